@@ -1,0 +1,9 @@
+#include "platform/Beep.h"
+
+#include <QApplication>
+
+void Beep::beep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}

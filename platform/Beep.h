@@ -1,0 +1,6 @@
+#pragma once
+
+class Beep {
+public:
+    static void beep();
+};
