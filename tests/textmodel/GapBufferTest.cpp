@@ -1,0 +1,223 @@
+#include "textmodel/GapBuffer.h"
+
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// Exposes the gap's position so that the growth rules can be checked unit by unit.
+class ProbedGapBuffer : public GapBuffer {
+public:
+    int physicalSize() const { return buffer->Size(); }
+    int gapStartIndex() const { return gapStart; }
+};
+
+std::u32string repeated(char32_t c, int count)
+{
+    return std::u32string(static_cast<std::size_t>(count), c);
+}
+
+} // namespace
+
+TEST(GapBuffer, NewBufferIsEmpty)
+{
+    ProbedGapBuffer b;
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.GapLength(), 0);
+    EXPECT_EQ(b.physicalSize(), 0);
+    EXPECT_EQ(b.getText(0, 5), U"");
+    EXPECT_EQ(b.getCharAt(0), U"");
+    EXPECT_FALSE(b.remove(0, 1));
+    EXPECT_EQ(b.Stats(), QStringLiteral("buffer physical: 0, logical: 0, gap: 0"));
+}
+
+TEST(GapBuffer, FirstInsertOpensGapOf256)
+{
+    ProbedGapBuffer b;
+    b.insert(0, U"abc");
+    EXPECT_EQ(b.physicalSize(), 256);
+    EXPECT_EQ(b.gapStartIndex(), 3);
+    EXPECT_EQ(b.GapLength(), 253);
+    EXPECT_EQ(b.Length(), 3);
+    EXPECT_EQ(b.Stats(), QStringLiteral("buffer physical: 256, logical: 3, gap: 253"));
+    EXPECT_EQ(b.getText(0, 3), U"abc");
+}
+
+TEST(GapBuffer, TypingWidensGapOnlyWhenItFallsBelow32)
+{
+    ProbedGapBuffer b;
+    for (int i = 0; i < 225; ++i)
+        b.insert(b.Length(), U"x");
+    EXPECT_EQ(b.physicalSize(), 256) << "a gap of 32 still takes a character";
+    EXPECT_EQ(b.GapLength(), 31);
+    b.insert(b.Length(), U"x");
+    EXPECT_EQ(b.physicalSize(), 481);
+    EXPECT_EQ(b.Length(), 226);
+    EXPECT_EQ(b.GapLength(), 255);
+    EXPECT_EQ(b.getText(0, 226), repeated(U'x', 226));
+}
+
+TEST(GapBuffer, LargeInsertGetsGapOfItsOwnSize)
+{
+    ProbedGapBuffer b;
+    b.insert(0, repeated(U'a', 1000));
+    EXPECT_EQ(b.physicalSize(), 1000);
+    EXPECT_EQ(b.GapLength(), 0);
+    b.insert(500, U"b"); // a full gap is widened to the usual size
+    EXPECT_EQ(b.GapLength(), 255);
+    EXPECT_EQ(b.getText(499, 3), U"aba");
+}
+
+TEST(GapBuffer, DeletionLeavesLargeGapThatNextChangeShrinks)
+{
+    ProbedGapBuffer b;
+    b.insert(0, repeated(U'a', 400));
+    b.insert(400, U"z");
+    ASSERT_TRUE(b.remove(50, 300));
+    EXPECT_GT(b.GapLength(), 256);
+    EXPECT_EQ(b.Length(), 101);
+    b.insert(50, U"b");
+    EXPECT_EQ(b.GapLength(), 31);
+    EXPECT_EQ(b.physicalSize(), 102 + 31);
+    EXPECT_EQ(b.getText(0, b.Length()), repeated(U'a', 50) + U"b" + repeated(U'a', 50) + U"z");
+}
+
+TEST(GapBuffer, GapGrowsWithALargeText)
+{
+    // Typing into a long text must not copy the whole text every couple of hundred keystrokes.
+    ProbedGapBuffer b;
+    b.setText(repeated(U'a', 64000));
+    b.insert(32000, U"b");
+    EXPECT_EQ(b.GapLength(), 999);
+    const int size = b.physicalSize();
+    for (int i = 1; i < 960; ++i)
+        b.insert(32000 + i, U"b");
+    EXPECT_EQ(b.physicalSize(), size);
+    for (int i = 0; i < 960; ++i)
+        ASSERT_TRUE(b.remove(32000 + 959 - i, 1));
+    EXPECT_EQ(b.physicalSize(), size) << "a gap of twice the grown size stays";
+    EXPECT_EQ(b.getText(0, b.Length()), repeated(U'a', 64000));
+}
+
+TEST(GapBuffer, OffsetOutsideTextRaisesWithBothNumbers)
+{
+    GapBuffer b;
+    b.insert(0, U"hello");
+    b.insert(b.Length(), U"!"); // the end itself is a valid place
+    EXPECT_EQ(b.getText(0, 6), U"hello!");
+    try {
+        b.insert(b.Length() + 1, U"x");
+        FAIL() << "no exception";
+    } catch (const OutOfBoundsException& e) {
+        EXPECT_STREQ(e.what(), "Tried to access the buffer at invalid index.\nLogic length = 6, index = 7");
+    }
+    EXPECT_THROW(b.replace(-1, 0, U"x"), OutOfBoundsException);
+    EXPECT_THROW(b.getText(7, 1), OutOfBoundsException);
+    EXPECT_EQ(b.getText(0, 6), U"hello!") << "a refused change changes nothing";
+}
+
+TEST(GapBuffer, CountsPastTheEndAreCut)
+{
+    GapBuffer b;
+    b.setText(U"abcde");
+    EXPECT_EQ(b.getText(3, 10), U"de");
+    EXPECT_EQ(b.getText(0, std::numeric_limits<int>::max()), U"abcde");
+    EXPECT_EQ(b.getText(5, 1), U"");
+    EXPECT_EQ(b.getCharAt(5), U"");
+    EXPECT_EQ(b.getCharAt(-1), U"");
+    b.replace(3, 10, U"X");
+    EXPECT_EQ(b.getText(0, b.Length()), U"abcX");
+    b.replace(1, std::numeric_limits<int>::max(), U"");
+    EXPECT_EQ(b.getText(0, b.Length()), U"a");
+}
+
+TEST(GapBuffer, RemoveResults)
+{
+    GapBuffer b;
+    b.setText(U"abcde");
+    EXPECT_TRUE(b.remove(5, 3));
+    EXPECT_TRUE(b.remove(0, 0));
+    EXPECT_EQ(b.getText(0, 5), U"abcde");
+    EXPECT_FALSE(b.remove(-1, 1));
+    EXPECT_FALSE(b.remove(6, 1));
+    EXPECT_TRUE(b.remove(1, 2));
+    EXPECT_EQ(b.getText(0, 5), U"ade");
+}
+
+TEST(GapBuffer, SetTextLeavesNoFreeRoomAndGapInTheMiddle)
+{
+    ProbedGapBuffer b;
+    b.insert(0, U"old text");
+    b.setText(U"hello world");
+    EXPECT_EQ(b.physicalSize(), 11);
+    EXPECT_EQ(b.GapLength(), 0);
+    EXPECT_EQ(b.gapStartIndex(), 5);
+    EXPECT_EQ(b.getText(0, 11), U"hello world");
+    b.setText(U"");
+    EXPECT_EQ(b.physicalSize(), 0);
+    EXPECT_EQ(b.Length(), 0);
+}
+
+TEST(GapBuffer, ReadsTheSameWhereverTheGapSits)
+{
+    const std::u32string text = U"0123456789abcdefghij";
+    for (const int gapAt : {0, 1, 7, 10, 19, 20}) {
+        GapBuffer b;
+        b.setText(text);
+        b.insert(gapAt, U""); // moves the gap without changing the text
+        SCOPED_TRACE(gapAt);
+        EXPECT_EQ(b.getText(0, b.Length()), text);
+        for (int offset = 0; offset < 20; ++offset) {
+            EXPECT_EQ(b.getCharAt(offset), text.substr(offset, 1));
+            EXPECT_EQ(b.getByteAt(offset), static_cast<int>(text[offset]));
+            for (const int count : {1, 3, 25})
+                EXPECT_EQ(b.getText(offset, count), text.substr(offset, count)) << offset << "," << count;
+        }
+    }
+}
+
+TEST(GapBuffer, EditsAgreeWithAPlainString)
+{
+    // Changes hopping back and forth across the text move the gap both ways and rebuild the
+    // storage in both directions.
+    GapBuffer b;
+    std::u32string expected;
+    unsigned seed = 12345;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(bound));
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const int offset = next(static_cast<int>(expected.size()) + 1);
+        const int count = next(3) == 0 ? next(400) : next(4);
+        const std::u32string text = repeated(static_cast<char32_t>(U'a' + step % 26), next(3) == 0 ? next(300) : next(3));
+        b.replace(offset, count, text);
+        expected.replace(offset, count, text);
+        ASSERT_EQ(b.Length(), static_cast<int>(expected.size())) << "step " << step;
+    }
+    EXPECT_EQ(b.getText(0, b.Length()), expected);
+}
+
+TEST(GapBuffer, KeepsNulAndEverythingAfterIt)
+{
+    const std::u32string text{U'a', U'\0', U'b', U'\0', U'\0', U'\U0001F600', U'c'};
+    ProbedGapBuffer b;
+    b.setText(text);
+    EXPECT_EQ(b.Length(), 7);
+    EXPECT_EQ(b.getText(0, 7), text);
+    EXPECT_EQ(b.getCharAt(1), std::u32string(1, U'\0'));
+    EXPECT_EQ(b.getCharAt(5), U"\U0001F600");
+
+    // Through a rebuild of the storage and gap moves in both directions.
+    b.insert(2, std::u32string{U'\0', U'x', U'\0'});
+    std::u32string expected = text;
+    expected.insert(2, std::u32string{U'\0', U'x', U'\0'});
+    EXPECT_EQ(b.getText(0, b.Length()), expected);
+    b.insert(0, U"");
+    b.insert(b.Length(), U"");
+    EXPECT_EQ(b.getText(0, b.Length()), expected);
+    EXPECT_EQ(b.getText(1, 4), expected.substr(1, 4));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "textmodel/IBufferStorage.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+
+// A document's whole text, addressed by logical offsets 0 to Length(), with a gap of free room at
+// the place of the last change: typing at the caret moves no text, and a change elsewhere moves
+// only the characters between the old and the new place of the gap.
+// No lock of its own: callers hold the line table's lines lock around every change and pass.
+class GapBuffer {
+public:
+    GapBuffer();
+    GapBuffer(const GapBuffer&) = delete;
+    GapBuffer& operator=(const GapBuffer&) = delete;
+    virtual ~GapBuffer() = default;
+
+    int GapLength() const { return gapEnd() - gapStart; }
+    int Length() const { return buffer->Size() - GapLength(); }
+    // "buffer physical: N, logical: N, gap: N"
+    QString Stats() const;
+
+    // The character at a logical offset as a one-character text; "" at or past the end.
+    virtual std::u32string getCharAt(int offset) const;
+    virtual int getByteAt(int offset) const;
+    // count characters from offset on, cut at the end of the text.
+    virtual std::u32string getText(int offset, int count) const;
+    virtual void insert(int offset, const std::u32string& text);
+    // False, changing nothing, for an offset outside 0..Length() or an empty text.
+    virtual bool remove(int offset, int count);
+    // Raises OutOfBoundsException for an offset outside 0..Length() before changing anything.
+    virtual void replace(int offset, int count, const std::u32string& text);
+    // Replaces the whole content; the storage then holds exactly the text, with an empty gap in
+    // its middle.
+    virtual void setText(const std::u32string& text);
+
+protected:
+    // A new gap normally holds this many units; a smaller gap is widened before a change ...
+    static constexpr int defaultGapSize = 256;
+    static constexpr int minimumGapSize = 32;
+    // ... and a gap this many times smaller than the text is still small enough (see
+    // ensureBufferSize).
+    static constexpr int gapToLengthRatio = 64;
+
+    int gapEnd() const { return mgapEnd; }
+    void setGapEnd(int value);
+
+    virtual void checkBounds(int index) const;
+    virtual void ensureBufferSize(int required);
+    virtual std::unique_ptr<IBufferStorage> getBufferStorage(int size) const;
+    virtual void placeGap(int offset);
+
+    std::unique_ptr<IBufferStorage> buffer;
+    int gapStart = 0;
+
+private:
+    int physicalIndex(int offset) const { return offset < gapStart ? offset : offset + GapLength(); }
+
+    int mgapEnd = 0;
+};
