@@ -18,7 +18,7 @@ TEST(TextSegment, CloneIsIndependentAndKeepsTheWidthCache)
     s.Width = 42.5;
     s.lastFont = QStringLiteral("Mono");
     s.lastSize = 12;
-    s.ID = U"x";
+    s.ID.assign(1, U'x');
     const auto c = s.Clone();
     EXPECT_EQ(c->Offset(), 4);
     EXPECT_EQ(c->Length(), 6);
