@@ -1,0 +1,98 @@
+#include "highlight/ModifiedLineRangeManager.h"
+
+void ModifiedLineRangeManager::yieldToOthers()
+{
+}
+
+void ModifiedLineRangeManager::AddRange(int offset, int length)
+{
+    if (length == 0)
+        return;
+    std::lock_guard guard(mLock);
+    const int end = offset + length;
+    for (std::size_t i = 0; i < mRanges.size(); ++i) {
+        const DataRange& r = mRanges[i];
+        if (end < r.Offset()) {
+            mRanges.insert(mRanges.begin() + static_cast<std::ptrdiff_t>(i), DataRange(offset, length));
+            return;
+        }
+        if (r.EndOffset() < offset) {
+            yieldToOthers();
+            continue;
+        }
+        uniteWith(i, offset, end);
+        return;
+    }
+    mRanges.emplace_back(offset, length);
+}
+
+// The new lines [offset, end) overlap or touch the range at i: that range becomes the union,
+// swallowing the ranges after it that the new lines reach.
+void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
+{
+    while (i + 1 < mRanges.size() && mRanges[i + 1].EndOffset() <= end) {
+        mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        yieldToOthers();
+    }
+    DataRange& r = mRanges[i];
+    if (offset < r.Offset()) {
+        r.setLength(r.Length() + r.Offset() - offset);
+        r.setOffset(offset);
+    }
+    if (r.EndOffset() < end) {
+        r.setLength(end - r.Offset());
+        if (i + 1 < mRanges.size() && mRanges[i + 1].Offset() <= r.EndOffset()) {
+            r.setLength(mRanges[i + 1].EndOffset() - r.Offset());
+            mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        }
+    }
+}
+
+bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
+{
+    std::lock_guard guard(mLock);
+    for (std::size_t i = 0; i < mRanges.size(); ++i) {
+        DataRange& r = mRanges[i];
+        if (lineIndex < r.Offset())
+            return false;
+        if (lineIndex < r.EndOffset()) {
+            if (lineIndex == r.Offset()) {
+                r.setOffset(lineIndex + 1);
+                r.setLength(r.Length() - 1);
+                if (r.Length() == 0)
+                    mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (lineIndex == r.EndOffset() - 1) {
+                r.setLength(r.Length() - 1);
+            } else {
+                const DataRange rest(lineIndex + 1, r.EndOffset() - lineIndex - 1);
+                r.setLength(lineIndex - r.Offset());
+                mRanges.insert(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1), rest);
+            }
+            return true;
+        }
+        yieldToOthers();
+    }
+    return false;
+}
+
+bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
+{
+    std::lock_guard guard(mLock);
+    if (mRanges.empty())
+        return false;
+    lineIndex = mRanges.front().Offset();
+    RemoveLine(lineIndex);
+    return true;
+}
+
+void ModifiedLineRangeManager::Clear()
+{
+    std::lock_guard guard(mLock);
+    mRanges.clear();
+}
+
+std::vector<DataRange> ModifiedLineRangeManager::Ranges() const
+{
+    std::lock_guard guard(mLock);
+    return mRanges;
+}

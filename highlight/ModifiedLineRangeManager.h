@@ -1,0 +1,36 @@
+#pragma once
+
+#include "textmodel/DataRange.h"
+
+#include <mutex>
+#include <vector>
+
+// The lines whose highlighting is out of date, as sorted ranges of line indexes that neither
+// overlap nor touch. The main thread adds while the highlighter thread takes lines out, so the
+// list has a lock of its own; the lines lock is always taken before it, never while it is held.
+// Indexes are not shifted when lines come and go above them: a stale index is passed over later.
+class ModifiedLineRangeManager {
+public:
+    ModifiedLineRangeManager() = default;
+
+    // Marks lines offset .. offset + length - 1 as pending.
+    void AddRange(int offset, int length);
+    // Whether the line was pending; it no longer is.
+    bool RemoveLine(int lineIndex);
+    // Takes the lowest pending line; lineIndex is left alone when nothing is pending.
+    bool RemoveNextLine(int& lineIndex);
+    void Clear();
+    // The number of ranges, not of lines. Read without the lock: a concurrent addition only makes
+    // the highlighter go through its passes once more.
+    int RangeCount() const { return static_cast<int>(mRanges.size()); }
+
+    // The pending ranges, oldest first, for inspection.
+    std::vector<DataRange> Ranges() const;
+
+private:
+    void uniteWith(std::size_t i, int offset, int end);
+    static void yieldToOthers();
+
+    mutable std::recursive_mutex mLock;
+    std::vector<DataRange> mRanges;
+};

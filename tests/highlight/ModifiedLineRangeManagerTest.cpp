@@ -1,0 +1,106 @@
+#include "highlight/ModifiedLineRangeManager.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace {
+using Lines = std::vector<std::pair<int, int>>; // first and last line of each range
+
+Lines rangesOf(const ModifiedLineRangeManager& m)
+{
+    Lines out;
+    for (const DataRange& r : m.Ranges())
+        out.emplace_back(r.Offset(), r.EndOffset() - 1);
+    return out;
+}
+
+void addLines(ModifiedLineRangeManager& m, const Lines& lines)
+{
+    for (const auto& [first, last] : lines)
+        m.AddRange(first, last - first + 1);
+}
+}
+
+TEST(ModifiedLineRangeManager, AddMergesTouchingAndKeepsApartTheRest)
+{
+    ModifiedLineRangeManager m;
+    m.AddRange(5, 3);
+    EXPECT_EQ(rangesOf(m), (Lines{{5, 7}}));
+    m.AddRange(8, 2);
+    EXPECT_EQ(rangesOf(m), (Lines{{5, 9}}));
+    m.AddRange(1, 3);
+    EXPECT_EQ(rangesOf(m), (Lines{{1, 3}, {5, 9}}));
+    m.AddRange(1, 4);
+    EXPECT_EQ(rangesOf(m), (Lines{{1, 9}}));
+    m.AddRange(20, 0);
+    EXPECT_EQ(m.RangeCount(), 1);
+}
+
+TEST(ModifiedLineRangeManager, AddSwallowsCoveredRanges)
+{
+    const Lines start{{2, 3}, {6, 7}, {10, 11}, {20, 21}};
+    struct Case {
+        int offset, length;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {3, 5, {{2, 7}, {10, 11}, {20, 21}}},
+        {4, 7, {{2, 11}, {20, 21}}},
+        {0, 30, {{0, 29}}},
+        {13, 2, {{2, 3}, {6, 7}, {10, 11}, {13, 14}, {20, 21}}},
+        {30, 1, {{2, 3}, {6, 7}, {10, 11}, {20, 21}, {30, 30}}},
+    };
+    for (const Case& c : cases) {
+        ModifiedLineRangeManager m;
+        addLines(m, start);
+        m.AddRange(c.offset, c.length);
+        EXPECT_EQ(rangesOf(m), c.expected) << c.offset << "+" << c.length;
+    }
+}
+
+TEST(ModifiedLineRangeManager, RemoveLineCutsOrSplits)
+{
+    struct Case {
+        int line;
+        bool removed;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {5, true, {{6, 9}}},
+        {9, true, {{5, 8}}},
+        {7, true, {{5, 6}, {8, 9}}},
+        {4, false, {{5, 9}}},
+        {10, false, {{5, 9}}},
+    };
+    for (const Case& c : cases) {
+        ModifiedLineRangeManager m;
+        m.AddRange(5, 5);
+        EXPECT_EQ(m.RemoveLine(c.line), c.removed) << c.line;
+        EXPECT_EQ(rangesOf(m), c.expected) << c.line;
+    }
+    ModifiedLineRangeManager single;
+    single.AddRange(4, 1);
+    EXPECT_TRUE(single.RemoveLine(4));
+    EXPECT_EQ(single.RangeCount(), 0);
+}
+
+TEST(ModifiedLineRangeManager, RemoveNextLineTakesLinesInAscendingOrder)
+{
+    ModifiedLineRangeManager m;
+    m.AddRange(8, 1);
+    m.AddRange(3, 2);
+    int line = -1;
+    const std::pair<int, int> steps[] = {{3, 2}, {4, 1}, {8, 0}};
+    for (const auto& [expectedLine, expectedCount] : steps) {
+        ASSERT_TRUE(m.RemoveNextLine(line));
+        EXPECT_EQ(line, expectedLine);
+        EXPECT_EQ(m.RangeCount(), expectedCount);
+    }
+    EXPECT_FALSE(m.RemoveNextLine(line));
+    EXPECT_EQ(line, 8);
+
+    m.AddRange(0, 100);
+    m.AddRange(200, 3);
+    m.Clear();
+    EXPECT_EQ(m.RangeCount(), 0);
+}
