@@ -1,14 +1,13 @@
 #include "highlight/ModifiedLineRangeManager.h"
 
-void ModifiedLineRangeManager::yieldToOthers()
-{
-}
+#include "platform/CoopThread.h"
+#include "platform/CriticalSectionGuard.h"
 
 void ModifiedLineRangeManager::AddRange(int offset, int length)
 {
     if (length == 0)
         return;
-    std::lock_guard guard(mLock);
+    CriticalSectionGuard guard(mLock);
     const int end = offset + length;
     for (std::size_t i = 0; i < mRanges.size(); ++i) {
         const DataRange& r = mRanges[i];
@@ -17,7 +16,7 @@ void ModifiedLineRangeManager::AddRange(int offset, int length)
             return;
         }
         if (r.EndOffset() < offset) {
-            yieldToOthers();
+            CoopThread::yield();
             continue;
         }
         uniteWith(i, offset, end);
@@ -32,7 +31,7 @@ void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
 {
     while (i + 1 < mRanges.size() && mRanges[i + 1].EndOffset() <= end) {
         mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        yieldToOthers();
+        CoopThread::yield();
     }
     DataRange& r = mRanges[i];
     if (offset < r.Offset()) {
@@ -50,7 +49,7 @@ void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
 
 bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
 {
-    std::lock_guard guard(mLock);
+    CriticalSectionGuard guard(mLock);
     for (std::size_t i = 0; i < mRanges.size(); ++i) {
         DataRange& r = mRanges[i];
         if (lineIndex < r.Offset())
@@ -70,14 +69,14 @@ bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
             }
             return true;
         }
-        yieldToOthers();
+        CoopThread::yield();
     }
     return false;
 }
 
 bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
 {
-    std::lock_guard guard(mLock);
+    CriticalSectionGuard guard(mLock);
     if (mRanges.empty())
         return false;
     lineIndex = mRanges.front().Offset();
@@ -87,12 +86,12 @@ bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
 
 void ModifiedLineRangeManager::Clear()
 {
-    std::lock_guard guard(mLock);
+    CriticalSectionGuard guard(mLock);
     mRanges.clear();
 }
 
 std::vector<DataRange> ModifiedLineRangeManager::Ranges() const
 {
-    std::lock_guard guard(mLock);
+    CriticalSectionGuard guard(mLock);
     return mRanges;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/CriticalSection.h"
 #include "textmodel/DataRange.h"
 
-#include <mutex>
 #include <vector>
 
 // The lines whose highlighting is out of date, as sorted ranges of line indexes that neither
@@ -29,8 +29,6 @@ public:
 
 private:
     void uniteWith(std::size_t i, int offset, int end);
-    static void yieldToOthers();
-
-    mutable std::recursive_mutex mLock;
+    mutable CriticalSection mLock;
     std::vector<DataRange> mRanges;
 };
