@@ -23,7 +23,7 @@ RegexSearch::RegexSearch(const RegexSearch& other)
       m_dotMatchesAll(other.m_dotMatchesAll),
       m_startPosition(other.m_startPosition),
       m_subject(other.m_subject),
-      m_compiled(other.m_compiled)
+      m_compiled(other.compiled()) // compiled once on the template, not once per copy
 {
 }
 
@@ -35,7 +35,9 @@ RegexSearch& RegexSearch::operator=(const RegexSearch& other)
         m_dotMatchesAll = other.m_dotMatchesAll;
         m_startPosition = other.m_startPosition;
         m_subject = other.m_subject;
-        m_compiled = other.m_compiled;
+        auto compiledPattern = other.compiled();
+        std::lock_guard<std::mutex> lock(m_compiledMutex);
+        m_compiled = std::move(compiledPattern);
         m_matchData.reset();
     }
     return *this;
@@ -46,8 +48,7 @@ void RegexSearch::setPattern(std::u32string pattern)
     if (pattern == m_pattern)
         return;
     m_pattern = std::move(pattern);
-    m_compiled.reset();
-    m_matchData.reset();
+    resetCompiled();
 }
 
 void RegexSearch::setCaseSensitive(bool value)
@@ -55,8 +56,7 @@ void RegexSearch::setCaseSensitive(bool value)
     if (value == m_caseSensitive)
         return;
     m_caseSensitive = value;
-    m_compiled.reset();
-    m_matchData.reset();
+    resetCompiled();
 }
 
 void RegexSearch::setDotMatchesAll(bool value)
@@ -64,8 +64,7 @@ void RegexSearch::setDotMatchesAll(bool value)
     if (value == m_dotMatchesAll)
         return;
     m_dotMatchesAll = value;
-    m_compiled.reset();
-    m_matchData.reset();
+    resetCompiled();
 }
 
 std::uint32_t RegexSearch::compileOptions() const
@@ -80,21 +79,29 @@ std::uint32_t RegexSearch::compileOptions() const
     return options;
 }
 
-const CompiledRegex& RegexSearch::compiled() const
+std::shared_ptr<const CompiledRegex> RegexSearch::compiled() const
 {
+    std::lock_guard<std::mutex> lock(m_compiledMutex);
     if (!m_compiled)
         m_compiled = CompiledRegex::get(m_pattern, compileOptions());
-    return *m_compiled;
+    return m_compiled;
+}
+
+void RegexSearch::resetCompiled()
+{
+    std::lock_guard<std::mutex> lock(m_compiledMutex);
+    m_compiled.reset();
+    m_matchData.reset();
 }
 
 bool RegexSearch::isValid() const
 {
-    return compiled().isValid();
+    return compiled()->isValid();
 }
 
 std::string RegexSearch::errorMessage() const
 {
-    return compiled().errorMessage();
+    return compiled()->errorMessage();
 }
 
 std::optional<RegexMatch> RegexSearch::search(const std::u32string& text)
@@ -108,6 +115,12 @@ std::optional<RegexMatch> RegexSearch::search(const std::u32string& text, int st
     return searchFrom(start);
 }
 
+std::optional<RegexMatch> RegexSearch::search(std::shared_ptr<const std::u32string> text, int start)
+{
+    m_subject = text ? std::move(text) : std::make_shared<const std::u32string>();
+    return searchFrom(start);
+}
+
 std::optional<RegexMatch> RegexSearch::search()
 {
     if (!m_subject)
@@ -117,7 +130,8 @@ std::optional<RegexMatch> RegexSearch::search()
 
 std::optional<RegexMatch> RegexSearch::searchFrom(int start)
 {
-    const CompiledRegex& regex = compiled();
+    const std::shared_ptr<const CompiledRegex> compiledPattern = compiled();
+    const CompiledRegex& regex = *compiledPattern;
     if (!regex.isValid())
         throw RegexException(regex.errorMessage());
     const std::u32string& subject = *m_subject;

@@ -3,6 +3,7 @@
 #include "platform/RegexMatch.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,10 @@ struct pcre2_real_match_data_32;
 // (lone surrogates) never match but do not stop a search.
 //
 // An invalid pattern is accepted by setPattern; a search with it raises RegexException.
-// Not thread-safe: one object belongs to one search at a time. Compiled patterns are shared.
+//
+// One object serves one search at a time. Copying is cheap and shares the compiled pattern, so
+// a shared object can serve as a template that each search copies; copying is safe from any
+// thread while nobody changes the template.
 class RegexSearch {
 public:
     RegexSearch();
@@ -44,6 +48,8 @@ public:
     std::optional<RegexMatch> search(const std::u32string& text);
     // Searches text from a character offset.
     std::optional<RegexMatch> search(const std::u32string& text, int start);
+    // Searches a shared text from a character offset without copying it; the matches refer to it.
+    std::optional<RegexMatch> search(std::shared_ptr<const std::u32string> text, int start);
     // Continues in the text of this object's last search, whatever pattern that search used.
     std::optional<RegexMatch> search();
 
@@ -53,14 +59,16 @@ public:
 
 private:
     std::optional<RegexMatch> searchFrom(int start);
-    const CompiledRegex& compiled() const;
+    std::shared_ptr<const CompiledRegex> compiled() const;
     std::uint32_t compileOptions() const;
+    void resetCompiled();
 
     std::u32string m_pattern;
     bool m_caseSensitive = false;
     bool m_dotMatchesAll = false;
     int m_startPosition = 0;
     std::shared_ptr<const std::u32string> m_subject;
+    mutable std::mutex m_compiledMutex; // guards m_compiled, which copies fill in on a template
     mutable std::shared_ptr<const CompiledRegex> m_compiled; // null until needed after a change
     struct MatchDataDeleter {
         void operator()(pcre2_real_match_data_32* data) const;
