@@ -2,6 +2,7 @@
 
 #include "highlight/CaptureGroupCounter.h"
 #include "highlight/MatchAttribution.h"
+#include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
@@ -232,8 +233,12 @@ bool HighlightContext::Highlight(const std::shared_ptr<const std::u32string>& te
     int y = 0; // where the next run in this context's own style starts, in the region
     for (auto piece = scanner.search(region, 0); piece; piece = scanner.search(region, scanner.startPosition())) {
         const int k = MatchAttribution::alternativeOf(*piece, mSubExpressionIndex);
-        if (k < 0)
-            break; // the group numbers disagree with the pattern: the rest stays in this style
+        if (k < 0) {
+            // The group numbers disagree with the pattern: the rest stays in this style.
+            StoppedWalkTail::append(segments, *region, y, regionLength, regionStart, mForeColor, mBackgroundcolor,
+                                    mBold, mItalic, mUnderline);
+            return open;
+        }
         const HighlightContext& sub = *mSubContexts[static_cast<std::size_t>(k)];
         const int p = piece->start();
         if (p > y)

@@ -2,6 +2,7 @@
 
 #include "highlight/CaptureGroupCounter.h"
 #include "highlight/MatchAttribution.h"
+#include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
@@ -155,8 +156,11 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
             pending.reset();
         } else {
             const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
-            if (k < 0)
-                break; // the group numbers disagree with the pattern: the rest is default text
+            if (k < 0) {
+                // The group numbers disagree with the pattern: the rest is default text.
+                StoppedWalkTail::append(segments, text, e, textLength, 0, _defaultColor, 0, false, false, false);
+                return open;
+            }
             context = mSubContexts[static_cast<std::size_t>(k)];
             matchText = match->text();
             start = match->start();
