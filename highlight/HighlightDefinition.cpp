@@ -95,8 +95,10 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubExpressionIndex.push_back(mSubExpressionCount);
     const std::u32string pattern = context->ContextSearchPattern();
     if (!mSearchPattern.empty())
-        mSearchPattern += U"|";
-    mSearchPattern += U"(" + pattern + U")";
+        mSearchPattern += U'|';
+    mSearchPattern += U'(';
+    mSearchPattern += pattern;
+    mSearchPattern += U')';
     fixSubExpressionCount(pattern);
     mContextRegex.setPattern(mSearchPattern);
 }
@@ -114,8 +116,10 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ki
     mSymbolCount += 1;
     mSymbolIndex.push_back(mSymbolCount);
     if (!mSymbolPattern.empty())
-        mSymbolPattern += U"|";
-    mSymbolPattern += U"(" + kind->EntryRegex() + U")";
+        mSymbolPattern += U'|';
+    mSymbolPattern += U'(';
+    mSymbolPattern += kind->EntryRegex();
+    mSymbolPattern += U')';
     fixSymbolCount(kind->EntryRegex());
     mSymbolRegex.setPattern(mSymbolPattern);
 }
