@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <string>
 
 std::u32string SyntaxFileFormat::elementText(const XmlNode& element)
@@ -52,10 +52,16 @@ double SyntaxFileFormat::readNumber(const std::u32string& value)
             i = j;
         }
     }
-    // Only ASCII characters were taken, so the narrow copy is exact.
-    const std::string number(value.begin() + static_cast<std::ptrdiff_t>(start),
-                             value.begin() + static_cast<std::ptrdiff_t>(i));
-    return std::strtod(number.c_str(), nullptr);
+    // Only ASCII characters were taken, so the narrow copy is exact. from_chars, unlike strtod,
+    // does not follow the locale (Qt sets the user's, where the decimal point may be a comma)
+    // and takes no leading "+".
+    std::string number(value.begin() + static_cast<std::ptrdiff_t>(start),
+                       value.begin() + static_cast<std::ptrdiff_t>(i));
+    if (number.front() == '+')
+        number.erase(0, 1);
+    double result = 0;
+    std::from_chars(number.data(), number.data() + number.size(), result);
+    return result;
 }
 
 std::u32string SyntaxFileFormat::writeWholeNumber(double value)
