@@ -81,7 +81,6 @@ public:
     void UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
                                 const std::u32string& text);
     bool hasSymbols() const;
-    bool testSymbolsTmp = false;
 
     // --- plain fields
     std::shared_ptr<HighlightContext> Context; // open at the end of the line; nullptr = none

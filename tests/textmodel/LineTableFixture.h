@@ -1,5 +1,7 @@
 #pragma once
 
+#include "highlight/HighlightDefinition.h"
+#include "highlight/SymbolTable.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/Message.h"
@@ -32,7 +34,8 @@ public:
 
 inline void giveSymbols(TextLine& line)
 {
-    line.testSymbolsTmp = true;
+    line.LineSymbols = std::make_shared<SymbolTable>();
+    line.LineSymbols->set(U"main", std::make_shared<DocumentSymbol>(U"main", 0, U"function"));
 }
 
 // Records what the line table announces: kinds 1 to 3 with their numbers, kind 4 with its lines.
@@ -123,9 +126,38 @@ protected:
         return result;
     }
 
+    // Block marks as the re-indentation pass leaves them: "{" opens a block, "}" closes one, so
+    // "}{" is a turning line.
+    void markBlocks()
+    {
+        if (blocks.blockStartDef().count() == 0) {
+            BlockMarker start;
+            start.pattern.setPattern(U"\\{");
+            start.indent = 1;
+            blocks.blockStartDef().set(U"", {start});
+            BlockMarker end;
+            end.pattern.setPattern(U"\\}");
+            blocks.blockEndDef().set(U"", {end});
+        }
+        for (int i = 0; i < table->Count(); ++i) {
+            TextLine& line = *table->getLine(i);
+            const std::u32string text = buffer.getText(line.Offset(), line.Length() - line.delimiterLength);
+            line.UpdateIndentationState(blocks, U"", text);
+        }
+    }
+
+    std::vector<bool> visibility() const
+    {
+        std::vector<bool> result;
+        for (int i = 0; i < table->Count(); ++i)
+            result.push_back(table->getLine(i)->visible);
+        return result;
+    }
+
     int queuedMessages() const { return MessageCenter::queue() ? MessageCenter::queue()->count() : 0; }
 
     GapBuffer buffer;
+    HighlightDefinition blocks;
     std::unique_ptr<LineManagerProbe> table;
     LineMessageRecorder recorder;
 };
