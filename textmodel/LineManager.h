@@ -110,7 +110,7 @@ private:
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
-    void showHiddenRunAfter(int lineIndex);
+    void showLinesAfter(int lineIndex);
     bool endsWithLoneCR(const TextLine& line) const;
 
     int mFirstLineForIndentation = 0;
