@@ -1,5 +1,6 @@
 #include "textmodel/MessageCenter.h"
 
+#include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
 #include "textmodel/Message.h"
 #include "textmodel/MessageQueue.h"
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace {
-// Other threads get their turn here during the long walk of unregisterReceiver.
-void letOtherThreadsRun()
-{
-}
-
 struct Subscription {
     Variant type;
     std::vector<MessageReceiver*> receivers;
@@ -88,14 +84,14 @@ void MessageCenter::unregisterReceiver(MessageReceiver* receiver)
             if (receivers.empty())
                 emptied.push_back(subscription.type);
         }
-        letOtherThreadsRun();
+        CoopThread::yield();
     }
     for (const Variant& type : emptied) {
         Registry& messages = *registry();
         const auto it = findType(messages, type);
         if (it != messages.end() && it->receivers.empty())
             messages.erase(it);
-        letOtherThreadsRun();
+        CoopThread::yield();
     }
 }
 

@@ -1,18 +1,12 @@
 #include "textmodel/MessageQueue.h"
 
+#include "platform/CoopThread.h"
 #include "platform/MainThread.h"
 #include "textmodel/Message.h"
 #include "textmodel/MessageCenter.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-namespace {
-// Other threads get their turn here while a long queue is searched.
-void letOtherThreadsRun()
-{
-}
-}
 
 MessageQueue::~MessageQueue()
 {
@@ -42,7 +36,7 @@ std::shared_ptr<Message> MessageQueue::findMessageInQueue(const Variant& type, c
         if (message->MessageType() == type && message->Info(key) == value)
             return message;
         if (letOthersRun)
-            letOtherThreadsRun();
+            CoopThread::yield();
     }
     return nullptr;
 }

@@ -28,7 +28,7 @@ public:
     void Event_Action();
 
     int count() const { return static_cast<int>(m_queue.size()); }
-    // Whether a delivery is scheduled (the timer is in single mode).
+    // Whether a delivery is scheduled (the timer is in single mode). Main thread only.
     bool isTimerActive() const;
 
 private:

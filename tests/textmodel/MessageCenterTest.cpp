@@ -1,15 +1,19 @@
 #include "textmodel/MessageCenter.h"
 
+#include "platform/Baton.h"
+#include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
 #include "textmodel/Message.h"
 #include "textmodel/MessageQueue.h"
 #include "textmodel/MessageReceiver.h"
+#include "tests/platform/WaitInEventLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -268,4 +272,51 @@ TEST_F(MessageCenterTest, AQueuedMessageKeepsItsEntriesAlive)
     EXPECT_TRUE(processEventsUntil([&] { return !receiver.kinds.empty(); }));
     EXPECT_NE(received, nullptr);
     EXPECT_TRUE(watch.expired()); // released with the delivered message
+}
+
+TEST_F(MessageCenterTest, QueueUnlessQueuedIsNotSplitByAnotherThread)
+{
+    Baton::install();
+    Recorder receiver;
+    MessageCenter::registerForMessage(&receiver, type);
+    for (int i = 0; i < 5; ++i)
+        MessageCenter::queueMessage(makeMessage(sender, 2));
+
+    // One worker searches and queues like the highlighter at the end of its run; the other
+    // notes whether it ever got to run in the middle of either.
+    bool searching = false;
+    bool queueing = false;
+    bool done = false;
+    bool ranDuringSearch = false;
+    bool ranDuringQueueing = false;
+    bool queued = false;
+    CoopThread highlighter([&] {
+        searching = true;
+        MessageCenter::isMessageInQueue(type, 1, 0);
+        searching = false;
+        queueing = true;
+        queued = MessageCenter::queueMessageUnlessQueued(makeMessage(sender, 0), 1);
+        queueing = false;
+        done = true;
+    });
+    CoopThread other([&] {
+        while (!done) {
+            ranDuringSearch = ranDuringSearch || searching;
+            ranDuringQueueing = ranDuringQueueing || queueing;
+            CoopThread::yield();
+        }
+    });
+    highlighter.start();
+    while (Baton::waitingCount() < 1)
+        std::this_thread::yield();
+    other.start();
+    while (Baton::waitingCount() < 2)
+        std::this_thread::yield();
+
+    ASSERT_TRUE(waitInEventLoop([&] { return !highlighter.isRunning() && !other.isRunning(); }));
+    EXPECT_TRUE(ranDuringSearch); // the plain search lets others run between messages
+    EXPECT_FALSE(ranDuringQueueing);
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(processEventsUntil([&] { return receiver.kinds.size() == 6; }));
+    EXPECT_EQ(receiver.kinds.back(), 0);
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+// The one permission to run system code. The system was designed for cooperative threads: a
+// switch happens only at yield points, and code between two of them runs whole. Threads here are
+// real, so each one runs system code only while it holds the baton.
+//
+// The main thread holds it from install() on, gives it up while its event loop waits for events
+// (nested loops of modal dialogs included) and takes it back before any event is handled. A
+// worker (CoopThread) takes it to run and hands it on at its yield points when another thread is
+// waiting for it. Waiting threads get it in the order they asked.
+class Baton {
+public:
+    Baton() = delete;
+
+    // Main thread, once the application object exists: the main thread takes the baton and the
+    // event-loop hooks are installed. Later calls, and calls on other threads, do nothing.
+    // CoopThread::start calls it.
+    static void install();
+    static bool isInstalled();
+
+    // Waits until the calling thread holds the baton; nothing when it holds it already.
+    static void acquire();
+    // Gives the baton to the longest-waiting thread, or leaves it free.
+    static void release();
+    // Whether the calling thread holds the baton.
+    static bool isHeld();
+    // When other threads wait for the baton, hands it on and waits for it again; otherwise, and
+    // on a thread that does not hold it, returns at once.
+    static void yield();
+    // The number of threads waiting for the baton.
+    static int waitingCount();
+
+    // State that threads wait on with waitUntil is read and changed under the baton's own lock.
+    // withLock runs a step under it; update runs a change under it and wakes the waiters.
+    // Neither step may call back into Baton.
+    static void withLock(const std::function<void()>& step);
+    static void update(const std::function<void()>& change);
+    // Gives up the baton (preferably to handTo, when that thread waits for it) until condition
+    // holds, then takes it back. The condition is checked under the baton's lock, and may be
+    // false again by the time the baton is back: callers check again. A thread that does not
+    // hold the baton just waits.
+    static void waitUntil(const std::function<bool()>& condition, std::thread::id handTo = {});
+};

@@ -1,0 +1,131 @@
+#include "platform/CoopThread.h"
+
+#include "platform/Baton.h"
+#include "platform/Exceptions.h"
+#include "platform/MainThread.h"
+
+#include <mutex>
+
+namespace {
+thread_local CoopThread* t_current = nullptr;
+
+std::mutex& handlerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(std::exception_ptr)>& unhandledExceptionHandler()
+{
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+
+void reportUnhandled(std::exception_ptr failure)
+{
+    std::function<void(std::exception_ptr)> handler;
+    {
+        std::lock_guard lock(handlerMutex());
+        handler = unhandledExceptionHandler();
+    }
+    MainThread::post([handler, failure] {
+        if (handler)
+            handler(failure);
+        else
+            std::rethrow_exception(failure);
+    });
+}
+}
+
+CoopThread::CoopThread(std::function<void()> body)
+    : m_body(std::move(body))
+{
+}
+
+CoopThread::~CoopThread()
+{
+    kill();
+}
+
+void CoopThread::start()
+{
+    if (isRunning())
+        return;
+    Baton::install();
+    // The last run has ended and given up the baton; only its thread is left to collect.
+    if (m_thread.joinable())
+        m_thread.join();
+    Baton::update([this] {
+        m_killRequested = false;
+        m_state = State::Running;
+    });
+    m_thread = std::thread([this] { threadMain(); });
+}
+
+void CoopThread::kill()
+{
+    if (t_current == this) {
+        m_killRequested = true;
+        return;
+    }
+    Baton::update([this] {
+        if (m_state == State::Running)
+            m_killRequested = true;
+    });
+    // The thread needs the baton to reach its next yield and unwind.
+    Baton::waitUntil([this] { return m_state == State::NotRunning; });
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CoopThread::yield()
+{
+    if (isKillRequested())
+        throw ThreadEndException();
+    Baton::yield();
+    if (isKillRequested())
+        throw ThreadEndException();
+}
+
+CoopThread* CoopThread::current()
+{
+    return t_current;
+}
+
+bool CoopThread::isKillRequested()
+{
+    return t_current && t_current->m_killRequested;
+}
+
+void CoopThread::setUnhandledExceptionHandler(std::function<void(std::exception_ptr)> handler)
+{
+    std::lock_guard lock(handlerMutex());
+    unhandledExceptionHandler() = std::move(handler);
+}
+
+void CoopThread::run()
+{
+    if (m_body)
+        m_body();
+}
+
+void CoopThread::threadMain()
+{
+    t_current = this;
+    Baton::acquire();
+    std::exception_ptr failure;
+    if (!m_killRequested) {
+        try {
+            run();
+        } catch (const ThreadEndException&) {
+            // The way a killed run ends.
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        reportUnhandled(failure);
+    Baton::update([this] { m_state = State::NotRunning; });
+    t_current = nullptr;
+    Baton::release();
+}

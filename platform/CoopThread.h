@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Object.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+
+// A cooperative thread: it runs only while it holds the baton (see Baton) and lets others run at
+// its yield points. Kill asks it to end; its next yield raises ThreadEndException, which unwinds
+// its run. A derived class that overrides run() must kill the thread in its own destructor.
+class CoopThread : public Object {
+public:
+    enum class State { NotRunning, Running };
+
+    CoopThread() = default;
+    explicit CoopThread(std::function<void()> body);
+    ~CoopThread() override;
+    CoopThread(const CoopThread&) = delete;
+    CoopThread& operator=(const CoopThread&) = delete;
+
+    // Starts a run on a new thread, which waits for the baton first. Nothing while running.
+    // Called on the main thread (the first call installs the baton there).
+    void start();
+    // Asks the run to end and returns once it has (at once when it is not running). Called by
+    // the thread on itself, it only asks: the next yield raises.
+    void kill();
+    State state() const { return m_state.load(); }
+    bool isRunning() const { return state() == State::Running; }
+
+    // Kept for callers that set it; every thread gets the same share of the baton.
+    int priority() const { return m_priority; }
+    void setPriority(int priority) { m_priority = priority; }
+
+    // A yield point. On a CoopThread that was killed it raises ThreadEndException; otherwise it
+    // lets the threads that wait for the baton run first. On the main thread (or any thread that
+    // is no CoopThread) it only lets waiting threads run.
+    static void yield();
+    // The CoopThread running on the calling thread, or nullptr.
+    static CoopThread* current();
+    // Whether kill was asked of the calling thread's CoopThread.
+    static bool isKillRequested();
+
+    // An exception other than ThreadEndException that escapes a run is handed to this handler
+    // on the main thread. By default it is raised again there, into the event loop's handling.
+    static void setUnhandledExceptionHandler(std::function<void(std::exception_ptr)> handler);
+
+protected:
+    // The work of one run. The default runs the body given to the constructor.
+    virtual void run();
+
+private:
+    void threadMain();
+
+    std::function<void()> m_body;
+    std::thread m_thread;
+    // Changed under the baton's lock, read by waiters' conditions.
+    std::atomic<State> m_state{State::NotRunning};
+    std::atomic<bool> m_killRequested{false};
+    int m_priority = 5;
+};

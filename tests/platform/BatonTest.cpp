@@ -1,0 +1,137 @@
+#include "platform/Baton.h"
+
+#include "platform/CoopThread.h"
+#include "tests/platform/WaitInEventLoop.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+class BatonTest : public ::testing::Test {
+protected:
+    void SetUp() override { Baton::install(); }
+};
+
+// A worker that counts its cycles, yielding after each, until told to stop. The counters are
+// plain integers on purpose: only the baton keeps the threads apart.
+struct Counter {
+    int cycles = 0;
+    bool stop = false;
+    CoopThread thread{[this] {
+        while (!stop) {
+            ++cycles;
+            CoopThread::yield();
+        }
+    }};
+};
+}
+
+TEST_F(BatonTest, MainThreadHoldsItOutsideTheEventLoopAndYieldingAloneReturns)
+{
+    EXPECT_TRUE(Baton::isHeld());
+    EXPECT_EQ(Baton::waitingCount(), 0);
+    Baton::yield();
+    CoopThread::yield();
+    EXPECT_TRUE(Baton::isHeld());
+}
+
+TEST_F(BatonTest, WaitingInTheEventLoopLetsAWorkerRunAndWakingTakesItBack)
+{
+    Counter counter;
+    counter.thread.start();
+    // The worker is waiting for the baton while the main thread holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(counter.cycles, 0);
+
+    ASSERT_TRUE(waitInEventLoop([&] { return counter.cycles > 100; }));
+    // Back from the event loop the main thread holds the baton: the worker stands still.
+    EXPECT_TRUE(Baton::isHeld());
+    const int seen = counter.cycles;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(counter.cycles, seen);
+
+    counter.stop = true;
+    EXPECT_TRUE(waitInEventLoop([&] { return !counter.thread.isRunning(); }));
+}
+
+TEST_F(BatonTest, AYieldOnTheMainThreadLetsAWaitingWorkerRunOneStep)
+{
+    Counter counter;
+    counter.thread.start();
+    // Let the worker line up for the baton.
+    while (Baton::waitingCount() == 0)
+        std::this_thread::yield();
+    CoopThread::yield();
+    EXPECT_EQ(counter.cycles, 1); // it ran up to its next yield and handed the baton back
+    CoopThread::yield();
+    EXPECT_EQ(counter.cycles, 2);
+    counter.thread.kill();
+}
+
+TEST_F(BatonTest, NestedEventLoopsGiveTheBatonUpAndTakeItBack)
+{
+    Counter counter;
+    counter.thread.start();
+    int cyclesAfterNestedLoop = -1;
+    bool heldAfterNestedLoop = false;
+    bool stoodStill = false;
+
+    QEventLoop outer;
+    QTimer::singleShot(0, &outer, [&] {
+        // Like a modal dialog opened by system code: a loop inside an event handler.
+        const int before = counter.cycles;
+        ASSERT_TRUE(waitInEventLoop([&] { return counter.cycles > before + 50; }));
+        heldAfterNestedLoop = Baton::isHeld();
+        cyclesAfterNestedLoop = counter.cycles;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stoodStill = counter.cycles == cyclesAfterNestedLoop;
+        outer.quit();
+    });
+    outer.exec();
+
+    EXPECT_TRUE(heldAfterNestedLoop);
+    EXPECT_TRUE(stoodStill);
+    EXPECT_GT(cyclesAfterNestedLoop, 50);
+    counter.thread.kill();
+}
+
+TEST_F(BatonTest, NoTwoThreadsEverRunSystemCodeAtOnce)
+{
+    int inside = 0;
+    int mostInside = 0;
+    int total = 0;
+    auto step = [&] {
+        ++inside;
+        mostInside = std::max(mostInside, inside);
+        ++total;
+        std::this_thread::yield(); // gives the processor away, but not the baton
+        --inside;
+    };
+    auto work = [&] {
+        for (int i = 0; i < 300; ++i) {
+            step();
+            CoopThread::yield();
+        }
+    };
+    CoopThread a(work);
+    CoopThread b(work);
+    CoopThread c(work);
+    a.start();
+    b.start();
+    c.start();
+
+    // The main thread takes part from a timer of its event loop.
+    QTimer mainWork;
+    mainWork.setInterval(0);
+    QObject::connect(&mainWork, &QTimer::timeout, step);
+    mainWork.start();
+    EXPECT_TRUE(waitInEventLoop([&] { return !a.isRunning() && !b.isRunning() && !c.isRunning(); }));
+    mainWork.stop();
+
+    EXPECT_GE(total, 900);
+    EXPECT_EQ(mostInside, 1);
+    EXPECT_EQ(inside, 0);
+}

@@ -1,0 +1,121 @@
+#include "platform/CriticalSection.h"
+
+#include "platform/Baton.h"
+#include "platform/CoopThread.h"
+#include "platform/CriticalSectionGuard.h"
+#include "platform/Exceptions.h"
+#include "tests/platform/WaitInEventLoop.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class CriticalSectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { Baton::install(); }
+};
+}
+
+TEST_F(CriticalSectionTest, IsReEntrantForItsHolder)
+{
+    CriticalSection section;
+    EXPECT_FALSE(section.isHeldByCurrentThread());
+    section.enter();
+    EXPECT_TRUE(section.tryEnter());
+    section.enter();
+    section.leave();
+    section.leave();
+    EXPECT_TRUE(section.isHeldByCurrentThread());
+    section.leave();
+    EXPECT_FALSE(section.isHeldByCurrentThread());
+    section.leave(); // one leave too many changes nothing
+    EXPECT_FALSE(section.isHeldByCurrentThread());
+}
+
+TEST_F(CriticalSectionTest, AGuardKeepsASharedSectionAliveUntilItLeaves)
+{
+    auto section = std::make_shared<CriticalSection>();
+    const std::weak_ptr<CriticalSection> watch = section;
+    {
+        CriticalSectionGuard guard(section);
+        section.reset(); // the owner drops its lock while it is held
+        EXPECT_FALSE(watch.expired());
+        EXPECT_TRUE(watch.lock()->isHeldByCurrentThread());
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(CriticalSectionTest, AWaitingWorkerHandsTheBatonToTheMainThreadHoldingIt)
+{
+    CriticalSection section;
+    bool tried = false;
+    bool triedWithoutWaiting = true;
+    bool entered = false;
+    CoopThread worker([&] {
+        triedWithoutWaiting = section.tryEnter();
+        tried = true;
+        CriticalSectionGuard guard(section);
+        entered = true;
+    });
+    section.enter();
+    section.enter();
+    worker.start();
+    ASSERT_TRUE(waitInEventLoop([&] { return tried; }));
+    EXPECT_FALSE(triedWithoutWaiting);
+    EXPECT_FALSE(entered);
+
+    // Held twice: one leave keeps the worker out, even when the main thread lets it run.
+    section.leave();
+    CoopThread::yield();
+    EXPECT_TRUE(waitInEventLoop([&] { return entered; }, 50) == false);
+    section.leave();
+    EXPECT_TRUE(waitInEventLoop([&] { return !worker.isRunning(); }));
+    EXPECT_TRUE(entered);
+    EXPECT_FALSE(section.isHeldByCurrentThread());
+}
+
+TEST_F(CriticalSectionTest, AWorkerWaitingForAnotherWorkersSectionLetsTheHolderFinish)
+{
+    CriticalSection section;
+    int holderSteps = 0;
+    bool holderDone = false;
+    int stepsSeenByWaiter = -1;
+    CoopThread holder([&] {
+        CriticalSectionGuard guard(section);
+        for (holderSteps = 0; holderSteps < 20; ++holderSteps)
+            CoopThread::yield();
+        holderDone = true;
+    });
+    CoopThread waiter([&] {
+        CriticalSectionGuard guard(section);
+        stepsSeenByWaiter = holderSteps;
+    });
+    holder.start();
+    while (Baton::waitingCount() < 1)
+        std::this_thread::yield();
+    waiter.start();
+    while (Baton::waitingCount() < 2)
+        std::this_thread::yield();
+    EXPECT_TRUE(waitInEventLoop([&] { return !holder.isRunning() && !waiter.isRunning(); }));
+    EXPECT_TRUE(holderDone);
+    EXPECT_EQ(stepsSeenByWaiter, 20);
+}
+
+TEST_F(CriticalSectionTest, GuardsLeaveWhenAKilledThreadUnwinds)
+{
+    CriticalSection section;
+    bool inside = false;
+    CoopThread worker([&] {
+        CriticalSectionGuard outer(section);
+        CriticalSectionGuard inner(section);
+        inside = true;
+        for (;;)
+            CoopThread::yield();
+    });
+    worker.start();
+    ASSERT_TRUE(waitInEventLoop([&] { return inside; }));
+    EXPECT_FALSE(section.tryEnter());
+    worker.kill();
+    EXPECT_TRUE(section.tryEnter());
+    section.leave();
+}
