@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CriticalSection.h"
 #include "platform/Object.h"
 #include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
@@ -57,6 +58,9 @@ public:
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
     std::u32string lineEnding = U"\r";
+    // The lines lock of the owning editor: made and entered by its lock guard, dropped by the
+    // editor when it stops its highlighter. The table never takes it itself.
+    std::shared_ptr<CriticalSection> linesLock;
 
     // --- folding and visibility
     int toggleLineFolding(int lineIndex);
@@ -112,6 +116,9 @@ private:
     void openFold(int lineIndex);
     void showLinesAfter(int lineIndex);
     bool endsWithLoneCR(const TextLine& line) const;
+    // A yield point of the walks over many lines. It never raises the thread-end exception, so
+    // that a killed highlighter cannot leave a walk half done.
+    static void letOthersRun();
 
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;

@@ -105,6 +105,7 @@ int LineManager::toggleLineFolding(int lineIndex)
     std::vector<bool> shown{!justFolded};
     for (int i = first + 1; i <= last; ++i) {
         TextLine& m = *lines[static_cast<std::size_t>(i)];
+        letOthersRun();
         if (justFolded) {
             m.visible = false;
             continue;
@@ -147,6 +148,7 @@ void LineManager::showLinesAfter(int lineIndex)
     std::vector<bool> shown{true};
     for (int i = lineIndex + 1; i < Count(); ++i) {
         TextLine& m = *lines[static_cast<std::size_t>(i)];
+        letOthersRun();
         m.visible = shown.back();
         if (startOnly(m))
             shown.push_back(!m.folded && shown.back());
@@ -183,6 +185,7 @@ void LineManager::revealLine(int lineIndex)
             toggleLineFolding(i);
         if (at(lines, i).visible)
             break;
+        letOthersRun();
     }
 }
 

@@ -1,8 +1,10 @@
 // Loads a generated document of a million lines and types into its middle, timing the gap buffer
 // and the line table together as the editor drives them.
+#include "platform/Baton.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
 
+#include <QCoreApplication>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -44,6 +46,10 @@ std::u32string generateDocument(int lineCount)
 
 int main(int argc, char** argv)
 {
+    // The editor's main thread holds the baton, so every yield point of the table costs what it
+    // costs in the program.
+    QCoreApplication application(argc, argv);
+    Baton::install();
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::u32string document = generateDocument(lineCount);
 
