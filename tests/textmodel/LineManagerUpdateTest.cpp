@@ -203,6 +203,13 @@ TEST_F(LineManagerUpdateTest, TheLongestLineIndexFollowsItsLine)
     edit(0, 2, U"");
     EXPECT_EQ(table->LongestLineIdx(), 1);
     EXPECT_EQ(table->getLongestLine(), longest);
+
+    // Lines dropped and re-made above it, with no rescan on the way.
+    load(U"a\nb\nc\ndddddd\ne");
+    const auto far = table->getLongestLine();
+    edit(0, 3, U"");
+    EXPECT_EQ(table->getLongestLine(), far);
+    EXPECT_EQ(table->LongestLineIdx(), 2);
 }
 
 TEST_F(LineManagerUpdateTest, ShorteningTheLongestLineRescans)
