@@ -70,7 +70,7 @@ public:
     // Reports a change of the indentation state once.
     bool ChangedIndentStateAndReset();
 
-    // --- painting, measuring and printing (TextLinePaint.cpp, TextLineMeasure.cpp)
+    // --- painting, measuring and printing (TextLinePaint.cpp, TextLineMeasure.cpp, TextLinePrint.cpp)
     // Draws the line with its baseline at y and its text from x in g's font; refreshes the
     // segments' width caches and sums the drawn width into Width. Draws no backgrounds. A missing
     // storage or painter raises NilObjectException.
