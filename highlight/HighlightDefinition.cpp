@@ -101,20 +101,8 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ki
     if (!kind)
         return;
     mSymbols.push_back(kind);
-    mSymbolCount += 1;
-    mSymbolIndex.push_back(mSymbolCount);
-    if (!mSymbolPattern.empty())
-        mSymbolPattern += U'|';
-    mSymbolPattern += U'(';
-    mSymbolPattern += kind->EntryRegex();
-    mSymbolPattern += U')';
-    fixSymbolCount(kind->EntryRegex());
+    CaptureGroupCounter::appendAlternative(mSymbolPattern, mSymbolCount, mSymbolIndex, kind->EntryRegex());
     mSymbolRegex.setPattern(mSymbolPattern);
-}
-
-void HighlightDefinition::fixSymbolCount(const std::u32string& pattern)
-{
-    mSymbolCount += CaptureGroupCounter::count(pattern);
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
