@@ -127,7 +127,8 @@ void GapBuffer::placeGap(int offset)
 void GapBuffer::ensureBufferSize(int required)
 {
     // A fixed gap would make a large text be copied whole every couple of hundred keystrokes, so
-    // the gap grows with the text; up to 64 × 256 characters the sizes are the fixed ones.
+    // the gap grows with the text; up to 32 × 256 characters the sizes are the fixed ones (a
+    // grown gap is only shrunk once it is twice the grown size).
     const int growSize = std::max(defaultGapSize, Length() / gapToLengthRatio);
     const int shrinkLimit = std::max(defaultGapSize, 2 * Length() / gapToLengthRatio);
 

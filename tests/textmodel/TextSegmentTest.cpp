@@ -1,3 +1,4 @@
+#include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
 #include "textmodel/TextPlaceholder.h"
 
@@ -30,6 +31,20 @@ TEST(TextSegment, CloneIsIndependentAndKeepsTheWidthCache)
     EXPECT_TRUE(c->ID.empty());
     c->setLength(1);
     EXPECT_EQ(s.Length(), 6);
+}
+
+TEST(TextSegment, CloneOfALineIsAPlainSegment)
+{
+    // The printer splits a line's pieces through Clone; a piece must never be a line of its own.
+    TextLine line(7, 4, 1, 4, 0, -1);
+    line.Bold = true;
+    line.TextColor = 0x334455;
+    const auto c = line.Clone();
+    EXPECT_EQ(dynamic_cast<TextLine*>(c.get()), nullptr);
+    EXPECT_EQ(c->Offset(), 7);
+    EXPECT_EQ(c->Length(), 4);
+    EXPECT_TRUE(c->Bold);
+    EXPECT_EQ(c->TextColor, 0x334455u);
 }
 
 TEST(TextSegment, SplitAtLengthEdges)
