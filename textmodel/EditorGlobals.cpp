@@ -46,8 +46,8 @@ int EditorGlobals::LongestCommonPrefixIndex(const std::u32string& a, const std::
 
 const QImage& EditorGlobals::BlockFoldedTrailImage()
 {
-    static QImage picture;
-    if (picture.isNull())
-        picture = loadMaskedPicture(BundlePictures::blockFoldedTrailMarker());
-    return picture;
+    static QImage mBlocktrailimage;
+    if (mBlocktrailimage.isNull())
+        mBlocktrailimage = loadMaskedPicture(BundlePictures::blockFoldedTrailMarker());
+    return mBlocktrailimage;
 }

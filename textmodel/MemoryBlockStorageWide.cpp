@@ -3,7 +3,7 @@
 #include <algorithm>
 
 MemoryBlockStorageWide::MemoryBlockStorageWide(int size)
-    : m_storage(static_cast<std::size_t>(std::max(size, 0)), U'\0')
+    : Storage(static_cast<std::size_t>(std::max(size, 0)), U'\0')
 {
 }
 
@@ -13,7 +13,7 @@ int MemoryBlockStorageWide::ByteAt(int index) const
     // touching memory that is not ours.
     if (index < 0 || index >= Size())
         return 0;
-    return static_cast<int>(m_storage[static_cast<std::size_t>(index)] & 0xFFu);
+    return static_cast<int>(Storage[static_cast<std::size_t>(index)] & 0xFFu);
 }
 
 void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int sourceIndex, int targetIndex, int count)
@@ -23,10 +23,10 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int sourceIndex,
     const int n = std::min({count, source.Size() - sourceIndex, Size() - targetIndex});
     if (n <= 0)
         return;
-    const auto target = m_storage.begin() + targetIndex;
+    const auto target = Storage.begin() + targetIndex;
     if (const auto* wide = dynamic_cast<const MemoryBlockStorageWide*>(&source)) {
         // Block to block: a rebuild of a large text must not go through a string.
-        const auto from = wide->m_storage.begin() + sourceIndex;
+        const auto from = wide->Storage.begin() + sourceIndex;
         if (wide == this)
             std::copy_n(std::vector<char32_t>(from, from + n).begin(), n, target);
         else
@@ -39,17 +39,17 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int sourceIndex,
 
 int MemoryBlockStorageWide::Size() const
 {
-    return static_cast<int>(m_storage.size());
+    return static_cast<int>(Storage.size());
 }
 
 void MemoryBlockStorageWide::setSize(int count)
 {
     const auto newSize = static_cast<std::size_t>(std::max(count, 0));
-    const bool shrinking = newSize < m_storage.size();
-    m_storage.resize(newSize, U'\0');
+    const bool shrinking = newSize < Storage.size();
+    Storage.resize(newSize, U'\0');
     // A large text replaced by a small one must not keep its memory.
     if (shrinking)
-        m_storage.shrink_to_fit();
+        Storage.shrink_to_fit();
 }
 
 std::u32string MemoryBlockStorageWide::StringValue(int index, int count) const
@@ -57,7 +57,7 @@ std::u32string MemoryBlockStorageWide::StringValue(int index, int count) const
     if (count <= 0 || index < 0 || index >= Size())
         return {};
     const int n = std::min(count, Size() - index);
-    const auto from = m_storage.begin() + index;
+    const auto from = Storage.begin() + index;
     return std::u32string(from, from + n);
 }
 
@@ -67,5 +67,5 @@ void MemoryBlockStorageWide::setStringValue(int index, int count, const std::u32
         return;
     const int n = std::min({count, static_cast<int>(text.size()), Size() - index});
     if (n > 0)
-        std::copy_n(text.begin(), n, m_storage.begin() + index);
+        std::copy_n(text.begin(), n, Storage.begin() + index);
 }

@@ -18,5 +18,5 @@ public:
     void setStringValue(int index, int count, const std::u32string& text) override;
 
 private:
-    std::vector<char32_t> m_storage;
+    std::vector<char32_t> Storage;
 };

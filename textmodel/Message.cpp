@@ -1,8 +1,8 @@
 #include "textmodel/Message.h"
 
-Message::Message(Variant type, const Object* sender)
-    : m_messageSender(sender)
-    , m_type(std::move(type))
+Message::Message(Variant messageType, const Object* sender)
+    : messageSender(sender)
+    , type(std::move(messageType))
 {
 }
 
@@ -18,7 +18,7 @@ Variant Message::Info(const Variant& key) const
 
 std::u32string Message::ToString() const
 {
-    std::u32string text = U"Type: " + m_type.displayText() + U"\n";
+    std::u32string text = U"Type: " + type.displayText() + U"\n";
     for (const auto& [key, value] : *this)
         text += key.displayText() + U": " + value.displayText() + U"\n";
     return text;

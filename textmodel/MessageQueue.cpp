@@ -15,15 +15,15 @@ MessageQueue::~MessageQueue()
 
 void MessageQueue::addMessage(std::shared_ptr<Message> message)
 {
-    m_queue.push_back(std::move(message));
+    queue.push_back(std::move(message));
     if (MainThread::isCurrent()) {
         scheduleDelivery();
         return;
     }
     // Qt timers may only be started on their own thread.
     MainThread::post([weak = weak_from_this()] {
-        if (const auto queue = weak.lock())
-            queue->scheduleDelivery();
+        if (const auto owner = weak.lock())
+            owner->scheduleDelivery();
     });
 }
 
@@ -31,8 +31,8 @@ std::shared_ptr<Message> MessageQueue::findMessageInQueue(const Variant& type, c
                                                           const Variant& value, bool letOthersRun) const
 {
     // Index-based: a delivery during a yield shifts the queue under the walk.
-    for (std::size_t i = 0; i < m_queue.size(); ++i) {
-        const std::shared_ptr<Message>& message = m_queue[i];
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const std::shared_ptr<Message>& message = queue[i];
         if (message->MessageType() == type && message->Info(key) == value)
             return message;
         if (letOthersRun)
@@ -43,17 +43,17 @@ std::shared_ptr<Message> MessageQueue::findMessageInQueue(const Variant& type, c
 
 void MessageQueue::Event_Action()
 {
-    if (m_queue.empty()) {
+    if (queue.empty()) {
         scheduleDelivery();
         return;
     }
-    const std::shared_ptr<Message> message = std::move(m_queue.front());
-    m_queue.pop_front();
+    const std::shared_ptr<Message> message = std::move(queue.front());
+    queue.pop_front();
     // Re-arm on every way out, so that a receiver that raises does not strand the messages behind
     // its own until some later message happens to be queued.
     struct Rearm {
-        MessageQueue& queue;
-        ~Rearm() { queue.scheduleDelivery(); }
+        MessageQueue& owner;
+        ~Rearm() { owner.scheduleDelivery(); }
     } rearm{*this};
     MessageCenter::sendMessage(message);
 }
@@ -65,7 +65,7 @@ bool MessageQueue::isTimerActive() const
 
 void MessageQueue::scheduleDelivery()
 {
-    if (m_queue.empty()) {
+    if (queue.empty()) {
         if (m_timer)
             m_timer->stop();
         return;

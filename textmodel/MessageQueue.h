@@ -27,7 +27,7 @@ public:
     // The timer's action: takes the oldest message out and delivers it through MessageCenter.
     void Event_Action();
 
-    int count() const { return static_cast<int>(m_queue.size()); }
+    int count() const { return static_cast<int>(queue.size()); }
     // Whether a delivery is scheduled (the timer is in single mode). Main thread only.
     bool isTimerActive() const;
 
@@ -35,7 +35,7 @@ private:
     // Main thread only: arms the single-shot timer while messages wait, stops it otherwise.
     void scheduleDelivery();
 
-    std::deque<std::shared_ptr<Message>> m_queue;
+    std::deque<std::shared_ptr<Message>> queue;
     // Parented to the application object, which deletes it should it outlive the queue's owner.
     QPointer<QTimer> m_timer;
 };
