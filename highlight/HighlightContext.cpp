@@ -205,7 +205,10 @@ bool HighlightContext::Highlight(const std::shared_ptr<const std::u32string>& te
         const auto end = endSearch.search(text, regionEnd);
         if (end) {
             regionEnd = end->end();
-            searcher.setStartPosition(endSearch.startPosition());
+            // The caller goes on right after the end match, also after an empty one (an end
+            // pattern such as "$"), so the character there is still searched. Only a region that
+            // took nothing at all needs the search's own step past the empty match to progress.
+            searcher.setStartPosition(regionEnd > offset ? regionEnd : endSearch.startPosition());
         } else {
             regionEnd = textLength;
             searcher.setStartPosition(textLength); // nothing else on this text is searched

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-// The symbols of one line, keyed by name (letter case ignored), in the order they were first
-// found. A line without symbols holds no table at all, never an empty one.
+// The symbols of one line, keyed by name (letter case ignored), in the order they were found (a
+// name found again moves to the end). A line without symbols holds no table at all, never an
+// empty one.
 class SymbolTable : public Object, public CaseInsensitiveDictionary<std::u32string, std::shared_ptr<DocumentSymbol>> {
 };

@@ -125,6 +125,6 @@ XmlNode SyntaxFileFormat::appendTextElement(XmlNode& parent, const std::u32strin
 {
     const XmlDocument document = parent.ownerDocument();
     XmlNode element = parent.appendChild(document.createElement(name));
-    element.appendChild(document.createTextNode(text));
+    element.appendChild(document.createContentNode(text));
     return element;
 }

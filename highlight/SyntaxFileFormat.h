@@ -34,6 +34,7 @@ public:
     // TABs before it; with closing, also before its end tag.
     static void IndentNode(XmlNode& node, int level, bool closing);
 
-    // Appends an element holding one text node to parent and returns it.
+    // Appends an element holding the text (in one node that reads back as that text) to parent
+    // and returns it.
     static XmlNode appendTextElement(XmlNode& parent, const std::u32string& name, const std::u32string& text);
 };

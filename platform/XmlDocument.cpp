@@ -21,9 +21,17 @@ void writeNode(QXmlStreamWriter& writer, const XmlDocumentState& state, const QD
         writer.writeEndElement();
         break;
     }
-    case QDomNode::TextNode:
-        writer.writeCharacters(node.nodeValue());
+    case QDomNode::TextNode: {
+        // A parser turns a literal CR into LF, so a CR of the text is written as a reference.
+        const QStringList pieces = node.nodeValue().split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                writer.writeEntityReference(QStringLiteral("#13"));
+            if (!pieces[i].isEmpty())
+                writer.writeCharacters(pieces[i]);
+        }
         break;
+    }
     case QDomNode::CDATASectionNode:
         writer.writeCDATA(node.nodeValue());
         break;
@@ -74,6 +82,15 @@ XmlNode XmlDocument::createElement(const std::u32string& name) const
 XmlNode XmlDocument::createTextNode(const std::u32string& text) const
 {
     return XmlNode(m_state->dom.createTextNode(TextConvert::toQString(text)), m_state);
+}
+
+XmlNode XmlDocument::createContentNode(const std::u32string& text) const
+{
+    const QString value = TextConvert::toQString(text);
+    // The same test by which parsing drops a text node as white space only.
+    if (!value.isEmpty() && value.trimmed().isEmpty())
+        return XmlNode(m_state->dom.createCDATASection(value), m_state);
+    return XmlNode(m_state->dom.createTextNode(value), m_state);
 }
 
 std::u32string XmlDocument::toString() const

@@ -28,6 +28,9 @@ public:
 
     XmlNode createElement(const std::u32string& name) const;
     XmlNode createTextNode(const std::u32string& text) const;
+    // A node holding an element's text that parsing gives back as the element's first child:
+    // a text node, or a CDATA section for text of white space only, which parsing would drop.
+    XmlNode createContentNode(const std::u32string& text) const;
     XmlNode appendChild(const XmlNode& child) const { return node().appendChild(child); }
 
     // The XML declaration (version 1.0, UTF-8) followed by the nodes exactly as they stand.

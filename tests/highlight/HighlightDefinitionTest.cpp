@@ -347,6 +347,18 @@ TEST(HighlightDefinition, PatternsThatMatchNothingEndTheWalk)
     const Result comment = highlight(blocks, U"a ! b");
     EXPECT_EQ(comment.open, nullptr);
     EXPECT_EQ(comment.table()[2], (Seg{2, 1, 0, Block}));
+    // The walk goes on at the empty end match itself: the line end after it is still a line end.
+    const Result ending = highlight(blocks, U"a ! b\n");
+    EXPECT_EQ(ending.table(), (std::vector<Seg>{{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 1, 0, Block}, {3, 1, 1, 0},
+                                                {4, 1, 0, Block}, {5, 1, 3, 0}, {6, 1, 3, 0}}));
+
+    // A block whose start and end both match the empty text takes nothing, and the walk still ends.
+    HighlightDefinition emptyBlocks;
+    auto nothing = context(U"nothing", Block);
+    nothing->setStartRegEx(U"x*");
+    nothing->setEndRegEx(U"x*");
+    emptyBlocks.addContext(nothing);
+    EXPECT_EQ(highlight(emptyBlocks, U"ab").open, nullptr);
 }
 
 TEST(HighlightDefinition, InvalidPatternIsReportedToTheCaller)

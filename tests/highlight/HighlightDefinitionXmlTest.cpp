@@ -454,6 +454,25 @@ TEST(HighlightDefinitionXml, RoundTripGivesAnEqualDefinition)
     EXPECT_EQ(d.ToXML(), text);
 }
 
+TEST(HighlightDefinitionXml, TextsOfWhiteSpaceAndCarriageReturnsReadBackUnchanged)
+{
+    // White space only can be read from a CDATA section, and a CR from a reference; written as
+    // plain text the first would be dropped (and the file refused) and the second read as LF.
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(definitionText(
+        U"<name><![CDATA[ ]]></name>"
+        U"<blockStartMarker>[^&#13;]x</blockStartMarker>"
+        U"<contexts><highlightContext name=\"blank\"><startRegEx><![CDATA[  ]]></startRegEx>"
+        U"<keywords><string><![CDATA[\t]]></string></keywords></highlightContext></contexts>")));
+    EXPECT_EQ(d.Name(), U" ");
+    const std::u32string text = d.ToXML();
+    HighlightDefinition again;
+    ASSERT_TRUE(again.LoadFromXml(text)) << TextConvert::toUtf8(text);
+    expectSameDefinition(again, d);
+    EXPECT_EQ(again.blockStartDef().find(U"")->front().pattern.pattern(), U"[^\r]x");
+    EXPECT_EQ(again.ToXML(), text);
+}
+
 TEST(HighlightDefinitionXml, SavesAtomically)
 {
     QTemporaryDir folder;
