@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Counts the capture groups of a pattern the way the combined search patterns number their
+// alternatives. The rule is deliberately simple and must stay exactly as it is: every "(" that
+// is neither escaped, inside a bracket class, nor followed by "?" counts. So named groups
+// ("(?<name>...)", "(?P<name>...)") are not counted although the engine numbers them; a pattern
+// with one makes the group numbers after it disagree with the index arrays, and the line walk
+// then stops at such a match rather than colouring it as the wrong context.
+class CaptureGroupCounter {
+public:
+    static int count(const std::u32string& pattern);
+};

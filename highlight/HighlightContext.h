@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Object.h"
+#include "platform/RegexSearch.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TextPlaceholder;
+class TextSegment;
+class XmlNode;
+
+// One kind of text of the syntax definition with its style, possibly with nested kinds
+// (sub-contexts). Contexts are shared: a definition, its parent contexts and the lines whose
+// highlighting they leave open hold them.
+//
+// A block context has a start and an end pattern and may stay open at the end of a line. The
+// sub-contexts are joined into one combined pattern, each alternative in a wrapping group whose
+// number is recorded, so that one search finds the next piece of any sub-context.
+class HighlightContext : public Object {
+public:
+    // The built-in white-space context's name and pattern: a blank, a tab, an LF, or a CR with an
+    // optional LF.
+    static const std::u32string WhitespaceName;
+    static const std::u32string WhitespacePattern;
+
+    // caseSensitive sets the letter-case option of the scanner of the sub-contexts; withWhitespace
+    // adds the built-in white-space context as the first sub-context.
+    HighlightContext(bool caseSensitive, bool withWhitespace);
+
+    // True only for the placeholder context: its matches become placeholders.
+    bool isPlaceholder = false;
+
+    // The sub-contexts without the built-in white-space ones (name compared ignoring case).
+    std::vector<std::shared_ptr<HighlightContext>> Contexts() const;
+    // Appends this context's keywords and then those of its sub-contexts, depth first.
+    void ListKeywords(std::vector<std::u32string>& list) const;
+
+    // --- Building (the file reader, the constructor, the placeholder hand-down) ---
+    void addKeyword(const std::u32string& word);
+    void addRegEx(const std::u32string& pattern);
+    // Appends a sub-context and its alternative to the combined pattern; its search pattern is
+    // taken now, so the sub-context must be complete. Nil is ignored.
+    void addSubContext(const std::shared_ptr<HighlightContext>& context);
+    // The pattern with which this context joins its owner's combined pattern.
+    std::u32string ContextSearchPattern() const;
+
+    // --- Highlighting ---
+    // Colours the piece of `text` that starts at `offset` with `matchText` (the match that entered
+    // this context), appending segments and placeholders. `text` is the text `searcher` searches;
+    // `lineOffset` is where text starts in the line, so every segment lands at a line offset
+    // (nested block contexts search their end in the enclosing region yet report line offsets).
+    // regionEnd receives the offset in text where this context's piece ends. For a block context,
+    // searcher goes on after the end match, or at the end of text when the end is missing; the
+    // result is then True (the context stays open).
+    bool Highlight(const std::shared_ptr<const std::u32string>& text, const std::u32string& matchText, int offset,
+                   int lineOffset, RegexSearch& searcher, std::vector<std::shared_ptr<TextSegment>>& segments,
+                   std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, int& regionEnd) const;
+
+    bool isBlockContext() const;
+    bool isLeaf() const { return mSearchPattern.empty(); }
+
+    // --- Style and patterns ---
+    Color BackgroundColor() const { return mBackgroundcolor; }
+    // Also colours the first sub-context when it is the built-in white-space one; black means none.
+    void setBackgroundColor(Color color);
+    bool HasBackgroundColor() const { return mHasbackgroundcolor; }
+    Color HighlightColor() const { return mForeColor; }
+    void setHighlightColor(Color color) { mForeColor = color; }
+    bool Bold() const { return mBold; }
+    void setBold(bool value) { mBold = value; }
+    bool Italic() const { return mItalic; }
+    void setItalic(bool value) { mItalic = value; }
+    bool Underline() const { return mUnderline; }
+    void setUnderline(bool value) { mUnderline = value; }
+    const std::u32string& Name() const { return _name; }
+    void setName(std::u32string name) { _name = std::move(name); }
+    const std::u32string& StartRegEx() const { return mStartRegex; }
+    void setStartRegEx(std::u32string pattern) { mStartRegex = std::move(pattern); }
+    const std::u32string& EntryRegEx() const { return mEntryRegex; }
+    void setEntryRegEx(std::u32string pattern) { mEntryRegex = std::move(pattern); }
+    // "" when there is none; the empty text removes the end pattern.
+    std::u32string EndRegEx() const;
+    void setEndRegEx(const std::u32string& pattern);
+    const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
+    // The first placeholder context given stays; it joins the sub-contexts and is handed down.
+    void setPlaceholderContextDef(const std::shared_ptr<HighlightContext>& placeholder);
+
+    // --- Read access for the writer and tests ---
+    const std::vector<std::u32string>& keywords() const { return mKeywords; }
+    const std::vector<std::u32string>& regexes() const { return mRegexes; }
+    const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
+    const std::u32string& searchPattern() const { return mSearchPattern; }
+    int subExpressionCount() const { return mSubExpressionCount; }
+    const std::vector<int>& subExpressionIndex() const { return mSubExpressionIndex; }
+    bool caseSensitive() const { return mScanner.caseSensitive(); }
+
+    // --- Syntax-definition file ---
+    void LoadFromXmlNode(const XmlNode& node);
+    void appendToXMLNode(XmlNode& node, int level) const;
+
+private:
+    void fixSubExpressionCount(const std::u32string& pattern);
+    std::u32string subContextPattern() const;
+    void appendOwnStyle(std::vector<std::shared_ptr<TextSegment>>& segments, int offset, int length) const;
+    void appendLeaf(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& region,
+                    int offset) const;
+
+    std::vector<std::u32string> mKeywords;
+    Color mBackgroundcolor = 0;
+    bool mBold = false;
+    std::optional<RegexSearch> mEndRegex;
+    std::u32string mEntryRegex;
+    Color mForeColor = 0;
+    bool mHasbackgroundcolor = false;
+    bool mItalic = false;
+    std::shared_ptr<HighlightContext> mPlaceholderContextDef;
+    RegexSearch mScanner; // template of the sub-context search; each highlighting copies it
+    std::u32string mSearchPattern;
+    std::u32string mStartRegex;
+    bool mUnderline = false;
+    std::vector<std::u32string> mRegexes;
+    std::vector<std::shared_ptr<HighlightContext>> mSubContexts;
+    int mSubExpressionCount = 0;
+    std::vector<int> mSubExpressionIndex;
+    // Remembered patterns, computed when first asked (while the definition is built) and
+    // forgotten when a sub-context is added.
+    mutable std::u32string _contextPattern;
+    mutable std::u32string _subContextPattern;
+    std::u32string _name;
+};

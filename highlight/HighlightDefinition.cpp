@@ -1,0 +1,262 @@
+#include "highlight/HighlightDefinition.h"
+
+#include "highlight/CaptureGroupCounter.h"
+#include "highlight/MatchAttribution.h"
+#include "platform/CaseFold.h"
+#include "textmodel/TextPlaceholder.h"
+#include "textmodel/TextSegment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isWhiteSpace(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
+}
+
+std::u32string trimmed(const std::u32string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isWhiteSpace(text[first]))
+        ++first;
+    while (last > first && isWhiteSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Indent steps are real numbers in the file; the writer stores whole ones, so rounding only
+// matters for hand-written files.
+int indentStep(double indent)
+{
+    return static_cast<int>(std::lround(indent));
+}
+
+bool hits(const RegexSearch& marker, const std::u32string& text)
+{
+    RegexSearch search(marker); // a marker is shared by every editor; its search state is not
+    return search.search(text).has_value();
+}
+
+} // namespace
+
+HighlightDefinition::HighlightDefinition()
+{
+    mContextRegex.setDotMatchesAll(true);
+    auto whitespace = std::make_shared<HighlightContext>(false, false);
+    whitespace->setEntryRegEx(HighlightContext::WhitespacePattern);
+    whitespace->setName(HighlightContext::WhitespaceName);
+    addContext(whitespace);
+}
+
+void HighlightDefinition::setCaseSensitive(bool value)
+{
+    _caseSensitive = value;
+    mContextRegex.setCaseSensitive(value);
+}
+
+std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::Contexts() const
+{
+    std::vector<std::shared_ptr<HighlightContext>> result;
+    for (const auto& context : mSubContexts) {
+        if (!CaseFold::equals(context->Name(), HighlightContext::WhitespaceName))
+            result.push_back(context);
+    }
+    return result;
+}
+
+std::vector<std::u32string> HighlightDefinition::Keywords() const
+{
+    std::vector<std::u32string> words;
+    for (const auto& context : mSubContexts)
+        context->ListKeywords(words);
+    std::stable_sort(words.begin(), words.end(), [](const std::u32string& a, const std::u32string& b) {
+        return CaseFold::fold(a) < CaseFold::fold(b);
+    });
+    return words;
+}
+
+bool HighlightDefinition::SupportsCodeBlocks() const
+{
+    return !mBlockStartDef.isEmpty() && !mBlockEndDef.isEmpty();
+}
+
+void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& context)
+{
+    if (!context)
+        return;
+    mSubContexts.push_back(context);
+    if (context != mPlaceholderContextDef)
+        context->setPlaceholderContextDef(mPlaceholderContextDef);
+    mSubExpressionCount += 1;
+    mSubExpressionIndex.push_back(mSubExpressionCount);
+    const std::u32string pattern = context->ContextSearchPattern();
+    if (!mSearchPattern.empty())
+        mSearchPattern += U"|";
+    mSearchPattern += U"(" + pattern + U")";
+    fixSubExpressionCount(pattern);
+    mContextRegex.setPattern(mSearchPattern);
+}
+
+void HighlightDefinition::fixSubExpressionCount(const std::u32string& pattern)
+{
+    mSubExpressionCount += CaptureGroupCounter::count(pattern);
+}
+
+void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& kind)
+{
+    if (!kind)
+        return;
+    mSymbols.push_back(kind);
+    mSymbolCount += 1;
+    mSymbolIndex.push_back(mSymbolCount);
+    if (!mSymbolPattern.empty())
+        mSymbolPattern += U"|";
+    mSymbolPattern += U"(" + kind->EntryRegex() + U")";
+    fixSymbolCount(kind->EntryRegex());
+    mSymbolRegex.setPattern(mSymbolPattern);
+}
+
+void HighlightDefinition::fixSymbolCount(const std::u32string& pattern)
+{
+    mSymbolCount += CaptureGroupCounter::count(pattern);
+}
+
+std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
+    const std::u32string& text, std::vector<std::shared_ptr<TextSegment>>& segments,
+    std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+    const std::shared_ptr<HighlightContext>& startContext) const
+{
+    const auto subject = std::make_shared<const std::u32string>(text);
+    const int textLength = static_cast<int>(text.size());
+    RegexSearch searcher(mContextRegex);
+    std::shared_ptr<HighlightContext> open;
+    std::shared_ptr<HighlightContext> pending = startContext;
+    int e = 0; // where the next run in the default colour starts
+
+    auto appendDefault = [&](int offset, int length) {
+        segments.push_back(
+            std::make_shared<TextSegment>(offset, length, TextSegment::TypeText, _defaultColor, 0, false, false, false));
+    };
+
+    std::optional<RegexMatch> match;
+    if (!pending)
+        match = searcher.search(subject, 0);
+    while (pending || match) {
+        std::shared_ptr<HighlightContext> context;
+        std::u32string matchText;
+        int start = 0;
+        if (pending) {
+            // The open block context colours the line from its first character and searches its
+            // end from there.
+            context = std::move(pending);
+            pending.reset();
+        } else {
+            const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
+            if (k < 0)
+                break; // the group numbers disagree with the pattern: the rest is default text
+            context = mSubContexts[static_cast<std::size_t>(k)];
+            matchText = match->text();
+            start = match->start();
+        }
+        if (start > e)
+            appendDefault(e, start - e);
+        e = start;
+        if (!context->isPlaceholder) {
+            int end = e;
+            if (context->Highlight(subject, matchText, e, 0, searcher, segments, placeholders, end))
+                open = context;
+            e = end;
+        } else {
+            const int label = match->subExpressionCount() - 1;
+            auto placeholder = std::make_shared<TextPlaceholder>(
+                e, match->length(), match->subExpressionStart(label), match->subExpressionLength(label),
+                context->HighlightColor(), context->BackgroundColor(), context->Bold(), context->Italic(),
+                context->Underline());
+            segments.push_back(placeholder);
+            placeholders.push_back(placeholder);
+            e = match->end();
+        }
+        match = searcher.search(subject, searcher.startPosition());
+    }
+    if (textLength > e)
+        appendDefault(e, textLength - e);
+    return open;
+}
+
+std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const std::u32string& text) const
+{
+    if (mSymbols.empty())
+        return nullptr;
+    auto table = std::make_shared<SymbolTable>();
+    const auto subject = std::make_shared<const std::u32string>(text);
+    RegexSearch search(mSymbolRegex);
+    for (auto match = search.search(subject, 0); match; match = search.search(subject, search.startPosition())) {
+        const int k = MatchAttribution::alternativeOf(*match, mSymbolIndex);
+        if (k < 0)
+            break; // the group numbers disagree with the pattern: keep what was found
+        std::u32string name = trimmed(match->text());
+        if (name.empty())
+            continue;
+        // A later symbol of the same name replaces the earlier one; the key keeps the spelling of
+        // the name it holds.
+        table->remove(name);
+        table->set(name, std::make_shared<DocumentSymbol>(name, match->start(),
+                                                          mSymbols[static_cast<std::size_t>(k)]->Type()));
+    }
+    if (table->isEmpty())
+        return nullptr;
+    return table;
+}
+
+int HighlightDefinition::IsBlockStart(const std::u32string& text, std::u32string state,
+                                      std::u32string& newState) const
+{
+    newState = state;
+    const std::vector<BlockMarker>* markers = mBlockStartDef.find(state);
+    if (!markers)
+        return 0;
+    for (const BlockMarker& marker : *markers) {
+        if (!hits(marker.pattern, text))
+            continue;
+        if (marker.hasNewState)
+            newState = marker.newState;
+        return indentStep(marker.indent);
+    }
+    return 0;
+}
+
+bool HighlightDefinition::IsBlockEnd(const std::u32string& text, std::u32string state,
+                                     std::u32string& newState) const
+{
+    newState = state;
+    const std::vector<BlockMarker>* markers = mBlockEndDef.find(state);
+    if (!markers)
+        return false;
+    for (const BlockMarker& marker : *markers) {
+        if (!hits(marker.pattern, text))
+            continue;
+        if (marker.hasNewState)
+            newState = marker.newState;
+        return true;
+    }
+    return false;
+}
+
+int HighlightDefinition::IsLineContinuation(const std::u32string& text) const
+{
+    if (mLineContinuationDef.empty())
+        return 0;
+    const LineContinuationMarker& first = mLineContinuationDef.front();
+    return hits(first.pattern, text) ? indentStep(first.indent) : 0;
+}
+
+int HighlightDefinition::LineContinuationIndent() const
+{
+    const std::vector<BlockMarker>* markers = mBlockStartDef.find(std::u32string());
+    if (!markers || markers->empty())
+        return 0;
+    return indentStep(markers->front().indent);
+}

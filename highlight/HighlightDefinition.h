@@ -1,0 +1,136 @@
+#pragma once
+
+#include "highlight/BlockMarker.h"
+#include "highlight/HighlightContext.h"
+#include "highlight/LineContinuationMarker.h"
+#include "highlight/SymbolTable.h"
+#include "highlight/SymbolsDefinition.h"
+#include "platform/CaseInsensitiveDictionary.h"
+#include "platform/Color.h"
+#include "platform/Object.h"
+#include "platform/RegexSearch.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TextPlaceholder;
+class TextSegment;
+
+// One syntax definition: how to colour a line, where its symbols are, and where blocks and
+// continued lines begin and end. Built empty, filled once from the syntax-definition file, then
+// shared read-only by every editor (only the contexts' styles change later).
+//
+// Highlighting, the symbol scan and the marker tests keep their search state per call (they
+// copy the definition's search objects), so calls from different threads or editors never
+// disturb each other.
+class HighlightDefinition : public Object {
+public:
+    // Block markers keyed by the indentation state in which they apply ("" = outside any block).
+    using BlockMarkerTable = CaseInsensitiveDictionary<std::u32string, std::vector<BlockMarker>>;
+
+    // The empty definition: it already highlights white space and finds no symbol.
+    HighlightDefinition();
+
+    // --- Properties ---
+    bool CaseSensitive() const { return _caseSensitive; }
+    // Applies to the combined context search (and to contexts made afterwards by the reader).
+    void setCaseSensitive(bool value);
+    Color DefaultColor() const { return _defaultColor; }
+    void setDefaultColor(Color color) { _defaultColor = color; }
+    const std::u32string& Name() const { return _name; }
+    void setName(std::u32string name) { _name = std::move(name); }
+    const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
+    void setPlaceholderContextDef(std::shared_ptr<HighlightContext> placeholder)
+    {
+        mPlaceholderContextDef = std::move(placeholder);
+    }
+
+    // The top-level contexts without the built-in white-space ones (the placeholder context stays).
+    std::vector<std::shared_ptr<HighlightContext>> Contexts() const;
+    // All keywords of all contexts, sorted.
+    std::vector<std::u32string> Keywords() const;
+    // True when there is at least one block-start and one block-end marker.
+    bool SupportsCodeBlocks() const;
+
+    // --- Building (the constructor and the file reader) ---
+    // Adds a complete top-level context: it gets the current placeholder context and joins the
+    // combined pattern. Nil is ignored.
+    void addContext(const std::shared_ptr<HighlightContext>& context);
+    // Adds a complete symbol kind to the combined symbol pattern. Nil is ignored.
+    void addSymbol(const std::shared_ptr<SymbolsDefinition>& kind);
+    BlockMarkerTable& blockStartDef() { return mBlockStartDef; }
+    const BlockMarkerTable& blockStartDef() const { return mBlockStartDef; }
+    BlockMarkerTable& blockEndDef() { return mBlockEndDef; }
+    const BlockMarkerTable& blockEndDef() const { return mBlockEndDef; }
+    // In file order; two markers with the same pattern are two entries.
+    std::vector<LineContinuationMarker>& lineContinuationDef() { return mLineContinuationDef; }
+    const std::vector<LineContinuationMarker>& lineContinuationDef() const { return mLineContinuationDef; }
+
+    // --- Highlighting a line ---
+    // Appends the segments of text to segments and its placeholders to both lists, starting
+    // inside startContext (nil = none). Returns the block context still open at the end of the
+    // text, or nil. The segments cover the text in order, without gaps or overlaps. Raises
+    // RegexException when a pattern cannot be compiled.
+    std::shared_ptr<HighlightContext> Highlight(const std::u32string& text,
+                                                std::vector<std::shared_ptr<TextSegment>>& segments,
+                                                std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                                                const std::shared_ptr<HighlightContext>& startContext) const;
+
+    // --- Symbols ---
+    // The symbols of one line's text (offsets from its start), or nil when there are none.
+    std::shared_ptr<SymbolTable> ScanSymbols(const std::u32string& text) const;
+
+    // --- Block and continuation markers ---
+    // newState becomes state, then the new state of the first hitting marker that has one.
+    int IsBlockStart(const std::u32string& text, std::u32string state, std::u32string& newState) const;
+    bool IsBlockEnd(const std::u32string& text, std::u32string state, std::u32string& newState) const;
+    // The step of the first continuation marker when it hits text, else 0.
+    int IsLineContinuation(const std::u32string& text) const;
+    // The step of the first block-start marker of the empty state, else 0.
+    int LineContinuationIndent() const;
+
+    // --- Read access for the writer and tests ---
+    const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
+    const std::u32string& searchPattern() const { return mSearchPattern; }
+    int subExpressionCount() const { return mSubExpressionCount; }
+    const std::vector<int>& subExpressionIndex() const { return mSubExpressionIndex; }
+    const std::vector<std::shared_ptr<SymbolsDefinition>>& Symbols() const { return mSymbols; }
+    const std::u32string& symbolPattern() const { return mSymbolPattern; }
+    int symbolCount() const { return mSymbolCount; }
+    const std::vector<int>& symbolIndex() const { return mSymbolIndex; }
+    bool contextSearchCaseSensitive() const { return mContextRegex.caseSensitive(); }
+    bool symbolSearchCaseSensitive() const { return mSymbolRegex.caseSensitive(); }
+
+    // --- Syntax-definition file ---
+    bool LoadFromXml(const QString& filePath);
+    bool LoadFromXml(const std::u32string& text);
+    bool SaveAsXml(const QString& filePath) const;
+    std::u32string ToXML() const;
+    static std::u32string ColorToText(Color color);
+    static bool YN2Bool(const std::u32string& value);
+    static std::u32string bool2YN(bool value);
+
+private:
+    void fixSubExpressionCount(const std::u32string& pattern);
+    void fixSymbolCount(const std::u32string& pattern);
+
+    BlockMarkerTable mBlockEndDef;
+    BlockMarkerTable mBlockStartDef;
+    std::vector<LineContinuationMarker> mLineContinuationDef;
+    RegexSearch mContextRegex; // template of the combined context search
+    RegexSearch mSymbolRegex;  // template of the combined symbol search
+    std::shared_ptr<HighlightContext> mPlaceholderContextDef;
+    std::u32string mSearchPattern;
+    std::vector<std::shared_ptr<HighlightContext>> mSubContexts;
+    int mSubExpressionCount = 0;
+    std::vector<int> mSubExpressionIndex;
+    int mSymbolCount = 0;
+    std::vector<int> mSymbolIndex;
+    std::u32string mSymbolPattern;
+    std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
+    bool _caseSensitive = false;
+    Color _defaultColor = 0;
+    std::u32string _name;
+};

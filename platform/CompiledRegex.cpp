@@ -1,0 +1,76 @@
+#include "platform/CompiledRegex.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Patterns come from the syntax definition and from the user's searches, so the set stays
+// small; the bound only guards against a session that searches for very many patterns.
+constexpr std::size_t maxCachedPatterns = 512;
+
+struct PatternCache {
+    std::mutex mutex;
+    std::map<std::pair<std::u32string, std::uint32_t>, std::shared_ptr<const CompiledRegex>> entries;
+};
+
+PatternCache& cache()
+{
+    static PatternCache instance;
+    return instance;
+}
+
+std::string pcre2Message(int errorCode)
+{
+    PCRE2_UCHAR buffer[256];
+    const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer / sizeof buffer[0]);
+    std::string message;
+    for (int i = 0; i < length; ++i)
+        message.push_back(buffer[i] < 128 ? static_cast<char>(buffer[i]) : '?');
+    return message;
+}
+
+} // namespace
+
+std::shared_ptr<const CompiledRegex> CompiledRegex::get(const std::u32string& pattern, std::uint32_t options)
+{
+    PatternCache& c = cache();
+    auto key = std::make_pair(pattern, options);
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        const auto it = c.entries.find(key);
+        if (it != c.entries.end())
+            return it->second;
+    }
+    // Compiled outside the lock: two threads may compile the same pattern once each, which is harmless.
+    auto compiled = std::make_shared<const CompiledRegex>(pattern, options);
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.entries.size() >= maxCachedPatterns)
+        c.entries.clear();
+    return c.entries.emplace(std::move(key), std::move(compiled)).first->second;
+}
+
+CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t options)
+{
+    std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
+        pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+    // Documents end their lines with CR, LF or CR+LF; ^, $ and the dot must know all three.
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode,
+                           &errorOffset, context.get());
+    if (!m_code) {
+        m_error = "Invalid regular expression at character " + std::to_string(errorOffset) + ": " + pcre2Message(errorCode);
+        return;
+    }
+    // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
+    // available the interpreter runs the same pattern.
+    m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
+}
+
+CompiledRegex::~CompiledRegex()
+{
+    pcre2_code_free(m_code);
+}

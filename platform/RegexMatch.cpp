@@ -1,0 +1,31 @@
+#include "platform/RegexMatch.h"
+
+#include <utility>
+
+RegexMatch::RegexMatch(std::shared_ptr<const std::u32string> subject, std::vector<int> offsets)
+    : m_subject(std::move(subject)), m_offsets(std::move(offsets))
+{
+}
+
+bool RegexMatch::tookPart(int index) const
+{
+    return index >= 0 && index < subExpressionCount() && m_offsets[2 * index] >= 0;
+}
+
+std::u32string RegexMatch::subExpressionString(int index) const
+{
+    if (!tookPart(index))
+        return {};
+    return m_subject->substr(static_cast<std::size_t>(m_offsets[2 * index]),
+                             static_cast<std::size_t>(m_offsets[2 * index + 1] - m_offsets[2 * index]));
+}
+
+int RegexMatch::subExpressionStart(int index) const
+{
+    return tookPart(index) ? m_offsets[2 * index] : -1;
+}
+
+int RegexMatch::subExpressionLength(int index) const
+{
+    return tookPart(index) ? m_offsets[2 * index + 1] - m_offsets[2 * index] : 0;
+}

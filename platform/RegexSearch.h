@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/RegexMatch.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class CompiledRegex;
+struct pcre2_real_match_data_32;
+
+// The search object: a pattern, the options case-sensitive and dot-matches-all, and a start
+// position into the text of its last search. Offsets are characters (the subject is UTF-32).
+//
+// Defaults: letter case ignored, the dot does not match line ends, ^ and $ match at every line
+// end (CR, LF or CR+LF), \w \d \s \b know ASCII only. Characters that are not valid code points
+// (lone surrogates) never match but do not stop a search.
+//
+// An invalid pattern is accepted by setPattern; a search with it raises RegexException.
+//
+// One object serves one search at a time. Copying is cheap and shares the compiled pattern, so
+// a shared object can serve as a template that each search copies; copying is safe from any
+// thread while nobody changes the template.
+class RegexSearch {
+public:
+    RegexSearch();
+    explicit RegexSearch(std::u32string pattern);
+    ~RegexSearch();
+    RegexSearch(const RegexSearch& other);
+    RegexSearch& operator=(const RegexSearch& other);
+
+    const std::u32string& pattern() const { return m_pattern; }
+    // Leaves the start position where it is.
+    void setPattern(std::u32string pattern);
+
+    bool caseSensitive() const { return m_caseSensitive; }
+    void setCaseSensitive(bool value);
+    bool dotMatchesAll() const { return m_dotMatchesAll; }
+    void setDotMatchesAll(bool value);
+
+    // Where a continued search starts: after a match, its end; after an empty match, one
+    // character further, so that repeated searches always come to an end.
+    int startPosition() const { return m_startPosition; }
+    void setStartPosition(int position) { m_startPosition = position; }
+
+    // Searches text from its beginning.
+    std::optional<RegexMatch> search(const std::u32string& text);
+    // Searches text from a character offset.
+    std::optional<RegexMatch> search(const std::u32string& text, int start);
+    // Searches a shared text from a character offset without copying it; the matches refer to it.
+    std::optional<RegexMatch> search(std::shared_ptr<const std::u32string> text, int start);
+    // Continues in the text of this object's last search, whatever pattern that search used.
+    std::optional<RegexMatch> search();
+
+    // Whether the pattern compiles with the current options; errorMessage() says why not.
+    bool isValid() const;
+    std::string errorMessage() const;
+
+private:
+    std::optional<RegexMatch> searchFrom(int start);
+    std::shared_ptr<const CompiledRegex> compiled() const;
+    std::uint32_t compileOptions() const;
+    void resetCompiled();
+
+    std::u32string m_pattern;
+    bool m_caseSensitive = false;
+    bool m_dotMatchesAll = false;
+    int m_startPosition = 0;
+    std::shared_ptr<const std::u32string> m_subject;
+    mutable std::mutex m_compiledMutex; // guards m_compiled, which copies fill in on a template
+    mutable std::shared_ptr<const CompiledRegex> m_compiled; // null until needed after a change
+    struct MatchDataDeleter {
+        void operator()(pcre2_real_match_data_32* data) const;
+    };
+    std::unique_ptr<pcre2_real_match_data_32, MatchDataDeleter> m_matchData;
+};

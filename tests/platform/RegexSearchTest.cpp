@@ -1,0 +1,115 @@
+#include "platform/RegexSearch.h"
+
+#include "platform/RegexException.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+TEST(RegexSearch, DefaultsIgnoreCaseAndKeepDotOffLineEnds)
+{
+    RegexSearch search(U"a.c");
+    EXPECT_FALSE(search.caseSensitive());
+    EXPECT_FALSE(search.dotMatchesAll());
+    EXPECT_TRUE(search.search(U"xABC").has_value());
+    EXPECT_FALSE(search.search(U"a\nc").has_value());
+    EXPECT_FALSE(search.search(U"a\rc").has_value());
+
+    search.setCaseSensitive(true);
+    EXPECT_FALSE(search.search(U"ABC").has_value());
+    search.setDotMatchesAll(true);
+    EXPECT_TRUE(search.search(U"a\rc").has_value());
+}
+
+TEST(RegexSearch, AnchorsMatchAtEveryKindOfLineEnd)
+{
+    RegexSearch search(U"^b$");
+    for (const std::u32string text : {U"a\rb\rc", U"a\nb\nc", U"a\r\nb\r\nc"}) {
+        const auto m = search.search(text);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->text(), U"b");
+    }
+}
+
+TEST(RegexSearch, ClassesAreAsciiOnlyButLettersFoldBeyondAscii)
+{
+    EXPECT_FALSE(RegexSearch(U"^\\w$").search(U"\u00e9").has_value());
+    EXPECT_FALSE(RegexSearch(U"\\d").search(U"\u0663").has_value()); // Arabic-Indic three
+    EXPECT_TRUE(RegexSearch(U"\u00e9").search(U"\u00c9").has_value());
+}
+
+TEST(RegexSearch, OffsetsCountCharactersNotBytes)
+{
+    RegexSearch search(U"(b)(x)?(c)");
+    const auto m = search.search(U"\u00e9\U0001F600bc");
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->start(), 2);
+    EXPECT_EQ(m->subExpressionCount(), 4);
+    EXPECT_EQ(m->subExpressionString(2), U""); // took no part
+    EXPECT_EQ(m->subExpressionStart(2), -1);
+    EXPECT_EQ(m->subExpressionString(3), U"c");
+    EXPECT_EQ(m->subExpressionStart(3), 3);
+    EXPECT_EQ(search.startPosition(), 4);
+}
+
+TEST(RegexSearch, CountStopsAtHighestGroupThatTookPart)
+{
+    RegexSearch search(U"(a)|(b)|(c)");
+    EXPECT_EQ(search.search(U"a")->subExpressionCount(), 2);
+    EXPECT_EQ(search.search(U"b")->subExpressionCount(), 3);
+    EXPECT_EQ(search.search(U"c")->subExpressionCount(), 4);
+}
+
+TEST(RegexSearch, ContinuedSearchUsesLastTextWhateverThePattern)
+{
+    RegexSearch search(U"b");
+    ASSERT_TRUE(search.search(U"abcabc").has_value());
+    EXPECT_EQ(search.startPosition(), 2);
+    search.setPattern(U"a");
+    EXPECT_EQ(search.startPosition(), 2); // setting the pattern keeps the position
+    const auto m = search.search();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->start(), 3);
+    EXPECT_FALSE(search.search().has_value());
+
+    const auto fromOffset = search.search(U"aXa", 1);
+    ASSERT_TRUE(fromOffset.has_value());
+    EXPECT_EQ(fromOffset->start(), 2);
+    EXPECT_FALSE(search.search(U"aa", 3).has_value()); // beyond the end: nothing, no failure
+}
+
+TEST(RegexSearch, EmptyMatchesAlwaysAdvance)
+{
+    RegexSearch search(U"x*");
+    std::vector<std::pair<int, int>> matches;
+    for (auto m = search.search(U"abxc"); m && matches.size() < 20; m = search.search())
+        matches.emplace_back(m->start(), m->length());
+    EXPECT_EQ(matches, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 0}, {4, 0}}));
+}
+
+TEST(RegexSearch, InvalidPatternIsReportedNotCrashed)
+{
+    RegexSearch search(U"(unclosed");
+    EXPECT_FALSE(search.isValid());
+    EXPECT_FALSE(search.errorMessage().empty());
+    EXPECT_THROW(search.search(U"text"), RegexException);
+    search.setPattern(U"fine");
+    EXPECT_TRUE(search.isValid());
+    EXPECT_TRUE(search.search(U"fine").has_value());
+}
+
+TEST(RegexSearch, TextWithLoneSurrogatesAndNulIsSearched)
+{
+    const std::u32string text{U'a', char32_t(0xD800), U'\0', U'b'};
+    const auto m = RegexSearch(U"\\x{0}b").search(text);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->start(), 2);
+}
+
+TEST(RegexSearch, FirstMatchingAlternativeWins)
+{
+    const auto m = RegexSearch(U"(ab)|(abc)").search(U"abc");
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text(), U"ab");
+}

@@ -1,0 +1,198 @@
+#include "LineTableFixture.h"
+
+#include "platform/Exceptions.h"
+
+using ::testing::ElementsAre;
+using Shown = std::vector<bool>;
+
+class LineManagerFoldingTest : public LineTableFixture {
+protected:
+    void loadBlocks(const std::u32string& text)
+    {
+        load(text);
+        markBlocks();
+    }
+};
+
+TEST_F(LineManagerFoldingTest, TogglingFromEitherEndFoldsAndUnfoldsTheBlock)
+{
+    loadBlocks(U"{\na\nb\n}\nafter");
+    EXPECT_EQ(table->toggleLineFolding(0), 0);
+    EXPECT_EQ(visibility(), (Shown{true, false, false, false, true}));
+    EXPECT_TRUE(table->getLine(0)->folded);
+    EXPECT_EQ(table->invisibleLines(), 3);
+    EXPECT_EQ(table->toggleLineFolding(3), 0);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
+    EXPECT_EQ(table->toggleLineFolding(3), 0);
+    EXPECT_EQ(table->invisibleLines(), 3);
+    EXPECT_THAT(recorder.received, ElementsAre(kind(1, 5), kind(1, 5), kind(1, 5)));
+}
+
+TEST_F(LineManagerFoldingTest, TurningLineEndsOneBlockAndOpensTheNext)
+{
+    loadBlocks(U"{\na\n}{\nb\n}");
+    EXPECT_EQ(table->nextBlockEndLine(0, false), 2);
+    EXPECT_EQ(table->nextBlockEndLine(2, false), 4);
+    EXPECT_EQ(table->previousBlockStartLine(4, false), 2);
+    EXPECT_EQ(table->previousBlockStartLine(2, false), 0);
+    EXPECT_EQ(table->toggleLineFolding(0), 0);
+    EXPECT_EQ(visibility(), (Shown{true, false, false, true, true}));
+}
+
+TEST_F(LineManagerFoldingTest, BlockSearchesNeedAMarkUnlessForced)
+{
+    loadBlocks(U"x\n{\ny\n}");
+    EXPECT_EQ(table->nextBlockEndLine(2, false), -1);
+    EXPECT_EQ(table->nextBlockEndLine(2, true), 3);
+    EXPECT_EQ(table->previousBlockStartLine(2, false), -1);
+    EXPECT_EQ(table->previousBlockStartLine(2, true), 1);
+    EXPECT_EQ(table->nextBlockEndLine(9, true), -1);
+}
+
+TEST_F(LineManagerFoldingTest, NestedBlocksKeepTheirOwnFolds)
+{
+    loadBlocks(U"{\n{\nb\n}\n}");
+    table->toggleLineFolding(1);
+    EXPECT_EQ(visibility(), (Shown{true, true, false, false, true}));
+    table->toggleLineFolding(0);
+    EXPECT_EQ(visibility(), (Shown{true, false, false, false, false}));
+    table->toggleLineFolding(0);
+    EXPECT_EQ(visibility(), (Shown{true, true, false, false, true}));
+    EXPECT_TRUE(table->getLine(1)->folded);
+}
+
+TEST_F(LineManagerFoldingTest, TogglingAHiddenNestedBlockShowsOnlyItsOwnLines)
+{
+    loadBlocks(U"{\n{\nb\n}\n}");
+    table->toggleLineFolding(1);
+    table->toggleLineFolding(0);
+    table->toggleLineFolding(1);
+    EXPECT_EQ(visibility(), (Shown{true, false, true, true, false}));
+    table->toggleLineFolding(0);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
+}
+
+TEST_F(LineManagerFoldingTest, UnmatchedMarksLoseTheirFlagWithoutAMessage)
+{
+    loadBlocks(U"{\na\nplain\n}\n}");
+    table->toggleLineFolding(0);
+    recorder.received.clear();
+    // Line 4 closes nothing: line 3 already ends the block of line 0.
+    EXPECT_EQ(table->toggleLineFolding(4), -1);
+    EXPECT_FALSE(table->getLine(4)->isBlockEnd);
+    EXPECT_EQ(table->toggleLineFolding(2), -1);
+    EXPECT_EQ(table->toggleLineFolding(99), -1);
+    EXPECT_TRUE(recorder.received.empty());
+
+    loadBlocks(U"{\nno end");
+    EXPECT_EQ(table->toggleLineFolding(0), -1);
+    EXPECT_FALSE(table->getLine(0)->isBlockStart());
+    EXPECT_TRUE(recorder.received.empty());
+}
+
+TEST_F(LineManagerFoldingTest, AFoldedLineThatNoLongerOpensABlockShowsWhatItHid)
+{
+    // The block's end went away while it was folded (the highlighter later finds no end line).
+    loadBlocks(U"{\n{\nb\n}\nc\n}\nafter");
+    table->toggleLineFolding(1);
+    table->toggleLineFolding(0);
+    ASSERT_EQ(visibility(), (Shown{true, false, false, false, false, false, true}));
+    edit(10, 1, U"x"); // line 5 "}" becomes "x"
+    markBlocks();
+    recorder.received.clear();
+    EXPECT_EQ(table->toggleLineFolding(0), -1);
+    EXPECT_FALSE(table->getLine(0)->folded);
+    // The nested block is still folded and keeps its lines hidden; everything else shows.
+    EXPECT_EQ(visibility(), (Shown{true, true, false, false, true, true, true}));
+    EXPECT_EQ(table->invisibleLines(), 2);
+    EXPECT_THAT(recorder.received, ElementsAre(kind(1, 7)));
+}
+
+TEST_F(LineManagerFoldingTest, FoldedLineWithoutBlockIndentIsOpenedByTheHighlightersToggle)
+{
+    loadBlocks(U"{\na\n}\nafter");
+    table->toggleLineFolding(0);
+    // One character typed and one deleted take the fast paths, which keep the fold.
+    edit(0, 0, U"x");
+    edit(1, 1, U"");
+    markBlocks();
+    ASSERT_TRUE(table->getLine(0)->folded);
+    // The highlighter's upkeep sets the flag again and toggles; the line has no indent step.
+    table->getLine(0)->setIsBlockStart(true);
+    EXPECT_EQ(table->toggleLineFolding(0), -1);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true}));
+    EXPECT_FALSE(table->getLine(0)->folded);
+}
+
+TEST_F(LineManagerFoldingTest, FoldAllAndUnfoldAll)
+{
+    loadBlocks(U"{\n{\nb\n}\n}");
+    table->foldAll();
+    EXPECT_EQ(visibility(), (Shown{true, false, false, false, false}));
+    EXPECT_TRUE(table->getLine(1)->folded);
+    EXPECT_THAT(recorder.received, ElementsAre(kind(1, 5), kind(1, 5)));
+    recorder.received.clear();
+    table->unfoldAll();
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
+    EXPECT_FALSE(table->getLine(1)->folded);
+    EXPECT_THAT(recorder.received, ElementsAre(kind(1, 5)));
+    recorder.received.clear();
+    table->unfoldAll();
+    EXPECT_TRUE(recorder.received.empty());
+}
+
+TEST_F(LineManagerFoldingTest, RevealLineOpensEveryFoldAboveIt)
+{
+    loadBlocks(U"{\n{\nb\n}\n}");
+    table->toggleLineFolding(1);
+    table->toggleLineFolding(0);
+    table->revealLine(2);
+    EXPECT_TRUE(table->getLine(2)->visible);
+    EXPECT_FALSE(table->getLine(0)->folded);
+    EXPECT_FALSE(table->getLine(1)->folded);
+    EXPECT_THROW(table->revealLine(5), OutOfBoundsException);
+    table->revealLine(-1);
+}
+
+TEST_F(LineManagerFoldingTest, RowMappingWithHiddenLines)
+{
+    loadBlocks(U"{\na\n}\nb\nc\nd");
+    table->toggleLineFolding(0);
+    // Lines 1 to 2 hidden in a six-line table.
+    EXPECT_EQ(table->invisibleLines(), 2);
+    const int rows[][2] = {{0, 0}, {1, 3}, {2, 4}, {3, 5}, {4, 5}};
+    for (const auto& [row, line] : rows)
+        EXPECT_EQ(table->getNumberOfLinesNeededToView(row), line) << row;
+    EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(3), 1);
+    EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(2), 0);
+    EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(-3), -3);
+    EXPECT_EQ(table->nextVisibleLine(1), 3);
+    EXPECT_EQ(table->previousVisibleLine(2), 0);
+    EXPECT_EQ(table->previousVisibleLine(-1), -1);
+    EXPECT_THROW(table->nextVisibleLine(6), OutOfBoundsException);
+    EXPECT_THROW(table->getNumberOfVisibleLinesUpToLine(6), OutOfBoundsException);
+    EXPECT_FALSE(table->neededCache.empty());
+
+    // A toggle makes the count stale; the next mapping recounts and starts with empty memos.
+    table->toggleLineFolding(0);
+    EXPECT_EQ(table->currentInvisibleLines, -1);
+    EXPECT_EQ(table->getNumberOfLinesNeededToView(1), 1);
+    EXPECT_TRUE(table->neededCache.empty());
+}
+
+TEST_F(LineManagerFoldingTest, AllLinesAfterTheFirstHidden)
+{
+    loadBlocks(U"{\na\nb\n}");
+    table->toggleLineFolding(0);
+    EXPECT_EQ(table->nextVisibleLine(3), 0);
+}
+
+TEST_F(LineManagerFoldingTest, NothingHiddenMapsEverythingUnchanged)
+{
+    load(U"0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+    EXPECT_EQ(table->getNumberOfLinesNeededToView(1000), 1000);
+    EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(1000), 1000);
+    EXPECT_EQ(table->nextVisibleLine(-5), -5);
+    EXPECT_EQ(table->previousVisibleLine(50), 50);
+    EXPECT_TRUE(table->neededCache.empty());
+}

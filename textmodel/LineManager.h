@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/Object.h"
+#include "textmodel/TextLine.h"
+#include "textmodel/TextLineAttributes.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GapBuffer;
+class Variant;
+
+// The ordered table of a document's lines over its gap buffer. Builds the lines from the text,
+// maps offsets to lines, keeps the lines in step with every change of the text, tracks the
+// longest line, the lines awaiting re-indentation and the folds, and announces its changes
+// through the message centre with itself as the message type:
+//   kind 1 line count changed (2: Count), kind 2 lines changed (2: first, 3: count),
+//   kind 3 longest line changed (2: index), kind 4 line symbols removed (2: dictionary of lines).
+// No lock of its own: callers hold the lines lock around changes and consistent walks.
+class LineManager : public Object {
+public:
+    using LinePtr = std::shared_ptr<TextLine>;
+
+    LineManager(GapBuffer& storage, int tabWidth);
+
+    // --- whole text
+    // Rebuilds the table for the text of that length that is already in the buffer.
+    void setText(int length);
+    void clear();
+
+    // --- lookups
+    int Count() const { return static_cast<int>(lines.size()); }
+    LinePtr getLine(int index) const;
+    // The line that holds a character offset; offset TextLength() + extra is the end of the text.
+    int getLineNumberForOffset(int offset, int extra) const;
+    std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
+    // Raises OutOfBoundsException when the list has fewer entries than the range has lines.
+    void setAttributesOfLinesInRange(int offset, int length,
+                                     const std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
+
+    // --- longest line
+    LinePtr getLongestLine() const;
+    int LongestLineIdx() const { return longestLineIndex; }
+    void rescanLengths();
+
+    // --- marks and settings
+    void MarkAllLinesAsChanged();
+    void clearDirtyLines();
+    void LineNeedsIndentation(int index);
+    void LineIsIndented(int index);
+    void IndentationFinished();
+    int FirstLineForIndentation() const { return mFirstLineForIndentation; }
+    int LastLineForIndentation() const { return mLastLineForIndentation; }
+    int TabWidth() const { return mTabwidth; }
+    void setTabWidth(int value);
+    // The document's line ending: CR, LF or CR+LF.
+    std::u32string lineEnding = U"\r";
+
+    // --- folding and visibility
+    int toggleLineFolding(int lineIndex);
+    void foldAll();
+    void unfoldAll();
+    void revealLine(int lineIndex);
+    int nextBlockEndLine(int lineIndex, bool force) const;
+    int previousBlockStartLine(int lineIndex, bool force) const;
+    int nextVisibleLine(int lineIndex);
+    int previousVisibleLine(int lineIndex);
+    int getNumberOfLinesNeededToView(int row);
+    int getNumberOfVisibleLinesUpToLine(int lineIndex);
+    int calcInvisibleLines();
+    int invisibleLines();
+
+    // --- incremental update; the buffer already holds the new text
+    void replace(int offset, int removedLength, const std::u32string& text, bool mark);
+    void insert(int offset, const std::u32string& text, bool mark) { replace(offset, 0, text, mark); }
+    void remove(int offset, int removedLength) { replace(offset, removedLength, std::u32string(), true); }
+
+protected:
+    int TextLength() const;
+    int findLineNumberForOffset(int offset) const;
+    int createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark);
+    void appendLine(LinePtr line);
+    void insertLine(int index, LinePtr line);
+
+    void NotifyLineCountChanged();
+    void NotifyLineChangedRange(int firstLine, int count);
+    void NotifyMaxLineLengthChanged(int index);
+    void RemoveLineSymbols(int firstLine, int lastLine);
+
+    int getNumberOfAffectedLines(int index, int offset, int removedLength) const;
+    void fixOffsets(int index, int offset);
+    void removeLine(int index);
+    void RemoveLineSlice(std::vector<LinePtr>& list, int first, int end);
+
+    GapBuffer& TextStorage;
+    std::vector<LinePtr> lines;
+    int currentInvisibleLines = -1;
+    int longestLineIndex = 0;
+    int longestLineLength = 0;
+    bool needsLongestRescan = false;
+    // Memos of the two row mappings; valid only while currentInvisibleLines is counted.
+    std::unordered_map<int, int> neededCache;
+    std::unordered_map<int, int> visibleCache;
+
+private:
+    void FindLineLengths(const std::u32string& text, std::vector<int>& lengths, std::vector<int>& delimiterLengths);
+    std::vector<LinePtr> linesInRange(int offset, int length) const;
+    void send(int kind, const Variant& value2, const Variant& value3);
+    // Shows again what a folded line hid, whether or not it still opens a block.
+    void openFold(int lineIndex);
+    void showHiddenRunAfter(int lineIndex);
+    bool endsWithLoneCR(const TextLine& line) const;
+
+    int mFirstLineForIndentation = 0;
+    int mLastLineForIndentation = 0;
+    int mTabwidth = 4;
+};

@@ -1,0 +1,268 @@
+// Folding and the mapping between line indexes and visible rows.
+#include "textmodel/LineManager.h"
+
+#include "platform/Exceptions.h"
+
+#include <vector>
+
+namespace {
+
+bool startOnly(const TextLine& line)
+{
+    return line.isBlockStart() && !line.isBlockEnd;
+}
+
+bool endOnly(const TextLine& line)
+{
+    return line.isBlockEnd && !line.isBlockStart();
+}
+
+// While lines are hidden the walks index the table directly; an index outside it is a caller's
+// error and fails in an orderly way.
+const TextLine& at(const std::vector<LineManager::LinePtr>& lines, int index)
+{
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        throw OutOfBoundsException("Line index out of bounds");
+    return *lines[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+int LineManager::nextBlockEndLine(int lineIndex, bool force) const
+{
+    const LinePtr line = getLine(lineIndex);
+    if (!line || (!force && !line->isBlockStart()))
+        return -1;
+    int depth = 0;
+    for (int i = lineIndex + 1; i < Count(); ++i) {
+        const TextLine& m = *lines[static_cast<std::size_t>(i)];
+        if (depth == 0 && m.isBlockEnd)
+            return i;
+        if (startOnly(m))
+            ++depth;
+        else if (endOnly(m))
+            --depth;
+    }
+    return -1;
+}
+
+int LineManager::previousBlockStartLine(int lineIndex, bool force) const
+{
+    const LinePtr line = getLine(lineIndex);
+    if (!line || (!force && !line->isBlockEnd))
+        return -1;
+    int depth = 0;
+    for (int i = lineIndex - 1; i >= 0; --i) {
+        const TextLine& m = *lines[static_cast<std::size_t>(i)];
+        if (depth == 0 && m.isBlockStart())
+            return i;
+        if (endOnly(m))
+            ++depth;
+        else if (startOnly(m))
+            --depth;
+    }
+    return -1;
+}
+
+int LineManager::toggleLineFolding(int lineIndex)
+{
+    LinePtr line = getLine(lineIndex);
+    if (!line)
+        return -1;
+    // A folded line that no longer opens a block must not keep the lines it hid hidden with no
+    // fold above them; so it is opened instead of toggled.
+    if (line->folded && !line->isBlockStart()) {
+        openFold(lineIndex);
+        return -1;
+    }
+    if (!line->isBlockStart() && !line->isBlockEnd)
+        return -1;
+
+    int first = lineIndex;
+    int last = lineIndex;
+    if (line->isBlockStart()) {
+        last = nextBlockEndLine(lineIndex, false);
+        if (last < 0) {
+            const bool wasFolded = line->folded;
+            line->setIsBlockStart(false);
+            if (wasFolded)
+                openFold(lineIndex);
+            return -1;
+        }
+    } else {
+        first = previousBlockStartLine(lineIndex, false);
+        if (first < 0) {
+            line->isBlockEnd = false;
+            return -1;
+        }
+        line = getLine(first);
+    }
+
+    line->folded = !line->folded;
+    const bool justFolded = line->folded;
+    // Inside a block being unfolded a line is shown exactly when no folded block nested in it
+    // encloses the line.
+    std::vector<bool> shown{!justFolded};
+    for (int i = first + 1; i <= last; ++i) {
+        TextLine& m = *lines[static_cast<std::size_t>(i)];
+        if (justFolded) {
+            m.visible = false;
+            continue;
+        }
+        m.visible = shown.back();
+        if (startOnly(m))
+            shown.push_back(!m.folded && shown.back());
+        else if (endOnly(m) && shown.size() > 1)
+            shown.pop_back();
+    }
+    currentInvisibleLines = -1;
+    NotifyLineCountChanged();
+    return first;
+}
+
+void LineManager::openFold(int lineIndex)
+{
+    TextLine& line = *lines[static_cast<std::size_t>(lineIndex)];
+    if (!line.folded)
+        return;
+    line.folded = false;
+    // A hidden folded line lies under an outer fold, whose opening will show its lines now that
+    // this one is no longer folded.
+    if (!line.visible)
+        return;
+    if (line.isBlockStart() && nextBlockEndLine(lineIndex, false) >= 0) {
+        line.folded = true;
+        toggleLineFolding(lineIndex);
+        return;
+    }
+    showHiddenRunAfter(lineIndex);
+    currentInvisibleLines = -1;
+    NotifyLineCountChanged();
+}
+
+void LineManager::showHiddenRunAfter(int lineIndex)
+{
+    // Without an end line the block's extent is gone; what the fold hid is the run of hidden lines
+    // that follows it. Nested folded blocks inside it stay folded.
+    std::vector<bool> shown{true};
+    for (int i = lineIndex + 1; i < Count(); ++i) {
+        TextLine& m = *lines[static_cast<std::size_t>(i)];
+        if (m.visible)
+            break;
+        m.visible = shown.back();
+        if (startOnly(m))
+            shown.push_back(!m.folded && shown.back());
+        else if (endOnly(m) && shown.size() > 1)
+            shown.pop_back();
+    }
+}
+
+void LineManager::foldAll()
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TextLine& line = *lines[static_cast<std::size_t>(i)];
+        if (line.isBlockStart() && !line.folded)
+            toggleLineFolding(i);
+    }
+}
+
+void LineManager::unfoldAll()
+{
+    const int before = Count() - invisibleLines();
+    for (const LinePtr& line : lines) {
+        line->folded = false;
+        line->visible = true;
+    }
+    currentInvisibleLines = -1;
+    if (Count() - invisibleLines() != before)
+        NotifyLineCountChanged();
+}
+
+void LineManager::revealLine(int lineIndex)
+{
+    for (int i = lineIndex; i >= 0; --i) {
+        if (at(lines, i).folded)
+            toggleLineFolding(i);
+        if (at(lines, i).visible)
+            break;
+    }
+}
+
+int LineManager::nextVisibleLine(int lineIndex)
+{
+    if (invisibleLines() == 0)
+        return lineIndex;
+    at(lines, lineIndex);
+    for (int i = lineIndex; i < Count(); ++i) {
+        if (lines[static_cast<std::size_t>(i)]->visible)
+            return i;
+    }
+    return previousVisibleLine(lineIndex);
+}
+
+int LineManager::previousVisibleLine(int lineIndex)
+{
+    if (invisibleLines() == 0)
+        return lineIndex;
+    if (lineIndex >= Count())
+        at(lines, lineIndex);
+    for (int i = lineIndex; i >= 0; --i) {
+        if (lines[static_cast<std::size_t>(i)]->visible)
+            return i;
+    }
+    return -1;
+}
+
+int LineManager::getNumberOfLinesNeededToView(int row)
+{
+    if (invisibleLines() == 0)
+        return row;
+    if (const auto found = neededCache.find(row); found != neededCache.end())
+        return found->second;
+    int seen = 0;
+    for (int i = 0; i < Count(); ++i) {
+        if (lines[static_cast<std::size_t>(i)]->visible && ++seen > row) {
+            neededCache[row] = i;
+            return i;
+        }
+    }
+    neededCache[row] = Count() - 1;
+    return Count() - 1;
+}
+
+int LineManager::getNumberOfVisibleLinesUpToLine(int lineIndex)
+{
+    if (invisibleLines() == 0)
+        return lineIndex;
+    if (const auto found = visibleCache.find(lineIndex); found != visibleCache.end())
+        return found->second;
+    if (lineIndex >= Count())
+        at(lines, lineIndex);
+    int hidden = 0;
+    for (int i = 0; i <= lineIndex; ++i) {
+        if (!lines[static_cast<std::size_t>(i)]->visible)
+            ++hidden;
+    }
+    const int row = lineIndex - hidden;
+    visibleCache[lineIndex] = row;
+    return row;
+}
+
+int LineManager::calcInvisibleLines()
+{
+    neededCache.clear();
+    visibleCache.clear();
+    int hidden = 0;
+    for (const LinePtr& line : lines) {
+        if (!line->visible)
+            ++hidden;
+    }
+    return hidden;
+}
+
+int LineManager::invisibleLines()
+{
+    if (currentInvisibleLines < 0)
+        currentInvisibleLines = calcInvisibleLines();
+    return currentInvisibleLines;
+}

@@ -1,0 +1,177 @@
+// Keeping the lines in step with a change that the gap buffer has already made.
+#include "textmodel/LineManager.h"
+
+#include "textmodel/GapBuffer.h"
+
+#include <algorithm>
+
+namespace {
+
+bool holdsLineBreak(const std::u32string& text)
+{
+    return text.find_first_of(U"\r\n") != std::u32string::npos;
+}
+
+} // namespace
+
+bool LineManager::endsWithLoneCR(const TextLine& line) const
+{
+    return line.delimiterLength == 1 && TextStorage.getCharAt(line.EndOffset() - 1) == U"\r";
+}
+
+void LineManager::replace(int offset, int removedLength, const std::u32string& text, bool mark)
+{
+    if (lines.empty())
+        return;
+    // The buffer cuts a removal at the end of the text: only what it really removed counts, and a
+    // change that changed nothing leaves the table alone.
+    const int oldLength = lines.back()->EndOffset();
+    removedLength = std::clamp(removedLength, 0, std::max(0, oldLength - offset));
+    if (removedLength == 0 && text.empty())
+        return;
+
+    // A change right behind a lone CR that brings an LF next to it turns that CR into a CR+LF
+    // ending: the line that ends with the CR must be split again too.
+    if (offset > 0 && offset < TextLength() && TextStorage.getCharAt(offset) == U"\n") {
+        const int before = findLineNumberForOffset(offset - 1);
+        const TextLine& previous = *lines[static_cast<std::size_t>(before)];
+        if (previous.EndOffset() == offset && endsWithLoneCR(previous)) {
+            replace(offset - 1, removedLength + 1, U"\r" + text, mark);
+            return;
+        }
+    }
+
+    const int k = getLineNumberForOffset(offset, removedLength);
+    if (mark)
+        LineNeedsIndentation(k);
+    const int countBefore = Count();
+    bool remadeHidden = false;
+
+    if (k >= 0 && k < Count()) {
+        const LinePtr first = lines[static_cast<std::size_t>(k)];
+        const int contentEnd = first->EndOffset() - first->delimiterLength;
+        // The one-character paths only fit when no line ending is typed, deleted or split.
+        const bool fastInsertion = removedLength == 0 && text.size() == 1 && text != lineEnding &&
+                                   !holdsLineBreak(text) &&
+                                   !(first->delimiterLength == 2 && offset == first->EndOffset() - 1);
+        const bool fastDeletion = removedLength == 1 && text.empty() && offset < contentEnd;
+        const int affected = removedLength > 0 ? getNumberOfAffectedLines(k, offset, removedLength) : 1;
+
+        if (!fastInsertion && !fastDeletion) {
+            // Every line of the stretch is made again or dropped: open the folds they carry, or
+            // the lines they hid would stay hidden with nothing folded above them.
+            for (int i = k; i < k + affected; ++i) {
+                if (lines[static_cast<std::size_t>(i)]->folded)
+                    openFold(i);
+            }
+            for (int i = k; i < k + affected; ++i)
+                remadeHidden = remadeHidden || !lines[static_cast<std::size_t>(i)]->visible;
+        }
+
+        auto carriedContext = decltype(first->Context)();
+        if (removedLength > 0) {
+            const TextLine& last = *lines[static_cast<std::size_t>(k + affected - 1)];
+            carriedContext = last.Context;
+            first->setLength(last.EndOffset() - first->Offset());
+            first->delimiterLength = last.delimiterLength;
+            RemoveLineSlice(lines, k + 1, k + affected);
+        }
+
+        if (fastInsertion || fastDeletion) {
+            RemoveLineSymbols(k, k);
+            first->setLength(first->Length() + (fastInsertion ? 1 : -1));
+            fixOffsets(k + 1, first->EndOffset());
+            NotifyLineChangedRange(k, 1);
+            if (fastInsertion && longestLineLength < first->Length()) {
+                longestLineIndex = k;
+                longestLineLength = first->Length();
+                NotifyMaxLineLengthChanged(k);
+            }
+            if (fastDeletion && k == longestLineIndex)
+                needsLongestRescan = true;
+        } else {
+            const int newLength = first->Length() - removedLength + static_cast<int>(text.size());
+            removeLine(k);
+            const int made =
+                createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
+            TextLine& remade = *lines[static_cast<std::size_t>(k)];
+            remade.AdoptLine(*first);
+            const TextLine& lastMade = *lines[static_cast<std::size_t>(std::max(k + made - 1, 0))];
+            if (newLength != 0)
+                fixOffsets(k + made, lastMade.EndOffset());
+            if (carriedContext) {
+                remade.Context = carriedContext;
+                NotifyLineChangedRange(k, 1);
+            }
+        }
+    }
+
+    if (needsLongestRescan)
+        rescanLengths();
+    // Rows after the change have moved, and re-made lines are visible: the hidden-line count and
+    // the row memos no longer describe the table.
+    if (Count() != countBefore || remadeHidden)
+        currentInvisibleLines = -1;
+    if (Count() != countBefore)
+        NotifyLineCountChanged();
+}
+
+int LineManager::getNumberOfAffectedLines(int index, int offset, int removedLength) const
+{
+    if (removedLength == 0)
+        return 1;
+    const TextLine& first = *lines.at(static_cast<std::size_t>(index));
+    if (first.delimiterLength == 0)
+        return 1;
+    const int end = offset + removedLength;
+    if (end < first.EndOffset())
+        return 1;
+    if (end == first.EndOffset())
+        return 2;
+    // Counted on the old layout: the buffer already holds the new text, whose length says nothing
+    // about where the removed range ended.
+    return findLineNumberForOffset(end) - index + 1;
+}
+
+void LineManager::fixOffsets(int index, int offset)
+{
+    for (int i = std::max(index, 0); i < Count(); ++i) {
+        TextLine& line = *lines[static_cast<std::size_t>(i)];
+        line.setOffset(offset);
+        offset += line.Length();
+    }
+}
+
+void LineManager::removeLine(int index)
+{
+    RemoveLineSymbols(index, index);
+    if (index == longestLineIndex)
+        needsLongestRescan = true;
+    else if (index < longestLineIndex)
+        --longestLineIndex;
+    const auto at = lines.begin() + index;
+    if (!(*at)->visible)
+        currentInvisibleLines = -1;
+    lines.erase(at);
+}
+
+void LineManager::RemoveLineSlice(std::vector<LinePtr>& list, int first, int end)
+{
+    const int last = static_cast<int>(list.size()) - 1;
+    if (first < 0)
+        first += last + 1;
+    if (end <= 0)
+        end += last + 1;
+    if (first >= end)
+        return;
+    RemoveLineSymbols(first, end - 1);
+    if (first <= longestLineIndex && longestLineIndex <= end)
+        needsLongestRescan = true;
+    else if (longestLineIndex > end)
+        longestLineIndex -= end - first;
+    const auto from = list.begin() + first;
+    const auto to = list.begin() + end;
+    if (std::any_of(from, to, [](const LinePtr& line) { return !line->visible; }))
+        currentInvisibleLines = -1;
+    list.erase(from, to);
+}

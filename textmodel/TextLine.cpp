@@ -1,0 +1,132 @@
+#include "textmodel/TextLine.h"
+
+#include "textmodel/GapBuffer.h"
+
+TextLine::TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine)
+    : TextSegment(offset, length, TypeText, 0, 0, false, false, false)
+    , delimiterLength(delimiterLength)
+    , isContinuedFromLine(isContinuedFromLine)
+    , mIndent(indent)
+    , mLineAttributes(std::make_shared<TextLineAttributes>())
+{
+    // A line's own width is the sum of its last paint, nothing before that.
+    Width = 0;
+    setTabWidth(tabWidth);
+}
+
+void TextLine::setTabWidth(int n)
+{
+    TABCHAR.assign(n < 1 ? 0 : static_cast<std::size_t>(n), U' ');
+    for (const auto& segment : words)
+        segment->Width = -1;
+}
+
+void TextLine::AdoptLine(const TextLine& old)
+{
+    mLineAttributes = old.mLineAttributes;
+    mIndentationStateIn = old.mIndentationStateIn;
+    mIndentationStateOut = old.mIndentationStateOut;
+    mChangedIndentState = old.mChangedIndentState;
+    mIsBlkStart = old.mIsBlkStart;
+    mBlockIndent = old.mBlockIndent;
+    isBlockEnd = old.isBlockEnd;
+    isContinuedFromLine = old.isContinuedFromLine;
+}
+
+void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)
+{
+    // The gutter and undo rely on every line having an attributes object.
+    if (attributes)
+        mLineAttributes = std::move(attributes);
+}
+
+void TextLine::addWord(std::shared_ptr<TextSegment> segment)
+{
+    if (segment->Length() != 0)
+        words.push_back(std::move(segment));
+}
+
+void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
+{
+    words.clear();
+    const std::u32string text = buffer.getText(Offset(), Length());
+    const int length = static_cast<int>(text.size());
+    const auto add = [&](int offset, int count, int type) {
+        addWord(std::make_shared<TextSegment>(offset, count, type, textColor, 0, false, false, false));
+    };
+    int pos = 0;
+    for (int i = 0; i < length; ++i) {
+        const char32_t c = text[static_cast<std::size_t>(i)];
+        int type = -1;
+        int matchLength = 1;
+        if (c == U' ') {
+            type = TypeSpace;
+        } else if (c == U'\t') {
+            type = TypeTab;
+        } else if (c == U'\n') {
+            type = TypeEndOfLine;
+        } else if (c == U'\r') {
+            type = TypeEndOfLine;
+            if (i + 1 < length && text[static_cast<std::size_t>(i) + 1] == U'\n')
+                matchLength = 2;
+        }
+        if (type < 0)
+            continue;
+        add(pos, i - pos, TypeText);
+        add(i, matchLength, type);
+        i += matchLength - 1;
+        pos = i + 1;
+    }
+    if (pos < length)
+        add(pos, length - pos, TypeText);
+}
+
+std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int x) const
+{
+    // The running position is single precision on purpose: hit-testing must agree with the way
+    // the painter accumulated the same widths.
+    float pos = 0;
+    for (const auto& segment : words) {
+        const double start = pos;
+        if (start <= x && x <= start + segment->Width)
+            return segment;
+        pos = static_cast<float>(start + segment->Width);
+    }
+    return words.empty() ? nullptr : words.back();
+}
+
+std::u32string TextLine::CharToDisplayAt(const GapBuffer& buffer, int column, bool showInvisibles) const
+{
+    const std::u32string c = buffer.getCharAt(Offset() + column);
+    if (c == U"\t")
+        return TABCHAR;
+    if (c == U"\n" || c == U"\r")
+        return showInvisibles ? U"\u00B6" : U"";
+    return c;
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(int offset) const
+{
+    const int local = offset - Offset();
+    for (const auto& placeholder : placeholders) {
+        if (placeholder->inRange(local))
+            return placeholder;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(int offset) const
+{
+    for (const auto& placeholder : placeholders) {
+        if (offset < Offset() + placeholder->Offset())
+            return placeholder;
+    }
+    return nullptr;
+}
+
+bool TextLine::ChangedIndentStateAndReset()
+{
+    const bool changed = mChangedIndentState;
+    mChangedIndentState = false;
+    return changed;
+}

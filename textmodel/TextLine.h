@@ -1,0 +1,118 @@
+#pragma once
+
+#include "textmodel/TextLineAttributes.h"
+#include "textmodel/TextPlaceholder.h"
+#include "textmodel/TextSegment.h"
+
+#include <QImage>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CharSelection;
+class GapBuffer;
+class HighlightContext;
+class HighlightDefinition;
+class SymbolTable;
+
+// One line of the document: a range of the gap buffer, its line ending included, plus what the
+// editor needs to show and edit it without looking at its neighbours (segments, placeholders,
+// highlighting context, symbols, indentation state, block marks, fold and dirty flags).
+// Lines are made only by the line table and are shared (std::shared_ptr) with queued messages.
+class TextLine : public TextSegment {
+public:
+    TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine);
+
+    // --- computed properties
+    int blockIndentation() const { return mBlockIndent; }
+    // The gutter picture lives in the attributes object, so every holder of that object sees it.
+    QImage icon() const { return mLineAttributes->Icon; }
+    void setIcon(const QImage& picture) { mLineAttributes->Icon = picture; }
+    int indent() const { return mIndent; }
+    void setIndent(int value) { mIndent = value; }
+    const std::u32string& IndentationStateIn() const { return mIndentationStateIn; }
+    const std::u32string& IndentationStateOut() const { return mIndentationStateOut; }
+    // A block start needs a block indent step: setting the flag on a line without one has no effect
+    // on the reading.
+    bool isBlockStart() const { return mIsBlkStart && mBlockIndent != 0; }
+    void setIsBlockStart(bool value) { mIsBlkStart = value; }
+    int ScreenWidth() const { return TotalWidth(); }
+
+    // --- settings
+    // The tab text becomes n spaces (none when n < 1); every segment must be measured again.
+    void setTabWidth(int n);
+    const std::u32string& tabText() const { return TABCHAR; }
+
+    // Takes over the state that must survive a re-split from the line it replaces.
+    void AdoptLine(const TextLine& old);
+    std::shared_ptr<TextLineAttributes> getAttributes() const { return mLineAttributes; }
+    void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
+
+    // --- segments
+    const std::vector<std::shared_ptr<TextSegment>>& segments() const { return words; }
+    const std::vector<std::shared_ptr<TextPlaceholder>>& placeholderList() const { return placeholders; }
+    bool isHighlighted() const { return highlighted; }
+    bool HasPlaceholders() const { return !placeholders.empty(); }
+    // The segment under a horizontal pixel position; the last segment when x lies outside the
+    // line, nullptr for a line without segments. Reads the cached widths only.
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(int x) const;
+    // What stands on screen for the character at a line offset.
+    std::u32string CharToDisplayAt(const GapBuffer& buffer, int column, bool showInvisibles) const;
+    // The placeholder that strictly contains a document offset.
+    std::shared_ptr<TextPlaceholder> PlaceholderForOffset(int offset) const;
+    // The first placeholder that starts after a document offset.
+    std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int offset) const;
+
+    // --- widths and indentation
+    int TotalWidth() const { return static_cast<int>(Width); }
+    int VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
+    // Reports a change of the indentation state once.
+    bool ChangedIndentStateAndReset();
+
+    // --- highlighting
+    // Rebuilds segments, placeholders and symbols; answers the context still open at the end of
+    // the line. Without a definition this is the plain split in textColor.
+    std::shared_ptr<HighlightContext> Highlight(const HighlightDefinition* definition, const GapBuffer& buffer,
+                                                const std::shared_ptr<HighlightContext>& context, Color textColor);
+    // Appends one range per segment with a background colour; never reorders or clears ranges.
+    void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int lineIndex) const;
+    // Recomputes the block marks and the indentation state out from the state in and the line's
+    // text (without leading blanks and line ending).
+    void UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
+                                const std::u32string& text);
+    bool hasSymbols() const;
+
+    // --- plain fields
+    std::shared_ptr<HighlightContext> Context; // open at the end of the line; nullptr = none
+    std::shared_ptr<SymbolTable> LineSymbols;  // nullptr when the line has none
+    int delimiterLength = 0;
+    bool folded = false;
+    bool isBlockEnd = false;
+    int isContinuedFromLine = -1;
+    bool isDirty = false;
+    bool visible = true;
+
+protected:
+    // A length that really changed marks the line modified.
+    void LengthChanged() override { isDirty = true; }
+
+    // The plain split: one segment per space, tab and line ending, one per run of other characters.
+    void ParseLine(const GapBuffer& buffer, Color textColor);
+
+    bool highlighted = false;
+    bool showInvisible = false;
+    std::u32string TABCHAR;
+    std::vector<std::shared_ptr<TextSegment>> words;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+
+private:
+    void addWord(std::shared_ptr<TextSegment> segment);
+
+    int mBlockIndent = 0;
+    bool mChangedIndentState = false;
+    int mIndent = 0;
+    std::u32string mIndentationStateIn;
+    std::u32string mIndentationStateOut;
+    bool mIsBlkStart = false;
+    std::shared_ptr<TextLineAttributes> mLineAttributes;
+};
