@@ -2,6 +2,7 @@
 
 #include "highlight/CaptureGroupCounter.h"
 #include "highlight/MatchAttribution.h"
+#include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
@@ -16,14 +17,18 @@ bool isBlank(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
 }
 
-std::u32string joined(const std::vector<std::u32string>& parts, const std::u32string& separator)
+// prefix + the parts joined by "|" + suffix. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) about the temporaries of chained string additions.
+std::u32string alternation(const std::u32string& prefix, const std::vector<std::u32string>& parts,
+                           const std::u32string& suffix)
 {
-    std::u32string result;
+    std::u32string result = prefix;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            result += separator;
+            result += U'|';
         result += parts[i];
     }
+    result += suffix;
     return result;
 }
 
@@ -81,8 +86,10 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     _subContextPattern.clear();
     const std::u32string pattern = context->ContextSearchPattern();
     if (!mSearchPattern.empty())
-        mSearchPattern += U"|";
-    mSearchPattern += U"(" + pattern + U")";
+        mSearchPattern += U'|';
+    mSearchPattern += U'(';
+    mSearchPattern += pattern;
+    mSearchPattern += U')';
     fixSubExpressionCount(pattern);
     mScanner.setPattern(mSearchPattern);
 }
@@ -100,9 +107,9 @@ std::u32string HighlightContext::ContextSearchPattern() const
         return mEntryRegex;
     if (_contextPattern.empty()) {
         if (!mKeywords.empty())
-            _contextPattern = U"\\b(" + joined(mKeywords, U"|") + U")\\b";
+            _contextPattern = alternation(U"\\b(", mKeywords, U")\\b");
         else if (!mRegexes.empty())
-            _contextPattern = U"(" + joined(mRegexes, U"|") + U")";
+            _contextPattern = alternation(U"(", mRegexes, U")");
         else
             _contextPattern = subContextPattern();
     }
@@ -115,7 +122,7 @@ std::u32string HighlightContext::subContextPattern() const
         std::vector<std::u32string> patterns;
         for (const auto& sub : mSubContexts)
             patterns.push_back(sub->ContextSearchPattern());
-        _subContextPattern = U"(" + joined(patterns, U"|") + U")";
+        _subContextPattern = alternation(U"(", patterns, U")");
     }
     return _subContextPattern;
 }
@@ -232,8 +239,12 @@ bool HighlightContext::Highlight(const std::shared_ptr<const std::u32string>& te
     int y = 0; // where the next run in this context's own style starts, in the region
     for (auto piece = scanner.search(region, 0); piece; piece = scanner.search(region, scanner.startPosition())) {
         const int k = MatchAttribution::alternativeOf(*piece, mSubExpressionIndex);
-        if (k < 0)
-            break; // the group numbers disagree with the pattern: the rest stays in this style
+        if (k < 0) {
+            // The group numbers disagree with the pattern: the rest stays in this style.
+            StoppedWalkTail::append(segments, *region, y, regionLength, regionStart, mForeColor, mBackgroundcolor,
+                                    mBold, mItalic, mUnderline);
+            return open;
+        }
         const HighlightContext& sub = *mSubContexts[static_cast<std::size_t>(k)];
         const int p = piece->start();
         if (p > y)

@@ -2,6 +2,7 @@
 
 #include "highlight/CaptureGroupCounter.h"
 #include "highlight/MatchAttribution.h"
+#include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
@@ -94,8 +95,10 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubExpressionIndex.push_back(mSubExpressionCount);
     const std::u32string pattern = context->ContextSearchPattern();
     if (!mSearchPattern.empty())
-        mSearchPattern += U"|";
-    mSearchPattern += U"(" + pattern + U")";
+        mSearchPattern += U'|';
+    mSearchPattern += U'(';
+    mSearchPattern += pattern;
+    mSearchPattern += U')';
     fixSubExpressionCount(pattern);
     mContextRegex.setPattern(mSearchPattern);
 }
@@ -113,8 +116,10 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ki
     mSymbolCount += 1;
     mSymbolIndex.push_back(mSymbolCount);
     if (!mSymbolPattern.empty())
-        mSymbolPattern += U"|";
-    mSymbolPattern += U"(" + kind->EntryRegex() + U")";
+        mSymbolPattern += U'|';
+    mSymbolPattern += U'(';
+    mSymbolPattern += kind->EntryRegex();
+    mSymbolPattern += U')';
     fixSymbolCount(kind->EntryRegex());
     mSymbolRegex.setPattern(mSymbolPattern);
 }
@@ -155,8 +160,11 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
             pending.reset();
         } else {
             const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
-            if (k < 0)
-                break; // the group numbers disagree with the pattern: the rest is default text
+            if (k < 0) {
+                // The group numbers disagree with the pattern: the rest is default text.
+                StoppedWalkTail::append(segments, text, e, textLength, 0, _defaultColor, 0, false, false, false);
+                return open;
+            }
             context = mSubContexts[static_cast<std::size_t>(k)];
             matchText = match->text();
             start = match->start();
