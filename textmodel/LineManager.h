@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CriticalSection;
 class GapBuffer;
 class Variant;
 
@@ -57,6 +58,9 @@ public:
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
     std::u32string lineEnding = U"\r";
+    // The lines lock of the owning editor: made by the first LinesLock guard that needs it and
+    // dropped by the editor when it stops its highlighter. The table itself never takes it.
+    std::shared_ptr<CriticalSection> linesLock;
 
     // --- folding and visibility
     int toggleLineFolding(int lineIndex);
