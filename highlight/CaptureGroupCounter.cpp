@@ -43,3 +43,16 @@ int CaptureGroupCounter::count(const std::u32string& pattern)
     }
     return groups;
 }
+
+void CaptureGroupCounter::appendAlternative(std::u32string& combined, int& count, std::vector<int>& index,
+                                            const std::u32string& alternative)
+{
+    count += 1;
+    index.push_back(count);
+    if (!combined.empty())
+        combined += U'|';
+    combined += U'(';
+    combined += alternative;
+    combined += U')';
+    count += CaptureGroupCounter::count(alternative);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Counts the capture groups of a pattern the way the combined search patterns number their
 // alternatives. The rule is deliberately simple and must stay exactly as it is: every "(" that
@@ -11,4 +12,9 @@
 class CaptureGroupCounter {
 public:
     static int count(const std::u32string& pattern);
+
+    // Adds one alternative, in a group of its own, to a combined search pattern: the group's
+    // number goes into index and count grows by that group and the groups the alternative holds.
+    static void appendAlternative(std::u32string& combined, int& count, std::vector<int>& index,
+                                  const std::u32string& alternative);
 };

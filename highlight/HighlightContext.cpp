@@ -80,23 +80,11 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     if (!context)
         return;
     mSubContexts.push_back(context);
-    mSubExpressionCount += 1;
-    mSubExpressionIndex.push_back(mSubExpressionCount);
     _contextPattern.clear();
     _subContextPattern.clear();
     const std::u32string pattern = context->ContextSearchPattern();
-    if (!mSearchPattern.empty())
-        mSearchPattern += U'|';
-    mSearchPattern += U'(';
-    mSearchPattern += pattern;
-    mSearchPattern += U')';
-    fixSubExpressionCount(pattern);
+    CaptureGroupCounter::appendAlternative(mSearchPattern, mSubExpressionCount, mSubExpressionIndex, pattern);
     mScanner.setPattern(mSearchPattern);
-}
-
-void HighlightContext::fixSubExpressionCount(const std::u32string& pattern)
-{
-    mSubExpressionCount += CaptureGroupCounter::count(pattern);
 }
 
 std::u32string HighlightContext::ContextSearchPattern() const

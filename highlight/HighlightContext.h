@@ -103,7 +103,6 @@ public:
     void appendToXMLNode(XmlNode& node, int level) const;
 
 private:
-    void fixSubExpressionCount(const std::u32string& pattern);
     std::u32string subContextPattern() const;
     void appendOwnStyle(std::vector<std::shared_ptr<TextSegment>>& segments, int offset, int length) const;
     void appendLeaf(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& region,

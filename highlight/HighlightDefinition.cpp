@@ -91,21 +91,9 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     if (context != mPlaceholderContextDef)
         context->setPlaceholderContextDef(mPlaceholderContextDef);
-    mSubExpressionCount += 1;
-    mSubExpressionIndex.push_back(mSubExpressionCount);
     const std::u32string pattern = context->ContextSearchPattern();
-    if (!mSearchPattern.empty())
-        mSearchPattern += U'|';
-    mSearchPattern += U'(';
-    mSearchPattern += pattern;
-    mSearchPattern += U')';
-    fixSubExpressionCount(pattern);
+    CaptureGroupCounter::appendAlternative(mSearchPattern, mSubExpressionCount, mSubExpressionIndex, pattern);
     mContextRegex.setPattern(mSearchPattern);
-}
-
-void HighlightDefinition::fixSubExpressionCount(const std::u32string& pattern)
-{
-    mSubExpressionCount += CaptureGroupCounter::count(pattern);
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& kind)
@@ -113,20 +101,8 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ki
     if (!kind)
         return;
     mSymbols.push_back(kind);
-    mSymbolCount += 1;
-    mSymbolIndex.push_back(mSymbolCount);
-    if (!mSymbolPattern.empty())
-        mSymbolPattern += U'|';
-    mSymbolPattern += U'(';
-    mSymbolPattern += kind->EntryRegex();
-    mSymbolPattern += U')';
-    fixSymbolCount(kind->EntryRegex());
+    CaptureGroupCounter::appendAlternative(mSymbolPattern, mSymbolCount, mSymbolIndex, kind->EntryRegex());
     mSymbolRegex.setPattern(mSymbolPattern);
-}
-
-void HighlightDefinition::fixSymbolCount(const std::u32string& pattern)
-{
-    mSymbolCount += CaptureGroupCounter::count(pattern);
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(

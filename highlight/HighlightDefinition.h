@@ -113,9 +113,6 @@ public:
     static std::u32string bool2YN(bool value);
 
 private:
-    void fixSubExpressionCount(const std::u32string& pattern);
-    void fixSymbolCount(const std::u32string& pattern);
-
     BlockMarkerTable mBlockEndDef;
     BlockMarkerTable mBlockStartDef;
     std::vector<LineContinuationMarker> mLineContinuationDef;

@@ -6,9 +6,14 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+struct BatonWaitingCount {
+    static void set(int count) { Baton::s_waiting.store(count, std::memory_order_release); }
+};
 
 namespace {
 struct BatonState {
@@ -42,6 +47,7 @@ void passOn(BatonState& s, std::thread::id handTo)
     } else {
         s.holder = *next;
         s.waiting.erase(next);
+        BatonWaitingCount::set(static_cast<int>(s.waiting.size()));
     }
     t_holds = false;
     s.changed.notify_all();
@@ -55,6 +61,7 @@ void take(BatonState& s, std::unique_lock<std::mutex>& lock)
         s.holder = me;
     } else {
         s.waiting.push_back(me);
+        BatonWaitingCount::set(static_cast<int>(s.waiting.size()));
         s.changed.wait(lock, [&] { return s.holder == me; });
     }
     t_holds = true;
@@ -111,7 +118,7 @@ bool Baton::isHeld()
     return t_holds;
 }
 
-void Baton::yield()
+void Baton::yieldToWaiting()
 {
     if (!t_holds)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -29,7 +30,12 @@ public:
     static bool isHeld();
     // When other threads wait for the baton, hands it on and waits for it again; otherwise, and
     // on a thread that does not hold it, returns at once.
-    static void yield();
+    static void yield()
+    {
+        // Nobody waiting is by far the common case in long walks over lines: no lock, no call.
+        if (s_waiting.load(std::memory_order_acquire) != 0)
+            yieldToWaiting();
+    }
     // The number of threads waiting for the baton.
     static int waitingCount();
 
@@ -43,4 +49,10 @@ public:
     // false again by the time the baton is back: callers check again. A thread that does not
     // hold the baton just waits.
     static void waitUntil(const std::function<bool()>& condition, std::thread::id handTo = {});
+
+private:
+    friend struct BatonWaitingCount;
+    static void yieldToWaiting();
+    // The number of waiting threads, kept beside the queue (changed under the baton's lock).
+    static inline std::atomic<int> s_waiting{0};
 };

@@ -1,5 +1,6 @@
 #include "textmodel/LineManager.h"
 
+#include "platform/Baton.h"
 #include "platform/Exceptions.h"
 #include "platform/Variant.h"
 #include "platform/VariantDictionary.h"
@@ -152,6 +153,7 @@ std::vector<LineManager::LinePtr> LineManager::linesInRange(int offset, int leng
         result.push_back(line);
         rest -= line->Length();
         ++k;
+        letOthersRun();
     } while (k < Count() && rest >= 0);
     return result;
 }
@@ -160,8 +162,10 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
                                                                                           int length) const
 {
     std::vector<std::shared_ptr<TextLineAttributes>> result;
-    for (const LinePtr& line : linesInRange(offset, length))
+    for (const LinePtr& line : linesInRange(offset, length)) {
         result.push_back(line->getAttributes());
+        letOthersRun();
+    }
     return result;
 }
 
@@ -171,8 +175,10 @@ void LineManager::setAttributesOfLinesInRange(int offset, int length,
     const std::vector<LinePtr> range = linesInRange(offset, length);
     if (attributes.size() < range.size())
         throw OutOfBoundsException("Fewer line attributes than lines in range");
-    for (std::size_t i = 0; i < range.size(); ++i)
+    for (std::size_t i = 0; i < range.size(); ++i) {
         range[i]->setAttributes(attributes[i]);
+        letOthersRun();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,8 +289,10 @@ void LineManager::MarkAllLinesAsChanged()
 
 void LineManager::clearDirtyLines()
 {
-    for (const LinePtr& line : lines)
+    for (const LinePtr& line : lines) {
         line->isDirty = false;
+        letOthersRun();
+    }
 }
 
 void LineManager::LineNeedsIndentation(int index)
@@ -312,6 +320,13 @@ void LineManager::IndentationFinished()
 void LineManager::setTabWidth(int value)
 {
     mTabwidth = value;
-    for (const LinePtr& line : lines)
+    for (const LinePtr& line : lines) {
         line->setTabWidth(value);
+        letOthersRun();
+    }
+}
+
+void LineManager::letOthersRun()
+{
+    Baton::yield();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CriticalSection.h"
 #include "platform/Object.h"
 #include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
@@ -9,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class CriticalSection;
 class GapBuffer;
 class Variant;
 
@@ -58,8 +58,8 @@ public:
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
     std::u32string lineEnding = U"\r";
-    // The lines lock of the owning editor: made by the first LinesLock guard that needs it and
-    // dropped by the editor when it stops its highlighter. The table itself never takes it.
+    // The lines lock of the owning editor: made and entered by its lock guard, dropped by the
+    // editor when it stops its highlighter. The table never takes it itself.
     std::shared_ptr<CriticalSection> linesLock;
 
     // --- folding and visibility
@@ -114,8 +114,11 @@ private:
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
-    void showHiddenRunAfter(int lineIndex);
+    void showLinesAfter(int lineIndex);
     bool endsWithLoneCR(const TextLine& line) const;
+    // A yield point of the walks over many lines. It never raises the thread-end exception, so
+    // that a killed highlighter cannot leave a walk half done.
+    static void letOthersRun();
 
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;

@@ -105,6 +105,7 @@ int LineManager::toggleLineFolding(int lineIndex)
     std::vector<bool> shown{!justFolded};
     for (int i = first + 1; i <= last; ++i) {
         TextLine& m = *lines[static_cast<std::size_t>(i)];
+        letOthersRun();
         if (justFolded) {
             m.visible = false;
             continue;
@@ -135,20 +136,19 @@ void LineManager::openFold(int lineIndex)
         toggleLineFolding(lineIndex);
         return;
     }
-    showHiddenRunAfter(lineIndex);
+    showLinesAfter(lineIndex);
     currentInvisibleLines = -1;
     NotifyLineCountChanged();
 }
 
-void LineManager::showHiddenRunAfter(int lineIndex)
+void LineManager::showLinesAfter(int lineIndex)
 {
-    // Without an end line the block's extent is gone; what the fold hid is the run of hidden lines
-    // that follows it. Nested folded blocks inside it stay folded.
+    // A block without an end runs to the end of the text, so that is what the fold hid. Nested
+    // folded blocks inside it stay folded and keep their lines hidden.
     std::vector<bool> shown{true};
     for (int i = lineIndex + 1; i < Count(); ++i) {
         TextLine& m = *lines[static_cast<std::size_t>(i)];
-        if (m.visible)
-            break;
+        letOthersRun();
         m.visible = shown.back();
         if (startOnly(m))
             shown.push_back(!m.folded && shown.back());
@@ -185,6 +185,7 @@ void LineManager::revealLine(int lineIndex)
             toggleLineFolding(i);
         if (at(lines, i).visible)
             break;
+        letOthersRun();
     }
 }
 

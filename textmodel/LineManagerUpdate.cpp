@@ -139,6 +139,7 @@ void LineManager::fixOffsets(int index, int offset)
         TextLine& line = *lines[static_cast<std::size_t>(i)];
         line.setOffset(offset);
         offset += line.Length();
+        letOthersRun();
     }
 }
 

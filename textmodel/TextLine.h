@@ -13,6 +13,7 @@ class CharSelection;
 class GapBuffer;
 class HighlightContext;
 class HighlightDefinition;
+class QPainter;
 class SymbolTable;
 
 // One line of the document: a range of the gap buffer, its line ending included, plus what the
@@ -68,6 +69,19 @@ public:
     int VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
     // Reports a change of the indentation state once.
     bool ChangedIndentStateAndReset();
+
+    // --- painting, measuring and printing (TextLinePaint.cpp, TextLineMeasure.cpp, TextLinePrint.cpp)
+    // Draws the line with its baseline at y and its text from x in g's font; refreshes the
+    // segments' width caches and sums the drawn width into Width. Draws no backgrounds. A missing
+    // storage or painter raises NilObjectException.
+    void Paint(const GapBuffer* storage, QPainter* g, double x, double y, Color textColor, bool showInvisibles,
+               int selStart, int selLength, bool paintLeadingWhitespace, bool indentVisually);
+    // The width of the first count characters in g's font (the whole line for a negative count).
+    float TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisibles, int count);
+    // Draws the line for printing within maxWidth pixels, wrapping onto further rows or cutting it
+    // at the width; answers the rows used (at least 1).
+    int PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth, Color textColor,
+                     bool showInvisibles, bool wrap, bool indentVisually);
 
     // --- highlighting
     // Rebuilds segments, placeholders and symbols; answers the context still open at the end of

@@ -1,0 +1,258 @@
+// The syntax-definition file of a HighlightDefinition: reading it and writing it back.
+
+#include "highlight/HighlightDefinition.h"
+
+#include "highlight/SyntaxFileFormat.h"
+#include "platform/CaseFold.h"
+#include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
+#include "platform/XmlDocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <exception>
+
+namespace {
+
+bool named(const XmlNode& node, const char32_t* name)
+{
+    return CaseFold::equals(node.name(), std::u32string(name));
+}
+
+BlockMarker readBlockMarker(const XmlNode& element)
+{
+    BlockMarker marker;
+    const XmlNode newState = element.getAttributeNode(U"newstate");
+    marker.hasNewState = !newState.isNull();
+    if (marker.hasNewState)
+        marker.newState = newState.value();
+    marker.pattern.setPattern(SyntaxFileFormat::elementText(element));
+    marker.indent = SyntaxFileFormat::readNumber(element.getAttribute(U"indent"));
+    return marker;
+}
+
+void addBlockMarker(HighlightDefinition::BlockMarkerTable& table, const std::u32string& condition, BlockMarker marker)
+{
+    if (table.find(condition) == nullptr)
+        table.set(condition, {});
+    table.find(condition)->push_back(std::move(marker));
+}
+
+void readPlaceholders(HighlightDefinition& definition, const XmlNode& element)
+{
+    auto placeholder = std::make_shared<HighlightContext>(false, false);
+    // It becomes the definition's placeholder context first, so that addContext below does not
+    // hand it to itself.
+    definition.setPlaceholderContextDef(placeholder);
+    placeholder->setEntryRegEx(SyntaxFileFormat::elementText(element));
+    placeholder->isPlaceholder = true;
+    placeholder->setName(U"Placeholders");
+    if (const std::u32string color = element.getAttribute(U"highlightColor"); !color.empty())
+        placeholder->setHighlightColor(SyntaxFileFormat::readColor(color));
+    if (const std::u32string color = element.getAttribute(U"backgroundColor"); !color.empty())
+        placeholder->setBackgroundColor(SyntaxFileFormat::readColor(color));
+    placeholder->setBold(SyntaxFileFormat::readStyleFlag(element.getAttribute(U"bold"), placeholder->Bold()));
+    placeholder->setItalic(SyntaxFileFormat::readStyleFlag(element.getAttribute(U"italic"), placeholder->Italic()));
+    placeholder->setUnderline(
+        SyntaxFileFormat::readStyleFlag(element.getAttribute(U"underline"), placeholder->Underline()));
+    definition.addContext(placeholder);
+}
+
+void readContexts(HighlightDefinition& definition, const XmlNode& element)
+{
+    definition.setDefaultColor(SyntaxFileFormat::readColor(element.getAttribute(U"defaultColor")));
+    definition.setCaseSensitive(HighlightDefinition::YN2Bool(element.getAttribute(U"caseSensitive")));
+    for (int i = 0; i < element.childCount(); ++i) {
+        const XmlNode child = element.child(i);
+        // Every element is a context whatever its name; a comment or stray text is no context.
+        if (!child.isElement())
+            continue;
+        auto context = std::make_shared<HighlightContext>(definition.CaseSensitive(), true);
+        context->LoadFromXmlNode(child);
+        definition.addContext(context);
+    }
+}
+
+// Adds what the document describes to the definition; raises on anything it cannot read.
+void readDefinition(HighlightDefinition& definition, const XmlDocument& document)
+{
+    const XmlNode root = document.firstChild();
+    if (!named(root, U"highlightDefinition"))
+        throw QuorvelException("The first node is not highlightDefinition");
+    if (SyntaxFileFormat::readNumber(root.getAttribute(U"version")) > 1.3)
+        throw QuorvelException("The syntax definition is of a later version");
+
+    for (int i = 0; i < root.childCount(); ++i) {
+        const XmlNode child = root.child(i);
+        if (named(child, U"name")) {
+            definition.setName(SyntaxFileFormat::elementText(child));
+        } else if (named(child, U"blockStartMarker")) {
+            addBlockMarker(definition.blockStartDef(), child.getAttribute(U"condition"), readBlockMarker(child));
+        } else if (named(child, U"blockEndMarker")) {
+            BlockMarker marker = readBlockMarker(child);
+            marker.indent = 0; // an end marker gives no indent step
+            addBlockMarker(definition.blockEndDef(), child.getAttribute(U"condition"), std::move(marker));
+        } else if (named(child, U"lineContinuationMarker")) {
+            LineContinuationMarker marker;
+            marker.pattern.setPattern(SyntaxFileFormat::elementText(child));
+            marker.indent = SyntaxFileFormat::readNumber(child.getAttribute(U"indent"));
+            definition.lineContinuationDef().push_back(std::move(marker));
+        } else if (named(child, U"symbols")) {
+            for (int k = 0; k < child.childCount(); ++k) {
+                const XmlNode symbol = child.child(k);
+                if (!named(symbol, U"symbol"))
+                    continue;
+                auto kind = std::make_shared<SymbolsDefinition>();
+                kind->loadFromXmlNode(symbol);
+                definition.addSymbol(kind);
+            }
+        } else if (named(child, U"placeholders")) {
+            readPlaceholders(definition, child);
+        } else if (named(child, U"contexts")) {
+            readContexts(definition, child);
+        }
+    }
+}
+
+void appendBlockMarkers(XmlNode& root, const HighlightDefinition::BlockMarkerTable& table, const char32_t* elementName,
+                        bool withIndent)
+{
+    for (std::size_t k = 0; k < table.count(); ++k) {
+        const std::u32string& condition = table.keyAt(k);
+        for (const BlockMarker& marker : table.valueAt(k)) {
+            XmlNode element = SyntaxFileFormat::appendTextElement(root, elementName, marker.pattern.pattern());
+            if (!condition.empty())
+                element.setAttribute(U"condition", condition);
+            if (withIndent)
+                element.setAttribute(U"indent", SyntaxFileFormat::writeWholeNumber(marker.indent));
+            if (marker.hasNewState)
+                element.setAttribute(U"newstate", marker.newState);
+            SyntaxFileFormat::IndentNode(element, 1, false);
+        }
+    }
+}
+
+void appendPlaceholders(XmlNode& root, const HighlightContext& placeholder)
+{
+    XmlNode element = SyntaxFileFormat::appendTextElement(root, U"placeholders", placeholder.EntryRegEx());
+    element.setAttribute(U"highlightColor", SyntaxFileFormat::writeColor(placeholder.HighlightColor()));
+    if (placeholder.HasBackgroundColor())
+        element.setAttribute(U"backgroundColor", SyntaxFileFormat::writeColor(placeholder.BackgroundColor()));
+    if (placeholder.Bold())
+        element.setAttribute(U"bold", U"true");
+    if (placeholder.Italic())
+        element.setAttribute(U"italic", U"true");
+    if (placeholder.Underline())
+        element.setAttribute(U"underline", U"true");
+    SyntaxFileFormat::IndentNode(element, 1, false);
+}
+
+} // namespace
+
+bool HighlightDefinition::LoadFromXml(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return LoadFromXml(TextConvert::toU32(QString::fromUtf8(bytes)));
+}
+
+bool HighlightDefinition::LoadFromXml(const std::u32string& text)
+{
+    // The text is read into a copy, so that a text refused half-way leaves this definition as it
+    // was; what a definition already holds is kept and added to.
+    HighlightDefinition staged(*this);
+    try {
+        const std::optional<XmlDocument> document = XmlDocument::parse(text);
+        if (!document)
+            return false;
+        readDefinition(staged, *document);
+    } catch (const std::exception&) {
+        return false;
+    }
+    *this = std::move(staged);
+    return true;
+}
+
+std::u32string HighlightDefinition::ToXML() const
+{
+    XmlDocument document;
+    XmlNode root = document.appendChild(document.createElement(U"highlightDefinition"));
+    root.setAttribute(U"version", U"1.3");
+
+    // The reader refuses an empty "name" element, so an empty name is left out: reading the
+    // file back gives the empty name all the same.
+    if (!_name.empty()) {
+        XmlNode name = SyntaxFileFormat::appendTextElement(root, U"name", _name);
+        SyntaxFileFormat::IndentNode(name, 1, false);
+    }
+
+    appendBlockMarkers(root, mBlockStartDef, U"blockStartMarker", true);
+    appendBlockMarkers(root, mBlockEndDef, U"blockEndMarker", false);
+    for (const LineContinuationMarker& marker : mLineContinuationDef) {
+        XmlNode element = SyntaxFileFormat::appendTextElement(root, U"lineContinuationMarker", marker.pattern.pattern());
+        element.setAttribute(U"indent", SyntaxFileFormat::writeWholeNumber(marker.indent));
+        SyntaxFileFormat::IndentNode(element, 1, false);
+    }
+
+    XmlNode symbols = root.appendChild(document.createElement(U"symbols"));
+    for (const auto& kind : mSymbols)
+        kind->appendToXMLNode(symbols, 2);
+    SyntaxFileFormat::IndentNode(symbols, 1, true);
+
+    if (mPlaceholderContextDef)
+        appendPlaceholders(root, *mPlaceholderContextDef);
+
+    XmlNode contexts = root.appendChild(document.createElement(U"contexts"));
+    contexts.setAttribute(U"defaultColor", SyntaxFileFormat::writeColor(_defaultColor));
+    contexts.setAttribute(U"caseSensitive", bool2YN(_caseSensitive));
+    // The built-in white-space contexts and the placeholder context are made again by the reader.
+    for (const auto& context : mSubContexts) {
+        if (CaseFold::equals(context->Name(), HighlightContext::WhitespaceName) || context->isPlaceholder)
+            continue;
+        context->appendToXMLNode(contexts, 2);
+    }
+    SyntaxFileFormat::IndentNode(contexts, 1, true);
+
+    SyntaxFileFormat::IndentNode(root, 0, true);
+    return document.toString();
+}
+
+bool HighlightDefinition::SaveAsXml(const QString& filePath) const
+{
+    if (filePath.isEmpty())
+        return false;
+    try {
+        const QByteArray bytes = QByteArray::fromStdString(TextConvert::toUtf8(ToXML()));
+        // Written beside the file and renamed over it, so a failed save leaves the old file whole.
+        QSaveFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::u32string HighlightDefinition::ColorToText(Color color)
+{
+    return SyntaxFileFormat::writeColor(color).substr(1);
+}
+
+bool HighlightDefinition::YN2Bool(const std::u32string& value)
+{
+    return CaseFold::equals(value, std::u32string(U"yes"));
+}
+
+std::u32string HighlightDefinition::bool2YN(bool value)
+{
+    return value ? U"yes" : U"no";
+}

@@ -1,0 +1,484 @@
+#include "highlight/HighlightDefinition.h"
+
+#include "platform/CaseFold.h"
+#include "platform/TextConvert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::u32string Declaration = U"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// A definition text with the root's children as given.
+std::u32string definitionText(const std::u32string& children, const std::u32string& version = U"1.3")
+{
+    return U"<highlightDefinition version=\"" + version + U"\">" + children + U"</highlightDefinition>";
+}
+
+std::u32string contextsText(const std::u32string& contexts, const std::u32string& attributes = U"")
+{
+    return definitionText(U"<contexts" + attributes + U">" + contexts + U"</contexts>");
+}
+
+// The file-made contexts (no built-in white space, no placeholder context).
+std::vector<std::shared_ptr<HighlightContext>> fileContexts(const HighlightDefinition& d)
+{
+    std::vector<std::shared_ptr<HighlightContext>> result;
+    for (const auto& c : d.Contexts()) {
+        if (!c->isPlaceholder)
+            result.push_back(c);
+    }
+    return result;
+}
+
+// A definition with a bit of everything the format carries.
+const std::u32string RichDefinition = definitionText(
+    U"<name>Sample</name>"
+    U"<blockStartMarker indent=\"1\">^Sub\\b</blockStartMarker>"
+    U"<blockStartMarker condition=\"inner\" indent=\"2\" newstate=\"\">^Begin</blockStartMarker>"
+    U"<blockStartMarker condition=\"INNER\" indent=\"-1\" newstate=\"deep\">^More</blockStartMarker>"
+    U"<blockEndMarker>^End Sub</blockEndMarker>"
+    U"<blockEndMarker condition=\"inner\" newstate=\"\">^Finish</blockEndMarker>"
+    U"<lineContinuationMarker indent=\"2\"> _$</lineContinuationMarker>"
+    U"<symbols><symbol type=\"method\"><entryRegEx>^Sub \\w+</entryRegEx></symbol><symbol type=\"empty\"/></symbols>"
+    U"<placeholders highlightColor=\"#112233\" backgroundColor=\"#445566\" bold=\"true\">&lt;#([^#]*)#&gt;</placeholders>"
+    U"<contexts defaultColor=\"#010203\" caseSensitive=\"yes\">"
+    U"<highlightContext name=\"Comment\" highlightColor=\"#00FF00\" backgroundColor=\"#000000\" italic=\"true\">"
+    U"<startRegEx>/\\*</startRegEx><endRegEx>\\*/</endRegEx>"
+    U"<highlightContext name=\"Tag\" highlightColor=\"#0000FF\" underline=\"TRUE\"><keywords><string>TODO</string>"
+    U"<!-- skipped --><string>FIXME</string></keywords></highlightContext>"
+    U"</highlightContext>"
+    U"<highlightContext name=\"Number\" highlightColor=\"ff8000\" backgroundColor=\"#EEEEEE\" bold=\"true\">"
+    U"<entryRegEx>[0-9]+</entryRegEx></highlightContext>"
+    U"<highlightContext name=\"Ops\" highlightColor=\"#800000\"><regExes><string>\\+</string><string>-</string></regExes>"
+    U"</highlightContext>"
+    U"</contexts>");
+
+void expectSameContext(const HighlightContext& a, const HighlightContext& b)
+{
+    SCOPED_TRACE(TextConvert::toUtf8(a.Name()));
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.HighlightColor(), b.HighlightColor());
+    EXPECT_EQ(a.HasBackgroundColor(), b.HasBackgroundColor());
+    EXPECT_EQ(a.BackgroundColor(), b.BackgroundColor());
+    EXPECT_EQ(a.Bold(), b.Bold());
+    EXPECT_EQ(a.Italic(), b.Italic());
+    EXPECT_EQ(a.Underline(), b.Underline());
+    EXPECT_EQ(a.StartRegEx(), b.StartRegEx());
+    EXPECT_EQ(a.EndRegEx(), b.EndRegEx());
+    EXPECT_EQ(a.EntryRegEx(), b.EntryRegEx());
+    EXPECT_EQ(a.keywords(), b.keywords());
+    EXPECT_EQ(a.regexes(), b.regexes());
+    EXPECT_EQ(a.isPlaceholder, b.isPlaceholder);
+    EXPECT_EQ(a.caseSensitive(), b.caseSensitive());
+    EXPECT_EQ(a.searchPattern(), b.searchPattern());
+    ASSERT_EQ(a.subContexts().size(), b.subContexts().size());
+    for (std::size_t i = 0; i < a.subContexts().size(); ++i)
+        expectSameContext(*a.subContexts()[i], *b.subContexts()[i]);
+}
+
+void expectSameMarkers(const HighlightDefinition::BlockMarkerTable& a, const HighlightDefinition::BlockMarkerTable& b)
+{
+    ASSERT_EQ(a.count(), b.count());
+    for (std::size_t k = 0; k < a.count(); ++k) {
+        EXPECT_TRUE(CaseFold::equals(a.keyAt(k), b.keyAt(k)));
+        ASSERT_EQ(a.valueAt(k).size(), b.valueAt(k).size());
+        for (std::size_t i = 0; i < a.valueAt(k).size(); ++i) {
+            const BlockMarker& x = a.valueAt(k)[i];
+            const BlockMarker& y = b.valueAt(k)[i];
+            EXPECT_EQ(x.pattern.pattern(), y.pattern.pattern());
+            EXPECT_EQ(x.indent, y.indent);
+            EXPECT_EQ(x.hasNewState, y.hasNewState);
+            EXPECT_EQ(x.newState, y.newState);
+        }
+    }
+}
+
+void expectSameDefinition(const HighlightDefinition& a, const HighlightDefinition& b)
+{
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.CaseSensitive(), b.CaseSensitive());
+    EXPECT_EQ(a.DefaultColor(), b.DefaultColor());
+    expectSameMarkers(a.blockStartDef(), b.blockStartDef());
+    expectSameMarkers(a.blockEndDef(), b.blockEndDef());
+    ASSERT_EQ(a.lineContinuationDef().size(), b.lineContinuationDef().size());
+    for (std::size_t i = 0; i < a.lineContinuationDef().size(); ++i) {
+        EXPECT_EQ(a.lineContinuationDef()[i].pattern.pattern(), b.lineContinuationDef()[i].pattern.pattern());
+        EXPECT_EQ(a.lineContinuationDef()[i].indent, b.lineContinuationDef()[i].indent);
+    }
+    ASSERT_EQ(a.Symbols().size(), b.Symbols().size());
+    for (std::size_t i = 0; i < a.Symbols().size(); ++i) {
+        EXPECT_EQ(a.Symbols()[i]->Type(), b.Symbols()[i]->Type());
+        EXPECT_EQ(a.Symbols()[i]->EntryRegex(), b.Symbols()[i]->EntryRegex());
+    }
+    EXPECT_EQ(a.symbolPattern(), b.symbolPattern());
+    ASSERT_EQ(a.PlaceholderContextDef() == nullptr, b.PlaceholderContextDef() == nullptr);
+    if (a.PlaceholderContextDef())
+        expectSameContext(*a.PlaceholderContextDef(), *b.PlaceholderContextDef());
+    ASSERT_EQ(a.subContexts().size(), b.subContexts().size());
+    for (std::size_t i = 0; i < a.subContexts().size(); ++i)
+        expectSameContext(*a.subContexts()[i], *b.subContexts()[i]);
+    EXPECT_EQ(a.searchPattern(), b.searchPattern());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+TEST(HighlightDefinitionXml, VersionRule)
+{
+    const std::pair<std::u32string, bool> cases[] = {
+        {U"1.3", true}, {U"1.30", true}, {U"1.3abc", true}, {U"1.0", true}, {U"", true}, {U"abc", true},
+        {U"1.31", false}, {U"2", false}, {U"1.4", false},
+    };
+    for (const auto& [version, loads] : cases) {
+        HighlightDefinition d;
+        EXPECT_EQ(d.LoadFromXml(definitionText(U"<name>n</name>", version)), loads) << TextConvert::toUtf8(version);
+    }
+    HighlightDefinition d;
+    EXPECT_TRUE(d.LoadFromXml(std::u32string(U"<highlightDefinition><name>n</name></highlightDefinition>")));
+}
+
+TEST(HighlightDefinitionXml, RootMustBeTheFirstNode)
+{
+    const std::pair<std::u32string, bool> cases[] = {
+        {Declaration + U"\n" + definitionText(U""), true},
+        {U"<HIGHLIGHTDEFINITION/>", true},
+        {U"<!-- first --><highlightDefinition/>", false},
+        {U"<?tool run?><highlightDefinition/>", false},
+        {U"<otherRoot/>", false},
+        {U"", false},
+        {U"<highlightDefinition>", false},
+        {U"<highlightDefinition><name>a</name></highlightDefinition><!-- after -->", true},
+    };
+    for (const auto& [text, loads] : cases) {
+        HighlightDefinition d;
+        EXPECT_EQ(d.LoadFromXml(text), loads) << TextConvert::toUtf8(text);
+    }
+}
+
+TEST(HighlightDefinitionXml, ColoursStylesAndCase)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(contextsText(
+        U"<highlightContext name=\"a\" highlightColor=\"#FF8000\" bold=\"TRUE\" italic=\"yes\" underline=\"\"/>"
+        U"<highlightContext name=\"b\" highlightColor=\"#ff8000\" backgroundColor=\"#000000\"/>"
+        U"<highlightContext name=\"c\" highlightColor=\"FF8000\" backgroundColor=\"#000001\"/>"
+        U"<highlightContext name=\"d\" highlightColor=\"\"/>"
+        U"<highlightContext name=\"e\"/>",
+        U" defaultColor=\"#123456\" caseSensitive=\"YES\"")));
+    const auto contexts = fileContexts(d);
+    ASSERT_EQ(contexts.size(), 5u);
+    EXPECT_EQ(d.DefaultColor(), 0x123456u);
+    EXPECT_TRUE(d.CaseSensitive());
+    EXPECT_TRUE(d.contextSearchCaseSensitive());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(contexts[i]->HighlightColor(), 0xFF8000u);
+    EXPECT_EQ(contexts[3]->HighlightColor(), 0u);
+    EXPECT_EQ(contexts[4]->HighlightColor(), 0u);
+    EXPECT_TRUE(contexts[0]->Bold());
+    EXPECT_FALSE(contexts[0]->Italic());
+    EXPECT_FALSE(contexts[0]->Underline());
+    EXPECT_FALSE(contexts[1]->HasBackgroundColor());
+    EXPECT_TRUE(contexts[2]->HasBackgroundColor());
+    for (const auto& c : contexts)
+        EXPECT_TRUE(c->caseSensitive());
+
+    for (const std::u32string value : {U"true", U"no", U""}) {
+        HighlightDefinition other;
+        ASSERT_TRUE(other.LoadFromXml(contextsText(U"<highlightContext name=\"a\"/>", U" caseSensitive=\"" + value + U"\"")));
+        EXPECT_FALSE(other.CaseSensitive());
+        EXPECT_FALSE(fileContexts(other)[0]->caseSensitive());
+    }
+}
+
+TEST(HighlightDefinitionXml, MarkersByConditionInDocumentOrder)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+    ASSERT_EQ(d.blockStartDef().count(), 2u);
+    const auto* plain = d.blockStartDef().find(U"");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->size(), 1u);
+    EXPECT_EQ((*plain)[0].indent, 1);
+    EXPECT_FALSE((*plain)[0].hasNewState);
+    // Conditions that differ only in letter case collect into one list.
+    const auto* inner = d.blockStartDef().find(U"Inner");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->size(), 2u);
+    EXPECT_EQ((*inner)[0].pattern.pattern(), U"^Begin");
+    EXPECT_TRUE((*inner)[0].hasNewState);
+    EXPECT_EQ((*inner)[0].newState, U"");
+    EXPECT_EQ((*inner)[1].indent, -1);
+    EXPECT_EQ((*inner)[1].newState, U"deep");
+    ASSERT_EQ(d.blockEndDef().count(), 2u);
+    EXPECT_TRUE(d.SupportsCodeBlocks());
+    ASSERT_EQ(d.lineContinuationDef().size(), 1u);
+    EXPECT_EQ(d.lineContinuationDef()[0].indent, 2);
+
+    std::u32string state;
+    EXPECT_EQ(d.IsBlockStart(U"Sub Main", U"", state), 1);
+    EXPECT_EQ(d.IsBlockStart(U"Begin", U"INNER", state), 2);
+    EXPECT_EQ(state, U"");
+
+    HighlightDefinition indents;
+    ASSERT_TRUE(indents.LoadFromXml(definitionText(
+        U"<blockStartMarker>a</blockStartMarker><blockStartMarker indent=\"\">b</blockStartMarker>"
+        U"<lineContinuationMarker>x</lineContinuationMarker><lineContinuationMarker>x</lineContinuationMarker>")));
+    for (const BlockMarker& marker : *indents.blockStartDef().find(U""))
+        EXPECT_EQ(marker.indent, 0);
+    EXPECT_EQ(indents.lineContinuationDef().size(), 2u); // the same text twice is two entries
+}
+
+TEST(HighlightDefinitionXml, SymbolsAndIgnoredChildren)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(definitionText(
+        U"<unknown><name/></unknown><!-- note -->"
+        U"<symbols><other/><symbol type=\"method\"><extra/><entryRegEx>^Sub \\w+</entryRegEx></symbol>"
+        U"<symbol type=\"class\"><entryRegEx>x</entryRegEx><entryRegEx>^Type \\w+</entryRegEx></symbol></symbols>"
+        U"<contexts><anyName name=\"a\"><foo/><entryRegEx>a</entryRegEx></anyName><!-- c -->"
+        U"<highlightContext name=\"b\"><keywords><!-- c --><string>if</string><word>then</word></keywords>"
+        U"</highlightContext></contexts>")));
+    ASSERT_EQ(d.Symbols().size(), 2u);
+    EXPECT_EQ(d.Symbols()[0]->Type(), U"method");
+    EXPECT_EQ(d.Symbols()[1]->EntryRegex(), U"^Type \\w+"); // a later entryRegEx replaces an earlier one
+    const auto symbols = d.ScanSymbols(U"Sub Foo()\r");
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->valueAt(0)->Name, U"Sub Foo");
+
+    const auto contexts = fileContexts(d);
+    ASSERT_EQ(contexts.size(), 2u); // every element in "contexts" is a context; the comment is not
+    EXPECT_EQ(contexts[0]->Name(), U"a");
+    EXPECT_EQ(contexts[1]->keywords(), (std::vector<std::u32string>{U"if", U"then"}));
+}
+
+TEST(HighlightDefinitionXml, NestedContextsArePartOfTheirParent)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+    const auto contexts = fileContexts(d);
+    ASSERT_EQ(contexts.size(), 3u);
+    const auto& comment = contexts[0];
+    EXPECT_TRUE(comment->isBlockContext());
+    const auto nested = comment->Contexts();
+    // The nested context, then the placeholder context handed down to the comment.
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested[0]->Name(), U"Tag");
+    EXPECT_TRUE(nested[0]->Underline());
+    EXPECT_TRUE(nested[0]->caseSensitive());
+    EXPECT_EQ(nested[0]->keywords(), (std::vector<std::u32string>{U"TODO", U"FIXME"}));
+    EXPECT_TRUE(nested[1]->isPlaceholder);
+    EXPECT_NE(comment->searchPattern().find(U"TODO|FIXME"), std::u32string::npos);
+    EXPECT_EQ(contexts[2]->regexes(), (std::vector<std::u32string>{U"\\+", U"-"}));
+}
+
+TEST(HighlightDefinitionXml, Placeholders)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+    const auto placeholder = d.PlaceholderContextDef();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isPlaceholder);
+    EXPECT_EQ(placeholder->Name(), U"Placeholders");
+    EXPECT_EQ(placeholder->HighlightColor(), 0x112233u);
+    EXPECT_EQ(placeholder->BackgroundColor(), 0x445566u);
+    EXPECT_TRUE(placeholder->Bold());
+    EXPECT_EQ(placeholder->EntryRegEx(), U"<#([^#]*)#>");
+    EXPECT_EQ(d.Contexts().front(), placeholder);
+    for (const auto& c : fileContexts(d))
+        EXPECT_EQ(c->PlaceholderContextDef(), placeholder);
+
+    // After "contexts" it reaches only what comes later; a second one replaces the first.
+    HighlightDefinition late;
+    ASSERT_TRUE(late.LoadFromXml(definitionText(
+        U"<contexts><highlightContext name=\"before\"><entryRegEx>b</entryRegEx></highlightContext></contexts>"
+        U"<placeholders>&lt;#[^#]*#&gt;</placeholders>"
+        U"<placeholders highlightColor=\"#0000FF\">\\{[^}]*\\}</placeholders>"
+        U"<contexts><highlightContext name=\"after\"><entryRegEx>a</entryRegEx></highlightContext></contexts>")));
+    const auto contexts = late.Contexts();
+    ASSERT_EQ(contexts.size(), 4u);
+    EXPECT_EQ(contexts[0]->PlaceholderContextDef(), nullptr);
+    EXPECT_TRUE(contexts[1]->isPlaceholder);
+    EXPECT_EQ(contexts[1]->HighlightColor(), 0u); // no colour given: left as made
+    EXPECT_EQ(late.PlaceholderContextDef(), contexts[2]);
+    EXPECT_EQ(contexts[3]->PlaceholderContextDef(), contexts[2]);
+}
+
+TEST(HighlightDefinitionXml, RefusesEmptyElementsAndKeepsTheDefinitionAsItWas)
+{
+    const std::u32string refused[] = {
+        definitionText(U"<name/>"),
+        definitionText(U"<name></name>"),
+        definitionText(U"<name>   </name>"), // white space only is no text either
+        definitionText(U"<blockStartMarker indent=\"1\"/>"),
+        definitionText(U"<blockEndMarker/>"),
+        definitionText(U"<lineContinuationMarker/>"),
+        definitionText(U"<placeholders/>"),
+        definitionText(U"<symbols><symbol type=\"m\"><entryRegEx/></symbol></symbols>"),
+        contextsText(U"<highlightContext><entryRegEx/></highlightContext>"),
+        contextsText(U"<highlightContext><startRegEx/></highlightContext>"),
+        contextsText(U"<highlightContext><endRegEx/></highlightContext>"),
+        contextsText(U"<highlightContext><keywords><string/></keywords></highlightContext>"),
+        contextsText(U"<highlightContext><regExes><string>a</string><string/></regExes></highlightContext>"),
+        contextsText(U"<highlightContext><highlightContext><entryRegEx/></highlightContext></highlightContext>"),
+    };
+    for (const std::u32string& text : refused) {
+        HighlightDefinition d;
+        ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+        HighlightDefinition before;
+        ASSERT_TRUE(before.LoadFromXml(RichDefinition));
+        // What comes before the refused element is read into nothing that stays.
+        const std::u32string withContent = definitionText(
+            U"<name>Other</name><blockStartMarker>x</blockStartMarker>"
+            U"<contexts><highlightContext name=\"extra\"><entryRegEx>e</entryRegEx></highlightContext></contexts>"
+            + text.substr(text.find(U'>') + 1, text.rfind(U'<') - text.find(U'>') - 1));
+        EXPECT_FALSE(d.LoadFromXml(withContent)) << TextConvert::toUtf8(withContent);
+        expectSameDefinition(d, before);
+    }
+}
+
+TEST(HighlightDefinitionXml, LoadingAgainAddsToWhatIsThere)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(contextsText(U"<highlightContext name=\"a\"><entryRegEx>a</entryRegEx></highlightContext>")));
+    ASSERT_TRUE(d.LoadFromXml(contextsText(U"<highlightContext name=\"b\"><entryRegEx>b</entryRegEx></highlightContext>")));
+    ASSERT_EQ(d.Contexts().size(), 2u);
+    EXPECT_EQ(d.Contexts()[1]->Name(), U"b");
+}
+
+TEST(HighlightDefinitionXml, LoadsFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    HighlightDefinition d;
+    EXPECT_FALSE(d.LoadFromXml(QString()));
+    EXPECT_FALSE(d.LoadFromXml(folder.filePath("missing.xml")));
+
+    QFile file(folder.filePath("def.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(TextConvert::toUtf8(definitionText(U"<name>\u00c4rger \u4e2d</name>"))));
+    file.close();
+    EXPECT_TRUE(d.LoadFromXml(file.fileName()));
+    EXPECT_EQ(d.Name(), U"\u00c4rger \u4e2d"); // read as UTF-8
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST(HighlightDefinitionXml, WritesTheEmptyDefinitionSoThatItReadsBack)
+{
+    HighlightDefinition d;
+    const std::u32string text = d.ToXML();
+    // No "name" element: an empty one would be refused by the reader.
+    EXPECT_EQ(text, Declaration + U"\n<highlightDefinition version=\"1.3\">"
+                                  U"\n\t<symbols>\n\t</symbols>"
+                                  U"\n\t<contexts defaultColor=\"#000000\" caseSensitive=\"no\">\n\t</contexts>"
+                                  U"\n</highlightDefinition>");
+    HighlightDefinition again;
+    ASSERT_TRUE(again.LoadFromXml(text));
+    expectSameDefinition(again, d);
+}
+
+TEST(HighlightDefinitionXml, WritesAttributesOnlyWhenTheyCarrySomething)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(definitionText(
+        U"<name>N</name>"
+        U"<blockStartMarker indent=\"0\">a</blockStartMarker>"
+        U"<blockStartMarker condition=\"c\" indent=\"2\" newstate=\"s\">b</blockStartMarker>"
+        U"<blockEndMarker condition=\"c\" newstate=\"\">e</blockEndMarker>"
+        U"<lineContinuationMarker indent=\"-1\">_$</lineContinuationMarker>"
+        U"<contexts caseSensitive=\"Yes\">"
+        U"<highlightContext name=\"Blue\" highlightColor=\"#0000ff\" backgroundColor=\"#000000\" bold=\"false\"/>"
+        U"<highlightContext name=\"FieldWhiteSpace\" highlightColor=\"#FF0000\"/>"
+        U"</contexts>",
+        U"1.0")));
+    const std::u32string expected =
+        Declaration + U"\n<highlightDefinition version=\"1.3\">"
+                      U"\n\t<name>N</name>"
+                      U"\n\t<blockStartMarker indent=\"\">a</blockStartMarker>"
+                      U"\n\t<blockStartMarker condition=\"c\" indent=\"2\" newstate=\"s\">b</blockStartMarker>"
+                      U"\n\t<blockEndMarker condition=\"c\" newstate=\"\">e</blockEndMarker>"
+                      U"\n\t<lineContinuationMarker indent=\"-1\">_$</lineContinuationMarker>"
+                      U"\n\t<symbols>\n\t</symbols>"
+                      U"\n\t<contexts defaultColor=\"#000000\" caseSensitive=\"yes\">"
+                      U"\n\t\t<highlightContext name=\"Blue\" highlightColor=\"#0000FF\">\n\t\t</highlightContext>"
+                      U"\n\t</contexts>"
+                      U"\n</highlightDefinition>";
+    EXPECT_EQ(d.ToXML(), expected);
+    EXPECT_EQ(HighlightDefinition::ColorToText(0x0000FF), U"0000FF");
+    EXPECT_EQ(HighlightDefinition::bool2YN(true), U"yes");
+    EXPECT_EQ(HighlightDefinition::bool2YN(false), U"no");
+}
+
+TEST(HighlightDefinitionXml, WritesNestingOneTabDeeperPerLevel)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+    const std::u32string text = d.ToXML();
+    const std::u32string expectedPart =
+        U"\n\t<placeholders highlightColor=\"#112233\" backgroundColor=\"#445566\" bold=\"true\">&lt;#([^#]*)#&gt;</placeholders>"
+        U"\n\t<contexts defaultColor=\"#010203\" caseSensitive=\"yes\">"
+        U"\n\t\t<highlightContext name=\"Comment\" highlightColor=\"#00FF00\" italic=\"true\">"
+        U"\n\t\t\t<startRegEx>/\\*</startRegEx>"
+        U"\n\t\t\t<endRegEx>\\*/</endRegEx>"
+        U"\n\t\t\t<highlightContext name=\"Tag\" highlightColor=\"#0000FF\" underline=\"true\">"
+        U"\n\t\t\t\t<keywords>"
+        U"\n\t\t\t\t\t<string>TODO</string>"
+        U"\n\t\t\t\t\t<string>FIXME</string>"
+        U"\n\t\t\t\t</keywords>"
+        U"\n\t\t\t</highlightContext>"
+        U"\n\t\t</highlightContext>";
+    EXPECT_NE(text.find(expectedPart), std::u32string::npos) << TextConvert::toUtf8(text);
+    EXPECT_NE(text.find(U"\n\t<symbols>\n\t\t<symbol type=\"method\">\n\t\t\t<entryRegEx>^Sub \\w+</entryRegEx>"
+                        U"\n\t\t</symbol>\n\t\t<symbol type=\"empty\">\n\t\t</symbol>\n\t</symbols>"),
+              std::u32string::npos);
+}
+
+TEST(HighlightDefinitionXml, RoundTripGivesAnEqualDefinition)
+{
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+    const std::u32string text = d.ToXML();
+    HighlightDefinition again;
+    ASSERT_TRUE(again.LoadFromXml(text));
+    expectSameDefinition(again, d);
+    EXPECT_EQ(again.ToXML(), text);
+    // Writing changes nothing: the same text a second time.
+    EXPECT_EQ(d.ToXML(), text);
+}
+
+TEST(HighlightDefinitionXml, SavesAtomically)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+
+    const QString path = folder.filePath("vuveZIZED.xml");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x')); // longer than the new text: nothing of it may remain
+    old.close();
+
+    ASSERT_TRUE(d.SaveAsXml(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(TextConvert::fromUtf8(saved.readAll().toStdString()), d.ToXML());
+    saved.close();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"vuveZIZED.xml"}); // no temporary file left
+
+    EXPECT_FALSE(d.SaveAsXml(QString()));
+    EXPECT_FALSE(d.SaveAsXml(folder.filePath("missing/vuveZIZED.xml")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("missing")));
+    // A folder in the file's place cannot be replaced: the save fails and the folder stays.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("taken/inside"));
+    EXPECT_FALSE(d.SaveAsXml(folder.filePath("taken")));
+    EXPECT_TRUE(QDir(folder.filePath("taken/inside")).exists());
+}

@@ -1,0 +1,268 @@
+#include "LinePaintFixture.h"
+
+#include "platform/Exceptions.h"
+
+#include <cmath>
+
+namespace {
+
+class TextLinePaint : public LinePaintFixture {
+protected:
+    static constexpr double X = 10;
+    static constexpr double Baseline = 30;
+
+    void paint(PaintedLine& line, bool showInvisibles, bool paintLeadingWhitespace = true, int selStart = 0,
+               int selLength = 0, double x = X)
+    {
+        line.Paint(&buffer, painter.get(), x, Baseline, Ink, showInvisibles, selStart, selLength,
+                   paintLeadingWhitespace, false);
+    }
+
+    static double sumOfWidths(const PaintedLine& line)
+    {
+        double sum = 0;
+        for (const auto& segment : line.words)
+            sum += segment->Width;
+        return sum;
+    }
+
+    // A text segment "ab" followed by a placeholder over the characters 2..9 whose label is
+    // characters 4..7 ("name").
+    std::shared_ptr<PaintedLine> lineWithPlaceholder(Color boxColour = 0)
+    {
+        auto line = makeLine("ab<#name#>");
+        line->words.push_back(std::make_shared<TextSegment>(0, 2, TextSegment::TypeText, Ink, 0, false, false, false));
+        auto placeholder = std::make_shared<TextPlaceholder>(2, 8, 4, 4, Ink, boxColour, false, false, false);
+        line->words.push_back(placeholder);
+        line->placeholders.push_back(placeholder);
+        return line;
+    }
+};
+
+TEST_F(TextLinePaint, SplitsAnUnsegmentedLineAndCachesEveryWidth)
+{
+    auto line = makeLine("ab cd\r");
+    ASSERT_TRUE(line->words.empty());
+    paint(*line, false);
+
+    ASSERT_EQ(line->words.size(), 4u); // ab, space, cd, end of line
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, widthOf(U"ab"));
+    EXPECT_DOUBLE_EQ(line->words[1]->Width, widthOf(U" "));
+    EXPECT_DOUBLE_EQ(line->words[3]->Width, 0); // the line end measures nothing while marks are hidden
+    for (const auto& segment : line->words) {
+        EXPECT_EQ(segment->lastFont, painter->font().family());
+        EXPECT_EQ(segment->lastSize, FontPixels);
+    }
+    EXPECT_DOUBLE_EQ(line->Width, sumOfWidths(*line));
+    EXPECT_EQ(line->TotalWidth(), static_cast<int>(widthOf(U"ab cd")));
+    EXPECT_TRUE(hasColour(Ink));
+    EXPECT_FALSE(hasColour(markColour()));
+}
+
+TEST_F(TextLinePaint, EmptyLineDrawsNothingAndHasNoWidth)
+{
+    auto line = makeLine("");
+    line->Width = 42;
+    paint(*line, true);
+    EXPECT_TRUE(line->words.empty());
+    EXPECT_EQ(line->Width, 0);
+    EXPECT_FALSE(hasInk());
+}
+
+TEST_F(TextLinePaint, InvisibleCharacterMarksStandInTheirSegmentsColumns)
+{
+    // a, space, b, tab, c, line end: each mark must fall in its own segment's columns.
+    auto line = makeLine("a b\tc\n");
+    paint(*line, true);
+    ASSERT_EQ(line->words.size(), 6u);
+    const Color mark = markColour();
+    auto columnsOf = [&](int index) {
+        double left = X;
+        for (int i = 0; i < index; ++i)
+            left += line->words[i]->Width;
+        return std::pair<int, int>(static_cast<int>(left), static_cast<int>(left + line->words[index]->Width));
+    };
+    for (int index : {1, 3, 5}) {
+        const auto [left, right] = columnsOf(index);
+        EXPECT_TRUE(hasColour(mark, left, right)) << "segment " << index;
+    }
+    // No mark inside the letters.
+    for (int index : {0, 2, 4}) {
+        const auto [left, right] = columnsOf(index);
+        EXPECT_FALSE(hasColour(mark, left + 1, right - 1)) << "segment " << index;
+        EXPECT_TRUE(hasColour(Ink, left, right)) << "segment " << index;
+    }
+    EXPECT_DOUBLE_EQ(line->words[3]->Width, widthOf(U"    ")); // a tab is as wide as its spaces
+    EXPECT_DOUBLE_EQ(line->words[5]->Width, widthOf(U"\u00B6"));
+    EXPECT_TRUE(line->showInvisible);
+}
+
+TEST_F(TextLinePaint, HiddenInvisiblesAdvanceButDrawNothing)
+{
+    auto line = makeLine("a \tb\r");
+    paint(*line, false);
+    EXPECT_FALSE(hasColour(markColour()));
+    const double bStart = X + widthOf(U"a") + widthOf(U" ") + widthOf(U"    ");
+    EXPECT_FALSE(hasColour(Ink, static_cast<int>(X + widthOf(U"a")) + 1, static_cast<int>(bStart) - 1));
+    EXPECT_TRUE(hasColour(Ink, static_cast<int>(bStart), static_cast<int>(bStart + widthOf(U"b")) + 1));
+}
+
+TEST_F(TextLinePaint, CachedWidthsAreReusedUntilFontSizeOrInvisiblesChange)
+{
+    auto line = makeLine("word other\r");
+    paint(*line, false);
+    // A width that no measurement would give proves that the cache was read.
+    line->words[0]->Width = 100;
+    paint(*line, false);
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, 100);
+    EXPECT_DOUBLE_EQ(line->Width, sumOfWidths(*line));
+
+    paint(*line, true); // the invisible-characters setting changed: everything again
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, widthOf(U"word"));
+    EXPECT_DOUBLE_EQ(line->words[3]->Width, widthOf(U"\u00B6"));
+
+    line->words[0]->Width = 100;
+    setFontPixels(20);
+    paint(*line, true);
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, widthOf(U"word"));
+    EXPECT_EQ(line->words[0]->lastSize, 20);
+
+    line->setTabWidth(2); // forgets the widths, which the next paint measures again
+    paint(*line, true);
+    for (const auto& segment : line->words)
+        EXPECT_GE(segment->Width, 0);
+}
+
+TEST_F(TextLinePaint, LeadingWhitespaceCanBeLeftOut)
+{
+    auto line = makeLine("  word\r");
+    paint(*line, true, false);
+    EXPECT_DOUBLE_EQ(line->Width, widthOf(U"word") + widthOf(U"\u00B6"));
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, -1); // skipped whole: not even measured
+    const auto [first, last] = inkColumns();
+    EXPECT_GE(first, static_cast<int>(X));
+    EXPECT_LT(first, static_cast<int>(X + widthOf(U"w")));
+    EXPECT_FALSE(hasColour(markColour(), 0, static_cast<int>(X + widthOf(U"word"))));
+
+    auto blank = makeLine("  \t\r");
+    image.fill(toQColor(White));
+    paint(*blank, true, false);
+    EXPECT_EQ(blank->Width, 0);
+    EXPECT_FALSE(hasInk());
+}
+
+TEST_F(TextLinePaint, PlaceholderBoxUsesItsColoursAndDarkensWhenWhollySelected)
+{
+    const Color fill = TextPlaceholder::DefaultBoxColor;
+    const Color outline = EditorGlobals::DarkerColor(fill, 30);
+
+    auto line = lineWithPlaceholder();
+    paint(*line, false);
+    const auto& box = *line->words[1];
+    EXPECT_DOUBLE_EQ(box.Width, widthOf(U"  name  "));
+    const int left = static_cast<int>(X + widthOf(U"ab"));
+    const int right = static_cast<int>(left + box.Width) + 1;
+    EXPECT_TRUE(hasColour(fill, left, right));
+    EXPECT_TRUE(hasColour(outline, left, right));
+    EXPECT_TRUE(hasColour(Ink, left, right)); // the label
+
+    struct Case {
+        int selStart;
+        int selLength;
+        bool selected;
+    };
+    for (const Case& c : {Case{2, 8, true}, Case{0, 12, true}, Case{3, 8, false}, Case{2, 7, false}}) {
+        image.fill(toQColor(White));
+        paint(*line, false, true, c.selStart, c.selLength);
+        const Color expectedFill = c.selected ? EditorGlobals::DarkerColor(fill, 50) : fill;
+        const Color expectedOutline = c.selected ? EditorGlobals::DarkerColor(outline, 50) : outline;
+        const Color expectedLabel = c.selected ? EditorGlobals::InvertColor(Ink) : Ink;
+        SCOPED_TRACE(testing::Message() << "selection " << c.selStart << "+" << c.selLength);
+        EXPECT_TRUE(hasColour(expectedFill, left, right));
+        EXPECT_TRUE(hasColour(expectedOutline, left, right));
+        EXPECT_TRUE(hasColour(expectedLabel, left, right));
+        EXPECT_EQ(hasColour(fill, left, right), !c.selected);
+        // The plain text before the placeholder never changes colour.
+        EXPECT_TRUE(hasColour(Ink, static_cast<int>(X), left));
+    }
+}
+
+TEST_F(TextLinePaint, HighlightedSegmentsKeepTheirOwnColour)
+{
+    constexpr Color Red = 0xC00000;
+    auto line = makeLine("ab");
+    line->words.push_back(std::make_shared<TextSegment>(0, 2, TextSegment::TypeText, Red, 0, false, false, false));
+    paint(*line, false);
+    EXPECT_TRUE(hasColour(Ink));
+    EXPECT_FALSE(hasColour(Red));
+
+    line->highlighted = true;
+    image.fill(toQColor(White));
+    paint(*line, false);
+    EXPECT_TRUE(hasColour(Red));
+    EXPECT_FALSE(hasColour(Ink));
+}
+
+TEST_F(TextLinePaint, FoldedLineEndsWithTheTrailPicture)
+{
+    const QImage& trail = EditorGlobals::BlockFoldedTrailImage();
+    ASSERT_FALSE(trail.isNull());
+
+    for (const std::string& text : {std::string(""), std::string("if x\r")}) {
+        image.fill(toQColor(White));
+        auto line = makeLine(text);
+        line->folded = true;
+        paint(*line, false);
+        const int pictureLeft = static_cast<int>(X + line->Width + 3);
+        const int top = static_cast<int>(Baseline - ascent() + (textHeight() - trail.height()) / 2 + 1);
+        SCOPED_TRACE(text);
+        // Something of the picture shows inside its place, and nothing right of it.
+        EXPECT_TRUE(hasInk(top, top + trail.height()) && inkColumns().second >= pictureLeft);
+        EXPECT_LT(inkColumns().second, pictureLeft + trail.width());
+        if (text.empty()) {
+            EXPECT_GE(inkColumns().first, pictureLeft);
+        }
+    }
+}
+
+TEST_F(TextLinePaint, SegmentsOutsideTheImageAreCountedButNotDrawn)
+{
+    auto line = makeLine("left right");
+    paint(*line, false, true, 0, 0, -widthOf(U"left "));
+    EXPECT_DOUBLE_EQ(line->Width, widthOf(U"left right"));
+    EXPECT_LT(inkColumns().second, static_cast<int>(widthOf(U"right")) + 1);
+
+    image.fill(toQColor(White));
+    paint(*line, false, true, 0, 0, image.width());
+    EXPECT_DOUBLE_EQ(line->Width, widthOf(U"left right"));
+    EXPECT_FALSE(hasInk());
+}
+
+TEST_F(TextLinePaint, VisualIndentShiftsTheLine)
+{
+    auto line = makeLine("x");
+    line->setIndent(40);
+    line->Paint(&buffer, painter.get(), X, Baseline, Ink, false, 0, 0, true, true);
+    EXPECT_GE(inkColumns().first, static_cast<int>(X) + 40);
+    EXPECT_DOUBLE_EQ(line->Width, widthOf(U"x")); // the indent is no part of the text's width
+}
+
+TEST_F(TextLinePaint, ClosingLineInItalicsIsMeasuredInItalics)
+{
+    auto line = makeLine("end");
+    line->Italic = true;
+    paint(*line, false);
+    EXPECT_TRUE(painter->font().italic());
+    line->Italic = false;
+    paint(*line, false);
+    EXPECT_FALSE(painter->font().italic());
+}
+
+TEST_F(TextLinePaint, MissingStorageOrContextRaises)
+{
+    auto line = makeLine("a");
+    EXPECT_THROW(line->Paint(nullptr, painter.get(), 0, 10, Ink, false, 0, 0, true, false), NilObjectException);
+    EXPECT_THROW(line->Paint(&buffer, nullptr, 0, 10, Ink, false, 0, 0, true, false), NilObjectException);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "LinePaintFixture.h"
+
+#include "platform/Exceptions.h"
+
+#include <cmath>
+
+namespace {
+
+class TextLinePrint : public LinePaintFixture {
+protected:
+    static constexpr int Left = 20;
+    static constexpr double Baseline = 20;
+
+    int print(PaintedLine& line, double maxWidth, bool wrap, bool showInvisibles = false, bool indentVisually = false)
+    {
+        return line.PrinterPaint(&buffer, painter.get(), Left, Baseline, static_cast<int>(maxWidth), Ink,
+                                 showInvisibles, wrap, indentVisually);
+    }
+
+    double charWidth() const { return widthOf(U"m"); } // the font is monospaced
+    int rowTop(int row) const { return static_cast<int>(Baseline - ascent() + row * textHeight()); }
+    int rowBottom(int row) const { return rowTop(row + 1); }
+    std::pair<int, int> rowInk(int row) const { return inkColumns(rowTop(row), rowBottom(row)); }
+};
+
+TEST_F(TextLinePrint, EmptyLineTakesOneRowAndDrawsNothing)
+{
+    auto line = makeLine("");
+    EXPECT_EQ(print(*line, 100, true), 1);
+    EXPECT_FALSE(hasInk());
+    EXPECT_EQ(line->Width, 0);
+}
+
+TEST_F(TextLinePrint, WrappedWordsStartEveryRowAtTheLeftEdge)
+{
+    // 24 characters on rows of ten and a half: two and a half rows.
+    auto line = makeLine("aaaa bbbb cccc dddd eeee\r");
+    EXPECT_EQ(print(*line, 10.5 * charWidth(), true), 3);
+    for (int row = 0; row < 3; ++row) {
+        const auto [first, last] = rowInk(row);
+        SCOPED_TRACE(row);
+        EXPECT_GE(first, Left);
+        EXPECT_LT(first, Left + charWidth());
+        EXPECT_LT(last, Left + 10.5 * charWidth());
+    }
+    EXPECT_FALSE(hasInk(rowTop(3)));
+    EXPECT_NEAR(line->Width, widthOf(U"aaaa bbbb cccc dddd eeee"), 0.01);
+    // The line's own segments stay as they were: printing measures copies.
+    for (const auto& segment : line->words)
+        EXPECT_EQ(segment->Width, -1);
+    EXPECT_EQ(line->words.size(), 10u);
+}
+
+TEST_F(TextLinePrint, ASpaceThatDoesNotFitStartsTheNextRow)
+{
+    auto line = makeLine("aaaa bbbb cccc");
+    EXPECT_EQ(print(*line, 9.5 * charWidth(), true, true), 2);
+    // The space's mark opens the second row.
+    EXPECT_TRUE(hasColour(markColour(), Left, static_cast<int>(Left + charWidth()), rowTop(1), rowBottom(1)));
+    EXPECT_FALSE(hasColour(markColour(), static_cast<int>(Left + 8 * charWidth()), image.width(), rowTop(0),
+                           rowBottom(0)));
+}
+
+TEST_F(TextLinePrint, WithoutWrapTheLineIsCutAtTheWidth)
+{
+    auto line = makeLine("aaaa bbbb cccc dddd\r");
+    EXPECT_EQ(print(*line, 10.5 * charWidth(), false), 1);
+    EXPECT_LT(inkColumns().second, Left + 10.5 * charWidth());
+    EXPECT_FALSE(hasInk(rowTop(1)));
+    EXPECT_NEAR(line->Width, widthOf(U"aaaa bbbb "), 0.01);
+}
+
+TEST_F(TextLinePrint, AnOverWideWordIsCutIntoTheLargestPrefixesThatFit)
+{
+    auto line = makeLine("abcdefghij");
+    EXPECT_EQ(print(*line, 3.5 * charWidth(), true), 4); // abc def ghi j
+    for (int row = 0; row < 4; ++row)
+        EXPECT_LT(rowInk(row).second, Left + 3.5 * charWidth()) << row;
+    ASSERT_EQ(line->words.size(), 1u);
+    EXPECT_EQ(line->words[0]->Length(), 10);
+    EXPECT_NEAR(line->Width, widthOf(U"abcdefghij"), 0.01);
+
+    image.fill(toQColor(White));
+    EXPECT_EQ(print(*line, 3.5 * charWidth(), false), 1); // shortened to what fits, the rest dropped
+    EXPECT_NEAR(line->Width, widthOf(U"abc"), 0.01);
+    EXPECT_FALSE(hasInk(rowTop(1)));
+}
+
+// Segments that no cut makes narrower than a row each take a row of their own, clipped, and
+// printing goes on with the next one instead of trying them again for ever.
+TEST_F(TextLinePrint, SegmentsTooWideForAnyRowStillMakeProgress)
+{
+    struct Case {
+        std::string text;
+        double columns; // the row's width in characters
+        bool wrap;
+        int rows;
+    };
+    const Case cases[] = {
+        {"abc", 0.5, true, 3},     // every character alone is wider than a row
+        {"abc", 0.5, false, 1},
+        {"x\ty", 2, true, 3},      // a tab as wide as 8 spaces
+        {"\t", 2, true, 1},
+        {"x\ty", 2, false, 1},
+        {"ab", 0, true, 2},        // no room at all
+        {"a b\r\n", 0, true, 4},   // the line end of width 0 fits nowhere either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.wrap ? " wrapped" : " cut"));
+        image.fill(toQColor(White));
+        auto line = makeLine(c.text, 8);
+        const double maxWidth = c.columns * charWidth();
+        EXPECT_EQ(print(*line, maxWidth, c.wrap, true), c.rows);
+        if (hasInk()) {
+            EXPECT_GE(inkColumns().first, Left);
+            EXPECT_LE(inkColumns().second, Left + static_cast<int>(maxWidth));
+        }
+    }
+}
+
+TEST_F(TextLinePrint, APlaceholderWiderThanARowIsClippedToIt)
+{
+    auto line = makeLine("<#a long label#>");
+    auto placeholder = std::make_shared<TextPlaceholder>(0, 16, 2, 12, Ink, 0, false, false, false);
+    line->words = {placeholder};
+    const double maxWidth = 6 * charWidth();
+    EXPECT_EQ(print(*line, maxWidth, true), 1);
+    EXPECT_TRUE(hasColour(TextPlaceholder::DefaultBoxColor));
+    EXPECT_LE(inkColumns().second, Left + static_cast<int>(maxWidth));
+}
+
+TEST_F(TextLinePrint, BackgroundsAndPlaceholderBoxesArePrintedUnselected)
+{
+    constexpr Color Yellow = 0xFFE080;
+    auto line = makeLine("ii<#x#>");
+    line->words = {
+        std::make_shared<TextSegment>(0, 2, TextSegment::TypeText, Ink, Yellow, false, false, false),
+        std::make_shared<TextPlaceholder>(2, 5, 4, 1, Ink, 0, false, false, false),
+    };
+    EXPECT_EQ(print(*line, 400, true), 1);
+
+    // The background is one pixel taller than the text.
+    int filledRows = 0;
+    int firstFilledRow = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (hasColour(Yellow, 0, image.width(), y, y + 1)) {
+            ++filledRows;
+            if (firstFilledRow < 0)
+                firstFilledRow = y;
+        }
+    EXPECT_EQ(filledRows, static_cast<int>(textHeight() + 1));
+    EXPECT_EQ(firstFilledRow, static_cast<int>(Baseline - ascent()));
+    EXPECT_TRUE(hasColour(TextPlaceholder::DefaultBoxColor));
+    EXPECT_TRUE(hasColour(EditorGlobals::DarkerColor(TextPlaceholder::DefaultBoxColor, 30)));
+}
+
+TEST_F(TextLinePrint, TheIndentMovesTheDrawingButNotTheRowBreaks)
+{
+    auto line = makeLine("aaaa bbbb cccc");
+    line->setIndent(30);
+    EXPECT_EQ(print(*line, 9.5 * charWidth(), true, false, true), 2);
+    EXPECT_GE(rowInk(0).first, Left + 30);
+    EXPECT_GE(rowInk(1).first, Left + 30);
+    EXPECT_GT(rowInk(0).second, Left + 9.5 * charWidth()); // the indented row reaches past the width
+}
+
+TEST_F(TextLinePrint, MissingStorageOrContextRaises)
+{
+    auto line = makeLine("a");
+    EXPECT_THROW(line->PrinterPaint(nullptr, painter.get(), 0, 10, 100, Ink, false, true, false), NilObjectException);
+    EXPECT_THROW(line->PrinterPaint(&buffer, nullptr, 0, 10, 100, Ink, false, true, false), NilObjectException);
+}
+
+} // namespace

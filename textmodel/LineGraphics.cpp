@@ -1,0 +1,145 @@
+#include "textmodel/LineGraphics.h"
+
+#include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+QPainter& requirePainter(QPainter* painter)
+{
+    if (painter == nullptr)
+        throw NilObjectException("No graphics context");
+    return *painter;
+}
+}
+
+LineGraphics::LineGraphics(QPainter* painter)
+    : mPainter(requirePainter(painter))
+    , mColor(fromQColor(mPainter.pen().color()))
+{
+}
+
+QString LineGraphics::fontName() const
+{
+    return mPainter.font().family();
+}
+
+int LineGraphics::fontSize() const
+{
+    const QFont& font = mPainter.font();
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    // A font given in points still counts one pixel per point.
+    return static_cast<int>(std::lround(font.pointSizeF()));
+}
+
+void LineGraphics::setStyles(bool bold, bool italic, bool underline)
+{
+    QFont font = mPainter.font();
+    if (font.bold() == bold && font.italic() == italic && font.underline() == underline)
+        return;
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    mPainter.setFont(font);
+}
+
+double LineGraphics::textWidth(const std::u32string& text) const
+{
+    if (text.empty())
+        return 0;
+    return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(TextConvert::toQString(text));
+}
+
+double LineGraphics::textHeight() const
+{
+    return QFontMetricsF(mPainter.font(), mPainter.device()).height();
+}
+
+double LineGraphics::textAscent() const
+{
+    return QFontMetricsF(mPainter.font(), mPainter.device()).ascent();
+}
+
+int LineGraphics::width() const
+{
+    return mPainter.device() ? mPainter.device()->width() : 0;
+}
+
+int LineGraphics::height() const
+{
+    return mPainter.device() ? mPainter.device()->height() : 0;
+}
+
+void LineGraphics::setColor(Color colour)
+{
+    mColor = colour;
+    mPainter.setPen(toQColor(colour));
+}
+
+void LineGraphics::drawText(double x, double y, const std::u32string& text)
+{
+    if (text.empty())
+        return;
+    mPainter.setPen(toQColor(mColor));
+    mPainter.drawText(QPoint(toPixel(x), toPixel(y)), TextConvert::toQString(text));
+}
+
+void LineGraphics::fillRect(int x, int y, int width, int height)
+{
+    mPainter.fillRect(QRect(x, y, width, height), toQColor(mColor));
+}
+
+void LineGraphics::fillRoundRect(double x, double y, double width, double height, double cornerSize)
+{
+    mPainter.setPen(Qt::NoPen);
+    mPainter.setBrush(toQColor(mColor));
+    const double radius = toPixel(cornerSize) / 2.0;
+    mPainter.drawRoundedRect(QRect(toPixel(x), toPixel(y), toPixel(width), toPixel(height)), radius, radius);
+    mPainter.setBrush(Qt::NoBrush);
+    mPainter.setPen(toQColor(mColor));
+}
+
+void LineGraphics::drawRoundRect(double x, double y, double width, double height, double cornerSize)
+{
+    mPainter.setPen(toQColor(mColor));
+    mPainter.setBrush(Qt::NoBrush);
+    const double radius = toPixel(cornerSize) / 2.0;
+    // A one-pixel pen outlines one pixel beyond the rectangle's right and bottom edges.
+    mPainter.drawRoundedRect(QRect(toPixel(x), toPixel(y), toPixel(width) - 1, toPixel(height) - 1), radius,
+                             radius);
+}
+
+void LineGraphics::drawPicture(const QImage& picture, double x, double y)
+{
+    if (!picture.isNull())
+        mPainter.drawImage(QPoint(toPixel(x), toPixel(y)), picture);
+}
+
+void LineGraphics::clipColumns(double left, double width)
+{
+    if (!mClipped) {
+        mPainter.save();
+        mClipped = true;
+    }
+    // Only the columns are limited; the rows reach far beyond any page or image.
+    constexpr int reach = 1 << 24;
+    mPainter.setClipRect(QRect(toPixel(left), -reach, std::max(toPixel(width), 0), 2 * reach), Qt::IntersectClip);
+}
+
+void LineGraphics::clearClip()
+{
+    if (!mClipped)
+        return;
+    // Restoring brings back the clip of before; the styles and colour set since are re-applied.
+    const QFont font = mPainter.font();
+    mPainter.restore();
+    mPainter.setFont(font);
+    mPainter.setPen(toQColor(mColor));
+    mClipped = false;
+}

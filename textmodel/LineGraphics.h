@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+class QPainter;
+
+// The graphics context as line painting, measuring and printing see it: a QPainter whose font
+// family and pixel size the caller chose, plus the current drawing colour and text styles.
+// Positions and widths stay real numbers until they are handed to the painter, where they are
+// truncated to whole pixels, the same way everywhere.
+class LineGraphics {
+public:
+    // Raises NilObjectException for a missing painter.
+    explicit LineGraphics(QPainter* painter);
+
+    // The font the caller set: its family and its size in pixels (a point is a pixel).
+    QString fontName() const;
+    int fontSize() const;
+    // Bold, italic and underline of the painter's font; the family and size stay.
+    void setStyles(bool bold, bool italic, bool underline);
+
+    double textWidth(const std::u32string& text) const;
+    double textHeight() const;
+    double textAscent() const;
+    // The size of the device painted on.
+    int width() const;
+    int height() const;
+
+    Color color() const { return mColor; }
+    void setColor(Color colour);
+
+    // The baseline lies at y; the text is never wrapped.
+    void drawText(double x, double y, const std::u32string& text);
+    void fillRect(int x, int y, int width, int height);
+    // cornerSize is the width and height of the ellipse that rounds each corner.
+    void fillRoundRect(double x, double y, double width, double height, double cornerSize);
+    void drawRoundRect(double x, double y, double width, double height, double cornerSize);
+    void drawPicture(const QImage& picture, double x, double y);
+
+    // Restricts drawing to the columns left .. left + width until clearClip; what was clipped
+    // before stays clipped.
+    void clipColumns(double left, double width);
+    void clearClip();
+
+    static int toPixel(double value) { return static_cast<int>(value); }
+
+private:
+    QPainter& mPainter;
+    Color mColor = 0;
+    bool mClipped = false;
+};
