@@ -4,6 +4,7 @@
 //
 // Usage: bench_highlight [definition file]   (default: vuveZIZED.txt of the build's Resources)
 
+#include "ThreadRun.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Resources.h"
 #include "platform/TextConvert.h"
@@ -103,5 +104,7 @@ int main(int argc, char* argv[])
     std::printf("highlight seconds: %.3f\n", seconds);
     std::printf("highlight lines per second: %.0f\n", LineCount / seconds);
     std::printf("highlight MB per second: %.2f\n", static_cast<double>(bytes) / 1e6 / seconds);
+
+    benchmarkHighlighterThread(path, lines);
     return 0;
 }

@@ -1,0 +1,229 @@
+#include "highlight/LineHighlighter.h"
+
+#include "highlight/HighlightContext.h"
+#include "highlight/HighlightDefinition.h"
+#include "highlight/LinesLock.h"
+#include "highlight/ModifiedLineRangeManager.h"
+#include "textmodel/DataRange.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/Message.h"
+#include "textmodel/MessageCenter.h"
+#include "textmodel/TextLine.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+constexpr int kHighlighterPriority = 10;
+constexpr Color kPlainTextColor = 0x000000;
+}
+
+LineHighlighter::LineHighlighter(HighlighterOwner& owner, std::shared_ptr<const HighlightDefinition> definition,
+                                 std::shared_ptr<ModifiedLineRangeManager> changedLines,
+                                 std::shared_ptr<GapBuffer> buffer, const std::shared_ptr<LineManager>& lines)
+    : definition(std::move(definition))
+    , buffer(std::move(buffer))
+    , changedLines(std::move(changedLines))
+    , mLines(lines)
+    , mOwner(owner.weakRef())
+{
+    setPriority(kHighlighterPriority);
+}
+
+LineHighlighter::~LineHighlighter()
+{
+    kill();
+}
+
+// A killed run ends at the first yield after the kill: the thread-end exception unwinds the
+// whole run, releasing its guards, instead of ending only the pass under way. A run that went on
+// would take a new lines lock (the editor drops the old one once the kill returns), highlight
+// lines of the text that replaces the old one and queue a "done" for work it never did.
+void LineHighlighter::run()
+{
+    HighlighterOwner* const control = owner();
+    if (!control)
+        return;
+    std::optional<LinesLock> wholeRun;
+    if (!control->IndentVisually())
+        wholeRun.emplace(*control);
+    for (;;) {
+        ProcessVisibleLines();
+        ProcessDirtyLines();
+        // The editor stops the thread before it goes; should it have gone without, nothing is
+        // owed to anyone.
+        if (!owner())
+            return;
+        if (changedLines->RangeCount() == 0)
+            break;
+        CoopThread::yield();
+    }
+    HighlightingDone();
+}
+
+void LineHighlighter::ProcessVisibleLines()
+{
+    HighlighterOwner* const control = owner();
+    if (!control)
+        return;
+    const LinesLock lock(*control);
+    const DataRange& inView = control->VisibleLineRange();
+    const int first = inView.Offset();
+    const int last = first + std::max(control->MaxVisibleLines(), inView.Length()) + 1;
+    bool highlightedAny = false;
+    for (int i = first; i <= last; ++i) {
+        if (changedLines->RemoveLine(i)) {
+            HighlightLine(i);
+            highlightedAny = true;
+        }
+        CoopThread::yield();
+    }
+    if (highlightedAny)
+        DoneWithScreenLines();
+}
+
+void LineHighlighter::ProcessDirtyLines()
+{
+    for (;;) {
+        HighlighterOwner* const control = owner();
+        if (!control)
+            return;
+        {
+            const LinesLock lock(*control);
+            int lineIndex = 0;
+            if (!changedLines->RemoveNextLine(lineIndex))
+                return;
+            HighlightLine(lineIndex);
+        }
+        // Outside the lock, so that the editor can edit or paint between two lines.
+        CoopThread::yield();
+    }
+}
+
+void LineHighlighter::HighlightLine(int lineIndex)
+{
+    HighlighterOwner* const control = owner();
+    if (!control)
+        return;
+    const LinesLock lock(*control);
+    const bool folding = control->EnableLineFoldings();
+    const std::shared_ptr<LineManager> lines = mLines.lock();
+    if (!lines)
+        return;
+    const std::shared_ptr<TextLine> line = lines->getLine(lineIndex);
+    if (!line)
+        return; // a stale index: the lines below were removed after it was queued
+
+    std::shared_ptr<HighlightContext> in;
+    if (const auto before = lines->getLine(lineIndex - 1))
+        in = before->Context;
+    const std::shared_ptr<HighlightContext> old = line->Context;
+    const std::shared_ptr<HighlightContext> now = highlightFrom(*line, in);
+
+    if (folding && (line->isBlockStart() || line->folded))
+        keepFoldInStep(*lines, lineIndex, *line);
+    LineHighlighted(lineIndex);
+
+    if (now)
+        carryOpenContextDown(*control, *lines, lineIndex, now, now != old);
+    else if (old)
+        carryCloseDown(*control, *lines, lineIndex, old);
+}
+
+std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(TextLine& line,
+                                                                 const std::shared_ptr<HighlightContext>& in)
+{
+    return line.Highlight(definition.get(), *buffer, in, kPlainTextColor);
+}
+
+void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line)
+{
+    // Searched from the line even when it no longer opens a block.
+    const std::shared_ptr<TextLine> end = lines.getLine(lines.nextBlockEndLine(lineIndex, true));
+    const bool endMovedOutOfFold = end && line.folded && end->visible;
+    const bool endHiddenWithoutFold = end && !line.folded && !end->visible;
+    // Also without an end line: the fold's lines must not stay hidden under a line that no
+    // longer opens a block, where nothing would unfold them again.
+    const bool foldWithoutBlock = line.folded && !line.isBlockStart();
+    if (endMovedOutOfFold || endHiddenWithoutFold || foldWithoutBlock) {
+        line.setIsBlockStart(true);
+        lines.toggleLineFolding(lineIndex);
+    }
+}
+
+// The line at lineIndex now ends inside `open`. The lines below are highlighted from it until one
+// closes it; a line whose stored end context already is the open one is passed over, since it
+// lies inside the context already - unless the end context of the line above it has just
+// changed: its incoming context is then new and its colours are out of date, whatever it ends in.
+void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
+                                           std::shared_ptr<HighlightContext> open, bool endChanged)
+{
+    int i = lineIndex;
+    for (;;) {
+        ++i;
+        const std::shared_ptr<TextLine> line = lines.getLine(i);
+        if (!line)
+            break;
+        if (endChanged || line->Context != open) {
+            const std::shared_ptr<HighlightContext> stored = line->Context;
+            open = highlightFrom(*line, open);
+            endChanged = open != stored;
+            LineHighlighted(i);
+        } else {
+            endChanged = false;
+        }
+        if (!open)
+            break;
+    }
+    // The line below the one that closed the context starts from no context now.
+    if (lines.getLine(i + 1)) {
+        control.InvalidateLine(i + 1);
+        changedLines->AddRange(i + 1, 1);
+    }
+}
+
+// The line at lineIndex no longer ends inside `closed`. The lines below that ended inside it are
+// highlighted again from what is open now; the first line that did not end inside it is queued.
+void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
+                                     const std::shared_ptr<HighlightContext>& closed)
+{
+    std::shared_ptr<HighlightContext> open;
+    int i = lineIndex + 1;
+    for (std::shared_ptr<TextLine> line = lines.getLine(i); line && line->Context == closed;
+         line = lines.getLine(++i)) {
+        open = highlightFrom(*line, open);
+        LineHighlighted(i);
+    }
+    if (lines.getLine(i)) {
+        changedLines->AddRange(i, 1);
+        control.InvalidateLine(i);
+    }
+}
+
+void LineHighlighter::DoneWithScreenLines()
+{
+    send(2);
+}
+
+void LineHighlighter::HighlightingDone()
+{
+    auto message = std::make_shared<Message>(Variant::reference(this), this);
+    message->AddInfo(1, 0);
+    // Test and queueing in one step: a thread switch between them could queue a second "done".
+    MessageCenter::queueMessageUnlessQueued(std::move(message), 1);
+}
+
+void LineHighlighter::LineHighlighted(int lineIndex)
+{
+    send(1, lineIndex);
+}
+
+void LineHighlighter::send(int kind, int lineIndex)
+{
+    auto message = std::make_shared<Message>(Variant::reference(this), this);
+    message->AddInfo(1, kind);
+    if (kind == 1)
+        message->AddInfo(2, lineIndex);
+    MessageCenter::sendMessage(message);
+}

@@ -1,0 +1,401 @@
+#include "highlight/LineHighlighter.h"
+
+#include "TestEditor.h"
+#include "platform/Baton.h"
+#include "platform/CoopThread.h"
+#include "platform/CriticalSection.h"
+#include "textmodel/MessageQueue.h"
+#include "textmodel/TextLine.h"
+#include "tests/platform/WaitInEventLoop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAreArray;
+using Lines = std::vector<std::u32string>;
+using Indexes = std::vector<int>;
+
+namespace {
+
+constexpr Color kCommentColor = 0x00AA00;
+constexpr int kDone = TestEditor::kDone;
+constexpr int kScreenDone = TestEditor::kScreenDone;
+
+// A comment "<< ... >>" that may run over several lines, and blocks "{" ... "}".
+std::shared_ptr<HighlightDefinition> commentsAndBraces()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->setDefaultColor(0x111111);
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"comment");
+    comment->setHighlightColor(kCommentColor);
+    comment->setStartRegEx(U"<<");
+    comment->setEndRegEx(U">>");
+    definition->addContext(comment);
+    BlockMarker start;
+    start.pattern.setPattern(U"\\{");
+    start.indent = 1;
+    definition->blockStartDef().set(U"", {start});
+    BlockMarker end;
+    end.pattern.setPattern(U"\\}");
+    definition->blockEndDef().set(U"", {end});
+    return definition;
+}
+
+std::u32string joined(const Lines& lines)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? U"\n" : U"") + lines[i];
+    return text;
+}
+
+std::u32string plainLines(int count)
+{
+    return joined(Lines(static_cast<std::size_t>(count), U"a = 1"));
+}
+
+Indexes range(int first, int last)
+{
+    Indexes result(static_cast<std::size_t>(last - first + 1));
+    std::iota(result.begin(), result.end(), first);
+    return result;
+}
+
+Indexes operator+(Indexes a, const Indexes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class LineHighlighterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Baton::install();
+        MessageCenter::resetForTests();
+        editor = std::make_unique<TestEditor>();
+        editor->syntax = commentsAndBraces();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        MessageCenter::resetForTests();
+    }
+
+    LineHighlighter& highlighter() { return *editor->highLighterTask(true); }
+    std::shared_ptr<LineManager> lines() { return editor->private_lines(); }
+
+    // Waits for the thread without letting the event loop deliver queued messages.
+    void waitForRunEnd()
+    {
+        Baton::waitUntil([this] { return !highlighter().isRunning(); });
+    }
+
+    bool waitForDone()
+    {
+        return waitInEventLoop([this] { return std::count(editor->trace.begin(), editor->trace.end(), kDone) > 0; });
+    }
+
+    int queuedDone() { return MessageCenter::isMessageInQueue(Variant::reference(&highlighter()), 1, 0) ? 1 : 0; }
+
+    // Loads the text and highlights every line on this thread, top down, so that the stored end
+    // contexts are what the text makes them; the records start empty.
+    void loadHighlighted(const Lines& text)
+    {
+        editor->load(joined(text));
+        for (int i = 0; i < lines()->Count(); ++i)
+            highlighter().HighlightLine(i);
+        editor->modifiedLines()->Clear();
+        editor->clearRecords();
+    }
+
+    // The block marks the editor's re-indentation pass would give.
+    void markBlocks()
+    {
+        for (int i = 0; i < lines()->Count(); ++i)
+            lines()->getLine(i)->UpdateIndentationState(*editor->syntax, U"", editor->lineText(i));
+    }
+
+    std::vector<bool> visibility()
+    {
+        std::vector<bool> result;
+        for (int i = 0; i < lines()->Count(); ++i)
+            result.push_back(lines()->getLine(i)->visible);
+        return result;
+    }
+
+    std::unique_ptr<TestEditor> editor;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- one line and what it affects
+
+struct CarryCase {
+    const char* name;
+    Lines before;
+    int editLine;
+    std::u32string newText;
+    Indexes highlighted; // kind 1, in order
+    Indexes queued;      // work list afterwards, also invalidated
+    int commentedLine;   // a line that must now start in the comment, or -1
+};
+
+inline void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
+
+class LineHighlighterCarryTest : public LineHighlighterTest, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(LineHighlighterCarryTest, CarriesTheEndContextDown)
+{
+    const CarryCase& c = GetParam();
+    loadHighlighted(c.before);
+    const auto line = lines()->getLine(c.editLine);
+    editor->edit(line->Offset(), line->Length() - line->delimiterLength, c.newText);
+    editor->modifiedLines()->Clear();
+    editor->clearRecords();
+
+    highlighter().HighlightLine(c.editLine);
+
+    EXPECT_THAT(editor->trace, ElementsAreArray(c.highlighted));
+    EXPECT_THAT(editor->pendingLines(), ElementsAreArray(c.queued));
+    EXPECT_THAT(editor->invalidated, ElementsAreArray(c.queued));
+    if (c.commentedLine >= 0) {
+        const auto& segments = lines()->getLine(c.commentedLine)->segments();
+        ASSERT_FALSE(segments.empty());
+        EXPECT_EQ(segments.front()->TextColor, kCommentColor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineHighlighter, LineHighlighterCarryTest,
+    ::testing::Values(
+        CarryCase{"OpeningColoursTheLinesBelowUpToTheClosingLine",
+                  {U"top", U"a", U"b", U"c", U"d >> e", U"f", U"g"}, 1, U"a <<", {1, 2, 3, 4}, {5}, 3},
+        CarryCase{"ClosingRedoesTheLinesThatEndedInsideAndQueuesTheNext",
+                  {U"top", U"a <<", U"b", U"c", U"d >> e", U"f"}, 1, U"a", {1, 2, 3}, {4}, -1},
+        CarryCase{"LineBelowAChangedEndIsRedoneThoughItEndsInTheContextAlready",
+                  {U"top", U"a", U"x << y", U"m", U">> q", U"z"}, 1, U"a <<", {1, 2, 4}, {5}, 2},
+        CarryCase{"SameWithinTheCarryingLoop",
+                  {U"top", U"a", U"b", U"x << y", U">>", U"z"}, 1, U"a <<", {1, 2, 3, 4}, {5}, 3},
+        CarryCase{"AnEditInsideTheContextPassesOverTheLinesInside",
+                  {U"top", U"<<", U"m", U"m", U"m", U"m", U">>", U"z"}, 3, U"mm", {3, 6}, {7}, -1},
+        CarryCase{"AContextLeftOpenRunsToTheEnd",
+                  {U"top", U"a", U"b", U"c"}, 1, U"a <<", {1, 2, 3}, {}, 3}),
+    [](const ::testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LineHighlighterTest, IndexWithoutALineDoesNothing)
+{
+    loadHighlighted({U"a", U"b"});
+    highlighter().HighlightLine(7);
+    highlighter().HighlightLine(-1);
+    EXPECT_TRUE(editor->trace.empty());
+    EXPECT_TRUE(editor->pendingLines().empty());
+}
+
+// ---------------------------------------------------------------- fold upkeep
+
+struct FoldCase {
+    const char* name;
+    Lines text;
+    bool foldFirst;
+    std::function<void(LineManager&, const HighlightDefinition&)> change; // what an edit left behind
+    bool foldings;
+    std::vector<bool> visible;
+    bool folded;
+    int lineCountMessages;
+};
+
+inline void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+
+class LineHighlighterFoldTest : public LineHighlighterTest, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(LineHighlighterFoldTest, KeepsTheFoldInStepWithTheBlock)
+{
+    const FoldCase& c = GetParam();
+    editor->foldings = c.foldings;
+    loadHighlighted(c.text);
+    markBlocks();
+    if (c.foldFirst)
+        lines()->toggleLineFolding(0);
+    if (c.change)
+        c.change(*lines(), *editor->syntax);
+    editor->clearRecords();
+
+    highlighter().HighlightLine(0);
+
+    EXPECT_EQ(visibility(), c.visible);
+    EXPECT_EQ(lines()->getLine(0)->folded, c.folded);
+    EXPECT_EQ(editor->lineCountMessages, c.lineCountMessages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineHighlighter, LineHighlighterFoldTest,
+    ::testing::Values(
+        FoldCase{"FoldedBlockWhoseEndShowsAgainIsUnfolded", {U"{", U"a", U"}", U"b", U"}"}, true,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->isBlockEnd = false; }, true,
+                 {true, true, true, true, true}, false, 1},
+        FoldCase{"OpenBlockWhoseEndIsHiddenIsFolded", {U"{", U"a", U"}", U"b"}, false,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->visible = false; }, true,
+                 {true, false, false, true}, true, 1},
+        FoldCase{"FoldedLineThatOpensNoBlockIsOpened", {U"{", U"a", U"}", U"b"}, true,
+                 [](LineManager& t, const HighlightDefinition& d) { t.getLine(0)->UpdateIndentationState(d, U"", U"x"); },
+                 true, {true, true, true, true}, false, 1},
+        FoldCase{"ConsistentFoldIsLeftAlone", {U"{", U"a", U"}", U"b"}, true, nullptr, true,
+                 {true, false, false, true}, true, 0},
+        FoldCase{"NothingWithFoldingDisabled", {U"{", U"a", U"}", U"b"}, false,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->visible = false; }, false,
+                 {true, true, false, true}, false, 0}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- runs of the thread
+
+TEST_F(LineHighlighterTest, RunDoesTheLinesInViewFirstThenTheRestInOrder)
+{
+    editor->maxVisibleLines = 40;
+    editor->visibleRange = DataRange(50, 40);
+    editor->setText(plainLines(100));
+    ASSERT_TRUE(waitForDone());
+
+    const Indexes expected = range(50, 91) + Indexes{kScreenDone} + range(0, 49) + range(92, 99) + Indexes{kDone};
+    EXPECT_THAT(editor->trace, ElementsAreArray(expected));
+    // Only "done" comes through the queue to the main thread.
+    std::vector<bool> onMain(expected.size(), false);
+    onMain.back() = true;
+    EXPECT_EQ(editor->traceOnMainThread, onMain);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(lines()->getLine(i)->isHighlighted()) << i;
+}
+
+TEST_F(LineHighlighterTest, RunWithNothingPendingOnlySaysDone)
+{
+    editor->setText(plainLines(100));
+    ASSERT_TRUE(waitForDone());
+    editor->clearRecords();
+
+    editor->Highlight();
+    ASSERT_TRUE(waitForDone());
+    EXPECT_THAT(editor->trace, ElementsAreArray(Indexes{kDone}));
+}
+
+TEST_F(LineHighlighterTest, RunCarriesAnOpenContextAcrossLines)
+{
+    editor->setText(joined({U"a", U"b <<", U"c", U"d", U"e >>", U"f"}));
+    ASSERT_TRUE(waitForDone());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(lines()->getLine(i)->Context, nullptr) << i;
+    EXPECT_EQ(lines()->getLine(4)->Context, nullptr);
+    EXPECT_EQ(lines()->getLine(3)->segments().front()->TextColor, kCommentColor);
+    EXPECT_NE(lines()->getLine(5)->segments().front()->TextColor, kCommentColor);
+}
+
+TEST_F(LineHighlighterTest, SecondRunWhileDoneStillWaitsQueuesNoSecondDone)
+{
+    editor->setText(plainLines(10));
+    waitForRunEnd();
+    ASSERT_EQ(queuedDone(), 1);
+
+    editor->appendToLine(3, U" + 1");
+    editor->Highlight();
+    waitForRunEnd();
+    EXPECT_EQ(MessageCenter::queue()->count(), 1);
+
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(MessageCenter::queue()->count(), 0);
+    EXPECT_THAT(editor->trace, ElementsAreArray(range(0, 1) + Indexes{kScreenDone} + range(2, 9) + Indexes{3, kDone}));
+}
+
+TEST_F(LineHighlighterTest, WithoutItsEditorARunDoesNothing)
+{
+    auto owner = std::make_unique<TestEditor>();
+    owner->syntax = editor->syntax;
+    owner->load(plainLines(5));
+    const auto workList = owner->modifiedLines();
+    LineHighlighter orphan(*owner, owner->syntax, workList, owner->buffer(), owner->private_lines());
+    owner.reset();
+
+    orphan.start();
+    Baton::waitUntil([&] { return !orphan.isRunning(); });
+    EXPECT_EQ(workList->RangeCount(), 1);
+    EXPECT_FALSE(MessageCenter::isMessageInQueue(Variant::reference(&orphan), 1, 0));
+}
+
+// Replacing the text kills the run under way at a line of the pass over the lines in view. The
+// killed run must do nothing more - no line, no lock, no "done" - and the restart right after the
+// kill must highlight the new text.
+struct KillCase {
+    const char* name;
+    int killAtLine;
+};
+
+inline void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class LineHighlighterKillTest : public LineHighlighterTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(LineHighlighterKillTest, KilledRunDoesNoMoreWorkAndARestartRuns)
+{
+    const int killAt = GetParam().killAtLine;
+    editor->maxVisibleLines = 100;
+    editor->visibleRange = DataRange(0, 100);
+    std::shared_ptr<CriticalSection> oldLock;
+    bool replaced = false;
+    editor->onHighlighterMessage = [&](int kind, int line) {
+        if (kind != 1 || line != killAt || replaced || MainThread::isCurrent())
+            return;
+        replaced = true;
+        oldLock = lines()->linesLock;
+        MainThread::post([&] { editor->setText(plainLines(30)); });
+        // Holds this line's yield until the main thread has killed the run.
+        for (;;)
+            CoopThread::yield();
+    };
+    editor->setText(plainLines(100));
+    ASSERT_TRUE(waitForDone());
+
+    EXPECT_EQ(editor->callsWhileKilling, 0);
+    EXPECT_FALSE(editor->doneQueuedAfterKill);
+    EXPECT_THAT(editor->trace, ElementsAreArray(range(0, killAt) + range(0, 29) + Indexes{kScreenDone, kDone}));
+    ASSERT_NE(oldLock, nullptr);
+    EXPECT_NE(lines()->linesLock, oldLock);
+    EXPECT_EQ(lines()->Count(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(lines()->getLine(i)->isHighlighted()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineHighlighter, LineHighlighterKillTest,
+                         ::testing::Values(KillCase{"WithLinesStillPending", 40}, KillCase{"AtTheLastPendingLine", 99}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// When the editor indents with characters, the run holds the lines lock from start to end: an
+// edit or paint asked for in the middle of the run waits until every line is done.
+TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithCharacters)
+{
+    editor->indentVisually = false;
+    int pendingWhenMainGotIn = -1;
+    bool asked = false;
+    bool mainAsked = false;
+    editor->onHighlighterMessage = [&](int kind, int line) {
+        if (kind != 1 || line != 50 || asked)
+            return;
+        asked = true;
+        MainThread::post([&] {
+            mainAsked = true;
+            const LinesLock lock(*editor);
+            pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
+        });
+        // Lets the main thread ask for the lock before this line's work goes on.
+        while (!mainAsked)
+            CoopThread::yield();
+    };
+    editor->setText(plainLines(200));
+    ASSERT_TRUE(waitForDone());
+    ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
+    EXPECT_EQ(pendingWhenMainGotIn, 0);
+}
