@@ -4,22 +4,33 @@
 #include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
+
 void CriticalSection::enter()
 {
-    for (;;) {
-        std::thread::id holder;
-        if (enterIfFree(holder))
+    std::thread::id holder;
+    if (enterIfFree(holder, true))
+        return;
+    const std::thread::id me = std::this_thread::get_id();
+    Baton::waitUntil([this, me] { return m_owner == me || CoopThread::isKillRequested(); }, holder);
+    bool killed = false;
+    Baton::update([&] {
+        if (!CoopThread::isKillRequested())
             return;
-        Baton::waitUntil([this] { return m_count == 0 || CoopThread::isKillRequested(); }, holder);
-        if (CoopThread::isKillRequested())
-            throw ThreadEndException();
-    }
+        killed = true;
+        if (m_owner == me)
+            handOn();
+        else
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), me));
+    });
+    if (killed)
+        throw ThreadEndException();
 }
 
 bool CriticalSection::tryEnter()
 {
     std::thread::id holder;
-    return enterIfFree(holder);
+    return enterIfFree(holder, false);
 }
 
 void CriticalSection::leave()
@@ -27,7 +38,7 @@ void CriticalSection::leave()
     const std::thread::id me = std::this_thread::get_id();
     Baton::update([&] {
         if (m_count > 0 && m_owner == me && --m_count == 0)
-            m_owner = std::thread::id();
+            handOn();
     });
 }
 
@@ -38,7 +49,7 @@ bool CriticalSection::isHeldByCurrentThread() const
     return held;
 }
 
-bool CriticalSection::enterIfFree(std::thread::id& holder)
+bool CriticalSection::enterIfFree(std::thread::id& holder, bool joinLine)
 {
     const std::thread::id me = std::this_thread::get_id();
     bool entered = false;
@@ -49,7 +60,21 @@ bool CriticalSection::enterIfFree(std::thread::id& holder)
             entered = true;
         } else {
             holder = m_owner;
+            if (joinLine)
+                m_waiting.push_back(me);
         }
     });
     return entered;
+}
+
+void CriticalSection::handOn()
+{
+    if (m_waiting.empty()) {
+        m_owner = std::thread::id();
+        m_count = 0;
+        return;
+    }
+    m_owner = m_waiting.front();
+    m_waiting.pop_front();
+    m_count = 1;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <deque>
 #include <thread>
 
 // A lock that is re-entrant for the thread that holds it. A thread that finds it held by another
-// gives the baton to the holder and waits until the section is free; that wait is a yield point,
-// so a killed CoopThread raises ThreadEndException there instead of waiting on.
+// gives the baton to the holder and waits in line; that wait is a yield point, so a killed
+// CoopThread raises ThreadEndException there instead of waiting on. Releasing the section hands it
+// straight to the first thread in line, so a holder that releases and re-enters between two of
+// its yields cannot keep a waiting thread out for good.
 class CriticalSection {
 public:
     CriticalSection() = default;
@@ -19,9 +22,12 @@ public:
     bool isHeldByCurrentThread() const;
 
 private:
-    bool enterIfFree(std::thread::id& holder);
+    bool enterIfFree(std::thread::id& holder, bool joinLine);
+    // Under the baton's lock: the section goes to the first thread in line, or is free.
+    void handOn();
 
     // Read and changed under the baton's lock.
     std::thread::id m_owner;
     int m_count = 0;
+    std::deque<std::thread::id> m_waiting;
 };

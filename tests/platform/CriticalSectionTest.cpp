@@ -7,6 +7,7 @@
 #include "tests/platform/WaitInEventLoop.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -118,4 +119,42 @@ TEST_F(CriticalSectionTest, GuardsLeaveWhenAKilledThreadUnwinds)
     worker.kill();
     EXPECT_TRUE(section.tryEnter());
     section.leave();
+}
+
+// A holder that releases and re-enters between two of its yields must not keep a waiting thread
+// out until it is done: the release hands the section to the thread in line.
+TEST_F(CriticalSectionTest, ReleasingHandsTheSectionToTheThreadInLine)
+{
+    CriticalSection section;
+    constexpr int rounds = 200;
+    std::atomic<int> done{0};
+    std::atomic<bool> started{false};
+    std::atomic<bool> go{false};
+    CoopThread worker([&] {
+        for (int i = 0; i < rounds; ++i) {
+            {
+                CriticalSectionGuard guard(section);
+                started = true;
+                while (!go)
+                    CoopThread::yield();
+                done = i + 1;
+                CoopThread::yield(); // others run while the section is held
+            }
+            // Re-entered at once: a waiting thread gets in only if the release handed it over.
+        }
+    });
+    worker.start();
+    ASSERT_TRUE(waitInEventLoop([&] { return started.load(); }));
+    go = true;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int before = done;
+        section.enter();
+        const int at = done;
+        section.leave();
+        EXPECT_LE(at, before + 2) << "the waiting thread was kept out while the holder went round";
+        if (!worker.isRunning())
+            break;
+        waitInEventLoop([] { return false; }, 1);
+    }
+    EXPECT_TRUE(waitInEventLoop([&] { return !worker.isRunning(); }));
 }
