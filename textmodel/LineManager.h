@@ -115,6 +115,8 @@ private:
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
     void showLinesAfter(int lineIndex);
+    // Shows the hidden lines that no folded block covers any more.
+    void showUncoveredLines();
     bool endsWithLoneCR(const TextLine& line) const;
     // A yield point of the walks over many lines. It never raises the thread-end exception, so
     // that a killed highlighter cannot leave a walk half done.

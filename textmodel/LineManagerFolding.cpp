@@ -3,6 +3,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -116,9 +117,30 @@ int LineManager::toggleLineFolding(int lineIndex)
         else if (endOnly(m) && shown.size() > 1)
             shown.pop_back();
     }
+    if (!justFolded)
+        showUncoveredLines();
     currentInvisibleLines = -1;
     NotifyLineCountChanged();
     return first;
+}
+
+void LineManager::showUncoveredLines()
+{
+    // A block can end earlier than it did when it was folded (a hidden line became a block end);
+    // the lines it hid past its new end would then stay hidden with no fold left to open them.
+    // A folded line without a block of its own still counts as hiding everything after it: it
+    // is opened as a whole when it is toggled.
+    int coveredUpTo = -1;
+    for (int i = 0; i < Count(); ++i) {
+        TextLine& line = *lines[static_cast<std::size_t>(i)];
+        if (!line.visible && i > coveredUpTo)
+            line.visible = true;
+        if (line.folded) {
+            const int end = line.isBlockStart() ? nextBlockEndLine(i, false) : -1;
+            coveredUpTo = std::max(coveredUpTo, end < 0 ? Count() : end);
+        }
+        letOthersRun();
+    }
 }
 
 void LineManager::openFold(int lineIndex)

@@ -124,6 +124,31 @@ TEST_F(LineManagerFoldingTest, FoldedLineWithoutBlockIndentIsOpenedByTheHighligh
     EXPECT_FALSE(table->getLine(0)->folded);
 }
 
+TEST_F(LineManagerFoldingTest, UnfoldingABlockThatShrankWhileFoldedShowsAllItHid)
+{
+    loadBlocks(U"{\na\nb\n}\nc");
+    table->toggleLineFolding(0);
+    // A hidden line turns into a block end (replace-all, undo): the block now ends at line 1.
+    edit(2, 1, U"");
+    edit(2, 0, U"}");
+    markBlocks();
+    ASSERT_EQ(table->nextBlockEndLine(0, false), 1);
+    EXPECT_EQ(table->toggleLineFolding(0), 0);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
+    EXPECT_EQ(table->invisibleLines(), 0);
+
+    // Lines that another fold still covers stay hidden; the line that fell out of every block shows.
+    loadBlocks(U"{\n{\na\nb\n}\n}\nc");
+    table->toggleLineFolding(1);
+    table->toggleLineFolding(0);
+    edit(4, 1, U"");
+    edit(4, 0, U"}");
+    markBlocks();
+    ASSERT_EQ(table->nextBlockEndLine(1, false), 2);
+    table->toggleLineFolding(1);
+    EXPECT_EQ(visibility(), (Shown{true, false, true, false, false, true, true}));
+}
+
 TEST_F(LineManagerFoldingTest, FoldAllAndUnfoldAll)
 {
     loadBlocks(U"{\n{\nb\n}\n}");
