@@ -399,3 +399,27 @@ TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithChara
     ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
     EXPECT_EQ(pendingWhenMainGotIn, 0);
 }
+
+TEST_F(LineHighlighterTest, WhenIndentingVisuallyTheMainThreadGetsInBetweenTwoLines)
+{
+    editor->indentVisually = true;
+    int pendingWhenMainGotIn = -1;
+    bool asked = false;
+    bool mainAsked = false;
+    editor->onHighlighterMessage = [&](int kind, int line) {
+        if (kind != 1 || line != 50 || asked)
+            return;
+        asked = true;
+        MainThread::post([&] {
+            mainAsked = true;
+            const LinesLock lock(*editor);
+            pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
+        });
+        while (!mainAsked)
+            CoopThread::yield();
+    };
+    editor->setText(plainLines(200));
+    ASSERT_TRUE(waitForDone());
+    ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
+    EXPECT_GT(pendingWhenMainGotIn, 0);
+}
