@@ -28,7 +28,8 @@ void reportUnhandled(std::exception_ptr failure)
         std::lock_guard lock(handlerMutex());
         handler = unhandledExceptionHandler();
     }
-    MainThread::post([handler, failure] {
+    // Moved all the way, so that only the main thread ever holds the exception from here on.
+    MainThread::post([handler, failure = std::move(failure)] {
         if (handler)
             handler(failure);
         else
@@ -124,7 +125,7 @@ void CoopThread::threadMain()
         }
     }
     if (failure)
-        reportUnhandled(failure);
+        reportUnhandled(std::move(failure));
     Baton::update([this] { m_state = State::NotRunning; });
     t_current = nullptr;
     Baton::release();
