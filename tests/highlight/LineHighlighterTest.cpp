@@ -375,51 +375,43 @@ INSTANTIATE_TEST_SUITE_P(LineHighlighter, LineHighlighterKillTest,
 
 // When the editor indents with characters, the run holds the lines lock from start to end: an
 // edit or paint asked for in the middle of the run waits until every line is done.
-TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithCharacters)
+// The lines still pending when the main thread, asking for the lines lock while line 50 is
+// being highlighted, gets it.
+namespace {
+int pendingWhenTheMainThreadGetsTheLock(TestEditor& editor, bool indentVisually)
 {
-    editor->indentVisually = false;
+    editor.indentVisually = indentVisually;
     int pendingWhenMainGotIn = -1;
     bool asked = false;
     bool mainAsked = false;
-    editor->onHighlighterMessage = [&](int kind, int line) {
+    editor.onHighlighterMessage = [&](int kind, int line) {
         if (kind != 1 || line != 50 || asked)
             return;
         asked = true;
         MainThread::post([&] {
             mainAsked = true;
-            const LinesLock lock(*editor);
-            pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
+            const LinesLock lock(editor);
+            pendingWhenMainGotIn = editor.modifiedLines()->RangeCount();
         });
         // Lets the main thread ask for the lock before this line's work goes on.
         while (!mainAsked)
             CoopThread::yield();
     };
-    editor->setText(plainLines(200));
-    ASSERT_TRUE(waitForDone());
-    ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
-    EXPECT_EQ(pendingWhenMainGotIn, 0);
+    editor.setText(plainLines(200));
+    EXPECT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
+    editor.onHighlighterMessage = nullptr;
+    return pendingWhenMainGotIn;
+}
+}
+
+TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithCharacters)
+{
+    EXPECT_EQ(pendingWhenTheMainThreadGetsTheLock(*editor, false), 0);
+    EXPECT_TRUE(waitForDone());
 }
 
 TEST_F(LineHighlighterTest, WhenIndentingVisuallyTheMainThreadGetsInBetweenTwoLines)
 {
-    editor->indentVisually = true;
-    int pendingWhenMainGotIn = -1;
-    bool asked = false;
-    bool mainAsked = false;
-    editor->onHighlighterMessage = [&](int kind, int line) {
-        if (kind != 1 || line != 50 || asked)
-            return;
-        asked = true;
-        MainThread::post([&] {
-            mainAsked = true;
-            const LinesLock lock(*editor);
-            pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
-        });
-        while (!mainAsked)
-            CoopThread::yield();
-    };
-    editor->setText(plainLines(200));
-    ASSERT_TRUE(waitForDone());
-    ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
-    EXPECT_GT(pendingWhenMainGotIn, 0);
+    EXPECT_GT(pendingWhenTheMainThreadGetsTheLock(*editor, true), 0);
+    EXPECT_TRUE(waitForDone());
 }
