@@ -1,0 +1,89 @@
+// B5lit and B5re: every match in a loaded file, each search starting where the last match ended.
+#include "Cases.h"
+#include "Measure.h"
+#include "ModelDocument.h"
+#include "platform/RegexSearch.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A pattern that matches the text literally: every ASCII character that is not a letter or a
+// digit is escaped, which the regex syntax allows for any such character.
+std::u32string literalPattern(const std::u32string& text)
+{
+    std::u32string pattern;
+    for (const char32_t c : text) {
+        const bool plain = c > 0x7F || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        if (!plain)
+            pattern += U'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+struct Found {
+    std::int64_t matches = 0;
+    double milliseconds = 0;
+};
+
+// The search is compiled before the clock starts.
+Found findAll(RegexSearch& search, const std::shared_ptr<const std::u32string>& subject)
+{
+    if (!search.isValid()) {
+        std::fprintf(stderr, "invalid pattern: %s\n", search.errorMessage().c_str());
+        return {-1, 0};
+    }
+    Found found;
+    const auto start = Measure::Clock::now();
+    for (auto match = search.search(subject, 0); match; match = search.search())
+        ++found.matches;
+    found.milliseconds = Measure::millisecondsSince(start);
+    return found;
+}
+
+// The search needs the text as one string: copying it out of the storage is timed on its own.
+std::shared_ptr<const std::u32string> copySubject(ModelDocument& document)
+{
+    const auto start = Measure::Clock::now();
+    auto subject = std::make_shared<const std::u32string>(document.buffer.getText(0, document.buffer.Length()));
+    Measure::figure("subject_copy_ms", Measure::millisecondsSince(start), "ms");
+    return subject;
+}
+
+} // namespace
+
+int runFindLiteral(const std::string& file)
+{
+    ModelDocument document;
+    document.load(file);
+    const auto subject = copySubject(document);
+
+    RegexSearch search(literalPattern(U"long"));
+    search.setCaseSensitive(true);
+    const Found matchCase = findAll(search, subject);
+    search.setCaseSensitive(false);
+    const Found noCase = findAll(search, subject);
+
+    Measure::figure("find_matchcase_ms", matchCase.milliseconds, "ms");
+    Measure::count("matches_matchcase", matchCase.matches);
+    Measure::figure("find_nocase_ms", noCase.milliseconds, "ms");
+    Measure::count("matches_nocase", noCase.matches);
+    return matchCase.matches < 0 || noCase.matches < 0 ? 1 : 0;
+}
+
+int runFindRegex(const std::string& file)
+{
+    ModelDocument document;
+    document.load(file);
+    const auto subject = copySubject(document);
+
+    RegexSearch search(U"\\bGOSUB\\s+[0-9]+");
+    search.setCaseSensitive(true);
+    const Found found = findAll(search, subject);
+
+    Measure::figure("find_regex_ms", found.milliseconds, "ms");
+    Measure::count("matches_regex", found.matches);
+    return found.matches < 0 ? 1 : 0;
+}
