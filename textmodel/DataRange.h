@@ -11,14 +11,15 @@ public:
     DataRange() : DataRange(0, 0) {}
     DataRange(int offset, int length) : mLength(length), moffset(offset) {}
 
-    int Offset() const { return moffset; }
+    // Virtual: a line of the table reads its start from the table.
+    virtual int Offset() const { return moffset; }
     void setOffset(int offset) { moffset = offset; }
 
     int Length() const { return mLength; }
     // A different length is stored first and then announced, so that a line can mark itself dirty.
     void setLength(int length);
 
-    int EndOffset() const { return moffset + mLength; }
+    int EndOffset() const { return Offset() + mLength; }
 
     // "[offset,end[", for debugging only.
     std::u32string DebugDescription() const;

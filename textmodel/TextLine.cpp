@@ -1,29 +1,75 @@
 #include "textmodel/TextLine.h"
 
 #include "textmodel/GapBuffer.h"
+#include "textmodel/LineBlock.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// Every line shares the one tab text of its width instead of holding a copy.
+const std::u32string* sharedTabText(int width)
+{
+    static std::mutex mutex;
+    static std::map<int, std::u32string> texts; // node-based: the texts never move
+    const int n = width < 1 ? 0 : width;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto it = texts.find(n);
+    if (it == texts.end())
+        it = texts.emplace(n, std::u32string(static_cast<std::size_t>(n), U' ')).first;
+    return &it->second;
+}
+
+} // namespace
 
 TextLine::TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine)
     : TextSegment(offset, length, TypeText, 0, 0, false, false, false)
     , delimiterLength(delimiterLength)
     , isContinuedFromLine(isContinuedFromLine)
     , mIndent(indent)
-    , mLineAttributes(std::make_shared<TextLineAttributes>())
 {
     // A line's own width is the sum of its last paint, nothing before that.
     Width = 0;
     setTabWidth(tabWidth);
 }
 
+int TextLine::Offset() const
+{
+    const int own = DataRange::Offset();
+    return mBlock ? mBlock->start() + own : own;
+}
+
+void TextLine::attachToList(const LineBlock* block, int startInBlock)
+{
+    mBlock = block;
+    setOffset(startInBlock);
+}
+
+void TextLine::detachFromList(int offset)
+{
+    mBlock = nullptr;
+    setOffset(offset);
+}
+
+std::shared_ptr<TextLineAttributes> TextLine::getAttributes() const
+{
+    // The gutter and undo rely on every line answering an attributes object.
+    if (!mLineAttributes)
+        mLineAttributes = std::make_shared<TextLineAttributes>();
+    return mLineAttributes;
+}
+
 void TextLine::setTabWidth(int n)
 {
-    TABCHAR.assign(n < 1 ? 0 : static_cast<std::size_t>(n), U' ');
+    TABCHAR = sharedTabText(n);
     for (const auto& segment : words)
         segment->Width = -1;
 }
 
 void TextLine::AdoptLine(const TextLine& old)
 {
-    mLineAttributes = old.mLineAttributes;
+    mLineAttributes = old.getAttributes();
     mIndentationStateIn = old.mIndentationStateIn;
     mIndentationStateOut = old.mIndentationStateOut;
     mChangedIndentState = old.mChangedIndentState;
@@ -99,7 +145,7 @@ std::u32string TextLine::CharToDisplayAt(const GapBuffer& buffer, int column, bo
 {
     const std::u32string c = buffer.getCharAt(Offset() + column);
     if (c == U"\t")
-        return TABCHAR;
+        return *TABCHAR;
     if (c == U"\n" || c == U"\r")
         return showInvisibles ? U"\u00B6" : U"";
     return c;

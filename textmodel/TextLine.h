@@ -12,6 +12,7 @@
 class CharSelection;
 class GapBuffer;
 class HighlightContext;
+class LineBlock;
 class HighlightDefinition;
 class QPainter;
 class SymbolTable;
@@ -20,15 +21,19 @@ class SymbolTable;
 // editor needs to show and edit it without looking at its neighbours (segments, placeholders,
 // highlighting context, symbols, indentation state, block marks, fold and dirty flags).
 // Lines are made only by the line table and are shared (std::shared_ptr) with queued messages.
+// While it belongs to a table a line reads its start from the table's block that holds it, so
+// its offset is exact after any change elsewhere; a line taken out keeps its last offset.
 class TextLine : public TextSegment {
 public:
     TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine);
 
+    int Offset() const override;
+
     // --- computed properties
     int blockIndentation() const { return mBlockIndent; }
     // The gutter picture lives in the attributes object, so every holder of that object sees it.
-    QImage icon() const { return mLineAttributes->Icon; }
-    void setIcon(const QImage& picture) { mLineAttributes->Icon = picture; }
+    QImage icon() const { return mLineAttributes ? mLineAttributes->Icon : QImage(); }
+    void setIcon(const QImage& picture) { getAttributes()->Icon = picture; }
     int indent() const { return mIndent; }
     void setIndent(int value) { mIndent = value; }
     const std::u32string& IndentationStateIn() const { return mIndentationStateIn; }
@@ -42,11 +47,12 @@ public:
     // --- settings
     // The tab text becomes n spaces (none when n < 1); every segment must be measured again.
     void setTabWidth(int n);
-    const std::u32string& tabText() const { return TABCHAR; }
+    const std::u32string& tabText() const { return *TABCHAR; }
 
     // Takes over the state that must survive a re-split from the line it replaces.
     void AdoptLine(const TextLine& old);
-    std::shared_ptr<TextLineAttributes> getAttributes() const { return mLineAttributes; }
+    // Made on first request: most lines never carry any.
+    std::shared_ptr<TextLineAttributes> getAttributes() const;
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
 
     // --- segments
@@ -115,11 +121,16 @@ protected:
 
     bool highlighted = false;
     bool showInvisible = false;
-    std::u32string TABCHAR;
+    // Shared by every line of the same tab width.
+    const std::u32string* TABCHAR = nullptr;
     std::vector<std::shared_ptr<TextSegment>> words;
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
 
 private:
+    friend class LineList;
+    void attachToList(const LineBlock* block, int startInBlock);
+    void detachFromList(int offset);
+
     void addWord(std::shared_ptr<TextSegment> segment);
 
     int mBlockIndent = 0;
@@ -128,5 +139,6 @@ private:
     std::u32string mIndentationStateIn;
     std::u32string mIndentationStateOut;
     bool mIsBlkStart = false;
-    std::shared_ptr<TextLineAttributes> mLineAttributes;
+    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
+    const LineBlock* mBlock = nullptr; // the table's block holding the line; offsets are then block-relative
 };

@@ -46,7 +46,7 @@ float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisi
             text = U" ";
             break;
         case TypeTab:
-            text = TABCHAR;
+            text = *TABCHAR;
             break;
         case TypeEndOfLine:
             text = showInvisibles ? U" " : U"";

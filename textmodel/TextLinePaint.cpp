@@ -22,7 +22,7 @@ void TextLine::Paint(const GapBuffer* storage, QPainter* g, double x, double y, 
         x += indent();
     Width = 0;
 
-    const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, TABCHAR, Bold, Italic, Underline,
+    const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
                                          showInvisible, showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
     bool metContent = false;

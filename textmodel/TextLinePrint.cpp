@@ -53,7 +53,7 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
 
     // The indent moves what is drawn, not where rows break.
     const double shift = indentVisually ? indent() : 0;
-    const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, TABCHAR, Bold, Italic, Underline,
+    const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
                                          showInvisible, showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
 

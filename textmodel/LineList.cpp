@@ -1,0 +1,339 @@
+#include "textmodel/LineList.h"
+
+#include "textmodel/TextLine.h"
+
+#include <algorithm>
+
+int LineBlock::start() const
+{
+    return mOwner->mBlockStart[static_cast<std::size_t>(mIndex)];
+}
+
+LineList::LineList(int tabWidth) : mTabWidth(tabWidth) {}
+
+LineList::~LineList()
+{
+    clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+LineList::Place LineList::locate(int index) const
+{
+    const auto holds = [&](int b) {
+        const int first = mBlockFirst[static_cast<std::size_t>(b)];
+        return first <= index && index < first + static_cast<int>(mBlocks[static_cast<std::size_t>(b)]->entries.size());
+    };
+    const int blocks = static_cast<int>(mBlocks.size());
+    int b = mLastBlock;
+    if (b >= blocks || !holds(b)) {
+        if (b + 1 < blocks && holds(b + 1)) {
+            ++b;
+        } else {
+            const auto after = std::upper_bound(mBlockFirst.begin(), mBlockFirst.end(), index);
+            b = static_cast<int>(after - mBlockFirst.begin()) - 1;
+        }
+        mLastBlock = b;
+    }
+    return {b, index - mBlockFirst[static_cast<std::size_t>(b)]};
+}
+
+int LineList::lengthAt(const LineBlock& block, int at)
+{
+    const std::size_t next = static_cast<std::size_t>(at) + 1;
+    const int end = next < block.entries.size() ? block.entries[next].start : block.textLength;
+    return end - block.entries[static_cast<std::size_t>(at)].start;
+}
+
+int LineList::startOf(int index) const
+{
+    const Place p = locate(index);
+    return mBlockStart[static_cast<std::size_t>(p.block)] +
+           mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)].start;
+}
+
+int LineList::lengthOf(int index) const
+{
+    const Place p = locate(index);
+    return lengthAt(*mBlocks[static_cast<std::size_t>(p.block)], p.at);
+}
+
+int LineList::delimiterLengthOf(int index) const
+{
+    const Place p = locate(index);
+    return mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)].delimiterLength;
+}
+
+int LineList::indexOfOffset(int offset) const
+{
+    if (mCount == 0 || offset < 0)
+        return -1;
+    const auto blockAfter = std::upper_bound(mBlockStart.begin(), mBlockStart.end(), offset);
+    const std::size_t b = static_cast<std::size_t>(blockAfter - mBlockStart.begin()) - 1;
+    const std::vector<LineBlock::Entry>& entries = mBlocks[b]->entries;
+    const int local = offset - mBlockStart[b];
+    const auto after = std::upper_bound(entries.begin(), entries.end(), local,
+                                        [](int value, const LineBlock::Entry& entry) { return value < entry.start; });
+    return mBlockFirst[b] + static_cast<int>(after - entries.begin()) - 1;
+}
+
+LineList::LinePtr LineList::line(int index) const
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
+    if (!entry.line) {
+        entry.line = std::make_shared<TextLine>(0, lengthAt(block, p.at), entry.delimiterLength, mTabWidth, 0, -1);
+        attach(block, p.at);
+    }
+    return entry.line;
+}
+
+const TextLine* LineList::peek(int index) const
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    return mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)].line.get();
+}
+
+int LineList::longestIndex() const
+{
+    int best = -1;
+    int bestLength = -1;
+    for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+        LineBlock& block = *mBlocks[b];
+        if (!block.longestKnown) {
+            block.longestLength = -1;
+            for (int i = 0; i < static_cast<int>(block.entries.size()); ++i) {
+                const int length = lengthAt(block, i);
+                if (length > block.longestLength) {
+                    block.longestLength = length;
+                    block.longestAt = i;
+                }
+            }
+            block.longestKnown = true;
+        }
+        if (block.longestLength > bestLength) {
+            bestLength = block.longestLength;
+            best = mBlockFirst[b] + block.longestAt;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line objects
+
+void LineList::attach(LineBlock& block, int at) const
+{
+    const LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(at)];
+    if (entry.line)
+        entry.line->attachToList(&block, entry.start);
+}
+
+void LineList::reattachFrom(LineBlock& block, int at) const
+{
+    for (int i = at; i < static_cast<int>(block.entries.size()); ++i)
+        attach(block, i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing
+
+void LineList::appendEntry(const NewLine& made)
+{
+    if (mBlocks.empty() || static_cast<int>(mBlocks.back()->entries.size()) >= blockLines) {
+        mBlocks.push_back(std::make_unique<LineBlock>(*this, static_cast<int>(mBlocks.size())));
+        mBlockStart.push_back(mTotal);
+        mBlockFirst.push_back(mCount);
+    }
+    LineBlock& block = *mBlocks.back();
+    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line});
+    block.textLength += made.length;
+    block.longestKnown = false;
+    attach(block, static_cast<int>(block.entries.size()) - 1);
+    mTotal += made.length;
+    ++mCount;
+}
+
+void LineList::insert(int index, LinePtr line)
+{
+    const int length = line->Length();
+    const int delimiter = line->delimiterLength;
+    insert(index, std::vector<NewLine>{{length, delimiter, std::move(line)}});
+}
+
+void LineList::insert(int index, std::vector<NewLine> lines)
+{
+    if (lines.empty())
+        return;
+    index = std::clamp(index, 0, mCount);
+    if (index == mCount) {
+        for (const NewLine& made : lines)
+            appendEntry(made);
+        return;
+    }
+
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    int start = block.entries[static_cast<std::size_t>(p.at)].start;
+    std::vector<LineBlock::Entry> entries;
+    entries.reserve(lines.size());
+    for (NewLine& made : lines) {
+        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line)});
+        start += made.length;
+    }
+    const int added = start - block.entries[static_cast<std::size_t>(p.at)].start;
+    const int count = static_cast<int>(entries.size());
+    block.entries.insert(block.entries.begin() + p.at, std::make_move_iterator(entries.begin()),
+                         std::make_move_iterator(entries.end()));
+    for (std::size_t i = static_cast<std::size_t>(p.at + count); i < block.entries.size(); ++i)
+        block.entries[i].start += added;
+    block.textLength += added;
+    block.longestKnown = false;
+    reattachFrom(block, p.at);
+    for (std::size_t b = static_cast<std::size_t>(p.block) + 1; b < mBlocks.size(); ++b) {
+        mBlockStart[b] += added;
+        mBlockFirst[b] += count;
+    }
+    mTotal += added;
+    mCount += count;
+    if (static_cast<int>(block.entries.size()) > 2 * blockLines)
+        splitBlock(p.block);
+}
+
+void LineList::splitBlock(int b)
+{
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+    const int keptLength = block.entries[blockLines].start;
+    std::vector<std::unique_ptr<LineBlock>> pieces;
+    for (std::size_t from = blockLines; from < block.entries.size(); from += blockLines) {
+        const std::size_t to = std::min(block.entries.size(), from + blockLines);
+        auto piece = std::make_unique<LineBlock>(*this, 0);
+        const int base = block.entries[from].start;
+        const int end = to < block.entries.size() ? block.entries[to].start : block.textLength;
+        piece->textLength = end - base;
+        piece->entries.assign(std::make_move_iterator(block.entries.begin() + static_cast<std::ptrdiff_t>(from)),
+                              std::make_move_iterator(block.entries.begin() + static_cast<std::ptrdiff_t>(to)));
+        for (LineBlock::Entry& entry : piece->entries)
+            entry.start -= base;
+        pieces.push_back(std::move(piece));
+    }
+    block.textLength = keptLength;
+    block.entries.resize(blockLines);
+    block.longestKnown = false;
+    const auto at = static_cast<std::ptrdiff_t>(b) + 1;
+    const std::size_t pieceCount = pieces.size();
+    mBlocks.insert(mBlocks.begin() + at, std::make_move_iterator(pieces.begin()),
+                   std::make_move_iterator(pieces.end()));
+    mBlockStart.insert(mBlockStart.begin() + at, pieceCount, 0);
+    mBlockFirst.insert(mBlockFirst.begin() + at, pieceCount, 0);
+    renumberFrom(b + 1);
+    for (std::size_t k = static_cast<std::size_t>(b) + 1; k <= static_cast<std::size_t>(b) + pieceCount; ++k)
+        reattachFrom(*mBlocks[k], 0);
+}
+
+void LineList::renumberFrom(int b)
+{
+    for (std::size_t k = static_cast<std::size_t>(std::max(b, 0)); k < mBlocks.size(); ++k) {
+        mBlocks[k]->mIndex = static_cast<int>(k);
+        if (k == 0) {
+            mBlockStart[k] = 0;
+            mBlockFirst[k] = 0;
+        } else {
+            mBlockStart[k] = mBlockStart[k - 1] + mBlocks[k - 1]->textLength;
+            mBlockFirst[k] = mBlockFirst[k - 1] + static_cast<int>(mBlocks[k - 1]->entries.size());
+        }
+    }
+}
+
+void LineList::erase(int first, int end)
+{
+    first = std::max(first, 0);
+    end = std::min(end, mCount);
+    if (first >= end)
+        return;
+    const Place p = locate(first);
+    const int firstBlock = p.block;
+    int b = p.block;
+    int at = p.at;
+    int remaining = end - first;
+    while (remaining > 0) {
+        LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+        const int take = std::min(remaining, static_cast<int>(block.entries.size()) - at);
+        const int from = block.entries[static_cast<std::size_t>(at)].start;
+        const std::size_t stop = static_cast<std::size_t>(at + take);
+        const int removed = (stop < block.entries.size() ? block.entries[stop].start : block.textLength) - from;
+        const int blockStart = mBlockStart[static_cast<std::size_t>(b)];
+        for (std::size_t i = static_cast<std::size_t>(at); i < stop; ++i) {
+            if (block.entries[i].line)
+                block.entries[i].line->detachFromList(blockStart + block.entries[i].start);
+        }
+        block.entries.erase(block.entries.begin() + at, block.entries.begin() + static_cast<std::ptrdiff_t>(stop));
+        for (std::size_t i = static_cast<std::size_t>(at); i < block.entries.size(); ++i)
+            block.entries[i].start -= removed;
+        block.textLength -= removed;
+        block.longestKnown = false;
+        reattachFrom(block, at);
+        mTotal -= removed;
+        mCount -= take;
+        remaining -= take;
+        if (block.entries.empty()) {
+            const auto gone = static_cast<std::ptrdiff_t>(b);
+            mBlocks.erase(mBlocks.begin() + gone);
+            mBlockStart.erase(mBlockStart.begin() + gone);
+            mBlockFirst.erase(mBlockFirst.begin() + gone);
+        } else {
+            ++b;
+        }
+        at = 0;
+    }
+    renumberFrom(firstBlock);
+    mLastBlock = 0;
+}
+
+void LineList::setLength(int index, int length, int delimiterLength)
+{
+    const LinePtr made = line(index);
+    if (!made)
+        return;
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    const int delta = length - lengthAt(block, p.at);
+    block.entries[static_cast<std::size_t>(p.at)].delimiterLength = static_cast<std::uint8_t>(delimiterLength);
+    if (delta != 0) {
+        for (std::size_t i = static_cast<std::size_t>(p.at) + 1; i < block.entries.size(); ++i) {
+            LineBlock::Entry& entry = block.entries[i];
+            entry.start += delta;
+            if (entry.line)
+                entry.line->attachToList(&block, entry.start);
+        }
+        block.textLength += delta;
+        block.longestKnown = false;
+        for (std::size_t b = static_cast<std::size_t>(p.block) + 1; b < mBlockStart.size(); ++b)
+            mBlockStart[b] += delta;
+        mTotal += delta;
+    }
+    made->delimiterLength = delimiterLength;
+    made->setLength(length);
+}
+
+void LineList::clear()
+{
+    for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+        for (const LineBlock::Entry& entry : mBlocks[b]->entries) {
+            if (entry.line)
+                entry.line->detachFromList(mBlockStart[b] + entry.start);
+        }
+    }
+    mBlocks.clear();
+    mBlockStart.clear();
+    mBlockFirst.clear();
+    mCount = 0;
+    mTotal = 0;
+    mLastBlock = 0;
+}

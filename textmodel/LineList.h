@@ -1,0 +1,113 @@
+#pragma once
+
+#include "textmodel/LineBlock.h"
+
+#include <memory>
+#include <vector>
+
+class TextLine;
+
+// The lines of a document in order: their lengths, line-end lengths and line objects, kept so that
+// a keystroke costs the same anywhere in a document of millions of lines.
+//
+// Lines live in blocks of a few hundred (LineBlock). A change of one line's length rewrites the
+// starts of the later lines of its block and adds the difference to the start of each later
+// block; a line inserted or removed moves only the entries of its own block. A line object is made
+// only when somebody asks for the line, so a freshly loaded document costs a few bytes per line;
+// a made line reads its start from its block, so its Offset() is exact after any change.
+//
+// No lock of its own: the line table's callers hold the lines lock. Logically const reads may make
+// a line object (line()).
+class LineList {
+public:
+    using LinePtr = std::shared_ptr<TextLine>;
+
+    // A line being added: its length with its line end, and its object when it already has one.
+    struct NewLine {
+        int length = 0;
+        int delimiterLength = 0;
+        LinePtr line;
+    };
+
+    // Lines made on request get this tab width.
+    explicit LineList(int tabWidth = 4);
+    ~LineList();
+    LineList(const LineList&) = delete;
+    LineList& operator=(const LineList&) = delete;
+
+    int size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    // The sum of all lines' lengths: the length of the text they cover.
+    int totalLength() const { return mTotal; }
+    void setTabWidth(int value) { mTabWidth = value; }
+
+    int startOf(int index) const;
+    int lengthOf(int index) const;
+    int endOf(int index) const { return startOf(index) + lengthOf(index); }
+    int delimiterLengthOf(int index) const;
+    // The last line whose start is at or before offset; -1 for an offset before the text or when
+    // there are no lines.
+    int indexOfOffset(int offset) const;
+
+    // The line object, made on the first request; nullptr for an index outside the list.
+    LinePtr line(int index) const;
+    LinePtr operator[](int index) const { return line(index); }
+    LinePtr back() const { return line(mCount - 1); }
+    // The line object when it was made already; nullptr for a line still in its initial state
+    // (visible, unfolded, unmarked, unhighlighted) or outside the list.
+    const TextLine* peek(int index) const;
+
+    // Adds lines before index (index == size() appends). Each given object is attached to the
+    // list; its length must be the given one.
+    void insert(int index, std::vector<NewLine> lines);
+    void insert(int index, LinePtr line);
+    // Removes the lines [first, end); their objects keep their last offset and stand alone.
+    void erase(int first, int end);
+    // Changes a line's length (and line end): makes the line, which marks itself modified when
+    // the length changed, and moves every later line.
+    void setLength(int index, int length, int delimiterLength);
+    void clear();
+
+    // The first of the longest lines; -1 when there are none. Cheap after a change: only the
+    // changed blocks are measured again.
+    int longestIndex() const;
+
+    // Calls visit(index, line) for every line object made so far, in order.
+    template <typename Visit>
+    void forEachMadeLine(Visit visit) const
+    {
+        for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+            const LineBlock& block = *mBlocks[b];
+            for (std::size_t i = 0; i < block.entries.size(); ++i) {
+                if (block.entries[i].line)
+                    visit(mBlockFirst[b] + static_cast<int>(i), *block.entries[i].line);
+            }
+        }
+    }
+
+private:
+    friend class LineBlock;
+
+    // Blocks hold between one and twice this many lines; a longer block is cut into pieces of it.
+    static constexpr int blockLines = 256;
+
+    struct Place {
+        int block;
+        int at;
+    };
+    Place locate(int index) const;
+    static int lengthAt(const LineBlock& block, int at);
+    void attach(LineBlock& block, int at) const;
+    void reattachFrom(LineBlock& block, int at) const;
+    void splitBlock(int b);
+    void renumberFrom(int b);
+    void appendEntry(const NewLine& made);
+
+    std::vector<std::unique_ptr<LineBlock>> mBlocks;
+    std::vector<int> mBlockStart; // where each block starts in the text
+    std::vector<int> mBlockFirst; // the index of each block's first line
+    int mCount = 0;
+    int mTotal = 0;
+    int mTabWidth = 4;
+    mutable int mLastBlock = 0; // the block of the last lookup: walks in order find the next at once
+};
