@@ -1,5 +1,60 @@
 #include "platform/TextConvert.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The sequence led by the byte at i: its code point and byte count, or a count of 0 when the
+// lead byte starts no valid sequence (it then stands for one U+FFFD on its own, and the bytes
+// after it are looked at afresh).
+struct Sequence {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+Sequence decodeSequence(const unsigned char* p, std::size_t available)
+{
+    const unsigned char lead = p[0];
+    std::size_t length;
+    char32_t value;
+    char32_t smallest;
+    if (lead < 0xC2 || lead > 0xF4)
+        return {0, 0}; // a continuation byte, an overlong two-byte lead, or past U+10FFFF
+    if (lead < 0xE0) {
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead < 0xF0) {
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else {
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    }
+    if (available < length)
+        return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!isContinuation(p[k]))
+            return {0, 0};
+        value = (value << 6) | (p[k] & 0x3F);
+    }
+    if (value < smallest || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return {0, 0};
+    return {value, length};
+}
+
+} // namespace
+
 QString TextConvert::toQString(const std::u32string& text)
 {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
@@ -25,10 +80,51 @@ std::u32string TextConvert::toU32(const QString& text)
 
 std::u32string TextConvert::fromUtf8(const std::string& text)
 {
-    return toU32(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    std::u32string result(text.size(), U'\0');
+    result.resize(decodeUtf8(text, result.data()));
+    return result;
 }
 
 std::string TextConvert::toUtf8(const std::u32string& text)
 {
     return toQString(text).toStdString();
+}
+
+std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = p + utf8.size();
+    char32_t* const first = out;
+    // The mark is dropped only where it leads the text; anywhere else it is a character.
+    if (utf8.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    while (p < end) {
+        // Eight ASCII bytes at a time: program text is nearly all ASCII.
+        while (end - p >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            if (eight & highBits)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = p[k];
+            p += 8;
+            out += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
+        const Sequence sequence = decodeSequence(p, static_cast<std::size_t>(end - p));
+        if (sequence.length == 0) {
+            *out++ = replacementCharacter;
+            ++p;
+        } else {
+            *out++ = sequence.codePoint;
+            p += sequence.length;
+        }
+    }
+    return static_cast<std::size_t>(out - first);
 }

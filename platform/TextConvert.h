@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // The one boundary between document text (code points) and user-interface strings.
 class TextConvert {
@@ -11,4 +13,11 @@ public:
     // For literals and test data written in UTF-8.
     static std::u32string fromUtf8(const std::string& text);
     static std::string toUtf8(const std::u32string& text);
+
+    // Decodes UTF-8 straight into room for utf8.size() code points (a byte never makes more than
+    // one) and returns how many it wrote. The result is that of decoding through QString: a
+    // byte order mark at the very start is dropped, and each byte that does not belong to a
+    // valid sequence becomes one U+FFFD (overlong forms, surrogates and values past U+10FFFF
+    // included).
+    static std::size_t decodeUtf8(std::string_view utf8, char32_t* out);
 };

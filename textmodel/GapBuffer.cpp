@@ -1,10 +1,12 @@
 #include "textmodel/GapBuffer.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
 #include "textmodel/MemoryBlockStorageWide.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 GapBuffer::GapBuffer()
     : buffer(getBufferStorage(0))
@@ -61,12 +63,14 @@ std::u32string GapBuffer::getText(int offset, int count) const
     if (offset + count <= gapStart || offset >= gapStart)
         return buffer->StringValue(physicalIndex(offset), count);
 
-    // The range holds the gap's start: the part in front of the gap, then the part behind it.
-    const int front = gapStart - offset;
+    // The range holds the gap's start: the part in front of the gap, then the part behind it,
+    // copied once each into the result.
+    const auto front = static_cast<std::size_t>(gapStart - offset);
+    const char32_t* const units = buffer->Data();
     std::u32string text;
     text.reserve(static_cast<std::size_t>(count));
-    text += buffer->StringValue(offset, front);
-    text += buffer->StringValue(gapEnd(), count - front);
+    text.append(units + offset, front);
+    text.append(units + gapEnd(), static_cast<std::size_t>(count) - front);
     return text;
 }
 
@@ -100,25 +104,52 @@ void GapBuffer::replace(int offset, int count, const std::u32string& text)
 void GapBuffer::setText(const std::u32string& text)
 {
     const int n = static_cast<int>(text.size());
-    buffer->setSize(n);
-    buffer->setStringValue(0, n, text);
+    buffer->setSizeForOverwrite(n);
+    std::copy_n(text.data(), n, buffer->Data());
     gapStart = n / 2;
     setGapEnd(n / 2);
+}
+
+void GapBuffer::setTextFromUtf8(std::string_view utf8)
+{
+    // A byte decodes to one character at most, so the bytes bound the room the text needs; with
+    // its gap that room must still be counted in an int.
+    constexpr std::size_t longest = std::numeric_limits<int>::max() / (gapToLengthRatio + 1) * gapToLengthRatio;
+    if (utf8.size() > longest)
+        throw OutOfBoundsException("A text of " + std::to_string(utf8.size()) + " bytes is too long for the buffer.");
+    const int room = static_cast<int>(utf8.size());
+
+    // The old text goes first, so that it and the new one are never held at once.
+    buffer = getBufferStorage(0);
+    gapStart = 0;
+    setGapEnd(0);
+    buffer->setSizeForOverwrite(room + grownGapSize(room));
+    const int n = static_cast<int>(TextConvert::decodeUtf8(utf8, buffer->Data()));
+    const int gap = grownGapSize(n);
+    buffer->setSizeForOverwrite(n + gap);
+    gapStart = n;
+    setGapEnd(n + gap);
+}
+
+std::u32string_view GapBuffer::contiguousText()
+{
+    placeGap(Length());
+    return {buffer->Data(), static_cast<std::size_t>(Length())};
 }
 
 void GapBuffer::placeGap(int offset)
 {
     if (offset == gapStart || buffer->Size() == 0)
         return;
-    const int gap = GapLength();
+    // The characters between the old and the new place cross the gap in one move.
     if (offset < gapStart) {
         const int d = gapStart - offset;
-        buffer->setStringValue(offset + gap, d, buffer->StringValue(offset, d));
+        buffer->Copy(*buffer, offset, gapEnd() - d, d);
         gapStart -= d;
         setGapEnd(gapEnd() - d);
     } else {
         const int d = offset - gapStart;
-        buffer->setStringValue(gapStart, d, buffer->StringValue(gapEnd(), d));
+        buffer->Copy(*buffer, gapEnd(), gapStart, d);
         gapStart += d;
         setGapEnd(gapEnd() + d);
     }
@@ -129,7 +160,7 @@ void GapBuffer::ensureBufferSize(int required)
     // A fixed gap would make a large text be copied whole every couple of hundred keystrokes, so
     // the gap grows with the text; up to 32 × 256 characters the sizes are the fixed ones (a
     // grown gap is only shrunk once it is twice the grown size).
-    const int growSize = std::max(defaultGapSize, Length() / gapToLengthRatio);
+    const int growSize = grownGapSize(Length());
     const int shrinkLimit = std::max(defaultGapSize, 2 * Length() / gapToLengthRatio);
 
     const int gap = GapLength();
@@ -144,7 +175,9 @@ void GapBuffer::ensureBufferSize(int required)
     const int delta = newGap - gap;
     const int oldSize = buffer->Size();
     const int tail = oldSize - gapEnd();
-    std::unique_ptr<IBufferStorage> rebuilt = getBufferStorage(oldSize + delta);
+    // The new gap's units are never read: the block is not filled before the text is copied in.
+    std::unique_ptr<IBufferStorage> rebuilt = getBufferStorage(0);
+    rebuilt->setSizeForOverwrite(oldSize + delta);
     rebuilt->Copy(*buffer, 0, 0, gapStart);
     rebuilt->Copy(*buffer, gapEnd(), rebuilt->Size() - tail, tail);
     buffer = std::move(rebuilt);

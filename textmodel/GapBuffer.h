@@ -3,8 +3,10 @@
 #include "textmodel/IBufferStorage.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A document's whole text, addressed by logical offsets 0 to Length(), with a gap of free room at
 // the place of the last change: typing at the caret moves no text, and a change elsewhere moves
@@ -35,6 +37,16 @@ public:
     // Replaces the whole content; the storage then holds exactly the text, with an empty gap in
     // its middle.
     virtual void setText(const std::u32string& text);
+    // Replaces the whole content with UTF-8 decoded straight into the storage (as
+    // TextConvert::decodeUtf8 decodes), as loading a file does. The gap is left at the end, as
+    // large as a change would make it, so that the first change near the end copies nothing and
+    // a change elsewhere moves only the text behind it. Raises OutOfBoundsException for a text
+    // too long for the buffer's offsets, changing nothing.
+    virtual void setTextFromUtf8(std::string_view utf8);
+
+    // The whole text as one read-only run of characters, for reading all of it at once (a find
+    // over the whole text) without a copy: moves the gap to the end. Valid until the next change.
+    std::u32string_view contiguousText();
 
 protected:
     // A new gap normally holds this many units; a smaller gap is widened before a change ...
@@ -57,6 +69,8 @@ protected:
 
 private:
     int physicalIndex(int offset) const { return offset < gapStart ? offset : offset + GapLength(); }
+    // The gap a text of this length gets when it grows (see ensureBufferSize).
+    static int grownGapSize(int length) { return std::max(defaultGapSize, length / gapToLengthRatio); }
 
     int mgapEnd = 0;
 };

@@ -1,6 +1,7 @@
 #include "textmodel/MemoryBlockStorageWide.h"
 
 #include <algorithm>
+#include <cstring>
 
 MemoryBlockStorageWide::MemoryBlockStorageWide(int size)
     : Storage(static_cast<std::size_t>(std::max(size, 0)), U'\0')
@@ -23,18 +24,9 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, int sourceIndex,
     const int n = std::min({count, source.Size() - sourceIndex, Size() - targetIndex});
     if (n <= 0)
         return;
-    const auto target = Storage.begin() + targetIndex;
-    if (const auto* wide = dynamic_cast<const MemoryBlockStorageWide*>(&source)) {
-        // Block to block: a rebuild of a large text must not go through a string.
-        const auto from = wide->Storage.begin() + sourceIndex;
-        if (wide == this)
-            std::copy_n(std::vector<char32_t>(from, from + n).begin(), n, target);
-        else
-            std::copy_n(from, n, target);
-        return;
-    }
-    const std::u32string units = source.StringValue(sourceIndex, n);
-    std::copy(units.begin(), units.end(), target);
+    // Straight from block to block (moving the gap copies within this one, overlapping): text of
+    // any size must not go through a string.
+    std::memmove(Storage.data() + targetIndex, source.Data() + sourceIndex, static_cast<std::size_t>(n) * sizeof(char32_t));
 }
 
 int MemoryBlockStorageWide::Size() const
@@ -42,14 +34,28 @@ int MemoryBlockStorageWide::Size() const
     return static_cast<int>(Storage.size());
 }
 
+void MemoryBlockStorageWide::resize(std::size_t newSize, bool fill)
+{
+    if (newSize > Storage.capacity())
+        Storage.reserve(newSize); // exactly: the vector's own growth would double the block
+    if (fill)
+        Storage.resize(newSize, U'\0');
+    else
+        Storage.resize(newSize);
+    // A large text replaced by a small one must not keep its memory; a block cut by a little
+    // (a file decoded into room for one unit per byte) is not worth copying.
+    if (Storage.capacity() - newSize > Storage.capacity() / wasteToCapacityRatio)
+        Storage.shrink_to_fit();
+}
+
 void MemoryBlockStorageWide::setSize(int count)
 {
-    const auto newSize = static_cast<std::size_t>(std::max(count, 0));
-    const bool shrinking = newSize < Storage.size();
-    Storage.resize(newSize, U'\0');
-    // A large text replaced by a small one must not keep its memory.
-    if (shrinking)
-        Storage.shrink_to_fit();
+    resize(static_cast<std::size_t>(std::max(count, 0)), true);
+}
+
+void MemoryBlockStorageWide::setSizeForOverwrite(int count)
+{
+    resize(static_cast<std::size_t>(std::max(count, 0)), false);
 }
 
 std::u32string MemoryBlockStorageWide::StringValue(int index, int count) const
@@ -57,8 +63,7 @@ std::u32string MemoryBlockStorageWide::StringValue(int index, int count) const
     if (count <= 0 || index < 0 || index >= Size())
         return {};
     const int n = std::min(count, Size() - index);
-    const auto from = Storage.begin() + index;
-    return std::u32string(from, from + n);
+    return std::u32string(Storage.data() + index, static_cast<std::size_t>(n));
 }
 
 void MemoryBlockStorageWide::setStringValue(int index, int count, const std::u32string& text)

@@ -43,11 +43,12 @@ Found findAll(RegexSearch& search, const std::shared_ptr<const std::u32string>& 
     return found;
 }
 
-// The search needs the text as one string: copying it out of the storage is timed on its own.
+// The search takes its text as a string of its own: copying the text out of the storage is timed
+// on its own.
 std::shared_ptr<const std::u32string> copySubject(ModelDocument& document)
 {
     const auto start = Measure::Clock::now();
-    auto subject = std::make_shared<const std::u32string>(document.buffer.getText(0, document.buffer.Length()));
+    auto subject = std::make_shared<const std::u32string>(document.buffer.contiguousText());
     Measure::figure("subject_copy_ms", Measure::millisecondsSince(start), "ms");
     return subject;
 }

@@ -1,9 +1,5 @@
 #include "ModelDocument.h"
 
-#include "platform/TextConvert.h"
-
-#include <QString>
-
 ModelDocument::ModelDocument()
     : lines(buffer, tabWidth)
 {
@@ -11,6 +7,6 @@ ModelDocument::ModelDocument()
 
 void ModelDocument::load(const std::string& utf8)
 {
-    buffer.setText(TextConvert::toU32(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+    buffer.setTextFromUtf8(utf8);
     lines.setText(buffer.Length());
 }

@@ -1,10 +1,12 @@
 #include "textmodel/GapBuffer.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -220,4 +222,66 @@ TEST(GapBuffer, KeepsNulAndEverythingAfterIt)
     b.insert(b.Length(), U"");
     EXPECT_EQ(b.getText(0, b.Length()), expected);
     EXPECT_EQ(b.getText(1, 4), expected.substr(1, 4));
+}
+
+TEST(GapBuffer, LoadingUtf8DecodesAsTheConverterAndLeavesAGrownGapAtTheEnd)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"ascii", "Sub Main()\n  Print \"hi\"\nEnd Sub\n"},
+        {"every width", "caf\xC3\xA9 \xE4\xB8\xAD\r\n\xF0\x9F\x98\x80"},
+        {"invalid bytes and a cut sequence", "a\xFF\xC0\xAF\xED\xA0\x80z\xE2\x82"},
+        {"leading mark", "\xEF\xBB\xBFx"},
+        {"nul", std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u32string expected =
+            TextConvert::toU32(QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())));
+        ProbedGapBuffer b;
+        b.setText(U"an older, longer text that must go");
+        b.setTextFromUtf8(c.bytes);
+        EXPECT_EQ(b.Length(), static_cast<int>(expected.size()));
+        EXPECT_EQ(b.getText(0, b.Length()), expected);
+        EXPECT_EQ(b.gapStartIndex(), b.Length());
+        EXPECT_EQ(b.GapLength(), 256);
+        EXPECT_EQ(b.physicalSize(), b.Length() + 256);
+    }
+}
+
+TEST(GapBuffer, TheFirstChangesAfterALoadMoveTextButNeverRebuild)
+{
+    ProbedGapBuffer b;
+    b.setTextFromUtf8(std::string(64000, 'a'));
+    EXPECT_EQ(b.GapLength(), 1000) << "the size a growing gap gets at this length";
+    const int size = b.physicalSize();
+    b.insert(b.Length(), U"z");
+    b.insert(10, U"b");
+    b.insert(11, U"c");
+    ASSERT_TRUE(b.remove(0, 1));
+    EXPECT_EQ(b.physicalSize(), size);
+    EXPECT_EQ(b.getText(0, b.Length()), repeated(U'a', 9) + U"bc" + repeated(U'a', 63990) + U"z");
+}
+
+TEST(GapBuffer, ContiguousTextIsTheWholeTextWhereverTheGapWas)
+{
+    const std::u32string text = U"0123456789abcdefghij";
+    for (const int gapAt : {0, 7, 20}) {
+        SCOPED_TRACE(gapAt);
+        GapBuffer b;
+        b.setText(text);
+        b.insert(gapAt, U"+");
+        const auto at = static_cast<std::size_t>(gapAt);
+        std::u32string expected = text.substr(0, at) + U"+" + text.substr(at);
+        EXPECT_EQ(std::u32string(b.contiguousText()), expected);
+        b.insert(3, U"-"); // the text stays editable after the view
+        expected = expected.substr(0, 3) + U"-" + expected.substr(3);
+        EXPECT_EQ(b.getText(0, b.Length()), expected);
+        EXPECT_EQ(std::u32string(b.contiguousText()), expected);
+    }
+    GapBuffer empty;
+    EXPECT_TRUE(empty.contiguousText().empty());
 }

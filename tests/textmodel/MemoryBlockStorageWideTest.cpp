@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(MemoryBlockStorageWide, StartsZeroFilled)
 {
     const MemoryBlockStorageWide s(4);
@@ -55,4 +57,29 @@ TEST(MemoryBlockStorageWide, ResizeKeepsPrefixAndZeroFillsGrowth)
     s.setSize(1);
     EXPECT_EQ(s.Size(), 1);
     EXPECT_EQ(s.StringValue(0, 5), U"a");
+}
+
+TEST(MemoryBlockStorageWide, CopyWithinItselfMayOverlapEitherWay)
+{
+    // How a gap buffer moves its gap: the units cross it in one copy inside the same block.
+    MemoryBlockStorageWide s(8);
+    s.setStringValue(0, 8, U"abcdef..");
+    s.Copy(s, 0, 2, 6);
+    EXPECT_EQ(s.StringValue(0, 8), U"ababcdef");
+    s.Copy(s, 2, 0, 6);
+    EXPECT_EQ(s.StringValue(0, 8), U"abcdefef");
+}
+
+TEST(MemoryBlockStorageWide, SizingForOverwriteKeepsThePrefix)
+{
+    MemoryBlockStorageWide s(3);
+    s.setStringValue(0, 3, U"abc");
+    s.setSizeForOverwrite(1000);
+    EXPECT_EQ(s.Size(), 1000);
+    EXPECT_EQ(s.StringValue(0, 3), U"abc");
+    std::fill_n(s.Data() + 3, 997, U'x');
+    s.setSizeForOverwrite(2);
+    EXPECT_EQ(s.StringValue(0, 5), U"ab");
+    s.setSize(4);
+    EXPECT_EQ(s.StringValue(0, 4), (std::u32string{U'a', U'b', U'\0', U'\0'})) << "setSize still fills";
 }
