@@ -9,6 +9,7 @@
 #include "textmodel/MessageCenter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 LineManager::LineManager(GapBuffer& storage, int tabWidth)
     : TextStorage(storage)
@@ -133,7 +134,8 @@ int LineManager::getLineNumberForOffset(int offset, int extra) const
 {
     if (offset == 0)
         return 0;
-    if (offset == TextLength() + extra) {
+    // Summed wide: a caller's extra may be as large as an int goes.
+    if (offset == std::int64_t{TextLength()} + extra) {
         if (lines.empty())
             return 0;
         return lines.back()->delimiterLength < 1 ? Count() - 1 : Count();
@@ -144,6 +146,8 @@ int LineManager::getLineNumberForOffset(int offset, int extra) const
 std::vector<LineManager::LinePtr> LineManager::linesInRange(int offset, int length) const
 {
     std::vector<LinePtr> result;
+    // Cut at the end of the text first, as the buffer does, so that no sum below overflows.
+    length = std::clamp(length, 0, std::max(0, TextLength() - std::max(offset, 0)));
     int k = getLineNumberForOffset(offset, length);
     if (k < 0 || k >= Count())
         return result;

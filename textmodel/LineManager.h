@@ -115,6 +115,8 @@ private:
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
     void showLinesAfter(int lineIndex);
+    // Whether a folded line hides the line at lineIndex below it.
+    bool foldCovers(int foldedLine, int lineIndex) const;
     // Shows the hidden lines that no folded block covers any more.
     void showUncoveredLines();
     bool endsWithLoneCR(const TextLine& line) const;

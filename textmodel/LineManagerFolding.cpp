@@ -200,14 +200,32 @@ void LineManager::unfoldAll()
         NotifyLineCountChanged();
 }
 
+bool LineManager::foldCovers(int foldedLine, int lineIndex) const
+{
+    const TextLine& line = *lines[static_cast<std::size_t>(foldedLine)];
+    if (!line.folded)
+        return false;
+    // A folded line without a block of its own, or whose block has no end, hides all after it.
+    const int end = line.isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
+    return end < 0 || end >= lineIndex;
+}
+
 void LineManager::revealLine(int lineIndex)
 {
+    // The walk goes on past visible lines while the target is hidden: a line shown inside a
+    // folded block must not keep the fold above it shut. Folds that end above the target stay.
     for (int i = lineIndex; i >= 0; --i) {
-        if (at(lines, i).folded)
+        if (i == lineIndex ? at(lines, i).folded : foldCovers(i, lineIndex))
             toggleLineFolding(i);
-        if (at(lines, i).visible)
-            break;
+        if (at(lines, i).visible && lines[static_cast<std::size_t>(lineIndex)]->visible)
+            return;
         letOthersRun();
+    }
+    // Hidden with no fold covering it: a block that shrank while folded left it behind.
+    if (lineIndex >= 0 && !lines[static_cast<std::size_t>(lineIndex)]->visible) {
+        showUncoveredLines();
+        currentInvisibleLines = -1;
+        NotifyLineCountChanged();
     }
 }
 

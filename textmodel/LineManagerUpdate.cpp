@@ -4,6 +4,7 @@
 #include "textmodel/GapBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -26,7 +27,8 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     // The buffer cuts a removal at the end of the text: only what it really removed counts, and a
     // change that changed nothing leaves the table alone.
     const int oldLength = lines.back()->EndOffset();
-    removedLength = std::clamp(removedLength, 0, std::max(0, oldLength - offset));
+    removedLength = static_cast<int>(
+        std::clamp<std::int64_t>(removedLength, 0, std::max<std::int64_t>(0, std::int64_t{oldLength} - offset)));
     if (removedLength == 0 && text.empty())
         return;
 
@@ -46,6 +48,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         LineNeedsIndentation(k);
     const int countBefore = Count();
     bool remadeHidden = false;
+    bool insideFold = false;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[static_cast<std::size_t>(k)];
@@ -66,12 +69,17 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             }
             for (int i = k; i < k + affected; ++i)
                 remadeHidden = remadeHidden || !lines[static_cast<std::size_t>(i)]->visible;
+            // A first line still hidden lies inside a folded block above the change; the lines
+            // that replace it lie inside that block too.
+            insideFold = !first->visible;
         }
 
-        auto carriedContext = decltype(first->Context)();
+        // The line below the stretch was highlighted from the context the stretch ended in. The
+        // last re-made line ends where the stretch did, so it keeps that context: the highlighter
+        // then sees whether the end of the stretch changed and carries the change down.
+        const auto carriedContext = lines[static_cast<std::size_t>(k + affected - 1)]->Context;
         if (removedLength > 0) {
             const TextLine& last = *lines[static_cast<std::size_t>(k + affected - 1)];
-            carriedContext = last.Context;
             first->setLength(last.EndOffset() - first->Offset());
             first->delimiterLength = last.delimiterLength;
             RemoveLineSlice(lines, k + 1, k + affected);
@@ -94,22 +102,29 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             removeLine(k);
             const int made =
                 createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
-            TextLine& remade = *lines[static_cast<std::size_t>(k)];
-            remade.AdoptLine(*first);
-            const TextLine& lastMade = *lines[static_cast<std::size_t>(std::max(k + made - 1, 0))];
+            lines[static_cast<std::size_t>(k)]->AdoptLine(*first);
+            for (int i = k; i < k + made && insideFold; ++i)
+                lines[static_cast<std::size_t>(i)]->visible = false;
+            const int lastIndex = std::max(k + made - 1, 0);
+            TextLine& lastMade = *lines[static_cast<std::size_t>(lastIndex)];
             if (newLength != 0)
                 fixOffsets(k + made, lastMade.EndOffset());
             if (carriedContext) {
-                remade.Context = carriedContext;
-                NotifyLineChangedRange(k, 1);
+                lastMade.Context = carriedContext;
+                NotifyLineChangedRange(lastIndex, 1);
             }
         }
     }
 
+    // Only the last line can be empty. Nothing follows it to carry a context into, and
+    // highlighting an empty line leaves its stored context alone: one left there would stay.
+    if (!lines.empty() && lines.back()->Length() == 0)
+        lines.back()->Context = nullptr;
+
     if (needsLongestRescan)
         rescanLengths();
-    // Rows after the change have moved, and re-made lines are visible: the hidden-line count and
-    // the row memos no longer describe the table.
+    // Rows after the change have moved, and hidden lines may have been joined or split: the
+    // hidden-line count and the row memos no longer describe the table.
     if (Count() != countBefore || remadeHidden)
         currentInvisibleLines = -1;
     if (Count() != countBefore)

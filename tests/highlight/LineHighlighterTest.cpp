@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <numeric>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -414,4 +415,160 @@ TEST_F(LineHighlighterTest, WhenIndentingVisuallyTheMainThreadGetsInBetweenTwoLi
 {
     EXPECT_GT(pendingWhenTheMainThreadGetsTheLock(*editor, true), 0);
     EXPECT_TRUE(waitForDone());
+}
+
+// ---------------------------------------------------------------- after an edit, as from the top
+
+namespace {
+
+// A block comment "/* ... */" that may run over several lines.
+std::shared_ptr<HighlightDefinition> blockComments()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->setDefaultColor(0x111111);
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"comment");
+    comment->setHighlightColor(kCommentColor);
+    comment->setStartRegEx(U"/\\*");
+    comment->setEndRegEx(U"\\*/");
+    definition->addContext(comment);
+    return definition;
+}
+
+// One line per entry: its segments (offset, length, kind, colour) and the context it ends in.
+std::vector<std::string> colouring(const LineManager& lines)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const auto line = lines.getLine(i);
+        std::string text;
+        for (const auto& s : line->segments())
+            text += std::to_string(s->Offset()) + "+" + std::to_string(s->Length()) + ":" + std::to_string(s->Type) +
+                    ":" + std::to_string(s->TextColor) + " ";
+        text += "| ends in ";
+        for (const char32_t c : line->Context ? line->Context->Name() : U"nothing")
+            text += static_cast<char>(c);
+        result.push_back(text);
+    }
+    return result;
+}
+
+// What a highlighting of the whole text from the top gives, line by line.
+std::vector<std::string> colouringFromTheTop(const std::u32string& text, const HighlightDefinition& definition)
+{
+    GapBuffer buffer;
+    buffer.setText(text);
+    LineManager fresh(buffer, 4);
+    fresh.setText(buffer.Length());
+    std::shared_ptr<HighlightContext> open;
+    for (int i = 0; i < fresh.Count(); ++i)
+        open = fresh.getLine(i)->Highlight(&definition, buffer, open, 0);
+    return colouring(fresh);
+}
+
+struct TextEdit {
+    int offset;
+    int removed;
+    std::u32string inserted; // "\n" stands for the document's line ending
+};
+
+} // namespace
+
+class LineHighlighterAfterEditTest : public LineHighlighterTest {
+protected:
+    void SetUp() override
+    {
+        LineHighlighterTest::SetUp();
+        editor->syntax = blockComments();
+    }
+
+    std::u32string text() { return editor->buffer()->getText(0, editor->buffer()->Length()); }
+
+    // Highlights the whole text in a run of the thread, as loading a document does.
+    void loadAndHighlight(const std::u32string& text)
+    {
+        editor->setText(text);
+        ASSERT_TRUE(waitForDone());
+        editor->clearRecords();
+    }
+
+    void editAndHighlight(const TextEdit& e, const std::u32string& ending)
+    {
+        std::u32string inserted;
+        for (const char32_t c : e.inserted)
+            inserted += c == U'\n' ? ending : std::u32string(1, c);
+        editor->edit(e.offset, e.removed, inserted);
+        editor->Highlight();
+        ASSERT_TRUE(waitForDone());
+        editor->clearRecords();
+    }
+};
+
+TEST_F(LineHighlighterAfterEditTest, EditsThatReSplitALineLeaveTheColouringOfAHighlightingFromTheTop)
+{
+    struct Case {
+        const char* what;
+        std::vector<TextEdit> edits;
+    };
+    // On "a /* b", "c", "d", "e": the comment opened in line 0 is closed or cut in two.
+    const Case cases[] = {
+        {"\"*/\" pasted at the end of the first line", {{6, 0, U"*/"}}},
+        {"\"/*\" replaced by x, a line break and y", {{2, 2, U"x\ny"}}},
+        {"Return typed between the slash and the star", {{3, 0, U"\n"}}},
+        {"\"*/\", a line break and z pasted at the end", {{6, 0, U"*/\nz"}}},
+        {"\"*\" and \"/\" typed one at a time", {{6, 0, U"*"}, {7, 0, U"/"}}},
+        {"the opening line joined with the next", {{6, 1, U""}}},
+        {"the comment re-opened after it was closed", {{6, 0, U"*/"}, {6, 2, U""}}},
+    };
+    for (const std::u32string ending : {U"\n", U"\r", U"\r\n"}) {
+        for (const Case& c : cases) {
+            const std::u32string start = U"a /* b" + ending + U"c" + ending + U"d" + ending + U"e";
+            loadAndHighlight(start);
+            for (const TextEdit& e : c.edits)
+                editAndHighlight(e, ending);
+            EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax))
+                << c.what << ", line ending " << ending.size() << " " << static_cast<int>(ending[0]);
+        }
+    }
+}
+
+// Seeded random edits of every shape, with the lines in view somewhere in the text so that they
+// are highlighted before the lines above them.
+TEST_F(LineHighlighterAfterEditTest, RandomEditsLeaveTheColouringOfAHighlightingFromTheTop)
+{
+    std::mt19937 random(20240917);
+    const std::u32string alphabet = U"a //**\r\n\n";
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto randomText = [&](int length) {
+        std::u32string text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+        return text;
+    };
+
+    editor->maxVisibleLines = 3;
+    loadAndHighlight(randomText(40));
+    for (int step = 0; step < 400; ++step) {
+        const int length = editor->buffer()->Length();
+        const int offset = pick(0, length);
+        const int shape = pick(0, 5);
+        int removed = 0;
+        std::u32string inserted;
+        if (shape < 2) {
+            inserted = randomText(1);
+        } else if (shape < 3) {
+            removed = 1;
+        } else {
+            removed = pick(0, 6);
+            inserted = randomText(pick(0, 4));
+        }
+        removed = std::min(removed, length - offset);
+        if (removed == 0 && inserted.empty())
+            continue;
+        editor->visibleRange = DataRange(pick(0, std::max(0, lines()->Count() - 1)), 3);
+        editAndHighlight({offset, removed, inserted}, U"\n");
+        ASSERT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax)) << "step " << step;
+        if (editor->buffer()->Length() > 200)
+            loadAndHighlight(randomText(40));
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using Shown = std::vector<bool>;
 
@@ -177,6 +179,60 @@ TEST_F(LineManagerFoldingTest, RevealLineOpensEveryFoldAboveIt)
     EXPECT_FALSE(table->getLine(1)->folded);
     EXPECT_THROW(table->revealLine(5), OutOfBoundsException);
     table->revealLine(-1);
+}
+
+TEST_F(LineManagerFoldingTest, LinesReMadeInsideAFoldedBlockStayHiddenAndCanBeRevealed)
+{
+    struct Case {
+        const char* what;
+        int offset;
+        int removed;
+        std::u32string inserted;
+        Shown visible;
+    };
+    // On "{", "a", "b", "c", "}", "after" with the block folded; every edit takes the general path.
+    const Case cases[] = {
+        {"a letter replaced by two", 2, 1, U"xy", {true, false, false, false, false, true}},
+        {"a line break pasted over a line", 4, 1, U"x\ny", {true, false, false, false, false, false, true}},
+        {"two hidden lines joined", 3, 1, U"", {true, false, false, false, true}},
+        {"a hidden line deleted", 4, 2, U"", {true, false, false, false, true}},
+        {"the text of two lines replaced", 2, 4, U"q", {true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        loadBlocks(U"{\na\nb\nc\n}\nafter");
+        table->toggleLineFolding(0);
+        edit(c.offset, c.removed, c.inserted);
+        EXPECT_EQ(visibility(), c.visible) << c.what;
+        EXPECT_EQ(table->invisibleLines(), static_cast<int>(std::count(c.visible.begin(), c.visible.end(), false)))
+            << c.what;
+        EXPECT_TRUE(table->getLine(0)->folded) << c.what;
+
+        const int target = table->Count() - 3;
+        table->revealLine(target);
+        EXPECT_TRUE(table->getLine(target)->visible) << c.what;
+        EXPECT_FALSE(table->getLine(0)->folded) << c.what;
+    }
+}
+
+TEST_F(LineManagerFoldingTest, RevealLineShowsItsTargetPastAVisibleLineInsideTheFold)
+{
+    loadBlocks(U"{\na\nb\nc\n}\nafter");
+    table->toggleLineFolding(0);
+    // However the line came to show inside the folded block, it must not stop the walk up.
+    table->getLine(1)->visible = true;
+    table->revealLine(3);
+    EXPECT_TRUE(table->getLine(3)->visible);
+    EXPECT_FALSE(table->getLine(0)->folded);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true, true}));
+
+    // Only the folds that cover the target open: a folded block nested above it stays folded.
+    loadBlocks(U"{\n{\nb\n}\nc\n}");
+    table->toggleLineFolding(1);
+    table->toggleLineFolding(0);
+    table->revealLine(4);
+    EXPECT_EQ(visibility(), (Shown{true, true, false, false, true, true}));
+    EXPECT_TRUE(table->getLine(1)->folded);
+    EXPECT_EQ(table->invisibleLines(), 2);
 }
 
 TEST_F(LineManagerFoldingTest, RowMappingWithHiddenLines)

@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>
+#include <limits>
 
 using Layout = std::vector<std::tuple<int, int, int>>;
 using ::testing::ElementsAre;
@@ -101,6 +102,25 @@ TEST_F(LineManagerTest, AttributesOfLinesInRange)
     EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
     EXPECT_EQ(table->getLine(2)->getAttributes(), saved[0]);
     EXPECT_THROW(table->setAttributesOfLinesInRange(3, 3, {fresh}), OutOfBoundsException);
+}
+
+TEST_F(LineManagerTest, RangesRunningPastTheEndOfTheTextStopAtIt)
+{
+    load(U"ab\ncd\nef");
+    constexpr int huge = std::numeric_limits<int>::max();
+    const std::pair<int, std::size_t> cases[] = {{0, 3}, {4, 2}, {7, 1}, {8, 1}};
+    for (const auto& [offset, lines] : cases) {
+        EXPECT_EQ(table->getAttributesOfLinesInRange(offset, huge).size(), lines) << offset;
+        EXPECT_EQ(table->getAttributesOfLinesInRange(offset, huge - offset).size(), lines) << offset;
+    }
+    EXPECT_EQ(table->getLineNumberForOffset(5, huge), 1);
+
+    auto first = std::make_shared<TextLineAttributes>();
+    auto second = std::make_shared<TextLineAttributes>();
+    table->setAttributesOfLinesInRange(4, huge, {first, second});
+    EXPECT_EQ(table->getLine(1)->getAttributes(), first);
+    EXPECT_EQ(table->getLine(2)->getAttributes(), second);
+    EXPECT_THROW(table->setAttributesOfLinesInRange(4, huge, {first}), OutOfBoundsException);
 }
 
 TEST_F(LineManagerTest, ReindentationRange)

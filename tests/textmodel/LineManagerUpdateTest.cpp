@@ -269,11 +269,11 @@ TEST_F(LineManagerUpdateTest, LineCountChangesMakeTheRowMappingCountAgain)
     EXPECT_EQ(table->getNumberOfLinesNeededToView(3), 5);
     EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(5), 3);
 
-    // A hidden line made again comes back visible: the count must follow.
+    // A hidden line made again stays hidden under its fold: the count must follow.
     edit(12, 1, U"AB");
-    EXPECT_EQ(table->invisibleLines(), 1);
+    EXPECT_EQ(table->invisibleLines(), 2);
     const Shown shown = visibility();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), false), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), false), 2);
 }
 
 // Random edits with line endings of every kind, checked against a fresh split after each one.
