@@ -1,0 +1,260 @@
+// Fuzz target: the gap buffer and its line table under edits, folds and range look-ups decoded
+// from the input (see tests/fuzz/make_seeds.py for the encoding). After every operation the
+// buffer must hold what a plain string holds, and the table must be a fresh split of that text;
+// folds must leave no line hidden without a folded line above it, a revealed line must be
+// visible, and the row mappings must agree with a count of the hidden lines.
+
+#include "FuzzApplication.h"
+#include "FuzzBytes.h"
+#include "FuzzCheck.h"
+#include "highlight/HighlightDefinition.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/MessageCenter.h"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+enum Operation {
+    Insert,      // offset, count, characters
+    Remove,      // offset, count
+    Replace,     // offset, removed, count, characters
+    Load,        // count, characters: the whole text anew
+    MarkBlocks,  // the re-indentation pass: "{" opens a block, "}" closes one
+    ToggleFold,  // line
+    Reveal,      // line
+    LinesInRange, // offset, length code (255: INT_MAX, 254: INT_MAX - offset, else the number)
+    FoldAll,     // even: fold all, odd: unfold all
+    OperationCount
+};
+
+// Long enough for folds inside folds and the gap to move; short enough for thousands of runs.
+constexpr int kMaxTextLength = 1500;
+
+using Layout = std::vector<std::tuple<int, int, int>>;
+
+Layout layoutOf(const LineManager& table)
+{
+    Layout layout;
+    for (int i = 0; i < table.Count(); ++i) {
+        const auto line = table.getLine(i);
+        layout.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+    }
+    return layout;
+}
+
+std::string describe(const Layout& layout)
+{
+    std::string text;
+    for (const auto& [offset, length, delimiter] : layout)
+        text += " (" + std::to_string(offset) + "," + std::to_string(length) + "," + std::to_string(delimiter) + ")";
+    return text;
+}
+
+const HighlightDefinition& braces()
+{
+    static const HighlightDefinition definition = [] {
+        HighlightDefinition made;
+        BlockMarker start;
+        start.pattern.setPattern(U"\\{");
+        start.indent = 1;
+        made.blockStartDef().set(U"", {start});
+        BlockMarker end;
+        end.pattern.setPattern(U"\\}");
+        made.blockEndDef().set(U"", {end});
+        return made;
+    }();
+    return definition;
+}
+
+class Session {
+public:
+    Session() : table(buffer, 4) { table.setText(0); }
+
+    void run(FuzzBytes& bytes)
+    {
+        for (int step = 0; !bytes.atEnd(); ++step) {
+            const int code = bytes.byte();
+            apply(static_cast<Operation>(code % OperationCount), code / OperationCount % 2 == 1, bytes, step);
+            checkText(step);
+            checkFolds(step);
+        }
+    }
+
+private:
+    int offsetFrom(FuzzBytes& bytes) { return bytes.word() % (static_cast<int>(reference.size()) + 1); }
+    int lineFrom(FuzzBytes& bytes) { return table.Count() == 0 ? 0 : bytes.byte() % table.Count(); }
+
+    void edit(int offset, int removed, const std::u32string& text, bool mark)
+    {
+        if (static_cast<int>(reference.size() + text.size()) > kMaxTextLength)
+            return;
+        buffer.replace(offset, removed, text);
+        table.replace(offset, removed, text, mark);
+        reference.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(removed), text);
+    }
+
+    void apply(Operation operation, bool flag, FuzzBytes& bytes, int step)
+    {
+        switch (operation) {
+        case Insert: {
+            const int offset = offsetFrom(bytes);
+            edit(offset, 0, bytes.text(bytes.byte() % 16), flag);
+            break;
+        }
+        case Remove: {
+            const int offset = offsetFrom(bytes);
+            edit(offset, bytes.byte() % 16, U"", flag);
+            break;
+        }
+        case Replace: {
+            const int offset = offsetFrom(bytes);
+            const int removed = bytes.byte() % 16;
+            edit(offset, removed, bytes.text(bytes.byte() % 16), flag);
+            break;
+        }
+        case Load:
+            reference = bytes.text(bytes.byte());
+            buffer.setText(reference);
+            table.setText(buffer.Length());
+            break;
+        case MarkBlocks:
+            for (int i = 0; i < table.Count(); ++i) {
+                TextLine& line = *table.getLine(i);
+                line.UpdateIndentationState(braces(), U"",
+                                            buffer.getText(line.Offset(), line.Length() - line.delimiterLength));
+            }
+            break;
+        case ToggleFold:
+            table.toggleLineFolding(lineFrom(bytes));
+            break;
+        case Reveal: {
+            const int line = lineFrom(bytes);
+            if (table.Count() == 0)
+                break;
+            table.revealLine(line);
+            FUZZ_CHECK(table.getLine(line)->visible, "step " << step << ": line " << line << " is still hidden after "
+                                                             << "revealLine; visibility" << visibility());
+            break;
+        }
+        case LinesInRange:
+            checkLinesInRange(offsetFrom(bytes), bytes.byte(), step);
+            break;
+        case FoldAll:
+            if (bytes.byte() % 2 == 0)
+                table.foldAll();
+            else
+                table.unfoldAll();
+            break;
+        case OperationCount:
+            break;
+        }
+    }
+
+    // The lines from the one holding offset to the one holding offset + length (the end of the
+    // text when that lies past it), one attributes object each.
+    void checkLinesInRange(int offset, int code, int step)
+    {
+        if (offset >= static_cast<int>(reference.size()))
+            return; // the end of the text has a meaning of its own there
+        const int length = code == 255 ? INT_MAX : code == 254 ? INT_MAX - offset : code;
+        const long long end = static_cast<long long>(offset) + length;
+        int first = 0;
+        int last = 0;
+        for (int i = 0; i < table.Count(); ++i) {
+            if (table.getLine(i)->Offset() <= offset)
+                first = i;
+            if (table.getLine(i)->Offset() <= end)
+                last = i;
+        }
+        const auto attributes = table.getAttributesOfLinesInRange(offset, length);
+        FUZZ_CHECK(static_cast<int>(attributes.size()) == last - first + 1,
+                   "step " << step << ": getAttributesOfLinesInRange(" << offset << ", " << length << ") gives "
+                           << attributes.size() << " lines, not lines " << first << " to " << last << " of "
+                           << table.Count());
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            FUZZ_CHECK(attributes[i] == table.getLine(first + static_cast<int>(i))->getAttributes(),
+                       "step " << step << ": attributes " << i << " of the range belong to another line");
+    }
+
+    void checkText(int step)
+    {
+        FUZZ_CHECK(buffer.getText(0, buffer.Length()) == reference,
+                   "step " << step << ": buffer " << shown(buffer.getText(0, buffer.Length())) << " but the text is "
+                           << shown(reference));
+        GapBuffer copy;
+        copy.setText(reference);
+        LineManager fresh(copy, 4);
+        fresh.setText(copy.Length());
+        const Layout actual = layoutOf(table);
+        const Layout expected = layoutOf(fresh);
+        FUZZ_CHECK(actual == expected, "step " << step << ": text " << shown(reference) << "\nline table" << describe(actual)
+                                               << "\nfresh split" << describe(expected));
+        int longest = 0;
+        for (int i = 0; i < table.Count(); ++i)
+            longest = std::max(longest, table.getLine(i)->Length());
+        // A text of empty lines has no longest line to name.
+        const auto longestLine = table.getLongestLine();
+        FUZZ_CHECK(longestLine ? longestLine->Length() == longest : longest == 0,
+                   "step " << step << ": the longest line is not " << longest << " long");
+    }
+
+    std::string visibility() const
+    {
+        std::string text;
+        for (int i = 0; i < table.Count(); ++i) {
+            const auto line = table.getLine(i);
+            text += line->folded ? (line->visible ? " F" : " f") : (line->visible ? " v" : " -");
+        }
+        return text + " (F folded, v visible, - hidden)";
+    }
+
+    void checkFolds(int step)
+    {
+        int hidden = 0;
+        bool foldAbove = false;
+        std::vector<int> visibleLines;
+        for (int i = 0; i < table.Count(); ++i) {
+            const auto line = table.getLine(i);
+            FUZZ_CHECK(line->visible || foldAbove,
+                       "step " << step << ": line " << i << " is hidden with no folded line above;" << visibility());
+            foldAbove = foldAbove || line->folded;
+            if (!line->visible)
+                ++hidden;
+            else
+                visibleLines.push_back(i);
+            FUZZ_CHECK(table.getNumberOfVisibleLinesUpToLine(i) == i - hidden,
+                       "step " << step << ": line " << i << " is said to be on row "
+                               << table.getNumberOfVisibleLinesUpToLine(i) << ", not " << i - hidden << ";"
+                               << visibility());
+        }
+        FUZZ_CHECK(table.invisibleLines() == hidden,
+                   "step " << step << ": " << table.invisibleLines() << " hidden lines counted, " << hidden
+                           << " are hidden;" << visibility());
+        for (std::size_t row = 0; row < visibleLines.size(); ++row)
+            FUZZ_CHECK(table.getNumberOfLinesNeededToView(static_cast<int>(row)) == visibleLines[row],
+                       "step " << step << ": row " << row << " is said to show line "
+                               << table.getNumberOfLinesNeededToView(static_cast<int>(row)) << ", not "
+                               << visibleLines[row] << ";" << visibility());
+    }
+
+    GapBuffer buffer;
+    LineManager table;
+    std::u32string reference;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ensureApplication();
+    MessageCenter::resetForTests();
+    FuzzBytes bytes(data, size);
+    Session session;
+    session.run(bytes);
+    return 0;
+}
