@@ -21,6 +21,16 @@ PatternCache& cache()
     return instance;
 }
 
+using CompileContext = std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)>;
+
+CompileContext compileContext()
+{
+    CompileContext context(pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+    // Documents end their lines with CR, LF or CR+LF; ^, $ and the dot must know all three.
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    return context;
+}
+
 std::string pcre2Message(int errorCode)
 {
     PCRE2_UCHAR buffer[256];
@@ -51,12 +61,25 @@ std::shared_ptr<const CompiledRegex> CompiledRegex::get(const std::u32string& pa
     return c.entries.emplace(std::move(key), std::move(compiled)).first->second;
 }
 
+std::optional<int> CompiledRegex::captureCount(const std::u32string& pattern, std::uint32_t options)
+{
+    const CompileContext context = compileContext();
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode, &errorOffset,
+                      context.get()),
+        &pcre2_code_free);
+    if (!code)
+        return std::nullopt;
+    std::uint32_t count = 0;
+    pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
+    return static_cast<int>(count);
+}
+
 CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t options)
 {
-    std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
-        pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
-    // Documents end their lines with CR, LF or CR+LF; ^, $ and the dot must know all three.
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    const CompileContext context = compileContext();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode,

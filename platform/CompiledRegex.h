@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // One compiled pattern, shared by every search object that uses the same pattern and options.
@@ -13,6 +14,9 @@
 class CompiledRegex {
 public:
     static std::shared_ptr<const CompiledRegex> get(const std::u32string& pattern, std::uint32_t options);
+    // The capture groups of a pattern compiled once for this question, outside the cache and
+    // without the JIT; nothing when the pattern does not compile.
+    static std::optional<int> captureCount(const std::u32string& pattern, std::uint32_t options);
 
     CompiledRegex(const std::u32string& pattern, std::uint32_t options);
     ~CompiledRegex();

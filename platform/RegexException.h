@@ -9,3 +9,10 @@ class RegexException : public QuorvelException {
 public:
     explicit RegexException(const std::string& message) : QuorvelException(message) {}
 };
+
+// A search that met the match limit or ran out of memory for its backtracking: the pattern is
+// valid, but this text makes it try too many ways. Another text may well be searched.
+class RegexLimitException : public RegexException {
+public:
+    explicit RegexLimitException(const std::string& message) : RegexException(message) {}
+};

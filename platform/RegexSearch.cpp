@@ -3,6 +3,7 @@
 #include "platform/CompiledRegex.h"
 #include "platform/RegexException.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,34 @@ void RegexSearch::MatchDataDeleter::operator()(pcre2_real_match_data_32* data) c
 {
     pcre2_match_data_free(data);
 }
+
+namespace {
+
+std::shared_ptr<pcre2_match_context> makeMatchContext(std::uint32_t limit)
+{
+    std::shared_ptr<pcre2_match_context> context(pcre2_match_context_create(nullptr), &pcre2_match_context_free);
+    if (!context)
+        throw std::bad_alloc();
+    pcre2_set_match_limit(context.get(), limit);
+    return context;
+}
+
+// The engine only reads a match context, so one serves every search with the default limit on
+// every thread.
+pcre2_match_context* defaultMatchContext()
+{
+    static const std::shared_ptr<pcre2_match_context> context = makeMatchContext(RegexSearch::defaultMatchLimit);
+    return context.get();
+}
+
+// The search failed for want of steps or memory on this text, not because of the pattern.
+bool isLimit(int rc)
+{
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT
+           || rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT;
+}
+
+} // namespace
 
 RegexSearch::RegexSearch() = default;
 
@@ -22,6 +51,8 @@ RegexSearch::RegexSearch(const RegexSearch& other)
       m_caseSensitive(other.m_caseSensitive),
       m_dotMatchesAll(other.m_dotMatchesAll),
       m_startPosition(other.m_startPosition),
+      m_matchLimit(other.m_matchLimit),
+      m_matchContext(other.m_matchContext),
       m_subject(other.m_subject),
       m_compiled(other.compiled()) // compiled once on the template, not once per copy
 {
@@ -34,6 +65,8 @@ RegexSearch& RegexSearch::operator=(const RegexSearch& other)
         m_caseSensitive = other.m_caseSensitive;
         m_dotMatchesAll = other.m_dotMatchesAll;
         m_startPosition = other.m_startPosition;
+        m_matchLimit = other.m_matchLimit;
+        m_matchContext = other.m_matchContext;
         m_subject = other.m_subject;
         auto compiledPattern = other.compiled();
         std::lock_guard<std::mutex> lock(m_compiledMutex);
@@ -65,6 +98,14 @@ void RegexSearch::setDotMatchesAll(bool value)
         return;
     m_dotMatchesAll = value;
     resetCompiled();
+}
+
+void RegexSearch::setMatchLimit(std::uint32_t limit)
+{
+    if (limit == m_matchLimit)
+        return;
+    m_matchLimit = limit;
+    m_matchContext = limit == defaultMatchLimit ? nullptr : makeMatchContext(limit);
 }
 
 std::uint32_t RegexSearch::compileOptions() const
@@ -102,6 +143,11 @@ bool RegexSearch::isValid() const
 std::string RegexSearch::errorMessage() const
 {
     return compiled()->errorMessage();
+}
+
+std::optional<int> RegexSearch::groupCount() const
+{
+    return CompiledRegex::captureCount(m_pattern, compileOptions());
 }
 
 std::optional<RegexMatch> RegexSearch::search(const std::u32string& text)
@@ -143,12 +189,13 @@ std::optional<RegexMatch> RegexSearch::searchFrom(int start)
         m_matchData.reset(pcre2_match_data_create_from_pattern(regex.code(), nullptr));
 
     const auto subjectData = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    pcre2_match_context* const context = m_matchContext ? m_matchContext.get() : defaultMatchContext();
     int rc = pcre2_match(regex.code(), subjectData, subject.size(), static_cast<PCRE2_SIZE>(start), 0,
-                         m_matchData.get(), nullptr);
+                         m_matchData.get(), context);
     // The JIT's own stack is small; the interpreter can still finish a deeply nested match.
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
         rc = pcre2_match(regex.code(), subjectData, subject.size(), static_cast<PCRE2_SIZE>(start), PCRE2_NO_JIT,
-                         m_matchData.get(), nullptr);
+                         m_matchData.get(), context);
     if (rc == PCRE2_ERROR_NOMATCH)
         return std::nullopt;
     if (rc < 0) {
@@ -157,6 +204,8 @@ std::optional<RegexMatch> RegexSearch::searchFrom(int start)
         std::string message = "Regular expression search failed: ";
         for (int i = 0; i < length; ++i)
             message.push_back(buffer[i] < 128 ? static_cast<char>(buffer[i]) : '?');
+        if (isLimit(rc))
+            throw RegexLimitException(message);
         throw RegexException(message);
     }
 

@@ -2,12 +2,14 @@
 
 #include "platform/RegexMatch.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 class CompiledRegex;
+struct pcre2_real_match_context_32;
 struct pcre2_real_match_data_32;
 
 // The search object: a pattern, the options case-sensitive and dot-matches-all, and a start
@@ -17,7 +19,8 @@ struct pcre2_real_match_data_32;
 // end (CR, LF or CR+LF), \w \d \s \b know ASCII only. Characters that are not valid code points
 // (lone surrogates) never match but do not stop a search.
 //
-// An invalid pattern is accepted by setPattern; a search with it raises RegexException.
+// An invalid pattern is accepted by setPattern; a search with it raises RegexException. A search
+// that meets the match limit raises RegexLimitException (a RegexException too).
 //
 // One object serves one search at a time. Copying is cheap and shares the compiled pattern, so
 // a shared object can serve as a template that each search copies; copying is safe from any
@@ -39,6 +42,14 @@ public:
     bool dotMatchesAll() const { return m_dotMatchesAll; }
     void setDotMatchesAll(bool value);
 
+    // How many times the engine may step back and try again from one start position before the
+    // search gives up. A pattern such as "(a+)+b" tries some 2^n ways on a run of n letters; the
+    // default stops that within a few milliseconds (the engine's own default takes ten times as
+    // long), yet is far beyond what any sensible pattern needs at one position of any text.
+    static constexpr std::uint32_t defaultMatchLimit = 1'000'000;
+    std::uint32_t matchLimit() const { return m_matchLimit; }
+    void setMatchLimit(std::uint32_t limit);
+
     // Where a continued search starts: after a match, its end; after an empty match, one
     // character further, so that repeated searches always come to an end.
     int startPosition() const { return m_startPosition; }
@@ -56,6 +67,10 @@ public:
     // Whether the pattern compiles with the current options; errorMessage() says why not.
     bool isValid() const;
     std::string errorMessage() const;
+    // The capture groups of the pattern as it compiles with the current options, or nothing when
+    // it does not compile. Compiled for this question alone (no cache, no JIT), so that checking
+    // many patterns once, as a syntax definition does when it loads, is cheap and evicts nothing.
+    std::optional<int> groupCount() const;
 
 private:
     std::optional<RegexMatch> searchFrom(int start);
@@ -67,6 +82,10 @@ private:
     bool m_caseSensitive = false;
     bool m_dotMatchesAll = false;
     int m_startPosition = 0;
+    std::uint32_t m_matchLimit = defaultMatchLimit;
+    // Null for the default limit, which every search object shares; otherwise made when the limit
+    // is set and never changed after, so copies share it too.
+    std::shared_ptr<pcre2_real_match_context_32> m_matchContext;
     std::shared_ptr<const std::u32string> m_subject;
     mutable std::mutex m_compiledMutex; // guards m_compiled, which copies fill in on a template
     mutable std::shared_ptr<const CompiledRegex> m_compiled; // null until needed after a change

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,4 +114,50 @@ TEST(RegexSearch, FirstMatchingAlternativeWins)
     const auto m = RegexSearch(U"(ab)|(abc)").search(U"abc");
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->text(), U"ab");
+}
+
+TEST(RegexSearch, MatchLimitEndsARunawaySearchWithItsOwnException)
+{
+    // "(a+)+b" tries every way of splitting the run of "a" before it fails at the "!".
+    auto runaway = [](int letters) { return std::u32string(static_cast<std::size_t>(letters), U'a') + U"!b"; };
+    RegexSearch search(U"(a+)+b");
+    EXPECT_EQ(search.matchLimit(), RegexSearch::defaultMatchLimit);
+    EXPECT_THROW(search.search(runaway(30)), RegexLimitException);
+    EXPECT_FALSE(search.search(runaway(8)).has_value());
+
+    search.setMatchLimit(100);
+    EXPECT_THROW(search.search(runaway(8)), RegexLimitException);
+    RegexSearch copy(search); // copies keep the limit
+    EXPECT_THROW(copy.search(runaway(8)), RegexLimitException);
+    search.setMatchLimit(RegexSearch::defaultMatchLimit);
+    EXPECT_FALSE(search.search(runaway(8)).has_value());
+
+    // The limit counts from each start position: a long text is searched to its end.
+    const std::u32string longText = std::u32string(1'000'000, U'x') + U"zq";
+    RegexSearch far(U"(?:.q|zq)");
+    far.setMatchLimit(1000);
+    const auto m = far.search(longText);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->start(), 1'000'000);
+
+    // An invalid pattern is another failure.
+    try {
+        RegexSearch(U"(unclosed").search(U"text");
+        ADD_FAILURE() << "no exception";
+    } catch (const RegexLimitException&) {
+        ADD_FAILURE() << "an invalid pattern is no limit";
+    } catch (const RegexException&) {
+    }
+}
+
+TEST(RegexSearch, GroupCountOfAPatternOnItsOwn)
+{
+    const std::pair<std::u32string, std::optional<int>> cases[] = {
+        {U"", 0},           {U"abc", 0},          {U"(a)(?:b)(?<n>c)", 2}, {U"(?|(a)|(b))", 1},
+        {U"[(]\\(", 0},     {U"(", std::nullopt}, {U")|(", std::nullopt},  {U"a\\", std::nullopt},
+    };
+    for (const auto& [pattern, groups] : cases) {
+        RegexSearch search(pattern);
+        EXPECT_EQ(search.groupCount(), groups) << std::string(pattern.begin(), pattern.end());
+    }
 }
