@@ -55,7 +55,8 @@ public:
     // (nested block contexts search their end in the enclosing region yet report line offsets).
     // regionEnd receives the offset in text where this context's piece ends. For a block context,
     // searcher goes on after the end match, or at the end of text when the end is missing; the
-    // result is then True (the context stays open).
+    // result is then True (the context stays open). A search that meets the match limit raises
+    // RegexLimitException with part of the piece appended; the line walk takes that part back.
     bool Highlight(const std::shared_ptr<const std::u32string>& text, const std::u32string& matchText, int offset,
                    int lineOffset, RegexSearch& searcher, std::vector<std::shared_ptr<TextSegment>>& segments,
                    std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, int& regionEnd) const;

@@ -4,6 +4,7 @@
 #include "highlight/MatchAttribution.h"
 #include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
+#include "platform/RegexException.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
 
@@ -38,7 +39,11 @@ int indentStep(double indent)
 bool hits(const RegexSearch& marker, const std::u32string& text)
 {
     RegexSearch search(marker); // a marker is shared by every editor; its search state is not
-    return search.search(text).has_value();
+    try {
+        return search.search(text).has_value();
+    } catch (const RegexLimitException&) {
+        return false; // a marker that cannot tell on this line does not hit it
+    }
 }
 
 } // namespace
@@ -122,48 +127,64 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
             std::make_shared<TextSegment>(offset, length, TextSegment::TypeText, _defaultColor, 0, false, false, false));
     };
 
-    std::optional<RegexMatch> match;
-    if (!pending)
-        match = searcher.search(subject, 0);
-    while (pending || match) {
-        std::shared_ptr<HighlightContext> context;
-        std::u32string matchText;
-        int start = 0;
-        if (pending) {
-            // The open block context colours the line from its first character and searches its
-            // end from there.
-            context = std::move(pending);
-            pending.reset();
-        } else {
-            const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
-            if (k < 0) {
-                // The group numbers disagree with the pattern: the rest is default text.
-                StoppedWalkTail::append(segments, text, e, textLength, 0, _defaultColor, 0, false, false, false);
-                return open;
+    // What the walk has finished: the text before doneOffset and the segments and placeholders made
+    // for it. A search that meets the match limit ends the walk; what the unfinished step made is
+    // taken back, and the rest of the line is default text.
+    int doneOffset = 0;
+    std::size_t doneSegments = segments.size();
+    std::size_t donePlaceholders = placeholders.size();
+    try {
+        std::optional<RegexMatch> match;
+        if (!pending)
+            match = searcher.search(subject, 0);
+        while (pending || match) {
+            std::shared_ptr<HighlightContext> context;
+            std::u32string matchText;
+            int start = 0;
+            if (pending) {
+                // The open block context colours the line from its first character and searches its
+                // end from there.
+                context = std::move(pending);
+                pending.reset();
+            } else {
+                const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
+                if (k < 0) {
+                    // The group numbers disagree with the pattern: the rest is default text.
+                    StoppedWalkTail::append(segments, text, e, textLength, 0, _defaultColor, 0, false, false, false);
+                    return open;
+                }
+                context = mSubContexts[static_cast<std::size_t>(k)];
+                matchText = match->text();
+                start = match->start();
             }
-            context = mSubContexts[static_cast<std::size_t>(k)];
-            matchText = match->text();
-            start = match->start();
+            if (start > e)
+                appendDefault(e, start - e);
+            e = start;
+            if (!context->isPlaceholder) {
+                int end = e;
+                if (context->Highlight(subject, matchText, e, 0, searcher, segments, placeholders, end))
+                    open = context;
+                e = end;
+            } else {
+                const int label = match->subExpressionCount() - 1;
+                auto placeholder = std::make_shared<TextPlaceholder>(
+                    e, match->length(), match->subExpressionStart(label), match->subExpressionLength(label),
+                    context->HighlightColor(), context->BackgroundColor(), context->Bold(), context->Italic(),
+                    context->Underline());
+                segments.push_back(placeholder);
+                placeholders.push_back(placeholder);
+                e = match->end();
+            }
+            doneOffset = e;
+            doneSegments = segments.size();
+            donePlaceholders = placeholders.size();
+            match = searcher.search(subject, searcher.startPosition());
         }
-        if (start > e)
-            appendDefault(e, start - e);
-        e = start;
-        if (!context->isPlaceholder) {
-            int end = e;
-            if (context->Highlight(subject, matchText, e, 0, searcher, segments, placeholders, end))
-                open = context;
-            e = end;
-        } else {
-            const int label = match->subExpressionCount() - 1;
-            auto placeholder = std::make_shared<TextPlaceholder>(
-                e, match->length(), match->subExpressionStart(label), match->subExpressionLength(label),
-                context->HighlightColor(), context->BackgroundColor(), context->Bold(), context->Italic(),
-                context->Underline());
-            segments.push_back(placeholder);
-            placeholders.push_back(placeholder);
-            e = match->end();
-        }
-        match = searcher.search(subject, searcher.startPosition());
+    } catch (const RegexLimitException&) {
+        segments.resize(doneSegments);
+        placeholders.resize(donePlaceholders);
+        StoppedWalkTail::append(segments, text, doneOffset, textLength, 0, _defaultColor, 0, false, false, false);
+        return open;
     }
     if (textLength > e)
         appendDefault(e, textLength - e);
@@ -177,7 +198,15 @@ std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const std::u32stri
     auto table = std::make_shared<SymbolTable>();
     const auto subject = std::make_shared<const std::u32string>(text);
     RegexSearch search(mSymbolRegex);
-    for (auto match = search.search(subject, 0); match; match = search.search(subject, search.startPosition())) {
+    // A search that meets the match limit ends the scan; what was found before it stays.
+    auto next = [&](int start) -> std::optional<RegexMatch> {
+        try {
+            return search.search(subject, start);
+        } catch (const RegexLimitException&) {
+            return std::nullopt;
+        }
+    };
+    for (auto match = next(0); match; match = next(search.startPosition())) {
         const int k = MatchAttribution::alternativeOf(*match, mSymbolIndex);
         if (k < 0)
             break; // the group numbers disagree with the pattern: keep what was found

@@ -71,19 +71,23 @@ public:
     // --- Highlighting a line ---
     // Appends the segments of text to segments and its placeholders to both lists, starting
     // inside startContext (nil = none). Returns the block context still open at the end of the
-    // text, or nil. The segments cover the text in order, without gaps or overlaps. Raises
-    // RegexException when a pattern cannot be compiled.
+    // text, or nil. The segments cover the text in order, without gaps or overlaps. A search that
+    // meets the match limit ends the walk: the rest of the text is default text. Raises
+    // RegexException when a pattern cannot be compiled (a file with one is refused when it loads;
+    // only a definition built in code can hold one).
     std::shared_ptr<HighlightContext> Highlight(const std::u32string& text,
                                                 std::vector<std::shared_ptr<TextSegment>>& segments,
                                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                                                 const std::shared_ptr<HighlightContext>& startContext) const;
 
     // --- Symbols ---
-    // The symbols of one line's text (offsets from its start), or nil when there are none.
+    // The symbols of one line's text (offsets from its start), or nil when there are none. A search
+    // that meets the match limit ends the scan with what was found before it.
     std::shared_ptr<SymbolTable> ScanSymbols(const std::u32string& text) const;
 
     // --- Block and continuation markers ---
-    // newState becomes state, then the new state of the first hitting marker that has one.
+    // newState becomes state, then the new state of the first hitting marker that has one. A marker
+    // whose search meets the match limit on the text does not hit it.
     int IsBlockStart(const std::u32string& text, std::u32string state, std::u32string& newState) const;
     bool IsBlockEnd(const std::u32string& text, std::u32string state, std::u32string& newState) const;
     // The step of the first continuation marker when it hits text, else 0.
@@ -104,6 +108,8 @@ public:
     bool symbolSearchCaseSensitive() const { return mSymbolRegex.caseSensitive(); }
 
     // --- Syntax-definition file ---
+    // False for a file that cannot be read, is no definition, or holds a pattern that cannot be
+    // searched (see PatternCheck); the definition is then left as it was.
     bool LoadFromXml(const QString& filePath);
     bool LoadFromXml(const std::u32string& text);
     bool SaveAsXml(const QString& filePath) const;

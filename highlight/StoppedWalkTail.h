@@ -8,10 +8,10 @@
 
 class TextSegment;
 
-// When a line walk stops at a match it cannot attribute, the rest of the text becomes one run in
-// the style in force. The line ends at the end of that rest still get segments of their own (kind
-// 3), since a line drops the segment of the carriage return appended for highlighting and would
-// otherwise lose the whole rest of its text with it.
+// When a line walk stops (at a match it cannot attribute, or at a search that met the match
+// limit), the rest of the text becomes one run in the style in force. The line ends at the end of
+// that rest still get segments of their own (kind 3), so that they are drawn as line ends and the
+// carriage return a line appends for highlighting stays apart from the line's own text.
 class StoppedWalkTail {
 public:
     // Appends text[from, to) at lineOffset + from.

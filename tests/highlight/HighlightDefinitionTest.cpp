@@ -372,6 +372,79 @@ TEST(HighlightDefinition, InvalidPatternIsReportedToTheCaller)
     EXPECT_THROW(d.Highlight(U"text\r", segments, placeholders, nullptr), RegexException);
 }
 
+namespace {
+
+// Thirty "a", then "!b": "(a+)+b" tries every way of splitting the run before it fails, far more
+// than the match limit allows (the "b" keeps the engine from giving up at once for want of one).
+const std::u32string Runaway = std::u32string(30, U'a') + U"!b";
+
+} // namespace
+
+TEST(HighlightDefinition, MatchLimitEndsTheWalkWithTheRestInTheDefaultColour)
+{
+    auto entry = [](const std::u32string& name, const std::u32string& pattern) {
+        auto c = context(name, Keyword);
+        c->setEntryRegEx(pattern);
+        return c;
+    };
+    // At the top level: what came before the search that gave up keeps its colours.
+    HighlightDefinition top;
+    top.setDefaultColor(Default);
+    top.addContext(entry(U"runaway", U"(a+)+b"));
+    EXPECT_EQ(highlight(top, U"x " + Runaway).table(),
+              (std::vector<Seg>{{0, 1, 0, Default}, {1, 1, 1, 0}, {2, 32, 0, Default}, {34, 1, 3, Default}}));
+
+    // Inside a context: the segments it had made for the match are taken back.
+    HighlightDefinition nested;
+    nested.setDefaultColor(Default);
+    auto brackets = entry(U"brackets", U"\\[[^\\]]*\\]");
+    brackets->addSubContext(entry(U"runaway", U"(a+)+b"));
+    nested.addContext(brackets);
+    EXPECT_EQ(highlight(nested, U"x [" + Runaway + U"]").table(),
+              (std::vector<Seg>{{0, 1, 0, Default}, {1, 1, 1, 0}, {2, 34, 0, Default}, {36, 1, 3, Default}}));
+
+    // The end of a block context, searched on the line that opens it and on a line inside it.
+    HighlightDefinition blocks;
+    blocks.setDefaultColor(Default);
+    auto block = context(U"block", Block);
+    block->setStartRegEx(U"<<");
+    block->setEndRegEx(U"(a+)+b");
+    blocks.addContext(block);
+    const Result opening = highlight(blocks, U"<< " + Runaway);
+    EXPECT_EQ(opening.table(), (std::vector<Seg>{{0, 35, 0, Default}, {35, 1, 3, Default}}));
+    EXPECT_EQ(opening.open, nullptr);
+    const Result inside = highlight(blocks, Runaway, block);
+    EXPECT_EQ(inside.table(), (std::vector<Seg>{{0, 32, 0, Default}, {32, 1, 3, Default}}));
+    EXPECT_EQ(inside.open, nullptr);
+}
+
+TEST(HighlightDefinition, MatchLimitInSymbolsAndMarkersFindsNothingMore)
+{
+    HighlightDefinition d;
+    auto method = std::make_shared<SymbolsDefinition>();
+    method->setType(U"method");
+    method->setEntryRegex(U"Sub \\w+");
+    d.addSymbol(method);
+    auto runaway = std::make_shared<SymbolsDefinition>();
+    runaway->setType(U"runaway");
+    runaway->setEntryRegex(U"(a+)+b");
+    d.addSymbol(runaway);
+    const std::u32string line = U"Sub Foo " + Runaway;
+    std::shared_ptr<SymbolTable> symbols;
+    ASSERT_NO_THROW(symbols = d.ScanSymbols(line));
+    ASSERT_NE(symbols, nullptr); // what was found before the limit stays
+    EXPECT_EQ(symbols->keyAt(0), U"Sub Foo");
+
+    d.blockStartDef().set(U"", {BlockMarker{RegexSearch(U"(a+)+b"), 1, false, U""}});
+    d.blockEndDef().set(U"", {BlockMarker{RegexSearch(U"(a+)+b"), 0, false, U""}});
+    d.lineContinuationDef().push_back({RegexSearch(U"(a+)+b"), 2});
+    std::u32string state = U"x";
+    EXPECT_EQ(d.IsBlockStart(line, U"", state), 0);
+    EXPECT_EQ(state, U"");
+    EXPECT_FALSE(d.IsBlockEnd(line, U"", state));
+    EXPECT_EQ(d.IsLineContinuation(line), 0);
+}
+
 // ---------------------------------------------------------------- symbols
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -134,6 +136,102 @@ TEST_F(TextLineTest, HighlightWithDefinitionDropsTheExtraCarriageReturnAndScansS
     TextLineProbe plain = lineOver(U"nothing here", 0);
     plain.Highlight(&definition, buffer, nullptr, 0);
     EXPECT_FALSE(plain.hasSymbols());
+}
+
+namespace {
+
+std::shared_ptr<HighlightContext> entryContext(const std::u32string& pattern)
+{
+    auto c = std::make_shared<HighlightContext>(false, true);
+    c->setName(U"c");
+    c->setHighlightColor(0x0000AA);
+    c->setEntryRegEx(pattern);
+    return c;
+}
+
+std::unique_ptr<HighlightDefinition> withContext(const std::u32string& pattern)
+{
+    auto d = std::make_unique<HighlightDefinition>();
+    d->addContext(entryContext(pattern));
+    return d;
+}
+
+std::unique_ptr<HighlightDefinition> withPlaceholders(const std::u32string& pattern)
+{
+    auto d = std::make_unique<HighlightDefinition>();
+    auto p = std::make_shared<HighlightContext>(false, false);
+    p->isPlaceholder = true;
+    p->setEntryRegEx(pattern);
+    d->setPlaceholderContextDef(p);
+    d->addContext(p);
+    return d;
+}
+
+// The segments follow one another from the line's first character to its last (its own line end
+// included), and every placeholder, label and all, lies inside the line.
+void expectSegmentsCoverTheLine(const TextLine& line)
+{
+    int at = 0;
+    for (const auto& s : line.segments()) {
+        EXPECT_EQ(s->Offset(), at) << "gap or overlap";
+        EXPECT_GT(s->Length(), 0);
+        at = s->EndOffset();
+    }
+    EXPECT_EQ(at, line.Length());
+    for (const auto& p : line.placeholderList()) {
+        EXPECT_NE(std::find(line.segments().begin(), line.segments().end(), p), line.segments().end());
+        EXPECT_LE(p->EndOffset(), line.Length());
+        EXPECT_GE(p->textRange.Offset(), 0);
+        EXPECT_LE(p->textRange.EndOffset(), line.Length());
+    }
+}
+
+} // namespace
+
+TEST_F(TextLineTest, HighlightedSegmentsCoverExactlyTheLine)
+{
+    struct Case {
+        const char* what;
+        std::unique_ptr<HighlightDefinition> definition;
+        std::u32string text;
+        int delimiterLength;
+    };
+    Case cases[] = {
+        {"placeholder reaching into the added line end", withPlaceholders(U".."), U"x", 0},
+        {"placeholder after another one", withPlaceholders(U".."), U"xyz", 0},
+        {"match that starts after a reset start", withContext(U"'\\K.*"), U"'abc", 0},
+        {"the same before a line end", withContext(U"'\\K.*"), U"'abc\r\n", 2},
+        {"search that commits and fails", withContext(U"a(*COMMIT)b"), U"ac", 0},
+        {"match limit", withContext(U"(a+)+b"), std::u32string(30, U'a') + U"!b", 0},
+        {"no pattern at all", std::make_unique<HighlightDefinition>(), U"a b", 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLineProbe line = lineOver(c.text, c.delimiterLength);
+        ASSERT_NO_THROW(line.Highlight(c.definition.get(), buffer, nullptr, 0));
+        EXPECT_TRUE(line.isHighlighted());
+        expectSegmentsCoverTheLine(line);
+    }
+
+    // The placeholder is cut at the line's end, not dropped with the added carriage return.
+    TextLineProbe last = lineOver(U"x");
+    const auto dots = withPlaceholders(U"..");
+    last.Highlight(dots.get(), buffer, nullptr, 0);
+    ASSERT_EQ(last.placeholderList().size(), 1u);
+    EXPECT_EQ(last.placeholderList()[0]->Length(), 1);
+    EXPECT_EQ(last.segments().front(), last.placeholderList()[0]);
+}
+
+TEST_F(TextLineTest, PatternThatCannotBeCompiledLeavesThePlainSplit)
+{
+    // A file with such a pattern is refused, but a definition built in code can hold one; the
+    // caret line is highlighted in the middle of an edit, where nothing may be raised.
+    const auto definition = withContext(U"(unclosed");
+    TextLineProbe line = lineOver(U"a b\n", 1);
+    ASSERT_NO_THROW(line.Highlight(definition.get(), buffer, nullptr, 0x00FF00));
+    EXPECT_FALSE(line.isHighlighted());
+    EXPECT_EQ(segmentsOf(line), (Segments{{0, 0, 1}, {1, 1, 1}, {0, 2, 1}, {3, 3, 1}}));
+    EXPECT_EQ(line.segments()[0]->TextColor, 0x00FF00u);
 }
 
 TEST_F(TextLineTest, TabWidthSetsTheTabTextAndForgetsWidths)
