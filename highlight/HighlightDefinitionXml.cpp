@@ -2,6 +2,7 @@
 
 #include "highlight/HighlightDefinition.h"
 
+#include "highlight/PatternCheck.h"
 #include "highlight/SyntaxFileFormat.h"
 #include "platform/CaseFold.h"
 #include "platform/Exceptions.h"
@@ -10,7 +11,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -147,6 +150,52 @@ void appendPlaceholders(XmlNode& root, const HighlightContext& placeholder)
     SyntaxFileFormat::IndentNode(element, 1, false);
 }
 
+// The reader hands a placeholder context only to the contexts that come after it, and makes each
+// context with the letter case of the "contexts" element around it; the definition takes the case
+// of the last such element. So the contexts and placeholders are written in the order the
+// definition holds them, a new "contexts" element starting after a placeholder and wherever the
+// letter case changes, and the last one carries the definition's own case. A file written so
+// reads back into a definition that highlights as this one does.
+void appendContexts(XmlNode& root, const std::vector<std::shared_ptr<HighlightContext>>& contexts,
+                    const std::shared_ptr<HighlightContext>& placeholder, Color defaultColor, bool caseSensitive)
+{
+    // A placeholder context given to the definition but never added to it (only code does that)
+    // reaches every context the file holds.
+    if (placeholder && std::find(contexts.begin(), contexts.end(), placeholder) == contexts.end())
+        appendPlaceholders(root, *placeholder);
+
+    std::optional<XmlNode> group;
+    bool groupCaseSensitive = false;
+    auto closeGroup = [&] {
+        if (group)
+            SyntaxFileFormat::IndentNode(*group, 1, true);
+        group.reset();
+    };
+    auto openGroup = [&](bool sensitive) {
+        closeGroup();
+        group = root.appendChild(root.ownerDocument().createElement(U"contexts"));
+        group->setAttribute(U"defaultColor", SyntaxFileFormat::writeColor(defaultColor));
+        group->setAttribute(U"caseSensitive", HighlightDefinition::bool2YN(sensitive));
+        groupCaseSensitive = sensitive;
+    };
+    for (const auto& context : contexts) {
+        // The built-in white-space context is made again by the reader.
+        if (CaseFold::equals(context->Name(), HighlightContext::WhitespaceName))
+            continue;
+        if (context->isPlaceholder) {
+            closeGroup();
+            appendPlaceholders(root, *context);
+            continue;
+        }
+        if (!group || groupCaseSensitive != context->caseSensitive())
+            openGroup(context->caseSensitive());
+        context->appendToXMLNode(*group, 2);
+    }
+    if (!group || groupCaseSensitive != caseSensitive)
+        openGroup(caseSensitive);
+    closeGroup();
+}
+
 } // namespace
 
 bool HighlightDefinition::LoadFromXml(const QString& filePath)
@@ -171,6 +220,9 @@ bool HighlightDefinition::LoadFromXml(const std::u32string& text)
         if (!document)
             return false;
         readDefinition(staged, *document);
+        // A pattern that cannot be searched is refused here like any other fault of the file,
+        // not met by the first line that is highlighted.
+        PatternCheck::check(staged);
     } catch (const std::exception&) {
         return false;
     }
@@ -204,19 +256,7 @@ std::u32string HighlightDefinition::ToXML() const
         kind->appendToXMLNode(symbols, 2);
     SyntaxFileFormat::IndentNode(symbols, 1, true);
 
-    if (mPlaceholderContextDef)
-        appendPlaceholders(root, *mPlaceholderContextDef);
-
-    XmlNode contexts = root.appendChild(document.createElement(U"contexts"));
-    contexts.setAttribute(U"defaultColor", SyntaxFileFormat::writeColor(_defaultColor));
-    contexts.setAttribute(U"caseSensitive", bool2YN(_caseSensitive));
-    // The built-in white-space contexts and the placeholder context are made again by the reader.
-    for (const auto& context : mSubContexts) {
-        if (CaseFold::equals(context->Name(), HighlightContext::WhitespaceName) || context->isPlaceholder)
-            continue;
-        context->appendToXMLNode(contexts, 2);
-    }
-    SyntaxFileFormat::IndentNode(contexts, 1, true);
+    appendContexts(root, mSubContexts, mPlaceholderContextDef, _defaultColor, _caseSensitive);
 
     SyntaxFileFormat::IndentNode(root, 0, true);
     return document.toString();

@@ -2,6 +2,8 @@
 
 #include "platform/CaseFold.h"
 #include "platform/TextConvert.h"
+#include "textmodel/TextPlaceholder.h"
+#include "textmodel/TextSegment.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -344,6 +347,63 @@ TEST(HighlightDefinitionXml, RefusesEmptyElementsAndKeepsTheDefinitionAsItWas)
     }
 }
 
+TEST(HighlightDefinitionXml, RefusesPatternsThatCannotBeSearchedAndKeepsTheDefinitionAsItWas)
+{
+    const auto entry = [](const std::u32string& pattern) {
+        return contextsText(U"<highlightContext name=\"c\"><entryRegEx>" + pattern + U"</entryRegEx></highlightContext>");
+    };
+    const auto keywords = [](const std::u32string& strings) {
+        return contextsText(U"<highlightContext name=\"k\"><keywords>" + strings + U"</keywords></highlightContext>");
+    };
+    struct Case {
+        const char* what;
+        std::u32string text;
+    };
+    const Case refused[] = {
+        {"entry with a missing parenthesis", entry(U"\"[^\"]*(")},
+        {"start", contextsText(U"<highlightContext><startRegEx>[a</startRegEx><endRegEx>b</endRegEx></highlightContext>")},
+        {"end", contextsText(U"<highlightContext><startRegEx>a</startRegEx><endRegEx>b)</endRegEx></highlightContext>")},
+        {"keyword", keywords(U"<string>if</string><string>*</string>")},
+        {"regex", contextsText(U"<highlightContext><regExes><string>a</string><string>+</string></regExes></highlightContext>")},
+        {"nested context",
+         contextsText(U"<highlightContext><entryRegEx>x</entryRegEx><highlightContext><entryRegEx>(</entryRegEx>"
+                      U"</highlightContext></highlightContext>")},
+        {"placeholders", definitionText(U"<placeholders>&lt;#(#&gt;</placeholders>")},
+        {"symbol", definitionText(U"<symbols><symbol type=\"m\"><entryRegEx>Sub [</entryRegEx></symbol></symbols>")},
+        {"block start marker", definitionText(U"<blockStartMarker indent=\"1\">^If (</blockStartMarker>")},
+        {"block end marker", definitionText(U"<blockEndMarker>^End)</blockEndMarker>")},
+        {"continuation marker", definitionText(U"<lineContinuationMarker>_\\</lineContinuationMarker>")},
+        // Each compiles inside the combined pattern, or would, yet reaches out of its own group.
+        {"closes its group and opens another", entry(U")|(")},
+        {"closes its group inside", entry(U"a)|(b")},
+        {"keyword that closes the keyword group", keywords(U"<string>if</string><string>)|(</string>")},
+        {"quote that runs to the end", entry(U"\\Qabc")},
+        {"comment that runs to the end", entry(U"(?x)a#")},
+        {"trailing backslash", entry(U"ab\\")},
+        {"setting only allowed at the very start", entry(U"(*CR)a")},
+        {"option in one keyword that comments out the rest", keywords(U"<string>(?x)a</string><string>b#c</string>")},
+    };
+    for (const Case& c : refused) {
+        HighlightDefinition d;
+        ASSERT_TRUE(d.LoadFromXml(RichDefinition));
+        HighlightDefinition before;
+        ASSERT_TRUE(before.LoadFromXml(RichDefinition));
+        EXPECT_FALSE(d.LoadFromXml(c.text)) << c.what;
+        expectSameDefinition(d, before);
+    }
+
+    // Patterns that keep to their group load.
+    const std::u32string accepted[] = {
+        entry(U"(?i)abc"),      entry(U"(?&lt;name&gt;q)r"), entry(U"\\Qa(b\\E"),  entry(U"[)(]\\)\\("),
+        entry(U"(?#note)x"),    entry(U"(?x) a b # note\n"), entry(U"(?|(a)|(b))"),
+        keywords(U"<string>C++</string><string>a.b</string>"),
+    };
+    for (const std::u32string& text : accepted) {
+        HighlightDefinition d;
+        EXPECT_TRUE(d.LoadFromXml(text)) << TextConvert::toUtf8(text);
+    }
+}
+
 TEST(HighlightDefinitionXml, LoadingAgainAddsToWhatIsThere)
 {
     HighlightDefinition d;
@@ -452,6 +512,73 @@ TEST(HighlightDefinitionXml, RoundTripGivesAnEqualDefinition)
     EXPECT_EQ(again.ToXML(), text);
     // Writing changes nothing: the same text a second time.
     EXPECT_EQ(d.ToXML(), text);
+}
+
+namespace {
+
+// What a line looks like: every segment's place, kind and colours, each placeholder's label, and
+// the block context left open.
+std::vector<std::u32string> appearance(const HighlightDefinition& d, const std::u32string& line)
+{
+    std::vector<std::shared_ptr<TextSegment>> segments;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    const auto open = d.Highlight(line + U"\r", segments, placeholders, nullptr);
+    std::vector<std::u32string> out;
+    for (const auto& s : segments)
+        out.push_back(TextConvert::toU32(QStringLiteral("%1+%2 kind %3 #%4/#%5")
+                                             .arg(s->Offset())
+                                             .arg(s->Length())
+                                             .arg(s->Type)
+                                             .arg(s->TextColor, 0, 16)
+                                             .arg(s->BackgroundColor, 0, 16)));
+    for (const auto& p : placeholders)
+        out.push_back(U"label " + p->textRange.DebugDescription());
+    out.push_back(U"open " + (open ? open->Name() : std::u32string(U"-")));
+    return out;
+}
+
+} // namespace
+
+TEST(HighlightDefinitionXml, WrittenAndReadBackHighlightsAsBefore)
+{
+    const std::u32string strings =
+        U"<highlightContext name=\"string\" highlightColor=\"#AA0000\"><entryRegEx>\"[^\"]*\"</entryRegEx>"
+        U"</highlightContext>";
+    const std::u32string upperIf =
+        U"<highlightContext name=\"if\" highlightColor=\"#0000AA\"><keywords><string>IF</string></keywords>"
+        U"</highlightContext>";
+    // Letter case matters to what a context finds inside itself.
+    const std::u32string quoted = U"<highlightContext name=\"quoted\" highlightColor=\"#AA00AA\"><entryRegEx>'[^']*'"
+                                  U"</entryRegEx>" + upperIf + U"</highlightContext>";
+    const std::u32string angled = U"<placeholders highlightColor=\"#112233\">&lt;#([^#]*)#&gt;</placeholders>";
+    const std::u32string braced = U"<placeholders highlightColor=\"#445566\">\\{([^}]*)\\}</placeholders>";
+    struct Case {
+        const char* what;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"contexts before the placeholders", definitionText(U"<contexts>" + strings + U"</contexts>" + angled)},
+        {"placeholders between contexts",
+         definitionText(U"<contexts>" + upperIf + U"</contexts>" + angled + braced + U"<contexts>" + strings
+                        + U"</contexts>")},
+        {"contexts of either letter case",
+         definitionText(U"<contexts caseSensitive=\"yes\">" + quoted + U"</contexts><contexts>" + strings
+                        + U"</contexts>")},
+        {"case-sensitive contexts before a definition that ignores case",
+         definitionText(U"<contexts caseSensitive=\"yes\">" + quoted + U"</contexts><contexts/>")},
+    };
+    const std::u32string lines[] = {U"\"a <#b#> c\" <#d#>", U"if IF 'if IF' \"IF\"", U"{x} \"{y}\" If <#z#>"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighlightDefinition d;
+        ASSERT_TRUE(d.LoadFromXml(c.text));
+        const std::u32string written = d.ToXML();
+        HighlightDefinition again;
+        ASSERT_TRUE(again.LoadFromXml(written)) << TextConvert::toUtf8(written);
+        for (const std::u32string& line : lines)
+            EXPECT_EQ(appearance(again, line), appearance(d, line)) << TextConvert::toUtf8(written);
+        EXPECT_EQ(again.ToXML(), written);
+    }
 }
 
 TEST(HighlightDefinitionXml, TextsOfWhiteSpaceAndCarriageReturnsReadBackUnchanged)
