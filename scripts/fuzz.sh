@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fuzzes one target for a while with libFuzzer:  bash scripts/fuzz.sh <target> <seconds>
+# Targets: syntax_reader, highlight_engine, line_table, line_highlighter (tests/fuzz/).
+# Builds the clang build with AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/
+# (installing clang's libFuzzer runtime when it is missing), starts from a working corpus in
+# build-fuzz/corpus/<target>/ seeded with tests/fuzz/corpus/<target>/, and leaves every crashing
+# input in build-fuzz/crashes/<target>/. The checked-in seeds change only by hand.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+targets="syntax_reader highlight_engine line_table line_highlighter"
+target=${1:-}
+seconds=${2:-}
+if [[ -z "$target" || -z "$seconds" || ! " $targets " =~ " $target " || ! "$seconds" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 <target> <seconds>   (targets: $targets)" >&2
+  exit 2
+fi
+
+bash scripts/install-deps.sh
+fuzz_packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${fuzz_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+BUILD_DIR=build-fuzz
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target "fuzz_$target"
+
+corpus="$BUILD_DIR/corpus/$target"
+crashes="$BUILD_DIR/crashes/$target"
+mkdir -p "$corpus" "$crashes"
+cp -n tests/fuzz/corpus/"$target"/* "$corpus"/
+
+echo "Fuzzing $target for $seconds s; working corpus $corpus/, crashing inputs go to $crashes/"
+echo "Replay one with: $BUILD_DIR/bin/fuzz_$target <file>  (or build-*/bin/fuzz_${target}_replay <file> in any build)"
+export QT_QPA_PLATFORM=offscreen
+# Leaks are not looked for: Qt keeps process-wide objects that the sanitizer would report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+status=0
+"$BUILD_DIR/bin/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
+  -artifact_prefix="$crashes/" -print_final_stats=1 || status=$?
+found=$(find "$crashes" -type f | wc -l)
+echo "Crashing inputs in $crashes/: $found"
+exit $status
