@@ -163,5 +163,9 @@ write("line_highlighter", "ordinary-open-and-close-a-comment",
 # the lines that the comment no longer reaches stay coloured as comment.
 write("line_highlighter", "fault-stale-colour-after-resplit",
       BLOCK_COMMENT + "--\na /* b\nc\nd\ne\n==\nr\ne 0 6 0 */\n")
+# Found with these targets: the edit comes before the first run has highlighted anything. The
+# line break at the top moves "e" from line 1 to line 2, but the work list keeps its indexes, so
+# line 1 (now "a") is done twice and "e" never.
+write("line_highlighter", "found-pending-line-moved-down-is-never-highlighted", "--\na\ne\n==\ne 0 0 0 \\n\n")
 
 print("seeds written to", os.path.join(HERE, "corpus"))
