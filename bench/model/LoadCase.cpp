@@ -10,13 +10,17 @@ int runLoad(const std::string& file)
     auto document = std::make_unique<ModelDocument>();
     const double before = Measure::residentMiB();
     const auto start = Measure::Clock::now();
-    document->load(file);
+    document->loadText(file);
+    const auto stored = Measure::Clock::now();
+    document->buildLines();
     const int lineCount = document->lines.Count();
-    const double loadTime = Measure::millisecondsSince(start);
+    const auto end = Measure::Clock::now();
     const double peak = Measure::peakResidentMiB();
     const double after = Measure::residentMiB();
 
-    Measure::figure("load_ms", loadTime, "ms");
+    Measure::figure("load_ms", Measure::millisecondsBetween(start, end), "ms");
+    Measure::figure("load_text_ms", Measure::millisecondsBetween(start, stored), "ms");
+    Measure::figure("load_lines_ms", Measure::millisecondsBetween(stored, end), "ms");
     Measure::count("lines", lineCount);
     Measure::count("characters", document->buffer.Length());
     Measure::figure("rss_before_load_mib", before, "MiB");

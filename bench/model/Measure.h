@@ -9,6 +9,7 @@ namespace Measure {
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start);
+double millisecondsBetween(Clock::time_point start, Clock::time_point end);
 double microsecondsBetween(Clock::time_point start, Clock::time_point end);
 
 // VmRSS of this process in MiB, read right after the allocator has handed back what it can, so

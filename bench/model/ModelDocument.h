@@ -16,6 +16,9 @@ public:
     // Puts a file's UTF-8 bytes into the storage and builds the line table, as opening a file
     // does. Keeps nothing of the bytes or of any copy made on the way.
     void load(const std::string& utf8);
+    // The two steps of a load, for timing them apart.
+    void loadText(const std::string& utf8);
+    void buildLines();
 
     GapBuffer buffer;
     LineManager lines;
