@@ -61,6 +61,8 @@ public:
     // list; its length must be the given one.
     void insert(int index, std::vector<NewLine> lines);
     void insert(int index, LinePtr line);
+    // Adds one line at the end, as a load does line by line.
+    void append(const NewLine& line) { appendEntry(line); }
     // Removes the lines [first, end); their objects keep their last offset and stand alone.
     void erase(int first, int end);
     // Changes a line's length (and line end): makes the line, which marks itself modified when

@@ -24,75 +24,98 @@ int LineManager::TextLength() const
 
 LineManager::LinePtr LineManager::getLine(int index) const
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
-    return lines[static_cast<std::size_t>(index)];
+    return lines.line(index);
+}
+
+const TextLine& LineManager::state(int index) const
+{
+    static const TextLine initial(0, 0, 0, 4, 0, -1);
+    const TextLine* made = lines.peek(index);
+    return made ? *made : initial;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Splitting and making lines
 
-void LineManager::FindLineLengths(const std::u32string& text, std::vector<int>& lengths,
-                                  std::vector<int>& delimiterLengths)
+template <typename Add>
+void LineManager::FindLineLengths(std::u32string_view text, Add add)
 {
     // A stretch without any ending keeps the document's recorded one.
-    std::u32string firstEnding;
-    const int size = static_cast<int>(text.size());
-    int start = 0;
-    for (int i = 0; i < size; ++i) {
-        const char32_t c = text[static_cast<std::size_t>(i)];
+    bool endingSeen = false;
+    const std::size_t size = text.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char32_t c = text[i];
         if (c != U'\r' && c != U'\n')
             continue;
-        const bool crlf = c == U'\r' && i + 1 < size && text[static_cast<std::size_t>(i) + 1] == U'\n';
+        const bool crlf = c == U'\r' && i + 1 < size && text[i + 1] == U'\n';
         const int delimiter = crlf ? 2 : 1;
-        if (firstEnding.empty())
-            firstEnding = crlf ? U"\r\n" : std::u32string(1, c);
-        lengths.push_back(i - start + delimiter);
-        delimiterLengths.push_back(delimiter);
-        i += delimiter - 1;
+        if (!endingSeen) {
+            lineEnding = crlf ? U"\r\n" : std::u32string(1, c);
+            endingSeen = true;
+        }
+        add(static_cast<int>(i - start) + delimiter, delimiter);
+        i += static_cast<std::size_t>(delimiter) - 1;
         start = i + 1;
     }
-    lengths.push_back(size - start);
-    delimiterLengths.push_back(0);
-    if (!firstEnding.empty())
-        lineEnding = firstEnding;
+    add(static_cast<int>(size - start), 0);
 }
 
 int LineManager::createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark)
 {
-    const std::u32string text = TextStorage.getText(offset, length);
-    std::vector<int> lengths;
-    std::vector<int> delimiterLengths;
-    FindLineLengths(text, lengths, delimiterLengths);
-
-    std::vector<LinePtr> made;
-    int sum = 0;
-    for (std::size_t i = 0; i + 1 < lengths.size(); ++i) {
-        auto line = std::make_shared<TextLine>(offset + sum, lengths[i], delimiterLengths[i], mTabwidth, indent,
-                                               continuedFromLine);
-        made.push_back(line);
-        const int at = index + static_cast<int>(i);
-        if (at >= Count())
-            appendLine(std::move(line));
-        else
-            insertLine(at, std::move(line));
-        sum += lengths[i];
+    // A large stretch (a load, a big paste) is read where it lies instead of copied out.
+    constexpr int readInPlaceFrom = 1 << 16;
+    std::u32string copy;
+    std::u32string_view text;
+    if (length >= readInPlaceFrom) {
+        text = TextStorage.contiguousText().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    } else {
+        copy = TextStorage.getText(offset, length);
+        text = copy;
     }
+
     // The unterminated rest only exists at the end of the table: everywhere else callers pass
     // whole lines, whose text ends with a line ending.
-    if (index + static_cast<int>(made.size()) >= Count()) {
-        auto line = std::make_shared<TextLine>(offset + sum, static_cast<int>(text.size()) - sum, 0, mTabwidth,
-                                               indent, continuedFromLine);
-        made.push_back(line);
-        appendLine(std::move(line));
-    }
+    const bool atEnd = index >= Count();
+    // Lines that start in their initial state are made when first asked for, so that a loaded
+    // document costs a few bytes a line.
+    const bool plain = indent == 0 && continuedFromLine == -1 && !mark;
+    std::vector<LineList::NewLine> made;
+    std::vector<LinePtr> objects;
+    int count = 0;
+    int sum = 0;
+    FindLineLengths(text, [&](int lineLength, int delimiter) {
+        if (delimiter == 0 && !atEnd)
+            return;
+        LinePtr line;
+        if (!plain) {
+            line = std::make_shared<TextLine>(offset + sum, lineLength, delimiter, mTabwidth, indent, continuedFromLine);
+            objects.push_back(line);
+        }
+        // The recorded longest line moves with the lines after each insertion.
+        const int at = index + count;
+        if (!atEnd && longestLineIndex >= at)
+            ++longestLineIndex;
+        if (longestLineLength < lineLength) {
+            longestLineIndex = at;
+            longestLineLength = lineLength;
+            NotifyMaxLineLengthChanged(at);
+        }
+        if (atEnd)
+            lines.append({lineLength, delimiter, std::move(line)});
+        else
+            made.push_back({lineLength, delimiter, std::move(line)});
+        sum += lineLength;
+        ++count;
+    });
+    if (!atEnd)
+        lines.insert(index, std::move(made));
     // The last line made keeps the unmarked state of a new line: a single re-made line is marked
     // through its length change on the one-character paths instead.
     if (mark) {
-        for (std::size_t i = 0; i + 1 < made.size(); ++i)
-            made[i]->isDirty = true;
+        for (std::size_t i = 0; i + 1 < objects.size(); ++i)
+            objects[i]->isDirty = true;
     }
-    const int count = static_cast<int>(made.size());
     NotifyLineChangedRange(index, count);
     return count;
 }
@@ -122,12 +145,7 @@ void LineManager::clear()
 
 int LineManager::findLineNumberForOffset(int offset) const
 {
-    if (lines.empty())
-        return -1;
-    // The last line whose offset is at or before the offset.
-    const auto after = std::upper_bound(lines.begin(), lines.end(), offset,
-                                        [](int value, const LinePtr& line) { return value < line->Offset(); });
-    return static_cast<int>(after - lines.begin()) - 1;
+    return lines.indexOfOffset(offset);
 }
 
 int LineManager::getLineNumberForOffset(int offset, int extra) const
@@ -138,7 +156,7 @@ int LineManager::getLineNumberForOffset(int offset, int extra) const
     if (offset == std::int64_t{TextLength()} + extra) {
         if (lines.empty())
             return 0;
-        return lines.back()->delimiterLength < 1 ? Count() - 1 : Count();
+        return lines.delimiterLengthOf(Count() - 1) < 1 ? Count() - 1 : Count();
     }
     return findLineNumberForOffset(offset);
 }
@@ -151,9 +169,9 @@ std::vector<LineManager::LinePtr> LineManager::linesInRange(int offset, int leng
     int k = getLineNumberForOffset(offset, length);
     if (k < 0 || k >= Count())
         return result;
-    int rest = length + offset - lines[static_cast<std::size_t>(k)]->Offset();
+    int rest = length + offset - lines.startOf(k);
     do {
-        const LinePtr& line = lines[static_cast<std::size_t>(k)];
+        const LinePtr line = lines[k];
         result.push_back(line);
         rest -= line->Length();
         ++k;
@@ -188,31 +206,6 @@ void LineManager::setAttributesOfLinesInRange(int offset, int length,
 // ---------------------------------------------------------------------------------------------
 // The longest line
 
-void LineManager::appendLine(LinePtr line)
-{
-    lines.push_back(std::move(line));
-    const TextLine& added = *lines.back();
-    if (longestLineLength < added.Length()) {
-        longestLineIndex = Count() - 1;
-        longestLineLength = added.Length();
-        NotifyMaxLineLengthChanged(longestLineIndex);
-    }
-}
-
-void LineManager::insertLine(int index, LinePtr line)
-{
-    const int length = line->Length();
-    lines.insert(lines.begin() + index, std::move(line));
-    // The recorded longest line moves with the lines after the insertion.
-    if (longestLineIndex >= index)
-        ++longestLineIndex;
-    if (longestLineLength < length) {
-        longestLineIndex = index;
-        longestLineLength = length;
-        NotifyMaxLineLengthChanged(longestLineIndex);
-    }
-}
-
 LineManager::LinePtr LineManager::getLongestLine() const
 {
     return getLine(longestLineIndex);
@@ -220,15 +213,9 @@ LineManager::LinePtr LineManager::getLongestLine() const
 
 void LineManager::rescanLengths()
 {
-    longestLineIndex = -1;
-    longestLineLength = -1;
-    for (int i = 0; i < Count(); ++i) {
-        const int length = lines[static_cast<std::size_t>(i)]->Length();
-        if (length > longestLineLength) {
-            longestLineIndex = i;
-            longestLineLength = length;
-        }
-    }
+    // The list keeps each block's longest line, so only changed blocks are measured again.
+    longestLineIndex = lines.longestIndex();
+    longestLineLength = longestLineIndex >= 0 ? lines.lengthOf(longestLineIndex) : -1;
     needsLongestRescan = false;
     if (longestLineIndex >= 0)
         NotifyMaxLineLengthChanged(longestLineIndex);
@@ -266,10 +253,11 @@ void LineManager::NotifyMaxLineLengthChanged(int index)
 void LineManager::RemoveLineSymbols(int firstLine, int lastLine)
 {
     auto withSymbols = std::make_shared<VariantDictionary>();
-    for (int i = firstLine; i <= lastLine; ++i) {
-        const LinePtr line = getLine(i);
+    for (int i = std::max(firstLine, 0); i <= lastLine && i < Count(); ++i) {
+        // A line never made has no symbols: it is not made just to be asked.
+        const TextLine* line = lines.peek(i);
         if (line && line->hasSymbols())
-            withSymbols->setValue(Variant::keep(line), Variant());
+            withSymbols->setValue(Variant::keep(getLine(i)), Variant());
     }
     if (withSymbols->count() == 0)
         return;
@@ -293,10 +281,10 @@ void LineManager::MarkAllLinesAsChanged()
 
 void LineManager::clearDirtyLines()
 {
-    for (const LinePtr& line : lines) {
-        line->isDirty = false;
+    lines.forEachMadeLine([](int, TextLine& line) {
+        line.isDirty = false;
         letOthersRun();
-    }
+    });
 }
 
 void LineManager::LineNeedsIndentation(int index)
@@ -324,10 +312,11 @@ void LineManager::IndentationFinished()
 void LineManager::setTabWidth(int value)
 {
     mTabwidth = value;
-    for (const LinePtr& line : lines) {
-        line->setTabWidth(value);
+    lines.setTabWidth(value);
+    lines.forEachMadeLine([value](int, TextLine& line) {
+        line.setTabWidth(value);
         letOthersRun();
-    }
+    });
 }
 
 void LineManager::letOthersRun()

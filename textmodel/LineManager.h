@@ -2,11 +2,13 @@
 
 #include "platform/CriticalSection.h"
 #include "platform/Object.h"
+#include "textmodel/LineList.h"
 #include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
     void clear();
 
     // --- lookups
-    int Count() const { return static_cast<int>(lines.size()); }
+    int Count() const { return lines.size(); }
     LinePtr getLine(int index) const;
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
@@ -85,8 +87,6 @@ protected:
     int TextLength() const;
     int findLineNumberForOffset(int offset) const;
     int createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark);
-    void appendLine(LinePtr line);
-    void insertLine(int index, LinePtr line);
 
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int firstLine, int count);
@@ -94,12 +94,15 @@ protected:
     void RemoveLineSymbols(int firstLine, int lastLine);
 
     int getNumberOfAffectedLines(int index, int offset, int removedLength) const;
-    void fixOffsets(int index, int offset);
     void removeLine(int index);
-    void RemoveLineSlice(std::vector<LinePtr>& list, int first, int end);
+    void RemoveLineSlice(LineList& list, int first, int end);
+    // What a line shows of itself without making its object: a line nobody asked for yet is in
+    // its initial state.
+    const TextLine& state(int index) const;
 
     GapBuffer& TextStorage;
-    std::vector<LinePtr> lines;
+    // Lines are made on first request; their starts follow every change without a walk.
+    LineList lines;
     int currentInvisibleLines = -1;
     int longestLineIndex = 0;
     int longestLineLength = 0;
@@ -109,7 +112,9 @@ protected:
     std::unordered_map<int, int> visibleCache;
 
 private:
-    void FindLineLengths(const std::u32string& text, std::vector<int>& lengths, std::vector<int>& delimiterLengths);
+    // Calls add(length, delimiterLength) for each line of text, the unterminated rest last.
+    template <typename Add>
+    void FindLineLengths(std::u32string_view text, Add add);
     std::vector<LinePtr> linesInRange(int offset, int length) const;
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.

@@ -20,11 +20,10 @@ bool endOnly(const TextLine& line)
 
 // While lines are hidden the walks index the table directly; an index outside it is a caller's
 // error and fails in an orderly way.
-const TextLine& at(const std::vector<LineManager::LinePtr>& lines, int index)
+void checkIndex(const LineList& lines, int index)
 {
-    if (index < 0 || index >= static_cast<int>(lines.size()))
+    if (index < 0 || index >= lines.size())
         throw OutOfBoundsException("Line index out of bounds");
-    return *lines[static_cast<std::size_t>(index)];
 }
 
 } // namespace
@@ -36,7 +35,7 @@ int LineManager::nextBlockEndLine(int lineIndex, bool force) const
         return -1;
     int depth = 0;
     for (int i = lineIndex + 1; i < Count(); ++i) {
-        const TextLine& m = *lines[static_cast<std::size_t>(i)];
+        const TextLine& m = state(i);
         if (depth == 0 && m.isBlockEnd)
             return i;
         if (startOnly(m))
@@ -54,7 +53,7 @@ int LineManager::previousBlockStartLine(int lineIndex, bool force) const
         return -1;
     int depth = 0;
     for (int i = lineIndex - 1; i >= 0; --i) {
-        const TextLine& m = *lines[static_cast<std::size_t>(i)];
+        const TextLine& m = state(i);
         if (depth == 0 && m.isBlockStart())
             return i;
         if (endOnly(m))
@@ -105,13 +104,14 @@ int LineManager::toggleLineFolding(int lineIndex)
     // encloses the line.
     std::vector<bool> shown{!justFolded};
     for (int i = first + 1; i <= last; ++i) {
-        TextLine& m = *lines[static_cast<std::size_t>(i)];
+        const TextLine& m = state(i);
         letOthersRun();
-        if (justFolded) {
-            m.visible = false;
+        // A line is made only to change it: lines that already show as they should stay as they are.
+        const bool show = !justFolded && shown.back();
+        if (m.visible != show)
+            lines[i]->visible = show;
+        if (justFolded)
             continue;
-        }
-        m.visible = shown.back();
         if (startOnly(m))
             shown.push_back(!m.folded && shown.back());
         else if (endOnly(m) && shown.size() > 1)
@@ -132,9 +132,9 @@ void LineManager::showUncoveredLines()
     // is opened as a whole when it is toggled.
     int coveredUpTo = -1;
     for (int i = 0; i < Count(); ++i) {
-        TextLine& line = *lines[static_cast<std::size_t>(i)];
+        const TextLine& line = state(i);
         if (!line.visible && i > coveredUpTo)
-            line.visible = true;
+            lines[i]->visible = true;
         if (line.folded) {
             const int end = line.isBlockStart() ? nextBlockEndLine(i, false) : -1;
             coveredUpTo = std::max(coveredUpTo, end < 0 ? Count() : end);
@@ -145,7 +145,7 @@ void LineManager::showUncoveredLines()
 
 void LineManager::openFold(int lineIndex)
 {
-    TextLine& line = *lines[static_cast<std::size_t>(lineIndex)];
+    TextLine& line = *lines[lineIndex];
     if (!line.folded)
         return;
     line.folded = false;
@@ -169,9 +169,10 @@ void LineManager::showLinesAfter(int lineIndex)
     // folded blocks inside it stay folded and keep their lines hidden.
     std::vector<bool> shown{true};
     for (int i = lineIndex + 1; i < Count(); ++i) {
-        TextLine& m = *lines[static_cast<std::size_t>(i)];
+        const TextLine& m = state(i);
         letOthersRun();
-        m.visible = shown.back();
+        if (m.visible != shown.back())
+            lines[i]->visible = shown.back();
         if (startOnly(m))
             shown.push_back(!m.folded && shown.back());
         else if (endOnly(m) && shown.size() > 1)
@@ -182,7 +183,7 @@ void LineManager::showLinesAfter(int lineIndex)
 void LineManager::foldAll()
 {
     for (int i = 0; i < Count(); ++i) {
-        const TextLine& line = *lines[static_cast<std::size_t>(i)];
+        const TextLine& line = state(i);
         if (line.isBlockStart() && !line.folded)
             toggleLineFolding(i);
     }
@@ -191,10 +192,10 @@ void LineManager::foldAll()
 void LineManager::unfoldAll()
 {
     const int before = Count() - invisibleLines();
-    for (const LinePtr& line : lines) {
-        line->folded = false;
-        line->visible = true;
-    }
+    lines.forEachMadeLine([](int, TextLine& line) {
+        line.folded = false;
+        line.visible = true;
+    });
     currentInvisibleLines = -1;
     if (Count() - invisibleLines() != before)
         NotifyLineCountChanged();
@@ -202,7 +203,7 @@ void LineManager::unfoldAll()
 
 bool LineManager::foldCovers(int foldedLine, int lineIndex) const
 {
-    const TextLine& line = *lines[static_cast<std::size_t>(foldedLine)];
+    const TextLine& line = state(foldedLine);
     if (!line.folded)
         return false;
     // A folded line without a block of its own, or whose block has no end, hides all after it.
@@ -215,14 +216,15 @@ void LineManager::revealLine(int lineIndex)
     // The walk goes on past visible lines while the target is hidden: a line shown inside a
     // folded block must not keep the fold above it shut. Folds that end above the target stay.
     for (int i = lineIndex; i >= 0; --i) {
-        if (i == lineIndex ? at(lines, i).folded : foldCovers(i, lineIndex))
+        checkIndex(lines, i);
+        if (i == lineIndex ? state(i).folded : foldCovers(i, lineIndex))
             toggleLineFolding(i);
-        if (at(lines, i).visible && lines[static_cast<std::size_t>(lineIndex)]->visible)
+        if (state(i).visible && state(lineIndex).visible)
             return;
         letOthersRun();
     }
     // Hidden with no fold covering it: a block that shrank while folded left it behind.
-    if (lineIndex >= 0 && !lines[static_cast<std::size_t>(lineIndex)]->visible) {
+    if (lineIndex >= 0 && !state(lineIndex).visible) {
         showUncoveredLines();
         currentInvisibleLines = -1;
         NotifyLineCountChanged();
@@ -233,9 +235,9 @@ int LineManager::nextVisibleLine(int lineIndex)
 {
     if (invisibleLines() == 0)
         return lineIndex;
-    at(lines, lineIndex);
+    checkIndex(lines, lineIndex);
     for (int i = lineIndex; i < Count(); ++i) {
-        if (lines[static_cast<std::size_t>(i)]->visible)
+        if (state(i).visible)
             return i;
     }
     return previousVisibleLine(lineIndex);
@@ -246,9 +248,9 @@ int LineManager::previousVisibleLine(int lineIndex)
     if (invisibleLines() == 0)
         return lineIndex;
     if (lineIndex >= Count())
-        at(lines, lineIndex);
+        checkIndex(lines, lineIndex);
     for (int i = lineIndex; i >= 0; --i) {
-        if (lines[static_cast<std::size_t>(i)]->visible)
+        if (state(i).visible)
             return i;
     }
     return -1;
@@ -262,7 +264,7 @@ int LineManager::getNumberOfLinesNeededToView(int row)
         return found->second;
     int seen = 0;
     for (int i = 0; i < Count(); ++i) {
-        if (lines[static_cast<std::size_t>(i)]->visible && ++seen > row) {
+        if (state(i).visible && ++seen > row) {
             neededCache[row] = i;
             return i;
         }
@@ -278,10 +280,10 @@ int LineManager::getNumberOfVisibleLinesUpToLine(int lineIndex)
     if (const auto found = visibleCache.find(lineIndex); found != visibleCache.end())
         return found->second;
     if (lineIndex >= Count())
-        at(lines, lineIndex);
+        checkIndex(lines, lineIndex);
     int hidden = 0;
     for (int i = 0; i <= lineIndex; ++i) {
-        if (!lines[static_cast<std::size_t>(i)]->visible)
+        if (!state(i).visible)
             ++hidden;
     }
     const int row = lineIndex - hidden;
@@ -294,10 +296,10 @@ int LineManager::calcInvisibleLines()
     neededCache.clear();
     visibleCache.clear();
     int hidden = 0;
-    for (const LinePtr& line : lines) {
-        if (!line->visible)
+    lines.forEachMadeLine([&hidden](int, const TextLine& line) {
+        if (!line.visible)
             ++hidden;
-    }
+    });
     return hidden;
 }
 

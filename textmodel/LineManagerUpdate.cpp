@@ -1,6 +1,7 @@
 // Keeping the lines in step with a change that the gap buffer has already made.
 #include "textmodel/LineManager.h"
 
+#include "platform/Exceptions.h"
 #include "textmodel/GapBuffer.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         return;
     // The buffer cuts a removal at the end of the text: only what it really removed counts, and a
     // change that changed nothing leaves the table alone.
-    const int oldLength = lines.back()->EndOffset();
+    const int oldLength = lines.totalLength();
     removedLength = static_cast<int>(
         std::clamp<std::int64_t>(removedLength, 0, std::max<std::int64_t>(0, std::int64_t{oldLength} - offset)));
     if (removedLength == 0 && text.empty())
@@ -36,7 +37,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     // ending: the line that ends with the CR must be split again too.
     if (offset > 0 && offset < TextLength() && TextStorage.getCharAt(offset) == U"\n") {
         const int before = findLineNumberForOffset(offset - 1);
-        const TextLine& previous = *lines[static_cast<std::size_t>(before)];
+        const TextLine& previous = *lines[before];
         if (previous.EndOffset() == offset && endsWithLoneCR(previous)) {
             replace(offset - 1, removedLength + 1, U"\r" + text, mark);
             return;
@@ -51,7 +52,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     bool insideFold = false;
 
     if (k >= 0 && k < Count()) {
-        const LinePtr first = lines[static_cast<std::size_t>(k)];
+        const LinePtr first = lines[k];
         const int contentEnd = first->EndOffset() - first->delimiterLength;
         // The one-character paths only fit when no line ending is typed, deleted or split.
         const bool fastInsertion = removedLength == 0 && text.size() == 1 && text != lineEnding &&
@@ -64,11 +65,11 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             // Every line of the stretch is made again or dropped: open the folds they carry, or
             // the lines they hid would stay hidden with nothing folded above them.
             for (int i = k; i < k + affected; ++i) {
-                if (lines[static_cast<std::size_t>(i)]->folded)
+                if (state(i).folded)
                     openFold(i);
             }
             for (int i = k; i < k + affected; ++i)
-                remadeHidden = remadeHidden || !lines[static_cast<std::size_t>(i)]->visible;
+                remadeHidden = remadeHidden || !state(i).visible;
             // A first line still hidden lies inside a folded block above the change; the lines
             // that replace it lie inside that block too.
             insideFold = !first->visible;
@@ -77,18 +78,16 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter
         // then sees whether the end of the stretch changed and carries the change down.
-        const auto carriedContext = lines[static_cast<std::size_t>(k + affected - 1)]->Context;
+        const auto carriedContext = state(k + affected - 1).Context;
         if (removedLength > 0) {
-            const TextLine& last = *lines[static_cast<std::size_t>(k + affected - 1)];
-            first->setLength(last.EndOffset() - first->Offset());
-            first->delimiterLength = last.delimiterLength;
+            const int last = k + affected - 1;
+            lines.setLength(k, lines.endOf(last) - first->Offset(), lines.delimiterLengthOf(last));
             RemoveLineSlice(lines, k + 1, k + affected);
         }
 
         if (fastInsertion || fastDeletion) {
             RemoveLineSymbols(k, k);
-            first->setLength(first->Length() + (fastInsertion ? 1 : -1));
-            fixOffsets(k + 1, first->EndOffset());
+            lines.setLength(k, first->Length() + (fastInsertion ? 1 : -1), first->delimiterLength);
             NotifyLineChangedRange(k, 1);
             if (fastInsertion && longestLineLength < first->Length()) {
                 longestLineIndex = k;
@@ -102,13 +101,11 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             removeLine(k);
             const int made =
                 createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
-            lines[static_cast<std::size_t>(k)]->AdoptLine(*first);
+            lines[k]->AdoptLine(*first);
             for (int i = k; i < k + made && insideFold; ++i)
-                lines[static_cast<std::size_t>(i)]->visible = false;
+                lines[i]->visible = false;
             const int lastIndex = std::max(k + made - 1, 0);
-            TextLine& lastMade = *lines[static_cast<std::size_t>(lastIndex)];
-            if (newLength != 0)
-                fixOffsets(k + made, lastMade.EndOffset());
+            TextLine& lastMade = *lines[lastIndex];
             if (carriedContext) {
                 lastMade.Context = carriedContext;
                 NotifyLineChangedRange(lastIndex, 1);
@@ -118,8 +115,10 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     // Only the last line can be empty. Nothing follows it to carry a context into, and
     // highlighting an empty line leaves its stored context alone: one left there would stay.
-    if (!lines.empty() && lines.back()->Length() == 0)
-        lines.back()->Context = nullptr;
+    if (!lines.empty() && lines.lengthOf(Count() - 1) == 0) {
+        if (const TextLine* last = lines.peek(Count() - 1); last && last->Context)
+            lines.back()->Context = nullptr;
+    }
 
     if (needsLongestRescan)
         rescanLengths();
@@ -135,27 +134,19 @@ int LineManager::getNumberOfAffectedLines(int index, int offset, int removedLeng
 {
     if (removedLength == 0)
         return 1;
-    const TextLine& first = *lines.at(static_cast<std::size_t>(index));
-    if (first.delimiterLength == 0)
+    if (index < 0 || index >= Count())
+        throw OutOfBoundsException("Line index out of bounds");
+    if (lines.delimiterLengthOf(index) == 0)
         return 1;
     const int end = offset + removedLength;
-    if (end < first.EndOffset())
+    const int firstEnd = lines.endOf(index);
+    if (end < firstEnd)
         return 1;
-    if (end == first.EndOffset())
+    if (end == firstEnd)
         return 2;
     // Counted on the old layout: the buffer already holds the new text, whose length says nothing
     // about where the removed range ended.
     return findLineNumberForOffset(end) - index + 1;
-}
-
-void LineManager::fixOffsets(int index, int offset)
-{
-    for (int i = std::max(index, 0); i < Count(); ++i) {
-        TextLine& line = *lines[static_cast<std::size_t>(i)];
-        line.setOffset(offset);
-        offset += line.Length();
-        letOthersRun();
-    }
 }
 
 void LineManager::removeLine(int index)
@@ -165,15 +156,14 @@ void LineManager::removeLine(int index)
         needsLongestRescan = true;
     else if (index < longestLineIndex)
         --longestLineIndex;
-    const auto at = lines.begin() + index;
-    if (!(*at)->visible)
+    if (!state(index).visible)
         currentInvisibleLines = -1;
-    lines.erase(at);
+    lines.erase(index, index + 1);
 }
 
-void LineManager::RemoveLineSlice(std::vector<LinePtr>& list, int first, int end)
+void LineManager::RemoveLineSlice(LineList& list, int first, int end)
 {
-    const int last = static_cast<int>(list.size()) - 1;
+    const int last = list.size() - 1;
     if (first < 0)
         first += last + 1;
     if (end <= 0)
@@ -185,9 +175,12 @@ void LineManager::RemoveLineSlice(std::vector<LinePtr>& list, int first, int end
         needsLongestRescan = true;
     else if (longestLineIndex > end)
         longestLineIndex -= end - first;
-    const auto from = list.begin() + first;
-    const auto to = list.begin() + end;
-    if (std::any_of(from, to, [](const LinePtr& line) { return !line->visible; }))
-        currentInvisibleLines = -1;
-    list.erase(from, to);
+    for (int i = first; i < end; ++i) {
+        const TextLine* line = list.peek(i);
+        if (line && !line->visible) {
+            currentInvisibleLines = -1;
+            break;
+        }
+    }
+    list.erase(first, end);
 }
