@@ -8,7 +8,8 @@
 // A dictionary whose entries keep the order in which their keys were first added; re-setting a
 // key keeps its first spelling and place. Keys are compared through Traits: Traits::indexKey(key)
 // gives the form under which a key is looked up (for example with letter case folded), hashed by
-// Traits::Hash.
+// Traits::Hash. A small dictionary (a message's few entries) is searched in order and builds no
+// hash index, so making one costs no more than its entries.
 template <typename Key, typename Value, typename Traits>
 class OrderedDictionary {
 public:
@@ -16,26 +17,35 @@ public:
 
     void set(const Key& key, Value value)
     {
-        if (Value* existing = find(key)) {
-            *existing = std::move(value);
+        auto indexKey = Traits::indexKey(key);
+        const std::size_t at = position(indexKey);
+        if (at != npos) {
+            m_entries[at].second = std::move(value);
             return;
         }
-        m_index.emplace(Traits::indexKey(key), m_entries.size());
+        if (!m_index.empty() || m_entries.size() + 1 >= hashFrom) {
+            if (m_index.empty()) {
+                for (std::size_t i = 0; i < m_indexKeys.size(); ++i)
+                    m_index.emplace(m_indexKeys[i], i);
+            }
+            m_index.emplace(indexKey, m_entries.size());
+        }
+        m_indexKeys.push_back(std::move(indexKey));
         m_entries.emplace_back(key, std::move(value));
     }
 
-    bool contains(const Key& key) const { return m_index.count(Traits::indexKey(key)) != 0; }
+    bool contains(const Key& key) const { return position(Traits::indexKey(key)) != npos; }
 
     Value* find(const Key& key)
     {
-        const auto it = m_index.find(Traits::indexKey(key));
-        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+        const std::size_t at = position(Traits::indexKey(key));
+        return at == npos ? nullptr : &m_entries[at].second;
     }
 
     const Value* find(const Key& key) const
     {
-        const auto it = m_index.find(Traits::indexKey(key));
-        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+        const std::size_t at = position(Traits::indexKey(key));
+        return at == npos ? nullptr : &m_entries[at].second;
     }
 
     Value value(const Key& key, const Value& fallback = Value()) const
@@ -46,15 +56,18 @@ public:
 
     bool remove(const Key& key)
     {
-        const auto it = m_index.find(Traits::indexKey(key));
-        if (it == m_index.end())
+        const auto indexKey = Traits::indexKey(key);
+        const std::size_t removed = position(indexKey);
+        if (removed == npos)
             return false;
-        const std::size_t removed = it->second;
-        m_index.erase(it);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(removed));
-        for (auto& entry : m_index) {
-            if (entry.second > removed)
-                --entry.second;
+        m_indexKeys.erase(m_indexKeys.begin() + static_cast<std::ptrdiff_t>(removed));
+        if (!m_index.empty()) {
+            m_index.erase(indexKey);
+            for (auto& entry : m_index) {
+                if (entry.second > removed)
+                    --entry.second;
+            }
         }
         return true;
     }
@@ -62,6 +75,7 @@ public:
     void clear()
     {
         m_entries.clear();
+        m_indexKeys.clear();
         m_index.clear();
     }
 
@@ -93,6 +107,25 @@ public:
     auto end() const { return m_entries.end(); }
 
 private:
+    using IndexKey = typename Traits::IndexKey;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // From this many entries on, lookups go through a hash index.
+    static constexpr std::size_t hashFrom = 9;
+
+    std::size_t position(const IndexKey& indexKey) const
+    {
+        if (m_index.empty()) {
+            for (std::size_t i = 0; i < m_indexKeys.size(); ++i) {
+                if (m_indexKeys[i] == indexKey)
+                    return i;
+            }
+            return npos;
+        }
+        const auto it = m_index.find(indexKey);
+        return it == m_index.end() ? npos : it->second;
+    }
+
     std::vector<Entry> m_entries;
-    std::unordered_map<typename Traits::IndexKey, std::size_t, typename Traits::Hash> m_index;
+    std::vector<IndexKey> m_indexKeys; // each entry's key as it is looked up
+    std::unordered_map<IndexKey, std::size_t, typename Traits::Hash> m_index; // empty while small
 };

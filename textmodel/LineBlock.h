@@ -27,10 +27,8 @@ public:
 
     std::vector<Entry> entries;
     int textLength = 0; // the sum of the entries' lengths
-    // The first longest line of the block; recomputed on demand after a change.
-    int longestLength = 0;
+    // Where the block's first longest line is; its length is kept by the list.
     int longestAt = 0;
-    bool longestKnown = false;
 
 private:
     friend class LineList;

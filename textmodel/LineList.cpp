@@ -102,27 +102,25 @@ const TextLine* LineList::peek(int index) const
 
 int LineList::longestIndex() const
 {
-    int best = -1;
+    std::size_t best = 0;
     int bestLength = -1;
     for (std::size_t b = 0; b < mBlocks.size(); ++b) {
-        LineBlock& block = *mBlocks[b];
-        if (!block.longestKnown) {
-            block.longestLength = -1;
+        if (mBlockLongest[b] < 0) {
+            LineBlock& block = *mBlocks[b];
             for (int i = 0; i < static_cast<int>(block.entries.size()); ++i) {
                 const int length = lengthAt(block, i);
-                if (length > block.longestLength) {
-                    block.longestLength = length;
+                if (length > mBlockLongest[b]) {
+                    mBlockLongest[b] = length;
                     block.longestAt = i;
                 }
             }
-            block.longestKnown = true;
         }
-        if (block.longestLength > bestLength) {
-            bestLength = block.longestLength;
-            best = mBlockFirst[b] + block.longestAt;
+        if (mBlockLongest[b] > bestLength) {
+            bestLength = mBlockLongest[b];
+            best = b;
         }
     }
-    return best;
+    return bestLength < 0 ? -1 : mBlockFirst[best] + mBlocks[best]->longestAt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -150,11 +148,20 @@ void LineList::appendEntry(const NewLine& made)
         mBlocks.push_back(std::make_unique<LineBlock>(*this, static_cast<int>(mBlocks.size())));
         mBlockStart.push_back(mTotal);
         mBlockFirst.push_back(mCount);
+        mBlockLongest.push_back(-1);
     }
     LineBlock& block = *mBlocks.back();
     block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line});
     block.textLength += made.length;
-    block.longestKnown = false;
+    // A line appended can only become the block's longest.
+    int& longest = mBlockLongest.back();
+    if (longest >= 0 && made.length > longest) {
+        longest = made.length;
+        block.longestAt = static_cast<int>(block.entries.size()) - 1;
+    } else if (block.entries.size() == 1) {
+        longest = made.length;
+        block.longestAt = 0;
+    }
     attach(block, static_cast<int>(block.entries.size()) - 1);
     mTotal += made.length;
     ++mCount;
@@ -194,7 +201,7 @@ void LineList::insert(int index, std::vector<NewLine> lines)
     for (std::size_t i = static_cast<std::size_t>(p.at + count); i < block.entries.size(); ++i)
         block.entries[i].start += added;
     block.textLength += added;
-    block.longestKnown = false;
+    forgetLongest(p.block);
     reattachFrom(block, p.at);
     for (std::size_t b = static_cast<std::size_t>(p.block) + 1; b < mBlocks.size(); ++b) {
         mBlockStart[b] += added;
@@ -225,13 +232,14 @@ void LineList::splitBlock(int b)
     }
     block.textLength = keptLength;
     block.entries.resize(blockLines);
-    block.longestKnown = false;
+    forgetLongest(b);
     const auto at = static_cast<std::ptrdiff_t>(b) + 1;
     const std::size_t pieceCount = pieces.size();
     mBlocks.insert(mBlocks.begin() + at, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
     mBlockStart.insert(mBlockStart.begin() + at, pieceCount, 0);
     mBlockFirst.insert(mBlockFirst.begin() + at, pieceCount, 0);
+    mBlockLongest.insert(mBlockLongest.begin() + at, pieceCount, -1);
     renumberFrom(b + 1);
     for (std::size_t k = static_cast<std::size_t>(b) + 1; k <= static_cast<std::size_t>(b) + pieceCount; ++k)
         reattachFrom(*mBlocks[k], 0);
@@ -262,6 +270,8 @@ void LineList::erase(int first, int end)
     int b = p.block;
     int at = p.at;
     int remaining = end - first;
+    int removedLength = 0;
+    bool oneBlockKept = true; // the common case: a few lines out of one block, which stays
     while (remaining > 0) {
         LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
         const int take = std::min(remaining, static_cast<int>(block.entries.size()) - at);
@@ -277,22 +287,34 @@ void LineList::erase(int first, int end)
         for (std::size_t i = static_cast<std::size_t>(at); i < block.entries.size(); ++i)
             block.entries[i].start -= removed;
         block.textLength -= removed;
-        block.longestKnown = false;
+        forgetLongest(b);
         reattachFrom(block, at);
         mTotal -= removed;
         mCount -= take;
         remaining -= take;
+        removedLength += removed;
         if (block.entries.empty()) {
             const auto gone = static_cast<std::ptrdiff_t>(b);
             mBlocks.erase(mBlocks.begin() + gone);
             mBlockStart.erase(mBlockStart.begin() + gone);
             mBlockFirst.erase(mBlockFirst.begin() + gone);
+            mBlockLongest.erase(mBlockLongest.begin() + gone);
+            oneBlockKept = false;
         } else {
             ++b;
+            oneBlockKept = oneBlockKept && remaining == 0 && b == firstBlock + 1;
         }
         at = 0;
     }
-    renumberFrom(firstBlock);
+    if (oneBlockKept) {
+        const int removedLines = end - first;
+        for (std::size_t k = static_cast<std::size_t>(firstBlock) + 1; k < mBlocks.size(); ++k) {
+            mBlockStart[k] -= removedLength;
+            mBlockFirst[k] -= removedLines;
+        }
+    } else {
+        renumberFrom(firstBlock);
+    }
     mLastBlock = 0;
 }
 
@@ -313,7 +335,14 @@ void LineList::setLength(int index, int length, int delimiterLength)
                 entry.line->attachToList(&block, entry.start);
         }
         block.textLength += delta;
-        block.longestKnown = false;
+        // Growing can only make this line the block's longest; shrinking may hand that on.
+        int& longest = mBlockLongest[static_cast<std::size_t>(p.block)];
+        if (longest >= 0 && delta > 0 && length > longest) {
+            longest = length;
+            block.longestAt = p.at;
+        } else if (longest >= 0 && (delta < 0 ? block.longestAt == p.at : length == longest && p.at < block.longestAt)) {
+            forgetLongest(p.block);
+        }
         for (std::size_t b = static_cast<std::size_t>(p.block) + 1; b < mBlockStart.size(); ++b)
             mBlockStart[b] += delta;
         mTotal += delta;
@@ -333,6 +362,7 @@ void LineList::clear()
     mBlocks.clear();
     mBlockStart.clear();
     mBlockFirst.clear();
+    mBlockLongest.clear();
     mCount = 0;
     mTotal = 0;
     mLastBlock = 0;

@@ -103,11 +103,16 @@ private:
     void reattachFrom(LineBlock& block, int at) const;
     void splitBlock(int b);
     void renumberFrom(int b);
+    // The block's longest line must be found again.
+    void forgetLongest(int b) { mBlockLongest[static_cast<std::size_t>(b)] = -1; }
     void appendEntry(const NewLine& made);
 
     std::vector<std::unique_ptr<LineBlock>> mBlocks;
     std::vector<int> mBlockStart; // where each block starts in the text
     std::vector<int> mBlockFirst; // the index of each block's first line
+    // The length of each block's longest line, -1 while unknown: apart, so that finding the
+    // longest line reads one small array.
+    mutable std::vector<int> mBlockLongest;
     int mCount = 0;
     int mTotal = 0;
     int mTabWidth = 4;
