@@ -4,7 +4,9 @@
 # Builds the clang build with AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/
 # (installing clang's libFuzzer runtime when it is missing), starts from a working corpus in
 # build-fuzz/corpus/<target>/ seeded with tests/fuzz/corpus/<target>/, and leaves every crashing
-# input in build-fuzz/crashes/<target>/. The checked-in seeds change only by hand.
+# input in build-fuzz/crashes/<target>/. The session goes on after a crash (libFuzzer's fork
+# mode), since the seeds of faults not yet mended crash at once. The checked-in seeds change
+# only by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,7 +48,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 status=0
 "$BUILD_DIR/bin/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
-  -artifact_prefix="$crashes/" -print_final_stats=1 || status=$?
+  -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -artifact_prefix="$crashes/" -print_final_stats=1 || status=$?
 found=$(find "$crashes" -type f | wc -l)
 echo "Crashing inputs in $crashes/: $found"
 exit $status
