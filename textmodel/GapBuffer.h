@@ -40,7 +40,7 @@ public:
     // Replaces the whole content with UTF-8 decoded straight into the storage (as
     // TextConvert::decodeUtf8 decodes), as loading a file does. The gap is left at the end, as
     // large as a change would make it, so that the first change near the end copies nothing and
-    // a change elsewhere moves only the text behind it. Raises OutOfBoundsException for a text
+    // one elsewhere moves only the text between it and the end. Raises OutOfBoundsException for a text
     // too long for the buffer's offsets, changing nothing.
     virtual void setTextFromUtf8(std::string_view utf8);
 
