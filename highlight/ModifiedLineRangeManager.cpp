@@ -3,6 +3,8 @@
 #include "platform/CoopThread.h"
 #include "platform/CriticalSectionGuard.h"
 
+#include <algorithm>
+
 void ModifiedLineRangeManager::AddRange(int offset, int length)
 {
     if (length == 0)
@@ -23,6 +25,34 @@ void ModifiedLineRangeManager::AddRange(int offset, int length)
         return;
     }
     mRanges.emplace_back(offset, length);
+}
+
+void ModifiedLineRangeManager::LinesReplaced(int first, int oldCount, int newCount)
+{
+    if (oldCount < 0 || newCount < 0 || oldCount == newCount)
+        return;
+    CriticalSectionGuard guard(mLock);
+    const int oldEnd = first + oldCount;
+    const int shift = newCount - oldCount;
+    std::vector<DataRange> moved;
+    moved.reserve(mRanges.size() + 1);
+    for (const DataRange& r : mRanges) {
+        // The part above the old lines stays, the part below them moves; what lay among them goes.
+        if (r.Offset() < first)
+            moved.emplace_back(r.Offset(), std::min(r.EndOffset(), first) - r.Offset());
+        if (r.EndOffset() > oldEnd) {
+            const int from = std::max(r.Offset(), oldEnd);
+            moved.emplace_back(from + shift, r.EndOffset() - from);
+        }
+    }
+    mRanges.clear();
+    // Ranges that met around the dropped lines stay apart: the list never holds touching ranges.
+    for (const DataRange& r : moved) {
+        if (!mRanges.empty() && mRanges.back().EndOffset() >= r.Offset())
+            mRanges.back().setLength(std::max(mRanges.back().EndOffset(), r.EndOffset()) - mRanges.back().Offset());
+        else
+            mRanges.push_back(r);
+    }
 }
 
 // The new lines [offset, end) overlap or touch the range at i: that range becomes the union,

@@ -8,13 +8,17 @@
 // The lines whose highlighting is out of date, as sorted ranges of line indexes that neither
 // overlap nor touch. The main thread adds while the highlighter thread takes lines out, so the
 // list has a lock of its own; the lines lock is always taken before it, never while it is held.
-// Indexes are not shifted when lines come and go above them: a stale index is passed over later.
+// Whoever adds lines also reports an edit that changed the number of lines (LinesReplaced), so
+// that the pending lines below it keep pointing at the same lines.
 class ModifiedLineRangeManager {
 public:
     ModifiedLineRangeManager() = default;
 
     // Marks lines offset .. offset + length - 1 as pending.
     void AddRange(int offset, int length);
+    // The oldCount lines from first on became newCount lines: pending lines among the old ones are
+    // dropped (the new ones are added as changed lines), pending lines below them move along.
+    void LinesReplaced(int first, int oldCount, int newCount);
     // Whether the line was pending; it no longer is.
     bool RemoveLine(int lineIndex);
     // Takes the lowest pending line; lineIndex is left alone when nothing is pending.

@@ -45,6 +45,11 @@ void LineManager::FindLineLengths(std::u32string_view text, Add add)
     const std::size_t size = text.size();
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
+        // Most characters lie above both line-end characters: one test passes them.
+        while (i < size && text[i] > U'\r')
+            ++i;
+        if (i == size)
+            break;
         const char32_t c = text[i];
         if (c != U'\r' && c != U'\n')
             continue;
@@ -116,14 +121,13 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
         for (std::size_t i = 0; i + 1 < objects.size(); ++i)
             objects[i]->isDirty = true;
     }
-    NotifyLineChangedRange(index, count);
     return count;
 }
 
 void LineManager::setText(int length)
 {
     clear();
-    createLines(0, 0, length, 0, -1, false);
+    NotifyLineChangedRange(0, createLines(0, 0, length, 0, -1, false));
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
 }
@@ -239,10 +243,20 @@ void LineManager::NotifyLineCountChanged()
     send(1, Count(), Variant());
 }
 
-void LineManager::NotifyLineChangedRange(int firstLine, int count)
+void LineManager::NotifyLineChangedRange(int firstLine, int count, int replacedCount)
 {
-    if (count > 0)
+    if (count <= 0)
+        return;
+    if (replacedCount < 0 || replacedCount == count) {
         send(2, firstLine, count);
+        return;
+    }
+    auto message = std::make_shared<Message>(Variant::reference(this), this);
+    message->AddInfo(1, 2);
+    message->AddInfo(2, firstLine);
+    message->AddInfo(3, count);
+    message->AddInfo(4, replacedCount);
+    MessageCenter::sendMessage(message);
 }
 
 void LineManager::NotifyMaxLineLengthChanged(int index)

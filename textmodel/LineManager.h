@@ -19,7 +19,9 @@ class Variant;
 // maps offsets to lines, keeps the lines in step with every change of the text, tracks the
 // longest line, the lines awaiting re-indentation and the folds, and announces its changes
 // through the message centre with itself as the message type:
-//   kind 1 line count changed (2: Count), kind 2 lines changed (2: first, 3: count),
+//   kind 1 line count changed (2: Count), kind 2 lines changed (2: first, 3: count; after an edit
+//   that changed the number of lines also 4: how many lines the first to count replaced, so that
+//   a list of line indexes kept elsewhere can follow the lines below),
 //   kind 3 longest line changed (2: index), kind 4 line symbols removed (2: dictionary of lines).
 // No lock of its own: callers hold the lines lock around changes and consistent walks.
 class LineManager : public Object {
@@ -89,7 +91,7 @@ protected:
     int createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark);
 
     void NotifyLineCountChanged();
-    void NotifyLineChangedRange(int firstLine, int count);
+    void NotifyLineChangedRange(int firstLine, int count, int replacedCount = -1);
     void NotifyMaxLineLengthChanged(int index);
     void RemoveLineSymbols(int firstLine, int lastLine);
 

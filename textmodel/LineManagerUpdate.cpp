@@ -101,6 +101,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             removeLine(k);
             const int made =
                 createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
+            NotifyLineChangedRange(k, made, affected);
             lines[k]->AdoptLine(*first);
             for (int i = k; i < k + made && insideFold; ++i)
                 lines[i]->visible = false;

@@ -572,3 +572,37 @@ TEST_F(LineHighlighterAfterEditTest, RandomEditsLeaveTheColouringOfAHighlighting
             loadAndHighlight(randomText(40));
     }
 }
+
+// Several edits before the thread runs leave lines pending while lines come and go above them.
+TEST_F(LineHighlighterAfterEditTest, EditsWhileLinesArePendingLeaveTheColouringOfAHighlightingFromTheTop)
+{
+    std::mt19937 random(20261212);
+    const std::u32string alphabet = U"a /**/\n\n";
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto randomText = [&](int length) {
+        std::u32string text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+        return text;
+    };
+
+    editor->maxVisibleLines = 2;
+    loadAndHighlight(randomText(30));
+    for (int step = 0; step < 300; ++step) {
+        for (int e = pick(1, 4); e > 0; --e) {
+            const int length = editor->buffer()->Length();
+            const int offset = pick(0, length);
+            const int removed = std::min(pick(0, 3), length - offset);
+            const std::u32string inserted = randomText(pick(0, 3));
+            if (removed > 0 || !inserted.empty())
+                editor->edit(offset, removed, inserted);
+        }
+        editor->visibleRange = DataRange(pick(0, std::max(0, lines()->Count() - 1)), 2);
+        editor->Highlight();
+        ASSERT_TRUE(waitForDone());
+        editor->clearRecords();
+        ASSERT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax)) << "step " << step;
+        if (editor->buffer()->Length() > 150)
+            loadAndHighlight(randomText(30));
+    }
+}

@@ -104,3 +104,27 @@ TEST(ModifiedLineRangeManager, RemoveNextLineTakesLinesInAscendingOrder)
     m.Clear();
     EXPECT_EQ(m.RangeCount(), 0);
 }
+
+TEST(ModifiedLineRangeManager, ReplacedLinesDropTheirPendingLinesAndMoveTheOnesBelow)
+{
+    struct Case {
+        const char* what;
+        Lines before;
+        int first, oldCount, newCount;
+        Lines after;
+    };
+    const Case cases[] = {
+        {"a line split in two moves the lines below down", {{2, 2}, {5, 6}}, 3, 1, 2, {{2, 2}, {6, 7}}},
+        {"two lines joined move the lines below up", {{1, 1}, {6, 9}}, 3, 2, 1, {{1, 1}, {5, 8}}},
+        {"pending lines among the replaced ones go", {{3, 4}}, 3, 2, 5, {}},
+        {"a range across the replaced lines keeps both ends", {{1, 8}}, 3, 2, 4, {{1, 2}, {7, 10}}},
+        {"ends that meet after a join become one range", {{1, 2}, {5, 6}}, 3, 2, 0, {{1, 4}}},
+        {"the same number of lines changes nothing", {{3, 3}, {8, 8}}, 3, 1, 1, {{3, 3}, {8, 8}}},
+    };
+    for (const Case& c : cases) {
+        ModifiedLineRangeManager m;
+        addLines(m, c.before);
+        m.LinesReplaced(c.first, c.oldCount, c.newCount);
+        EXPECT_EQ(rangesOf(m), c.after) << c.what;
+    }
+}

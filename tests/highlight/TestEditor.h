@@ -85,9 +85,13 @@ public:
         if (mLineTable && message.Sender() == mLineTable.get()) {
             if (kind == 1)
                 ++lineCountMessages;
-            if (kind == 2 && !(loadingDocument && !syntax))
-                modifiedLines()->AddRange(static_cast<int>(message.Info(2).toInteger()),
-                                          static_cast<int>(message.Info(3).toInteger()));
+            if (kind == 2 && !(loadingDocument && !syntax)) {
+                const int first = static_cast<int>(message.Info(2).toInteger());
+                const int count = static_cast<int>(message.Info(3).toInteger());
+                if (const Variant replaced = message.Info(4); !replaced.isNil())
+                    modifiedLines()->LinesReplaced(first, static_cast<int>(replaced.toInteger()), count);
+                modifiedLines()->AddRange(first, count);
+            }
         } else if (mHighlighter && message.Sender() == mHighlighter.get()) {
             const int line = static_cast<int>(message.Info(2).toInteger());
             trace.push_back(kind == 1 ? line : kind == 2 ? kScreenDone : kDone);
