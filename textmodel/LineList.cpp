@@ -146,6 +146,7 @@ void LineList::appendEntry(const NewLine& made)
 {
     if (mBlocks.empty() || static_cast<int>(mBlocks.back()->entries.size()) >= blockLines) {
         mBlocks.push_back(std::make_unique<LineBlock>(*this, static_cast<int>(mBlocks.size())));
+        mBlocks.back()->entries.reserve(blockLines);
         mBlockStart.push_back(mTotal);
         mBlockFirst.push_back(mCount);
         mBlockLongest.push_back(-1);
