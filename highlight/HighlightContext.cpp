@@ -1,9 +1,8 @@
 #include "highlight/HighlightContext.h"
 
-#include "highlight/CaptureGroupCounter.h"
-#include "highlight/MatchAttribution.h"
 #include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
+#include "textmodel/SegmentList.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
 
@@ -36,8 +35,7 @@ std::u32string alternation(const std::u32string& prefix, const std::vector<std::
 
 HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace)
 {
-    mScanner.setDotMatchesAll(true);
-    mScanner.setCaseSensitive(caseSensitive);
+    mPattern.setCaseSensitive(caseSensitive);
     if (withWhitespace) {
         auto whitespace = std::make_shared<HighlightContext>(false, false);
         whitespace->setEntryRegEx(WhitespacePattern);
@@ -82,9 +80,7 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     _contextPattern.clear();
     _subContextPattern.clear();
-    const std::u32string pattern = context->ContextSearchPattern();
-    CaptureGroupCounter::appendAlternative(mSearchPattern, mSubExpressionCount, mSubExpressionIndex, pattern);
-    mScanner.setPattern(mSearchPattern);
+    mPattern.append(context->ContextSearchPattern());
 }
 
 std::u32string HighlightContext::ContextSearchPattern() const
@@ -143,10 +139,16 @@ void HighlightContext::setEndRegEx(const std::u32string& pattern)
 {
     if (pattern.empty()) {
         mEndRegex.reset();
+        mEndRegexCaseSensitive.reset();
         return;
     }
+    // The end is searched with the options of the search it continues (its enclosing context's or
+    // the definition's): the dot matches everything there, and letter case is either way.
     mEndRegex.emplace(pattern);
     mEndRegex->setDotMatchesAll(true);
+    mEndRegexCaseSensitive.emplace(pattern);
+    mEndRegexCaseSensitive->setDotMatchesAll(true);
+    mEndRegexCaseSensitive->setCaseSensitive(true);
 }
 
 void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightContext>& placeholder)
@@ -161,15 +163,12 @@ void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightC
     }
 }
 
-void HighlightContext::appendOwnStyle(std::vector<std::shared_ptr<TextSegment>>& segments, int offset,
-                                      int length) const
+void HighlightContext::appendOwnStyle(SegmentList& segments, int offset, int length) const
 {
-    segments.push_back(std::make_shared<TextSegment>(offset, length, TextSegment::TypeText, mForeColor,
-                                                     mBackgroundcolor, mBold, mItalic, mUnderline));
+    segments.appendRun(offset, length, TextSegment::TypeText, ownStyle());
 }
 
-void HighlightContext::appendLeaf(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& region,
-                                  int offset) const
+void HighlightContext::appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const
 {
     if (region.empty())
         return;
@@ -185,78 +184,72 @@ void HighlightContext::appendLeaf(std::vector<std::shared_ptr<TextSegment>>& seg
         return;
     }
     // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
-    segments.push_back(std::make_shared<TextSegment>(offset, static_cast<int>(region.size()), kind, mForeColor,
-                                                     mBackgroundcolor, false, false, false));
+    segments.appendRun(offset, static_cast<int>(region.size()), kind, {mForeColor, mBackgroundcolor, false, false, false});
 }
 
-bool HighlightContext::Highlight(const std::shared_ptr<const std::u32string>& text, const std::u32string& matchText,
-                                 int offset, int lineOffset, RegexSearch& searcher,
-                                 std::vector<std::shared_ptr<TextSegment>>& segments,
-                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, int& regionEnd) const
+bool HighlightContext::Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset,
+                                 bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
 {
-    const int textLength = static_cast<int>(text->size());
-    regionEnd = offset + static_cast<int>(matchText.size());
+    const int textLength = static_cast<int>(text.size());
+    regionEnd = matchEnd;
     bool open = false;
 
     if (isBlockContext()) {
-        // The end is searched with the searcher's own options, in the same text, after the start.
-        RegexSearch endSearch(searcher);
-        endSearch.setPattern(mEndRegex->pattern());
-        const auto end = endSearch.search(text, regionEnd);
-        if (end) {
-            regionEnd = end->end();
+        // The end is searched with the caller's own options, in the same text, after the start.
+        const RegexSearch& endPattern = searchCaseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
+        if (endPattern.compiledRegex().match(text, static_cast<std::size_t>(regionEnd), out.data)) {
+            const int endStart = out.data.start(0);
+            regionEnd = out.data.end(0);
             // The caller goes on right after the end match, also after an empty one (an end
             // pattern such as "$"), so the character there is still searched. Only a region that
-            // took nothing at all needs the search's own step past the empty match to progress.
-            searcher.setStartPosition(regionEnd > offset ? regionEnd : endSearch.startPosition());
+            // took nothing at all needs a search's own step past the empty match to progress.
+            searchFrom = regionEnd > offset || regionEnd > endStart ? regionEnd : regionEnd + 1;
         } else {
             regionEnd = textLength;
-            searcher.setStartPosition(textLength); // nothing else on this text is searched
+            searchFrom = textLength; // nothing else on this text is searched
             open = true;
         }
     }
 
     const int regionStart = lineOffset + offset; // the region's place in the line
     const int regionLength = regionEnd - offset;
+    const std::u32string_view region =
+        text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(regionLength));
     if (isLeaf()) {
-        appendLeaf(segments, text->substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(regionLength)),
-                   regionStart);
+        appendLeaf(out.segments, region, regionStart);
         return open;
     }
 
-    const auto region = std::make_shared<const std::u32string>(
-        text->substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(regionLength)));
-    RegexSearch scanner(mScanner);
     int y = 0; // where the next run in this context's own style starts, in the region
-    for (auto piece = scanner.search(region, 0); piece; piece = scanner.search(region, scanner.startPosition())) {
-        const int k = MatchAttribution::alternativeOf(*piece, mSubExpressionIndex);
+    int from = 0;
+    while (const auto piece = mPattern.next(region, from, out.data)) {
+        // A search goes on after its match, and one character further after an empty one.
+        from = piece->end > piece->start ? piece->end : piece->end + 1;
+        const int k = piece->alternative;
         if (k < 0) {
             // The group numbers disagree with the pattern: the rest stays in this style.
-            StoppedWalkTail::append(segments, *region, y, regionLength, regionStart, mForeColor, mBackgroundcolor,
-                                    mBold, mItalic, mUnderline);
+            StoppedWalkTail::append(out.segments, region, y, regionLength, regionStart, ownStyle());
             return open;
         }
         const HighlightContext& sub = *mSubContexts[static_cast<std::size_t>(k)];
-        const int p = piece->start();
+        const int p = piece->start;
         if (p > y)
-            appendOwnStyle(segments, regionStart + y, p - y);
+            appendOwnStyle(out.segments, regionStart + y, p - y);
         y = p;
         if (!sub.isPlaceholder) {
             int subEnd = p;
-            sub.Highlight(region, piece->text(), p, regionStart, scanner, segments, placeholders, subEnd);
+            sub.Highlight(region, p, piece->end, regionStart, mPattern.caseSensitive(), from, out, subEnd);
             y = subEnd;
         } else {
-            const int label = piece->subExpressionCount() - 1;
             auto placeholder = std::make_shared<TextPlaceholder>(
-                regionStart + p, piece->length(), regionStart + piece->subExpressionStart(label),
-                piece->subExpressionLength(label), sub.HighlightColor(), sub.BackgroundColor(), sub.Bold(),
-                sub.Italic(), sub.Underline());
-            segments.push_back(placeholder);
-            placeholders.push_back(placeholder);
-            y = piece->end();
+                regionStart + p, piece->end - piece->start, regionStart + piece->labelStart, piece->labelLength,
+                sub.HighlightColor(), sub.BackgroundColor(), sub.Bold(), sub.Italic(), sub.Underline());
+            out.segments.appendPlaceholder(placeholder);
+            out.placeholders.push_back(std::move(placeholder));
+            y = piece->end;
         }
     }
     if (regionLength > y)
-        appendOwnStyle(segments, regionStart + y, regionLength - y);
+        appendOwnStyle(out.segments, regionStart + y, regionLength - y);
     return open;
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "highlight/CombinedPattern.h"
 #include "platform/Color.h"
+#include "platform/CompiledRegex.h"
 #include "platform/Object.h"
 #include "platform/RegexSearch.h"
+#include "textmodel/SegmentStyles.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class SegmentList;
 class TextPlaceholder;
-class TextSegment;
 class XmlNode;
 
 // One kind of text of the syntax definition with its style, possibly with nested kinds
@@ -49,20 +53,28 @@ public:
     std::u32string ContextSearchPattern() const;
 
     // --- Highlighting ---
-    // Colours the piece of `text` that starts at `offset` with `matchText` (the match that entered
-    // this context), appending segments and placeholders. `text` is the text `searcher` searches;
-    // `lineOffset` is where text starts in the line, so every segment lands at a line offset
-    // (nested block contexts search their end in the enclosing region yet report line offsets).
-    // regionEnd receives the offset in text where this context's piece ends. For a block context,
-    // searcher goes on after the end match, or at the end of text when the end is missing; the
-    // result is then True (the context stays open). A search that meets the match limit raises
-    // RegexLimitException with part of the piece appended; the line walk takes that part back.
-    bool Highlight(const std::shared_ptr<const std::u32string>& text, const std::u32string& matchText, int offset,
-                   int lineOffset, RegexSearch& searcher, std::vector<std::shared_ptr<TextSegment>>& segments,
-                   std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, int& regionEnd) const;
+    // Where highlighting puts what it makes, and the match data its searches take turns with.
+    struct Output {
+        SegmentList& segments;
+        std::vector<std::shared_ptr<TextPlaceholder>>& placeholders;
+        CompiledRegex::MatchData& data;
+    };
+
+    // Colours the piece of `text` that starts at `offset` with the match that entered this context
+    // (it ends at `matchEnd`), appending segments and placeholders. `text` is the text the caller
+    // searches, with letter case as searchCaseSensitive says: a view of the line or of an enclosing
+    // piece, searched exactly as a copy of that piece would be. `lineOffset` is where text starts
+    // in the line, so every segment lands at a line offset (nested block contexts search their end
+    // in the enclosing piece yet report line offsets). regionEnd receives the offset in text where
+    // this context's piece ends. For a block context, the caller's next search (searchFrom) starts
+    // after the end match, or at the end of text when the end is missing; the result is then True
+    // (the context stays open). A search that meets the match limit raises RegexLimitException with
+    // part of the piece appended; the line walk takes that part back.
+    bool Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
+                   int& searchFrom, Output& out, int& regionEnd) const;
 
     bool isBlockContext() const;
-    bool isLeaf() const { return mSearchPattern.empty(); }
+    bool isLeaf() const { return mPattern.pattern().empty(); }
 
     // --- Style and patterns ---
     Color BackgroundColor() const { return mBackgroundcolor; }
@@ -94,10 +106,10 @@ public:
     const std::vector<std::u32string>& keywords() const { return mKeywords; }
     const std::vector<std::u32string>& regexes() const { return mRegexes; }
     const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
-    const std::u32string& searchPattern() const { return mSearchPattern; }
-    int subExpressionCount() const { return mSubExpressionCount; }
-    const std::vector<int>& subExpressionIndex() const { return mSubExpressionIndex; }
-    bool caseSensitive() const { return mScanner.caseSensitive(); }
+    const std::u32string& searchPattern() const { return mPattern.pattern(); }
+    int subExpressionCount() const { return mPattern.groupCount(); }
+    const std::vector<int>& subExpressionIndex() const { return mPattern.groupIndex(); }
+    bool caseSensitive() const { return mPattern.caseSensitive(); }
 
     // --- Syntax-definition file ---
     void LoadFromXmlNode(const XmlNode& node);
@@ -105,27 +117,26 @@ public:
 
 private:
     std::u32string subContextPattern() const;
-    void appendOwnStyle(std::vector<std::shared_ptr<TextSegment>>& segments, int offset, int length) const;
-    void appendLeaf(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& region,
-                    int offset) const;
+    SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
+    void appendOwnStyle(SegmentList& segments, int offset, int length) const;
+    void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;
 
     std::vector<std::u32string> mKeywords;
     Color mBackgroundcolor = 0;
     bool mBold = false;
+    // The end pattern, compiled for either letter-case setting of the search it continues.
     std::optional<RegexSearch> mEndRegex;
+    std::optional<RegexSearch> mEndRegexCaseSensitive;
     std::u32string mEntryRegex;
     Color mForeColor = 0;
     bool mHasbackgroundcolor = false;
     bool mItalic = false;
     std::shared_ptr<HighlightContext> mPlaceholderContextDef;
-    RegexSearch mScanner; // template of the sub-context search; each highlighting copies it
-    std::u32string mSearchPattern;
+    CombinedPattern mPattern{true}; // the sub-contexts' alternatives
     std::u32string mStartRegex;
     bool mUnderline = false;
     std::vector<std::u32string> mRegexes;
     std::vector<std::shared_ptr<HighlightContext>> mSubContexts;
-    int mSubExpressionCount = 0;
-    std::vector<int> mSubExpressionIndex;
     // Remembered patterns, computed when first asked (while the definition is built) and
     // forgotten when a sub-context is added.
     mutable std::u32string _contextPattern;

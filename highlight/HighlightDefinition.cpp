@@ -1,10 +1,9 @@
 #include "highlight/HighlightDefinition.h"
 
-#include "highlight/CaptureGroupCounter.h"
-#include "highlight/MatchAttribution.h"
 #include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "platform/RegexException.h"
+#include "textmodel/SegmentList.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
 
@@ -18,7 +17,7 @@ bool isWhiteSpace(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
 }
 
-std::u32string trimmed(const std::u32string& text)
+std::u32string trimmed(std::u32string_view text)
 {
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -26,7 +25,7 @@ std::u32string trimmed(const std::u32string& text)
         ++first;
     while (last > first && isWhiteSpace(text[last - 1]))
         --last;
-    return text.substr(first, last - first);
+    return std::u32string(text.substr(first, last - first));
 }
 
 // Indent steps are real numbers in the file; the writer stores whole ones, so rounding only
@@ -50,7 +49,6 @@ bool hits(const RegexSearch& marker, const std::u32string& text)
 
 HighlightDefinition::HighlightDefinition()
 {
-    mContextRegex.setDotMatchesAll(true);
     auto whitespace = std::make_shared<HighlightContext>(false, false);
     whitespace->setEntryRegEx(HighlightContext::WhitespacePattern);
     whitespace->setName(HighlightContext::WhitespaceName);
@@ -60,7 +58,7 @@ HighlightDefinition::HighlightDefinition()
 void HighlightDefinition::setCaseSensitive(bool value)
 {
     _caseSensitive = value;
-    mContextRegex.setCaseSensitive(value);
+    mContextPattern.setCaseSensitive(value);
 }
 
 std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::Contexts() const
@@ -96,9 +94,7 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     if (context != mPlaceholderContextDef)
         context->setPlaceholderContextDef(mPlaceholderContextDef);
-    const std::u32string pattern = context->ContextSearchPattern();
-    CaptureGroupCounter::appendAlternative(mSearchPattern, mSubExpressionCount, mSubExpressionIndex, pattern);
-    mContextRegex.setPattern(mSearchPattern);
+    mContextPattern.append(context->ContextSearchPattern());
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& kind)
@@ -106,8 +102,7 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ki
     if (!kind)
         return;
     mSymbols.push_back(kind);
-    CaptureGroupCounter::appendAlternative(mSymbolPattern, mSymbolCount, mSymbolIndex, kind->EntryRegex());
-    mSymbolRegex.setPattern(mSymbolPattern);
+    mSymbolPattern.append(kind->EntryRegex());
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
@@ -115,17 +110,23 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
     const std::shared_ptr<HighlightContext>& startContext) const
 {
-    const auto subject = std::make_shared<const std::u32string>(text);
+    SegmentList made;
+    const auto open = Highlight(std::u32string_view(text), made, placeholders, startContext);
+    const SegmentList::Objects& objects = made;
+    segments.insert(segments.end(), objects.begin(), objects.end());
+    return open;
+}
+
+std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
+    std::u32string_view text, SegmentList& segments, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+    const std::shared_ptr<HighlightContext>& startContext) const
+{
     const int textLength = static_cast<int>(text.size());
-    RegexSearch searcher(mContextRegex);
+    const SegmentStyles::Style defaultStyle{_defaultColor, 0, false, false, false};
+    HighlightContext::Output out{segments, placeholders, CombinedPattern::threadMatchData()};
     std::shared_ptr<HighlightContext> open;
     std::shared_ptr<HighlightContext> pending = startContext;
     int e = 0; // where the next run in the default colour starts
-
-    auto appendDefault = [&](int offset, int length) {
-        segments.push_back(
-            std::make_shared<TextSegment>(offset, length, TextSegment::TypeText, _defaultColor, 0, false, false, false));
-    };
 
     // What the walk has finished: the text before doneOffset and the segments and placeholders made
     // for it. A search that meets the match limit ends the walk; what the unfinished step made is
@@ -134,92 +135,95 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     std::size_t doneSegments = segments.size();
     std::size_t donePlaceholders = placeholders.size();
     try {
-        std::optional<RegexMatch> match;
+        int from = 0; // where the next search starts
+        std::optional<CombinedPattern::Match> match;
         if (!pending)
-            match = searcher.search(subject, 0);
+            match = mContextPattern.next(text, from, out.data);
         while (pending || match) {
             std::shared_ptr<HighlightContext> context;
-            std::u32string matchText;
             int start = 0;
+            int matchEnd = 0;
             if (pending) {
                 // The open block context colours the line from its first character and searches its
                 // end from there.
                 context = std::move(pending);
                 pending.reset();
             } else {
-                const int k = MatchAttribution::alternativeOf(*match, mSubExpressionIndex);
+                // A search goes on after its match, and one character further after an empty one.
+                from = match->end > match->start ? match->end : match->end + 1;
+                const int k = match->alternative;
                 if (k < 0) {
                     // The group numbers disagree with the pattern: the rest is default text.
-                    StoppedWalkTail::append(segments, text, e, textLength, 0, _defaultColor, 0, false, false, false);
+                    StoppedWalkTail::append(segments, text, e, textLength, 0, defaultStyle);
                     return open;
                 }
                 context = mSubContexts[static_cast<std::size_t>(k)];
-                matchText = match->text();
-                start = match->start();
+                start = match->start;
+                matchEnd = match->end;
             }
             if (start > e)
-                appendDefault(e, start - e);
+                segments.appendRun(e, start - e, TextSegment::TypeText, defaultStyle);
             e = start;
             if (!context->isPlaceholder) {
                 int end = e;
-                if (context->Highlight(subject, matchText, e, 0, searcher, segments, placeholders, end))
+                if (context->Highlight(text, e, matchEnd, 0, mContextPattern.caseSensitive(), from, out, end))
                     open = context;
                 e = end;
             } else {
-                const int label = match->subExpressionCount() - 1;
                 auto placeholder = std::make_shared<TextPlaceholder>(
-                    e, match->length(), match->subExpressionStart(label), match->subExpressionLength(label),
-                    context->HighlightColor(), context->BackgroundColor(), context->Bold(), context->Italic(),
-                    context->Underline());
-                segments.push_back(placeholder);
-                placeholders.push_back(placeholder);
-                e = match->end();
+                    e, match->end - match->start, match->labelStart, match->labelLength, context->HighlightColor(),
+                    context->BackgroundColor(), context->Bold(), context->Italic(), context->Underline());
+                segments.appendPlaceholder(placeholder);
+                placeholders.push_back(std::move(placeholder));
+                e = match->end;
             }
             doneOffset = e;
             doneSegments = segments.size();
             donePlaceholders = placeholders.size();
-            match = searcher.search(subject, searcher.startPosition());
+            match = mContextPattern.next(text, from, out.data);
         }
     } catch (const RegexLimitException&) {
-        segments.resize(doneSegments);
+        segments.truncate(doneSegments);
         placeholders.resize(donePlaceholders);
-        StoppedWalkTail::append(segments, text, doneOffset, textLength, 0, _defaultColor, 0, false, false, false);
+        StoppedWalkTail::append(segments, text, doneOffset, textLength, 0, defaultStyle);
         return open;
     }
     if (textLength > e)
-        appendDefault(e, textLength - e);
+        segments.appendRun(e, textLength - e, TextSegment::TypeText, defaultStyle);
     return open;
 }
 
-std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const std::u32string& text) const
+std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(std::u32string_view text) const
 {
     if (mSymbols.empty())
         return nullptr;
-    auto table = std::make_shared<SymbolTable>();
-    const auto subject = std::make_shared<const std::u32string>(text);
-    RegexSearch search(mSymbolRegex);
+    std::shared_ptr<SymbolTable> table;
+    CompiledRegex::MatchData& data = CombinedPattern::threadMatchData();
     // A search that meets the match limit ends the scan; what was found before it stays.
-    auto next = [&](int start) -> std::optional<RegexMatch> {
+    auto next = [&](int start) -> std::optional<CombinedPattern::Match> {
         try {
-            return search.search(subject, start);
+            return mSymbolPattern.next(text, start, data);
         } catch (const RegexLimitException&) {
             return std::nullopt;
         }
     };
-    for (auto match = next(0); match; match = next(search.startPosition())) {
-        const int k = MatchAttribution::alternativeOf(*match, mSymbolIndex);
+    for (auto match = next(0); match; match = next(match->end > match->start ? match->end : match->end + 1)) {
+        const int k = match->alternative;
         if (k < 0)
             break; // the group numbers disagree with the pattern: keep what was found
-        std::u32string name = trimmed(match->text());
+        std::u32string name = trimmed(text.substr(static_cast<std::size_t>(match->start),
+                                                  static_cast<std::size_t>(match->end - match->start)));
         if (name.empty())
             continue;
+        if (!table)
+            table = std::make_shared<SymbolTable>();
         // A later symbol of the same name replaces the earlier one; the key keeps the spelling of
         // the name it holds.
         table->remove(name);
-        table->set(name, std::make_shared<DocumentSymbol>(name, match->start(),
+        table->set(name, std::make_shared<DocumentSymbol>(name, match->start,
                                                           mSymbols[static_cast<std::size_t>(k)]->Type()));
     }
-    if (table->isEmpty())
+    if (!table || table->isEmpty())
         return nullptr;
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "highlight/BlockMarker.h"
+#include "highlight/CombinedPattern.h"
 #include "highlight/HighlightContext.h"
 #include "highlight/LineContinuationMarker.h"
 #include "highlight/SymbolTable.h"
@@ -13,8 +14,10 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class SegmentList;
 class TextPlaceholder;
 class TextSegment;
 
@@ -22,9 +25,9 @@ class TextSegment;
 // continued lines begin and end. Built empty, filled once from the syntax-definition file, then
 // shared read-only by every editor (only the contexts' styles change later).
 //
-// Highlighting, the symbol scan and the marker tests keep their search state per call (they
-// copy the definition's search objects), so calls from different threads or editors never
-// disturb each other.
+// Highlighting, the symbol scan and the marker tests keep their search state per call and per
+// thread (the compiled patterns are shared read-only, the match data is the calling thread's), so
+// calls from different threads or editors never disturb each other.
 class HighlightDefinition : public Object {
 public:
     // Block markers keyed by the indentation state in which they apply ("" = outside any block).
@@ -79,11 +82,15 @@ public:
                                                 std::vector<std::shared_ptr<TextSegment>>& segments,
                                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                                                 const std::shared_ptr<HighlightContext>& startContext) const;
+    // The same into a compact segment list (a line's), searching the text where it lies.
+    std::shared_ptr<HighlightContext> Highlight(std::u32string_view text, SegmentList& segments,
+                                                std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                                                const std::shared_ptr<HighlightContext>& startContext) const;
 
     // --- Symbols ---
     // The symbols of one line's text (offsets from its start), or nil when there are none. A search
     // that meets the match limit ends the scan with what was found before it.
-    std::shared_ptr<SymbolTable> ScanSymbols(const std::u32string& text) const;
+    std::shared_ptr<SymbolTable> ScanSymbols(std::u32string_view text) const;
 
     // --- Block and continuation markers ---
     // newState becomes state, then the new state of the first hitting marker that has one. A marker
@@ -97,15 +104,15 @@ public:
 
     // --- Read access for the writer and tests ---
     const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
-    const std::u32string& searchPattern() const { return mSearchPattern; }
-    int subExpressionCount() const { return mSubExpressionCount; }
-    const std::vector<int>& subExpressionIndex() const { return mSubExpressionIndex; }
+    const std::u32string& searchPattern() const { return mContextPattern.pattern(); }
+    int subExpressionCount() const { return mContextPattern.groupCount(); }
+    const std::vector<int>& subExpressionIndex() const { return mContextPattern.groupIndex(); }
     const std::vector<std::shared_ptr<SymbolsDefinition>>& Symbols() const { return mSymbols; }
-    const std::u32string& symbolPattern() const { return mSymbolPattern; }
-    int symbolCount() const { return mSymbolCount; }
-    const std::vector<int>& symbolIndex() const { return mSymbolIndex; }
-    bool contextSearchCaseSensitive() const { return mContextRegex.caseSensitive(); }
-    bool symbolSearchCaseSensitive() const { return mSymbolRegex.caseSensitive(); }
+    const std::u32string& symbolPattern() const { return mSymbolPattern.pattern(); }
+    int symbolCount() const { return mSymbolPattern.groupCount(); }
+    const std::vector<int>& symbolIndex() const { return mSymbolPattern.groupIndex(); }
+    bool contextSearchCaseSensitive() const { return mContextPattern.caseSensitive(); }
+    bool symbolSearchCaseSensitive() const { return mSymbolPattern.caseSensitive(); }
 
     // --- Syntax-definition file ---
     // False for a file that cannot be read, is no definition, or holds a pattern that cannot be
@@ -122,16 +129,10 @@ private:
     BlockMarkerTable mBlockEndDef;
     BlockMarkerTable mBlockStartDef;
     std::vector<LineContinuationMarker> mLineContinuationDef;
-    RegexSearch mContextRegex; // template of the combined context search
-    RegexSearch mSymbolRegex;  // template of the combined symbol search
+    CombinedPattern mContextPattern{true}; // the top-level contexts' alternatives; dot matches all
+    CombinedPattern mSymbolPattern{false}; // the symbol kinds' alternatives
     std::shared_ptr<HighlightContext> mPlaceholderContextDef;
-    std::u32string mSearchPattern;
     std::vector<std::shared_ptr<HighlightContext>> mSubContexts;
-    int mSubExpressionCount = 0;
-    std::vector<int> mSubExpressionIndex;
-    int mSymbolCount = 0;
-    std::vector<int> mSymbolIndex;
-    std::u32string mSymbolPattern;
     std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
     bool _caseSensitive = false;
     Color _defaultColor = 0;

@@ -1,16 +1,23 @@
 #pragma once
 
-#include <vector>
+#include "platform/CompiledRegex.h"
 
-class RegexMatch;
+#include <string_view>
+#include <vector>
 
 // Tells which alternative of a combined pattern ("(p1)|(p2)|...") a match came from: the first
 // group whose text equals the whole match (letter case ignored) is the wrapping group of the
 // alternative that matched, since the groups of the other alternatives took no part.
 class MatchAttribution {
 public:
-    // The position in groupIndex (wrapping group numbers, one per alternative) of the matching
-    // alternative; 0 when no group equals the match; -1 when the group found is no wrapping group
-    // (the counted groups disagree with the pattern's real ones).
-    static int alternativeOf(const RegexMatch& match, const std::vector<int>& groupIndex);
+    // The alternative whose wrapping group is the first group equal to the match in subject (the
+    // text data's search searched); alternativeOfGroup maps a group number to its alternative, -1
+    // for a group that wraps none. 0 when no group equals the match; -1 when the group found is
+    // no wrapping group (the counted groups disagree with the pattern's real ones).
+    static int alternativeOf(const CompiledRegex::MatchData& data, std::u32string_view subject,
+                             const std::vector<int>& alternativeOfGroup);
+
+    // alternativeOfGroup for the wrapping group numbers of the alternatives, in order: the first
+    // alternative a group wraps.
+    static std::vector<int> alternativesOfGroups(const std::vector<int>& groupIndex);
 };

@@ -1,23 +1,25 @@
 #include "highlight/StoppedWalkTail.h"
 
+#include "textmodel/SegmentList.h"
 #include "textmodel/TextSegment.h"
 
-void StoppedWalkTail::append(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& text,
-                             int from, int to, int lineOffset, Color color, Color background, bool bold, bool italic,
-                             bool underline)
+#include <cstddef>
+
+void StoppedWalkTail::append(SegmentList& segments, std::u32string_view text, int from, int to, int lineOffset,
+                             const SegmentStyles::Style& style)
 {
-    auto isLineEnd = [&](int i) { return text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n'; };
+    const auto at = [&](int i) { return text[static_cast<std::size_t>(i)]; };
+    const auto isLineEnd = [&](int i) { return at(i) == U'\r' || at(i) == U'\n'; };
     int textEnd = to;
     while (textEnd > from && isLineEnd(textEnd - 1))
         --textEnd;
     if (textEnd > from)
-        segments.push_back(std::make_shared<TextSegment>(lineOffset + from, textEnd - from, TextSegment::TypeText,
-                                                         color, background, bold, italic, underline));
+        segments.appendRun(lineOffset + from, textEnd - from, TextSegment::TypeText, style);
+    const SegmentStyles::Style mark{style.text, style.background, false, false, false};
     for (int i = textEnd; i < to;) {
-        const bool crlf = text[static_cast<std::size_t>(i)] == U'\r' && i + 1 < to && text[static_cast<std::size_t>(i) + 1] == U'\n';
+        const bool crlf = at(i) == U'\r' && i + 1 < to && at(i + 1) == U'\n';
         const int length = crlf ? 2 : 1;
-        segments.push_back(std::make_shared<TextSegment>(lineOffset + i, length, TextSegment::TypeEndOfLine, color,
-                                                         background, false, false, false));
+        segments.appendRun(lineOffset + i, length, TextSegment::TypeEndOfLine, mark);
         i += length;
     }
 }

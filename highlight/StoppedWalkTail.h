@@ -1,12 +1,10 @@
 #pragma once
 
-#include "platform/Color.h"
+#include "textmodel/SegmentStyles.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <string_view>
 
-class TextSegment;
+class SegmentList;
 
 // When a line walk stops (at a match it cannot attribute, or at a search that met the match
 // limit), the rest of the text becomes one run in the style in force. The line ends at the end of
@@ -15,6 +13,6 @@ class TextSegment;
 class StoppedWalkTail {
 public:
     // Appends text[from, to) at lineOffset + from.
-    static void append(std::vector<std::shared_ptr<TextSegment>>& segments, const std::u32string& text, int from,
-                       int to, int lineOffset, Color color, Color background, bool bold, bool italic, bool underline);
+    static void append(SegmentList& segments, std::u32string_view text, int from, int to, int lineOffset,
+                       const SegmentStyles::Style& style);
 };

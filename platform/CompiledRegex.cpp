@@ -1,7 +1,11 @@
 #include "platform/CompiledRegex.h"
 
+#include "platform/RegexException.h"
+#include "platform/RegexSearch.h"
+
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
@@ -41,7 +45,34 @@ std::string pcre2Message(int errorCode)
     return message;
 }
 
+// The engine only reads a match context, so one serves every search with the default limit on
+// every thread.
+pcre2_match_context* defaultMatchContext()
+{
+    static const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context = [] {
+        std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> made(
+            pcre2_match_context_create(nullptr), &pcre2_match_context_free);
+        if (!made)
+            throw std::bad_alloc();
+        pcre2_set_match_limit(made.get(), RegexSearch::defaultMatchLimit);
+        return made;
+    }();
+    return context.get();
+}
+
+// The search failed for want of steps or memory on this text, not because of the pattern.
+bool isLimit(int rc)
+{
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT
+           || rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT;
+}
+
 } // namespace
+
+CompiledRegex::MatchData::~MatchData()
+{
+    pcre2_match_data_free(m_data);
+}
 
 std::shared_ptr<const CompiledRegex> CompiledRegex::get(const std::u32string& pattern, std::uint32_t options)
 {
@@ -88,6 +119,7 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
         m_error = "Invalid regular expression at character " + std::to_string(errorOffset) + ": " + pcre2Message(errorCode);
         return;
     }
+    pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
@@ -96,4 +128,53 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
 CompiledRegex::~CompiledRegex()
 {
     pcre2_code_free(m_code);
+}
+
+bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchData& data,
+                          pcre2_match_context* context) const
+{
+    if (!m_code)
+        throw RegexException(m_error);
+    if (start > subject.size())
+        return false;
+    const std::uint32_t pairs = m_captureCount + 1;
+    if (data.m_pairs < pairs) {
+        pcre2_match_data* const grown = pcre2_match_data_create(pairs, nullptr);
+        if (!grown)
+            throw std::bad_alloc();
+        pcre2_match_data_free(data.m_data);
+        data.m_data = grown;
+        data.m_pairs = pairs;
+        data.m_ovector = pcre2_get_ovector_pointer(grown);
+    }
+    data.m_count = match(subject, start, data.m_data, context);
+    return data.m_count > 0;
+}
+
+int CompiledRegex::match(std::u32string_view subject, std::size_t start, pcre2_match_data* data,
+                         pcre2_match_context* context) const
+{
+    if (!m_code)
+        throw RegexException(m_error);
+    // The engine refuses a null text even when it is empty.
+    static constexpr char32_t nothing = 0;
+    const auto subjectData = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : &nothing);
+    if (!context)
+        context = defaultMatchContext();
+    // The JIT's own entry skips the checks the general one repeats on every call; both run the
+    // same compiled code.
+    int rc = m_jit ? pcre2_jit_match(m_code, subjectData, subject.size(), start, 0, data, context)
+                   : pcre2_match(m_code, subjectData, subject.size(), start, 0, data, context);
+    // The JIT's own stack is small; the interpreter can still finish a deeply nested match.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(m_code, subjectData, subject.size(), start, PCRE2_NO_JIT, data, context);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (rc < 0) {
+        const std::string message = "Regular expression search failed: " + pcre2Message(rc);
+        if (isLimit(rc))
+            throw RegexLimitException(message);
+        throw RegexException(message);
+    }
+    return rc;
 }

@@ -7,12 +7,39 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // One compiled pattern, shared by every search object that uses the same pattern and options.
 // Compiled patterns are immutable once made, so threads may match against one at the same time.
 // An invalid pattern is kept too, with its error, so that asking again costs nothing.
 class CompiledRegex {
 public:
+    // Room for the offsets of one match, owned by whoever searches and reused from search to
+    // search: once it has grown to the largest pattern it serves, a search allocates nothing.
+    // One thread uses it at a time (each thread keeps its own); every search overwrites it.
+    class MatchData {
+    public:
+        MatchData() = default;
+        ~MatchData();
+        MatchData(const MatchData&) = delete;
+        MatchData& operator=(const MatchData&) = delete;
+
+        // After a match: the whole match plus each group up to the highest one that took part.
+        int count() const { return m_count; }
+        // Start and end of sub-expression i (< count()); -1 for a group that took no part.
+        int start(int i) const { return offset(2 * i); }
+        int end(int i) const { return offset(2 * i + 1); }
+
+    private:
+        friend class CompiledRegex;
+        int offset(int k) const { return m_ovector[k] == PCRE2_UNSET ? -1 : static_cast<int>(m_ovector[k]); }
+
+        pcre2_match_data* m_data = nullptr;
+        std::uint32_t m_pairs = 0;
+        const PCRE2_SIZE* m_ovector = nullptr;
+        int m_count = 0;
+    };
+
     static std::shared_ptr<const CompiledRegex> get(const std::u32string& pattern, std::uint32_t options);
     // The capture groups of a pattern compiled once for this question, outside the cache and
     // without the JIT; nothing when the pattern does not compile.
@@ -28,8 +55,22 @@ public:
     const pcre2_code* code() const { return m_code; }
     bool usesJit() const { return m_jit; }
 
+    // Searches subject from start on, as a search of exactly that text: a view into a longer text
+    // is searched as if it were a copy of the piece (anchors, lookbehinds and word boundaries do
+    // not see past its ends). True with the offsets in data on a match; false when there is none
+    // or start lies past the end. context null means the default match limit. Raises
+    // RegexException for an invalid pattern or a failed search, RegexLimitException when the
+    // search meets the match limit.
+    bool match(std::u32string_view subject, std::size_t start, MatchData& data,
+               pcre2_match_context* context = nullptr) const;
+    // The same into match data of the caller's making, which must hold every group; answers the
+    // engine's count of offset pairs set.
+    int match(std::u32string_view subject, std::size_t start, pcre2_match_data* data,
+              pcre2_match_context* context) const;
+
 private:
     pcre2_code* m_code = nullptr;
     bool m_jit = false;
+    std::uint32_t m_captureCount = 0;
     std::string m_error;
 };

@@ -23,21 +23,6 @@ std::shared_ptr<pcre2_match_context> makeMatchContext(std::uint32_t limit)
     return context;
 }
 
-// The engine only reads a match context, so one serves every search with the default limit on
-// every thread.
-pcre2_match_context* defaultMatchContext()
-{
-    static const std::shared_ptr<pcre2_match_context> context = makeMatchContext(RegexSearch::defaultMatchLimit);
-    return context.get();
-}
-
-// The search failed for want of steps or memory on this text, not because of the pattern.
-bool isLimit(int rc)
-{
-    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT
-           || rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT;
-}
-
 } // namespace
 
 RegexSearch::RegexSearch() = default;
@@ -56,6 +41,7 @@ RegexSearch::RegexSearch(const RegexSearch& other)
       m_subject(other.m_subject),
       m_compiled(other.compiled()) // compiled once on the template, not once per copy
 {
+    m_ready.store(m_compiled.get(), std::memory_order_release);
 }
 
 RegexSearch& RegexSearch::operator=(const RegexSearch& other)
@@ -71,6 +57,7 @@ RegexSearch& RegexSearch::operator=(const RegexSearch& other)
         auto compiledPattern = other.compiled();
         std::lock_guard<std::mutex> lock(m_compiledMutex);
         m_compiled = std::move(compiledPattern);
+        m_ready.store(m_compiled.get(), std::memory_order_release);
         m_matchData.reset();
     }
     return *this;
@@ -123,14 +110,24 @@ std::uint32_t RegexSearch::compileOptions() const
 std::shared_ptr<const CompiledRegex> RegexSearch::compiled() const
 {
     std::lock_guard<std::mutex> lock(m_compiledMutex);
-    if (!m_compiled)
+    if (!m_compiled) {
         m_compiled = CompiledRegex::get(m_pattern, compileOptions());
+        m_ready.store(m_compiled.get(), std::memory_order_release);
+    }
     return m_compiled;
+}
+
+const CompiledRegex& RegexSearch::compiledRegex() const
+{
+    if (const CompiledRegex* ready = m_ready.load(std::memory_order_acquire))
+        return *ready;
+    return *compiled(); // kept by m_compiled until the pattern or an option changes
 }
 
 void RegexSearch::resetCompiled()
 {
     std::lock_guard<std::mutex> lock(m_compiledMutex);
+    m_ready.store(nullptr, std::memory_order_release);
     m_compiled.reset();
     m_matchData.reset();
 }
@@ -188,26 +185,9 @@ std::optional<RegexMatch> RegexSearch::searchFrom(int start)
     if (!m_matchData)
         m_matchData.reset(pcre2_match_data_create_from_pattern(regex.code(), nullptr));
 
-    const auto subjectData = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    pcre2_match_context* const context = m_matchContext ? m_matchContext.get() : defaultMatchContext();
-    int rc = pcre2_match(regex.code(), subjectData, subject.size(), static_cast<PCRE2_SIZE>(start), 0,
-                         m_matchData.get(), context);
-    // The JIT's own stack is small; the interpreter can still finish a deeply nested match.
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(regex.code(), subjectData, subject.size(), static_cast<PCRE2_SIZE>(start), PCRE2_NO_JIT,
-                         m_matchData.get(), context);
-    if (rc == PCRE2_ERROR_NOMATCH)
+    const int rc = regex.match(subject, static_cast<std::size_t>(start), m_matchData.get(), m_matchContext.get());
+    if (rc == 0)
         return std::nullopt;
-    if (rc < 0) {
-        PCRE2_UCHAR buffer[256];
-        const int length = pcre2_get_error_message(rc, buffer, sizeof buffer / sizeof buffer[0]);
-        std::string message = "Regular expression search failed: ";
-        for (int i = 0; i < length; ++i)
-            message.push_back(buffer[i] < 128 ? static_cast<char>(buffer[i]) : '?');
-        if (isLimit(rc))
-            throw RegexLimitException(message);
-        throw RegexException(message);
-    }
 
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData.get());
     std::vector<int> offsets(static_cast<std::size_t>(rc) * 2);

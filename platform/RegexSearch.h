@@ -2,6 +2,7 @@
 
 #include "platform/RegexMatch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,12 @@ public:
     // many patterns once, as a syntax definition does when it loads, is cheap and evicts nothing.
     std::optional<int> groupCount() const;
 
+    // The compiled pattern for the current pattern and options, for searches that keep their own
+    // state (CompiledRegex::match on a view with match data of their own). Compiled on the first
+    // request; after that, asking costs one atomic read, from any thread. Valid until the pattern
+    // or an option changes.
+    const CompiledRegex& compiledRegex() const;
+
 private:
     std::optional<RegexMatch> searchFrom(int start);
     std::shared_ptr<const CompiledRegex> compiled() const;
@@ -89,6 +96,7 @@ private:
     std::shared_ptr<const std::u32string> m_subject;
     mutable std::mutex m_compiledMutex; // guards m_compiled, which copies fill in on a template
     mutable std::shared_ptr<const CompiledRegex> m_compiled; // null until needed after a change
+    mutable std::atomic<const CompiledRegex*> m_ready{nullptr}; // m_compiled once made, read without the lock
     struct MatchDataDeleter {
         void operator()(pcre2_real_match_data_32* data) const;
     };

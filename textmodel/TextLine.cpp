@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -23,12 +24,23 @@ const std::u32string* sharedTabText(int width)
 
 } // namespace
 
+const std::u32string* TextLine::sharedStateText(const std::u32string& state)
+{
+    static std::mutex mutex;
+    static std::set<std::u32string> texts; // node-based: the texts never move
+    const std::lock_guard<std::mutex> lock(mutex);
+    return &*texts.insert(state).first;
+}
+
 TextLine::TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine)
     : TextSegment(offset, length, TypeText, 0, 0, false, false, false)
     , delimiterLength(delimiterLength)
     , isContinuedFromLine(isContinuedFromLine)
     , mIndent(indent)
 {
+    static const std::u32string* const noState = sharedStateText(std::u32string());
+    mIndentationStateIn = noState;
+    mIndentationStateOut = noState;
     // A line's own width is the sum of its last paint, nothing before that.
     Width = 0;
     setTabWidth(tabWidth);
@@ -63,8 +75,11 @@ std::shared_ptr<TextLineAttributes> TextLine::getAttributes() const
 void TextLine::setTabWidth(int n)
 {
     TABCHAR = sharedTabText(n);
-    for (const auto& segment : words)
-        segment->Width = -1;
+    // Compact segments have no width cache yet.
+    if (!words.isCompact()) {
+        for (const auto& segment : words)
+            segment->Width = -1;
+    }
 }
 
 void TextLine::AdoptLine(const TextLine& old)
@@ -86,19 +101,14 @@ void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)
         mLineAttributes = std::move(attributes);
 }
 
-void TextLine::addWord(std::shared_ptr<TextSegment> segment)
-{
-    if (segment->Length() != 0)
-        words.push_back(std::move(segment));
-}
-
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
 {
     words.clear();
     const std::u32string text = buffer.getText(Offset(), Length());
     const int length = static_cast<int>(text.size());
     const auto add = [&](int offset, int count, int type) {
-        addWord(std::make_shared<TextSegment>(offset, count, type, textColor, 0, false, false, false));
+        if (count != 0)
+            words.appendRun(offset, count, type, {textColor, 0, false, false, false});
     };
     int pos = 0;
     for (int i = 0; i < length; ++i) {

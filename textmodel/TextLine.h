@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textmodel/SegmentList.h"
 #include "textmodel/TextLineAttributes.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
@@ -36,8 +37,8 @@ public:
     void setIcon(const QImage& picture) { getAttributes()->Icon = picture; }
     int indent() const { return mIndent; }
     void setIndent(int value) { mIndent = value; }
-    const std::u32string& IndentationStateIn() const { return mIndentationStateIn; }
-    const std::u32string& IndentationStateOut() const { return mIndentationStateOut; }
+    const std::u32string& IndentationStateIn() const { return *mIndentationStateIn; }
+    const std::u32string& IndentationStateOut() const { return *mIndentationStateOut; }
     // A block start needs a block indent step: setting the flag on a line without one has no effect
     // on the reading.
     bool isBlockStart() const { return mIsBlkStart && mBlockIndent != 0; }
@@ -56,7 +57,8 @@ public:
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
 
     // --- segments
-    const std::vector<std::shared_ptr<TextSegment>>& segments() const { return words; }
+    // Highlighting keeps them compactly; the objects are made when first asked for (SegmentList).
+    const SegmentList& segments() const { return words; }
     const std::vector<std::shared_ptr<TextPlaceholder>>& placeholderList() const { return placeholders; }
     bool isHighlighted() const { return highlighted; }
     bool HasPlaceholders() const { return !placeholders.empty(); }
@@ -123,21 +125,22 @@ protected:
     bool showInvisible = false;
     // Shared by every line of the same tab width.
     const std::u32string* TABCHAR = nullptr;
-    std::vector<std::shared_ptr<TextSegment>> words;
+    SegmentList words;
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
 
 private:
     friend class LineList;
     void attachToList(const LineBlock* block, int startInBlock);
     void detachFromList(int offset);
-
-    void addWord(std::shared_ptr<TextSegment> segment);
+    static const std::u32string* sharedStateText(const std::u32string& state);
 
     int mBlockIndent = 0;
     bool mChangedIndentState = false;
     int mIndent = 0;
-    std::u32string mIndentationStateIn;
-    std::u32string mIndentationStateOut;
+    // Shared texts (IndentationStates): a definition has a handful of states, and most lines are in
+    // the empty one.
+    const std::u32string* mIndentationStateIn;
+    const std::u32string* mIndentationStateOut;
     bool mIsBlkStart = false;
     mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
     const LineBlock* mBlock = nullptr; // the table's block holding the line; offsets are then block-relative

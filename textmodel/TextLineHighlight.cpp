@@ -16,16 +16,11 @@ namespace {
 // can take it together with the line's last characters, and a walk that stopped runs on into it.
 // So whatever reaches past the line is cut at its end rather than the last segment dropped, and
 // what is left with nothing of the line (or was empty from the start) goes.
-void keepWithinLine(int length, std::vector<std::shared_ptr<TextSegment>>& words,
-                    std::vector<std::shared_ptr<TextPlaceholder>>& placeholders)
+void keepWithinLine(int length, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders)
 {
-    for (const auto& segment : words) {
-        if (segment->Offset() < length && segment->EndOffset() > length)
-            segment->setLength(length - segment->Offset());
-    }
-    const auto outside = [length](const auto& segment) { return segment->Offset() >= length || segment->Length() <= 0; };
-    std::erase_if(words, outside);
-    std::erase_if(placeholders, outside);
+    words.cutAt(length);
+    std::erase_if(placeholders,
+                  [length](const auto& placeholder) { return placeholder->Offset() >= length || placeholder->Length() <= 0; });
     for (const auto& placeholder : placeholders) {
         DataRange& label = placeholder->textRange;
         const int from = std::clamp(label.Offset(), 0, length);
@@ -34,6 +29,13 @@ void keepWithinLine(int length, std::vector<std::shared_ptr<TextSegment>>& words
         label.setLength(to - from);
     }
 }
+
+// What one thread reuses from line to line, so that highlighting a line allocates only for what
+// the line keeps.
+struct LineScratch {
+    std::u32string text;
+    SegmentList segments;
+};
 
 } // namespace
 
@@ -51,23 +53,32 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         ParseLine(buffer, textColor);
         return nullptr;
     }
-    const std::u32string text = buffer.getText(Offset(), Length());
+    thread_local LineScratch scratch;
+    std::u32string& text = scratch.text;
+    text.assign(buffer.getText(Offset(), Length())); // into the room of the lines before
+    const auto lineLength = static_cast<std::size_t>(Length());
+    // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
+    text.push_back(U'\r');
+    const std::u32string_view line(text.data(), std::min(lineLength, text.size() - 1));
+    SegmentList& made = scratch.segments;
+    made.clear();
     try {
-        // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
-        Context = definition->Highlight(text + U"\r", words, placeholders, context);
-        LineSymbols = definition->ScanSymbols(text);
+        Context = definition->Highlight(std::u32string_view(text), made, placeholders, context);
+        LineSymbols = definition->ScanSymbols(line);
     } catch (const RegexException&) {
         // Only a definition built in code can hold a pattern that does not compile (a file with one
         // is refused). The caret line is highlighted on the main thread in the middle of an edit,
         // where nothing may be raised: the line shows its plain split instead.
-        words.clear();
+        made.clear();
         placeholders.clear();
         LineSymbols = nullptr;
         Context = nullptr;
         ParseLine(buffer, textColor);
         return Context;
     }
-    keepWithinLine(Length(), words, placeholders);
+    keepWithinLine(Length(), made, placeholders);
+    words.assignCompact(made);
+    made.clear();
     highlighted = true;
     return Context;
 }
@@ -79,19 +90,17 @@ bool TextLine::hasSymbols() const
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& ranges, int lineIndex) const
 {
-    for (const auto& segment : words) {
-        if (segment->HasBackgroundColor)
-            ranges.push_back(std::make_shared<CharSelection>(Offset() + segment->Offset(), segment->Length(),
-                                                             lineIndex, lineIndex, segment->BackgroundColor));
-    }
+    words.forEachBackground([&](int offset, int length, Color background) {
+        ranges.push_back(std::make_shared<CharSelection>(Offset() + offset, length, lineIndex, lineIndex, background));
+    });
 }
 
 void TextLine::UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
                                       const std::u32string& text)
 {
-    if (!CaseFold::equals(mIndentationStateIn, stateIn)) {
-        mIndentationStateIn = stateIn;
-        mIndentationStateOut = stateIn;
+    if (!CaseFold::equals(*mIndentationStateIn, stateIn)) {
+        mIndentationStateIn = sharedStateText(stateIn);
+        mIndentationStateOut = mIndentationStateIn;
         mChangedIndentState = true;
     }
     if (Length() == 0) {
@@ -101,14 +110,14 @@ void TextLine::UpdateIndentationState(const HighlightDefinition& definition, con
         return;
     }
     std::u32string state;
-    mBlockIndent = definition.IsBlockStart(text, mIndentationStateIn, state);
-    if (!CaseFold::equals(state, mIndentationStateOut)) {
-        mIndentationStateOut = state;
+    mBlockIndent = definition.IsBlockStart(text, *mIndentationStateIn, state);
+    if (!CaseFold::equals(state, *mIndentationStateOut)) {
+        mIndentationStateOut = sharedStateText(state);
         mChangedIndentState = true;
     }
     isBlockEnd = definition.IsBlockEnd(text, state, state);
-    if (!CaseFold::equals(state, mIndentationStateOut)) {
-        mIndentationStateOut = state;
+    if (!CaseFold::equals(state, *mIndentationStateOut)) {
+        mIndentationStateOut = sharedStateText(state);
         mChangedIndentState = true;
     }
     mIsBlkStart = mBlockIndent != 0;

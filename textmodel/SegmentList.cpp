@@ -1,0 +1,246 @@
+#include "textmodel/SegmentList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const SegmentList::Objects& noObjects()
+{
+    static const SegmentList::Objects none;
+    return none;
+}
+
+} // namespace
+
+SegmentList::SegmentList(std::initializer_list<value_type> segments)
+{
+    *this = segments;
+}
+
+SegmentList::SegmentList(const SegmentList& other)
+{
+    *this = other;
+}
+
+SegmentList::SegmentList(SegmentList&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+SegmentList& SegmentList::operator=(SegmentList&& other) noexcept
+{
+    if (this != &other) {
+        m_runs = std::exchange(other.m_runs, nullptr);
+        m_count = std::exchange(other.m_count, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_end = std::exchange(other.m_end, 0);
+        m_extra = std::exchange(other.m_extra, nullptr);
+    }
+    return *this;
+}
+
+SegmentList::~SegmentList() = default;
+
+// A copy shares the segment objects, as a copied vector of them would.
+SegmentList& SegmentList::operator=(const SegmentList& other)
+{
+    if (this != &other) {
+        const Objects& shared = other.objects();
+        clear();
+        if (!shared.empty())
+            objects() = shared;
+    }
+    return *this;
+}
+
+SegmentList& SegmentList::operator=(std::initializer_list<value_type> segments)
+{
+    clear();
+    if (segments.size() > 0)
+        objects().assign(segments.begin(), segments.end());
+    return *this;
+}
+
+SegmentList::Extra& SegmentList::extra() const
+{
+    if (!m_extra)
+        m_extra = std::make_unique<Extra>();
+    return *m_extra;
+}
+
+std::size_t SegmentList::size() const
+{
+    return isCompact() ? m_count : m_extra->objects.size();
+}
+
+const SegmentList::Objects& SegmentList::objects() const
+{
+    if (!isCompact())
+        return m_extra->objects;
+    if (m_count == 0 && !m_extra)
+        return noObjects();
+    Extra& x = extra();
+    Objects made;
+    made.reserve(m_count);
+    int offset = 0;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const std::uint32_t run = m_runs[i];
+        const int length = lengthOf(run);
+        const int type = typeOf(run);
+        if (type == TextSegment::TypePlaceholder) {
+            made.push_back(x.placeholders[lookOf(run)]);
+        } else {
+            const SegmentStyles::Style& look = SegmentStyles::style(lookOf(run));
+            made.push_back(std::make_shared<TextSegment>(offset, length, type, look.text, look.background, look.bold,
+                                                         look.italic, look.underline));
+        }
+        offset += length;
+    }
+    x.objects = std::move(made);
+    x.madeObjects = true;
+    x.placeholders = {};
+    m_runs.reset();
+    m_count = 0;
+    m_capacity = 0;
+    m_end = 0;
+    return x.objects;
+}
+
+SegmentList::Objects& SegmentList::objects()
+{
+    extra(); // so that the objects made are this list's own, never the shared empty list
+    return const_cast<Objects&>(std::as_const(*this).objects());
+}
+
+void SegmentList::push_back(value_type segment)
+{
+    objects().push_back(std::move(segment));
+}
+
+void SegmentList::clear()
+{
+    m_count = 0;
+    m_end = 0;
+    m_extra.reset();
+}
+
+void SegmentList::reserve(std::uint32_t count)
+{
+    if (count <= m_capacity)
+        return;
+    const std::uint32_t capacity = std::max({count, m_capacity * 2, 16u});
+    auto runs = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    if (m_count > 0)
+        std::memcpy(runs.get(), m_runs.get(), m_count * sizeof(std::uint32_t));
+    m_runs = std::move(runs);
+    m_capacity = capacity;
+}
+
+void SegmentList::appendRun(int offset, int length, int type, const SegmentStyles::Style& style)
+{
+    if (isCompact() && offset == m_end && length >= 0 && static_cast<std::uint32_t>(length) <= maxLength && type >= 0
+        && type < (1 << (32 - lengthBits - lookBits)) && type != TextSegment::TypePlaceholder) {
+        const std::uint32_t look = SegmentStyles::numberOf(style);
+        if (look <= maxLook) {
+            reserve(m_count + 1);
+            m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
+            m_end += length;
+            return;
+        }
+    }
+    objects().push_back(std::make_shared<TextSegment>(offset, length, type, style.text, style.background, style.bold,
+                                                      style.italic, style.underline));
+}
+
+void SegmentList::appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder)
+{
+    const int length = placeholder->Length();
+    if (isCompact() && placeholder->Offset() == m_end && length >= 0
+        && static_cast<std::uint32_t>(length) <= maxLength) {
+        std::vector<std::shared_ptr<TextPlaceholder>>& placeholders = extra().placeholders;
+        if (placeholders.size() <= maxLook) {
+            reserve(m_count + 1);
+            m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(placeholders.size()),
+                                     TextSegment::TypePlaceholder);
+            placeholders.push_back(std::move(placeholder));
+            m_end += length;
+            return;
+        }
+    }
+    objects().push_back(std::move(placeholder));
+}
+
+void SegmentList::truncate(std::size_t count)
+{
+    if (!isCompact()) {
+        if (count < m_extra->objects.size())
+            m_extra->objects.resize(count);
+        return;
+    }
+    while (m_count > count) {
+        const std::uint32_t run = m_runs[--m_count];
+        m_end -= lengthOf(run);
+        if (typeOf(run) == TextSegment::TypePlaceholder)
+            m_extra->placeholders.pop_back();
+    }
+}
+
+void SegmentList::cutAt(int length)
+{
+    if (!isCompact()) {
+        Objects& list = m_extra->objects;
+        for (const auto& segment : list) {
+            if (segment->Offset() < length && segment->EndOffset() > length)
+                segment->setLength(length - segment->Offset());
+        }
+        std::erase_if(list, [length](const auto& segment) { return segment->Offset() >= length || segment->Length() <= 0; });
+        return;
+    }
+    // Segments follow one another from offset 0, so those at or past length come last.
+    std::vector<std::shared_ptr<TextPlaceholder>> kept;
+    std::uint32_t out = 0;
+    int offset = 0;
+    for (std::uint32_t i = 0; i < m_count && offset < length; ++i) {
+        const std::uint32_t run = m_runs[i];
+        const int runLength = lengthOf(run);
+        const int cut = offset + runLength > length ? length - offset : runLength;
+        std::uint32_t look = lookOf(run);
+        if (typeOf(run) == TextSegment::TypePlaceholder) {
+            const std::shared_ptr<TextPlaceholder>& placeholder = m_extra->placeholders[look];
+            if (cut != runLength)
+                placeholder->setLength(cut);
+            if (cut > 0) {
+                look = static_cast<std::uint32_t>(kept.size());
+                kept.push_back(placeholder);
+            }
+        }
+        if (cut > 0)
+            m_runs[out++] = pack(static_cast<std::uint32_t>(cut), look, static_cast<std::uint32_t>(typeOf(run)));
+        offset += runLength;
+    }
+    m_count = out;
+    m_end = std::min(m_end, length);
+    if (m_extra)
+        m_extra->placeholders = std::move(kept);
+}
+
+void SegmentList::assignCompact(const SegmentList& other)
+{
+    if (!other.isCompact()) {
+        *this = other;
+        return;
+    }
+    clear();
+    if (other.m_count != m_capacity) {
+        m_runs = other.m_count > 0 ? std::make_unique_for_overwrite<std::uint32_t[]>(other.m_count) : nullptr;
+        m_capacity = other.m_count;
+    }
+    if (other.m_count > 0)
+        std::memcpy(m_runs.get(), other.m_runs.get(), other.m_count * sizeof(std::uint32_t));
+    m_count = other.m_count;
+    m_end = other.m_end;
+    if (other.m_extra && !other.m_extra->placeholders.empty())
+        extra().placeholders = other.m_extra->placeholders;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "textmodel/SegmentStyles.h"
+#include "textmodel/TextPlaceholder.h"
+#include "textmodel/TextSegment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// The segments of one line. Highlighting fills it compactly, four bytes a segment (length, kind
+// and the number of its look, its offset following from the segments before it), since a whole
+// document is highlighted while only the lines on screen are ever painted. To everyone else it is
+// a list of segment objects, like the vector it replaces: the objects are made the first time any
+// is asked for and kept from then on, so that a segment is the same object at each request and
+// what is written into it (its width cache) stays. Placeholders are always objects of their own.
+//
+// Anything the compact form cannot hold (a gap between segments, a run of 64K characters, a look
+// beyond the numbered ones, an object pushed in) turns the list into objects, so the list always
+// answers exactly what was put in. Like the line that owns it, it has no lock: the lines lock
+// guards it, also while a reading makes the objects.
+class SegmentList {
+public:
+    using value_type = std::shared_ptr<TextSegment>;
+    using Objects = std::vector<value_type>;
+    using const_iterator = Objects::const_iterator;
+
+    SegmentList() = default;
+    SegmentList(std::initializer_list<value_type> segments);
+    SegmentList(const SegmentList& other);
+    SegmentList& operator=(const SegmentList& other);
+    SegmentList(SegmentList&& other) noexcept;
+    SegmentList& operator=(SegmentList&& other) noexcept;
+    SegmentList& operator=(std::initializer_list<value_type> segments);
+    ~SegmentList();
+
+    // --- as a list of objects
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    const value_type& operator[](std::size_t index) const { return objects()[index]; }
+    const value_type& front() const { return objects().front(); }
+    const value_type& back() const { return objects().back(); }
+    const_iterator begin() const { return objects().begin(); }
+    const_iterator end() const { return objects().end(); }
+    void push_back(value_type segment);
+    // Empties the list; the room of the compact form stays for the next filling.
+    void clear();
+    operator const Objects&() const { return objects(); }
+
+    // --- compact filling (highlighting)
+    // Appends a segment of any kind but a placeholder (they are appended as objects).
+    void appendRun(int offset, int length, int type, const SegmentStyles::Style& style);
+    void appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
+    // Drops the segments from index count on.
+    void truncate(std::size_t count);
+    // Cuts what reaches past length at length and drops what is left empty or lies beyond it
+    // (placeholder objects are cut too).
+    void cutAt(int length);
+    // Replaces the content with a copy of other's that takes no more room than it needs.
+    void assignCompact(const SegmentList& other);
+    // Whether the segments are still held compactly (no object made yet).
+    bool isCompact() const { return !m_extra || !m_extra->madeObjects; }
+
+    // Calls visit(offset, length, background) for each segment that has a background colour,
+    // without making objects.
+    template <typename Visit>
+    void forEachBackground(Visit visit) const;
+
+private:
+    // One packed segment: its length, its kind and the number of its look (for a placeholder, its
+    // index among the placeholders).
+    static constexpr int lengthBits = 16;
+    static constexpr int lookBits = 13;
+    static constexpr std::uint32_t maxLength = (1u << lengthBits) - 1;
+    static constexpr std::uint32_t maxLook = (1u << lookBits) - 1;
+    static std::uint32_t pack(std::uint32_t length, std::uint32_t look, std::uint32_t type)
+    {
+        return length | look << lengthBits | type << (lengthBits + lookBits);
+    }
+    static int lengthOf(std::uint32_t run) { return static_cast<int>(run & maxLength); }
+    static std::uint32_t lookOf(std::uint32_t run) { return (run >> lengthBits) & maxLook; }
+    static int typeOf(std::uint32_t run) { return static_cast<int>(run >> (lengthBits + lookBits)); }
+
+    const Objects& objects() const;
+    Objects& objects();
+    void reserve(std::uint32_t count);
+
+    // The compact form: runs, their number, room for more and where the last one ends.
+    mutable std::unique_ptr<std::uint32_t[]> m_runs;
+    mutable std::uint32_t m_count = 0;
+    mutable std::uint32_t m_capacity = 0;
+    mutable int m_end = 0;
+    // What most lines never need, apart so that it costs them one pointer.
+    struct Extra {
+        std::vector<std::shared_ptr<TextPlaceholder>> placeholders; // of the compact form, in order
+        Objects objects;          // once made, they are the list
+        bool madeObjects = false;
+    };
+    Extra& extra() const;
+    mutable std::unique_ptr<Extra> m_extra;
+};
+
+template <typename Visit>
+void SegmentList::forEachBackground(Visit visit) const
+{
+    if (!isCompact()) {
+        for (const auto& segment : m_extra->objects) {
+            if (segment->HasBackgroundColor)
+                visit(segment->Offset(), segment->Length(), segment->BackgroundColor);
+        }
+        return;
+    }
+    int offset = 0;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const std::uint32_t run = m_runs[i];
+        const int length = lengthOf(run);
+        if (typeOf(run) == TextSegment::TypePlaceholder) {
+            const TextPlaceholder& placeholder = *m_extra->placeholders[lookOf(run)];
+            if (placeholder.HasBackgroundColor)
+                visit(placeholder.Offset(), placeholder.Length(), placeholder.BackgroundColor);
+        } else if (const Color background = SegmentStyles::style(lookOf(run)).background; background != 0) {
+            visit(offset, length, background);
+        }
+        offset += length;
+    }
+}
