@@ -1,5 +1,6 @@
 #include "platform/TextConvert.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -90,7 +91,33 @@ std::string TextConvert::toUtf8(const std::u32string& text)
     return toQString(text).toStdString();
 }
 
-std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
+namespace {
+
+constexpr std::uint64_t everyByte(unsigned char value)
+{
+    return 0x0101010101010101u * value;
+}
+
+static_assert(std::endian::native == std::endian::little, "eight bytes are read as one little-endian word");
+
+// The high bit of each of eight bytes that may be a CR or an LF: exact for the first such byte,
+// and a byte after it may show up too (the subtraction borrows), so callers look at each.
+std::uint64_t lineEndCandidates(std::uint64_t eight)
+{
+    const auto zeroByte = [](std::uint64_t v) { return (v - everyByte(1)) & ~v & everyByte(0x80); };
+    return zeroByte(eight ^ everyByte('\n')) | zeroByte(eight ^ everyByte('\r'));
+}
+
+void noteLineEnd(std::vector<std::uint32_t>* lineEnds, unsigned char byte, std::size_t at)
+{
+    if (byte == '\n')
+        lineEnds->push_back(static_cast<std::uint32_t>(at));
+    else if (byte == '\r')
+        lineEnds->push_back(static_cast<std::uint32_t>(at) | TextConvert::lineEndIsCR);
+}
+
+template <bool noteLineEnds>
+std::size_t decodeInto(std::string_view utf8, char32_t* out, std::vector<std::uint32_t>* lineEnds)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* const end = p + utf8.size();
@@ -106,6 +133,13 @@ std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
             std::memcpy(&eight, p, 8);
             if (eight & highBits)
                 break;
+            if constexpr (noteLineEnds) {
+                // Little-endian: byte k of the eight carries bit 8k + 7.
+                for (std::uint64_t bits = lineEndCandidates(eight); bits != 0; bits &= bits - 1) {
+                    const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+                    noteLineEnd(lineEnds, p[k], static_cast<std::size_t>(out - first) + k);
+                }
+            }
             for (int k = 0; k < 8; ++k)
                 out[k] = p[k];
             p += 8;
@@ -114,6 +148,8 @@ std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
         if (p == end)
             break;
         if (*p < 0x80) {
+            if constexpr (noteLineEnds)
+                noteLineEnd(lineEnds, *p, static_cast<std::size_t>(out - first));
             *out++ = *p++;
             continue;
         }
@@ -127,4 +163,18 @@ std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
         }
     }
     return static_cast<std::size_t>(out - first);
+}
+
+} // namespace
+
+std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out)
+{
+    return decodeInto<false>(utf8, out, nullptr);
+}
+
+std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out, std::vector<std::uint32_t>& lineEnds)
+{
+    // Room for lines of 24 characters on average: program text seldom grows it again.
+    lineEnds.reserve(lineEnds.size() + utf8.size() / 24);
+    return decodeInto<true>(utf8, out, &lineEnds);
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one boundary between document text (code points) and user-interface strings.
 class TextConvert {
@@ -20,4 +22,8 @@ public:
     // valid sequence becomes one U+FFFD (overlong forms, surrogates and values past U+10FFFF
     // included).
     static std::size_t decodeUtf8(std::string_view utf8, char32_t* out);
+    // The same, and appends to lineEnds where in the output each CR and LF lands, a CR with
+    // lineEndIsCR set: a load then splits its lines without reading the whole text again.
+    static constexpr std::uint32_t lineEndIsCR = 0x80000000u;
+    static std::size_t decodeUtf8(std::string_view utf8, char32_t* out, std::vector<std::uint32_t>& lineEnds);
 };

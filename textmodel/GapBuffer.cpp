@@ -90,6 +90,7 @@ bool GapBuffer::remove(int offset, int count)
 void GapBuffer::replace(int offset, int count, const std::u32string& text)
 {
     checkBounds(offset);
+    mLineEndsOfLoad.reset();
     const int n = static_cast<int>(text.size());
     placeGap(offset);
     ensureBufferSize(n);
@@ -103,6 +104,7 @@ void GapBuffer::replace(int offset, int count, const std::u32string& text)
 
 void GapBuffer::setText(const std::u32string& text)
 {
+    mLineEndsOfLoad.reset();
     const int n = static_cast<int>(text.size());
     buffer->setSizeForOverwrite(n);
     std::copy_n(text.data(), n, buffer->Data());
@@ -124,11 +126,20 @@ void GapBuffer::setTextFromUtf8(std::string_view utf8)
     gapStart = 0;
     setGapEnd(0);
     buffer->setSizeForOverwrite(room + grownGapSize(room));
-    const int n = static_cast<int>(TextConvert::decodeUtf8(utf8, buffer->Data()));
+    std::vector<std::uint32_t> lineEnds;
+    const int n = static_cast<int>(TextConvert::decodeUtf8(utf8, buffer->Data(), lineEnds));
+    mLineEndsOfLoad = std::move(lineEnds);
     const int gap = grownGapSize(n);
     buffer->setSizeForOverwrite(n + gap);
     gapStart = n;
     setGapEnd(n + gap);
+}
+
+std::optional<std::vector<std::uint32_t>> GapBuffer::takeLineEndsOfLoad()
+{
+    std::optional<std::vector<std::uint32_t>> ends = std::move(mLineEndsOfLoad);
+    mLineEndsOfLoad.reset();
+    return ends;
 }
 
 std::u32string_view GapBuffer::contiguousText()

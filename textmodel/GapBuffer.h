@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 // A document's whole text, addressed by logical offsets 0 to Length(), with a gap of free room at
 // the place of the last change: typing at the caret moves no text, and a change elsewhere moves
@@ -48,6 +50,11 @@ public:
     // over the whole text) without a copy: moves the gap to the end. Valid until the next change.
     std::u32string_view contiguousText();
 
+    // Where the last setTextFromUtf8 found CRs and LFs (offsets, a CR's with
+    // TextConvert::lineEndIsCR set), handed over once, so that the line table splits a loaded
+    // text without reading it all again; nothing once the text has changed since.
+    std::optional<std::vector<std::uint32_t>> takeLineEndsOfLoad();
+
 protected:
     // A new gap normally holds this many units; a smaller gap is widened before a change ...
     static constexpr int defaultGapSize = 256;
@@ -73,4 +80,5 @@ private:
     static int grownGapSize(int length) { return std::max(defaultGapSize, length / gapToLengthRatio); }
 
     int mgapEnd = 0;
+    std::optional<std::vector<std::uint32_t>> mLineEndsOfLoad;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Baton.h"
 #include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
 #include "platform/Variant.h"
 #include "platform/VariantDictionary.h"
 #include "textmodel/GapBuffer.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 LineManager::LineManager(GapBuffer& storage, int tabWidth)
     : TextStorage(storage)
@@ -37,17 +40,45 @@ const TextLine& LineManager::state(int index) const
 // ---------------------------------------------------------------------------------------------
 // Splitting and making lines
 
+namespace {
+
+// The first position from `from` on that holds a CR or an LF, or the text's size. A load scans
+// every character of the document, so sixteen characters are tested side by side at a time.
+std::size_t nextLineEndCandidate(std::u32string_view text, std::size_t from)
+{
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::uint32_t);
+    constexpr std::size_t stride = 4 * lanes;
+    const std::size_t size = text.size();
+    std::size_t i = from;
+    const Lanes lf = {U'\n', U'\n', U'\n', U'\n'};
+    const Lanes cr = {U'\r', U'\r', U'\r', U'\r'};
+    while (i + stride <= size) {
+        Lanes hits = {0, 0, 0, 0};
+        for (std::size_t k = 0; k < stride; k += lanes) {
+            Lanes chunk;
+            std::memcpy(&chunk, text.data() + i + k, sizeof chunk);
+            hits |= reinterpret_cast<Lanes>((chunk == lf) | (chunk == cr));
+        }
+        if ((hits[0] | hits[1] | hits[2] | hits[3]) != 0)
+            break;
+        i += stride;
+    }
+    while (i < size && text[i] != U'\n' && text[i] != U'\r')
+        ++i;
+    return i;
+}
+
+} // namespace
+
 template <typename Add>
 void LineManager::FindLineLengths(std::u32string_view text, Add add)
 {
-    // A stretch without any ending keeps the document's recorded one.
     bool endingSeen = false;
     const std::size_t size = text.size();
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        // Most characters lie above both line-end characters: one test passes them.
-        while (i < size && text[i] > U'\r')
-            ++i;
+        i = nextLineEndCandidate(text, i);
         if (i == size)
             break;
         const char32_t c = text[i];
@@ -55,10 +86,7 @@ void LineManager::FindLineLengths(std::u32string_view text, Add add)
             continue;
         const bool crlf = c == U'\r' && i + 1 < size && text[i + 1] == U'\n';
         const int delimiter = crlf ? 2 : 1;
-        if (!endingSeen) {
-            lineEnding = crlf ? U"\r\n" : std::u32string(1, c);
-            endingSeen = true;
-        }
+        noteLineEnding(endingSeen, delimiter, c == U'\r');
         add(static_cast<int>(i - start) + delimiter, delimiter);
         i += static_cast<std::size_t>(delimiter) - 1;
         start = i + 1;
@@ -66,18 +94,35 @@ void LineManager::FindLineLengths(std::u32string_view text, Add add)
     add(static_cast<int>(size - start), 0);
 }
 
+template <typename Add>
+void LineManager::LineLengthsOfLoad(const std::vector<std::uint32_t>& lineEnds, int length, Add add)
+{
+    bool endingSeen = false;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < lineEnds.size(); ++k) {
+        const std::size_t at = lineEnds[k] & ~TextConvert::lineEndIsCR;
+        const bool cr = (lineEnds[k] & TextConvert::lineEndIsCR) != 0;
+        const bool crlf = cr && k + 1 < lineEnds.size() && lineEnds[k + 1] == at + 1;
+        const int delimiter = crlf ? 2 : 1;
+        noteLineEnding(endingSeen, delimiter, cr);
+        add(static_cast<int>(at - start) + delimiter, delimiter);
+        k += static_cast<std::size_t>(delimiter) - 1;
+        start = at + static_cast<std::size_t>(delimiter);
+    }
+    add(length - static_cast<int>(start), 0);
+}
+
+// A stretch without any ending keeps the document's recorded one; else its first ending counts.
+void LineManager::noteLineEnding(bool& seen, int delimiterLength, bool cr)
+{
+    if (seen)
+        return;
+    lineEnding = delimiterLength == 2 ? U"\r\n" : cr ? U"\r" : U"\n";
+    seen = true;
+}
+
 int LineManager::createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark)
 {
-    // A large stretch (a load, a big paste) is read where it lies instead of copied out.
-    constexpr int readInPlaceFrom = 1 << 16;
-    std::u32string copy;
-    std::u32string_view text;
-    if (length >= readInPlaceFrom) {
-        text = TextStorage.contiguousText().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-    } else {
-        copy = TextStorage.getText(offset, length);
-        text = copy;
-    }
 
     // The unterminated rest only exists at the end of the table: everywhere else callers pass
     // whole lines, whose text ends with a line ending.
@@ -89,7 +134,7 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
     std::vector<LinePtr> objects;
     int count = 0;
     int sum = 0;
-    FindLineLengths(text, [&](int lineLength, int delimiter) {
+    const auto addLine = [&](int lineLength, int delimiter) {
         if (delimiter == 0 && !atEnd)
             return;
         LinePtr line;
@@ -112,7 +157,21 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
             made.push_back({lineLength, delimiter, std::move(line)});
         sum += lineLength;
         ++count;
-    });
+    };
+    // A whole loaded text is split where its load saw the line ends; a large stretch (a big
+    // paste) is read where it lies instead of copied out.
+    constexpr int readInPlaceFrom = 1 << 16;
+    std::optional<std::vector<std::uint32_t>> lineEndsOfLoad;
+    if (index == 0 && Count() == 0 && offset == 0 && length == TextLength())
+        lineEndsOfLoad = TextStorage.takeLineEndsOfLoad();
+    if (lineEndsOfLoad)
+        LineLengthsOfLoad(*lineEndsOfLoad, length, addLine);
+    else if (length >= readInPlaceFrom)
+        FindLineLengths(TextStorage.contiguousText().substr(static_cast<std::size_t>(offset),
+                                                            static_cast<std::size_t>(length)),
+                        addLine);
+    else
+        FindLineLengths(TextStorage.getText(offset, length), addLine);
     if (!atEnd)
         lines.insert(index, std::move(made));
     // The last line made keeps the unmarked state of a new line: a single re-made line is marked

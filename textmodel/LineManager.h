@@ -7,6 +7,7 @@
 #include "textmodel/TextLineAttributes.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,6 +118,10 @@ private:
     // Calls add(length, delimiterLength) for each line of text, the unterminated rest last.
     template <typename Add>
     void FindLineLengths(std::u32string_view text, Add add);
+    // The same for a whole loaded text of that length, from the line ends its load noted.
+    template <typename Add>
+    void LineLengthsOfLoad(const std::vector<std::uint32_t>& lineEnds, int length, Add add);
+    void noteLineEnding(bool& seen, int delimiterLength, bool cr);
     std::vector<LinePtr> linesInRange(int offset, int length) const;
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.

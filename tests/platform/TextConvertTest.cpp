@@ -92,3 +92,23 @@ TEST(TextConvert, DecodesValidTextWithTheMarkOnlyDroppedAtTheStart)
         EXPECT_EQ(TextConvert::fromUtf8(c.bytes), c.text);
     }
 }
+
+TEST(TextConvert, DecodingNotesWhereEveryLineEndLands)
+{
+    const std::string texts[] = {"", "plain", "a\nb\rc\r\nd", "\r\n\r\n\n\r", "0123456\n89abcdef\r\n0123",
+                                 "\xC3\xA9\n\xFF\r\xE2\x82\xAC\r\nlong ascii run of text\n"};
+    for (const std::string& utf8 : texts) {
+        std::u32string out(utf8.size(), U'\0');
+        std::vector<std::uint32_t> ends;
+        out.resize(TextConvert::decodeUtf8(utf8, out.data(), ends));
+        EXPECT_EQ(out, TextConvert::fromUtf8(utf8)) << utf8;
+        std::vector<std::uint32_t> expected;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i] == U'\n')
+                expected.push_back(static_cast<std::uint32_t>(i));
+            else if (out[i] == U'\r')
+                expected.push_back(static_cast<std::uint32_t>(i) | TextConvert::lineEndIsCR);
+        }
+        EXPECT_EQ(ends, expected) << utf8;
+    }
+}

@@ -1,6 +1,7 @@
 #include "LineTableFixture.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextConvert.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -194,4 +195,28 @@ TEST_F(LineManagerTest, DirtyMarksAndChangedMessages)
     EXPECT_TRUE(recorder.received.empty());
     table->MarkAllLinesAsChanged();
     EXPECT_THAT(recorder.received, ElementsAre(kind(2, 0, 3)));
+}
+
+// A loaded text is split from the line ends its decoding noted; the result is that of a split of
+// the decoded text, whatever the endings, and a text changed since its load is split afresh.
+TEST_F(LineManagerTest, ALoadedTextSplitsAsTheSameTextSetDirectly)
+{
+    const std::string texts[] = {"",           "abc",          "abc\r\nde\rf\n", "a\nb\r\nc",  "\n\r",
+                                 "\r\r\n\n",   "x\r",          "\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\n", "\xFF\n\xC3\r",
+                                 "twelve chars\r\nmore than eight bytes\nand\rsome"};
+    for (const std::string& utf8 : texts) {
+        load(TextConvert::fromUtf8(utf8));
+        const auto expected = layout();
+        const std::u32string expectedEnding = table->lineEnding;
+
+        buffer.setTextFromUtf8(utf8);
+        table->setText(buffer.Length());
+        EXPECT_EQ(layout(), expected) << utf8;
+        EXPECT_EQ(table->lineEnding, expectedEnding) << utf8;
+
+        buffer.setTextFromUtf8(utf8);
+        buffer.replace(0, 0, U"\n");
+        table->setText(buffer.Length());
+        EXPECT_EQ(table->Count(), static_cast<int>(expected.size()) + 1) << utf8;
+    }
 }
