@@ -7,26 +7,6 @@
 
 #include <cstddef>
 
-namespace {
-
-// The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
-// CR with the LF after it; 0 when it does not match there.
-int whitespaceMatchLength(std::u32string_view text, std::size_t at)
-{
-    switch (text[at]) {
-    case U' ':
-    case U'\t':
-    case U'\n':
-        return 1;
-    case U'\r':
-        return at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 CombinedPattern::CombinedPattern(bool dotMatchesAll)
 {
     m_search.setDotMatchesAll(dotMatchesAll);
@@ -48,22 +28,14 @@ void CombinedPattern::append(const std::u32string& alternative)
         m_whitespaceFirst = alternative == HighlightContext::WhitespacePattern;
 }
 
-std::optional<CombinedPattern::Match> CombinedPattern::next(std::u32string_view text, int start,
-                                                            CompiledRegex::MatchData& data) const
+std::optional<CombinedPattern::Match> CombinedPattern::search(const CompiledRegex& regex, std::u32string_view text,
+                                                              int start, CompiledRegex::MatchData& data) const
 {
-    const CompiledRegex& regex = m_search.compiledRegex();
     if (!regex.isValid())
         throw RegexException(regex.errorMessage());
     if (start < 0)
         start = 0;
-    const auto at = static_cast<std::size_t>(start);
-    if (at > text.size())
-        return std::nullopt;
-    if (m_whitespaceFirst && at < text.size()) {
-        if (const int length = whitespaceMatchLength(text, at); length > 0)
-            return Match{start, start + length, 0, start, length};
-    }
-    if (!regex.match(text, at, data))
+    if (!regex.match(text, static_cast<std::size_t>(start), data))
         return std::nullopt;
     const int label = data.count() - 1;
     return Match{data.start(0), data.end(0), MatchAttribution::alternativeOf(data, text, m_alternativeOfGroup),

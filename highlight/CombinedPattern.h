@@ -44,9 +44,35 @@ public:
 
     // The first match at or after start in text, or nothing. Raises RegexException when the
     // pattern does not compile and RegexLimitException when the search meets the match limit.
-    std::optional<Match> next(std::u32string_view text, int start, CompiledRegex::MatchData& data) const;
+    std::optional<Match> next(std::u32string_view text, int start, CompiledRegex::MatchData& data) const
+    {
+        const CompiledRegex& regex = m_search.compiledRegex();
+        if (m_whitespaceFirst && regex.isValid() && start >= 0 && static_cast<std::size_t>(start) < text.size()) {
+            if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start)); length > 0)
+                return Match{start, start + length, 0, start, length};
+        }
+        return search(regex, text, start, data);
+    }
 
 private:
+    // The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
+    // CR with the LF after it; 0 when it does not match there.
+    static int whitespaceMatchLength(std::u32string_view text, std::size_t at)
+    {
+        switch (text[at]) {
+        case U' ':
+        case U'\t':
+        case U'\n':
+            return 1;
+        case U'\r':
+            return at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
+        default:
+            return 0;
+        }
+    }
+    std::optional<Match> search(const CompiledRegex& regex, std::u32string_view text, int start,
+                                CompiledRegex::MatchData& data) const;
+
     RegexSearch m_search; // pattern and options
     int m_groupCount = 0;
     std::vector<int> m_groupIndex;         // the wrapping group of each alternative

@@ -125,6 +125,7 @@ bool HighlightContext::isBlockContext() const
 void HighlightContext::setBackgroundColor(Color color)
 {
     mBackgroundcolor = color;
+    forgetLooks();
     if (!mSubContexts.empty() && CaseFold::equals(mSubContexts.front()->Name(), WhitespaceName))
         mSubContexts.front()->setBackgroundColor(color);
     mHasbackgroundcolor = color != 0;
@@ -163,28 +164,58 @@ void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightC
     }
 }
 
+void HighlightContext::forgetLooks()
+{
+    mOwnLook.store(unknownLook, std::memory_order_relaxed);
+    mMarkLook.store(unknownLook, std::memory_order_relaxed);
+}
+
+std::uint32_t HighlightContext::look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+{
+    std::uint32_t number = remembered.load(std::memory_order_relaxed);
+    if (number == unknownLook) {
+        number = SegmentStyles::numberOf(style);
+        remembered.store(number, std::memory_order_relaxed);
+    }
+    return number;
+}
+
 void HighlightContext::appendOwnStyle(SegmentList& segments, int offset, int length) const
 {
-    segments.appendRun(offset, length, TextSegment::TypeText, ownStyle());
+    const SegmentStyles::Style style = ownStyle();
+    segments.appendRun(offset, length, TextSegment::TypeText, style, look(mOwnLook, style));
 }
 
 void HighlightContext::appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const
 {
-    if (region.empty())
-        return;
+    const int length = static_cast<int>(region.size());
     int kind = -1;
-    if (region == U" ")
-        kind = TextSegment::TypeSpace;
-    else if (region == U"\t")
-        kind = TextSegment::TypeTab;
-    else if (region == U"\n" || region == U"\r" || region == U"\r\n")
+    if (length == 1) {
+        switch (region[0]) {
+        case U' ':
+            kind = TextSegment::TypeSpace;
+            break;
+        case U'\t':
+            kind = TextSegment::TypeTab;
+            break;
+        case U'\n':
+        case U'\r':
+            kind = TextSegment::TypeEndOfLine;
+            break;
+        default:
+            break;
+        }
+    } else if (length == 2 && region[0] == U'\r' && region[1] == U'\n') {
         kind = TextSegment::TypeEndOfLine;
+    }
+    if (length == 0)
+        return;
     if (kind < 0) {
-        appendOwnStyle(segments, offset, static_cast<int>(region.size()));
+        appendOwnStyle(segments, offset, length);
         return;
     }
-    // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
-    segments.appendRun(offset, static_cast<int>(region.size()), kind, {mForeColor, mBackgroundcolor, false, false, false});
+    const SegmentStyles::Style style = markStyle();
+    segments.appendRun(offset, length, kind, style, look(mMarkLook, style));
 }
 
 bool HighlightContext::Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset,

@@ -7,6 +7,8 @@
 #include "platform/RegexSearch.h"
 #include "textmodel/SegmentStyles.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,13 +84,29 @@ public:
     void setBackgroundColor(Color color);
     bool HasBackgroundColor() const { return mHasbackgroundcolor; }
     Color HighlightColor() const { return mForeColor; }
-    void setHighlightColor(Color color) { mForeColor = color; }
+    void setHighlightColor(Color color)
+    {
+        mForeColor = color;
+        forgetLooks();
+    }
     bool Bold() const { return mBold; }
-    void setBold(bool value) { mBold = value; }
+    void setBold(bool value)
+    {
+        mBold = value;
+        forgetLooks();
+    }
     bool Italic() const { return mItalic; }
-    void setItalic(bool value) { mItalic = value; }
+    void setItalic(bool value)
+    {
+        mItalic = value;
+        forgetLooks();
+    }
     bool Underline() const { return mUnderline; }
-    void setUnderline(bool value) { mUnderline = value; }
+    void setUnderline(bool value)
+    {
+        mUnderline = value;
+        forgetLooks();
+    }
     const std::u32string& Name() const { return _name; }
     void setName(std::u32string name) { _name = std::move(name); }
     const std::u32string& StartRegEx() const { return mStartRegex; }
@@ -118,6 +136,10 @@ public:
 private:
     std::u32string subContextPattern() const;
     SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
+    // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
+    SegmentStyles::Style markStyle() const { return {mForeColor, mBackgroundcolor, false, false, false}; }
+    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
+    void forgetLooks();
     void appendOwnStyle(SegmentList& segments, int offset, int length) const;
     void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;
 
@@ -142,4 +164,9 @@ private:
     mutable std::u32string _contextPattern;
     mutable std::u32string _subContextPattern;
     std::u32string _name;
+    // The numbers of the own and the mark style (SegmentStyles), found when first needed and
+    // forgotten when a style changes.
+    static constexpr std::uint32_t unknownLook = ~std::uint32_t{0};
+    mutable std::atomic<std::uint32_t> mOwnLook{unknownLook};
+    mutable std::atomic<std::uint32_t> mMarkLook{unknownLook};
 };

@@ -123,9 +123,10 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
 {
     const int textLength = static_cast<int>(text.size());
     const SegmentStyles::Style defaultStyle{_defaultColor, 0, false, false, false};
+    const std::uint32_t defaultLook = SegmentStyles::numberOf(defaultStyle);
     HighlightContext::Output out{segments, placeholders, CombinedPattern::threadMatchData()};
     std::shared_ptr<HighlightContext> open;
-    std::shared_ptr<HighlightContext> pending = startContext;
+    bool pending = startContext != nullptr;
     int e = 0; // where the next run in the default colour starts
 
     // What the walk has finished: the text before doneOffset and the segments and placeholders made
@@ -140,14 +141,13 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
         if (!pending)
             match = mContextPattern.next(text, from, out.data);
         while (pending || match) {
-            std::shared_ptr<HighlightContext> context;
+            const std::shared_ptr<HighlightContext>* owner = &startContext;
             int start = 0;
             int matchEnd = 0;
             if (pending) {
                 // The open block context colours the line from its first character and searches its
                 // end from there.
-                context = std::move(pending);
-                pending.reset();
+                pending = false;
             } else {
                 // A search goes on after its match, and one character further after an empty one.
                 from = match->end > match->start ? match->end : match->end + 1;
@@ -157,22 +157,23 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
                     StoppedWalkTail::append(segments, text, e, textLength, 0, defaultStyle);
                     return open;
                 }
-                context = mSubContexts[static_cast<std::size_t>(k)];
+                owner = &mSubContexts[static_cast<std::size_t>(k)];
                 start = match->start;
                 matchEnd = match->end;
             }
+            const HighlightContext& context = **owner;
             if (start > e)
-                segments.appendRun(e, start - e, TextSegment::TypeText, defaultStyle);
+                segments.appendRun(e, start - e, TextSegment::TypeText, defaultStyle, defaultLook);
             e = start;
-            if (!context->isPlaceholder) {
+            if (!context.isPlaceholder) {
                 int end = e;
-                if (context->Highlight(text, e, matchEnd, 0, mContextPattern.caseSensitive(), from, out, end))
-                    open = context;
+                if (context.Highlight(text, e, matchEnd, 0, mContextPattern.caseSensitive(), from, out, end))
+                    open = *owner;
                 e = end;
             } else {
                 auto placeholder = std::make_shared<TextPlaceholder>(
-                    e, match->end - match->start, match->labelStart, match->labelLength, context->HighlightColor(),
-                    context->BackgroundColor(), context->Bold(), context->Italic(), context->Underline());
+                    e, match->end - match->start, match->labelStart, match->labelLength, context.HighlightColor(),
+                    context.BackgroundColor(), context.Bold(), context.Italic(), context.Underline());
                 segments.appendPlaceholder(placeholder);
                 placeholders.push_back(std::move(placeholder));
                 e = match->end;
@@ -189,7 +190,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
         return open;
     }
     if (textLength > e)
-        segments.appendRun(e, textLength - e, TextSegment::TypeText, defaultStyle);
+        segments.appendRun(e, textLength - e, TextSegment::TypeText, defaultStyle, defaultLook);
     return open;
 }
 

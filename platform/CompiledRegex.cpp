@@ -67,6 +67,41 @@ bool isLimit(int rc)
            || rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
+// Apart from the search itself, so that a search that succeeds pays nothing for the message.
+[[noreturn, gnu::noinline, gnu::cold]] void failSearch(int rc)
+{
+    const std::string message = "Regular expression search failed: " + pcre2Message(rc);
+    if (isLimit(rc))
+        throw RegexLimitException(message);
+    throw RegexException(message);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void failPattern(const std::string& error)
+{
+    throw RegexException(error);
+}
+
+// Runs the compiled pattern; answers the engine's count of offset pairs set, 0 for no match.
+inline int run(const pcre2_code* code, bool jit, std::u32string_view subject, std::size_t start,
+               pcre2_match_data* data, pcre2_match_context* context)
+{
+    // The engine refuses a null text even when it is empty.
+    static constexpr char32_t nothing = 0;
+    const auto subjectData = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : &nothing);
+    // The JIT's own entry skips the checks the general one repeats on every call; both run the
+    // same compiled code.
+    int rc = jit ? pcre2_jit_match(code, subjectData, subject.size(), start, 0, data, context)
+                 : pcre2_match(code, subjectData, subject.size(), start, 0, data, context);
+    // The JIT's own stack is small; the interpreter can still finish a deeply nested match.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(code, subjectData, subject.size(), start, PCRE2_NO_JIT, data, context);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (rc < 0)
+        failSearch(rc);
+    return rc;
+}
+
 } // namespace
 
 CompiledRegex::MatchData::~MatchData()
@@ -134,7 +169,7 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
                           pcre2_match_context* context) const
 {
     if (!m_code)
-        throw RegexException(m_error);
+        failPattern(m_error);
     if (start > subject.size())
         return false;
     const std::uint32_t pairs = m_captureCount + 1;
@@ -147,7 +182,7 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
         data.m_pairs = pairs;
         data.m_ovector = pcre2_get_ovector_pointer(grown);
     }
-    data.m_count = match(subject, start, data.m_data, context);
+    data.m_count = run(m_code, m_jit, subject, start, data.m_data, context ? context : defaultMatchContext());
     return data.m_count > 0;
 }
 
@@ -155,26 +190,6 @@ int CompiledRegex::match(std::u32string_view subject, std::size_t start, pcre2_m
                          pcre2_match_context* context) const
 {
     if (!m_code)
-        throw RegexException(m_error);
-    // The engine refuses a null text even when it is empty.
-    static constexpr char32_t nothing = 0;
-    const auto subjectData = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : &nothing);
-    if (!context)
-        context = defaultMatchContext();
-    // The JIT's own entry skips the checks the general one repeats on every call; both run the
-    // same compiled code.
-    int rc = m_jit ? pcre2_jit_match(m_code, subjectData, subject.size(), start, 0, data, context)
-                   : pcre2_match(m_code, subjectData, subject.size(), start, 0, data, context);
-    // The JIT's own stack is small; the interpreter can still finish a deeply nested match.
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(m_code, subjectData, subject.size(), start, PCRE2_NO_JIT, data, context);
-    if (rc == PCRE2_ERROR_NOMATCH)
-        return 0;
-    if (rc < 0) {
-        const std::string message = "Regular expression search failed: " + pcre2Message(rc);
-        if (isLimit(rc))
-            throw RegexLimitException(message);
-        throw RegexException(message);
-    }
-    return rc;
+        failPattern(m_error);
+    return run(m_code, m_jit, subject, start, data, context ? context : defaultMatchContext());
 }

@@ -117,10 +117,8 @@ std::shared_ptr<const CompiledRegex> RegexSearch::compiled() const
     return m_compiled;
 }
 
-const CompiledRegex& RegexSearch::compiledRegex() const
+const CompiledRegex& RegexSearch::compiledRegexSlowly() const
 {
-    if (const CompiledRegex* ready = m_ready.load(std::memory_order_acquire))
-        return *ready;
     return *compiled(); // kept by m_compiled until the pattern or an option changes
 }
 

@@ -77,11 +77,17 @@ public:
     // state (CompiledRegex::match on a view with match data of their own). Compiled on the first
     // request; after that, asking costs one atomic read, from any thread. Valid until the pattern
     // or an option changes.
-    const CompiledRegex& compiledRegex() const;
+    const CompiledRegex& compiledRegex() const
+    {
+        if (const CompiledRegex* ready = m_ready.load(std::memory_order_acquire))
+            return *ready;
+        return compiledRegexSlowly();
+    }
 
 private:
     std::optional<RegexMatch> searchFrom(int start);
     std::shared_ptr<const CompiledRegex> compiled() const;
+    const CompiledRegex& compiledRegexSlowly() const;
     std::uint32_t compileOptions() const;
     void resetCompiled();
 

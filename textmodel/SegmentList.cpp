@@ -138,17 +138,17 @@ void SegmentList::reserve(std::uint32_t count)
     m_capacity = capacity;
 }
 
-void SegmentList::appendRun(int offset, int length, int type, const SegmentStyles::Style& style)
+void SegmentList::appendRunSlowly(int offset, int length, int type, const SegmentStyles::Style& style,
+                                  std::uint32_t look)
 {
-    if (isCompact() && offset == m_end && length >= 0 && static_cast<std::uint32_t>(length) <= maxLength && type >= 0
-        && type < (1 << (32 - lengthBits - lookBits)) && type != TextSegment::TypePlaceholder) {
-        const std::uint32_t look = SegmentStyles::numberOf(style);
-        if (look <= maxLook) {
-            reserve(m_count + 1);
-            m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
-            m_end += length;
-            return;
-        }
+    // Kinds 0 to 3 fit the packed form (a placeholder is appended as its object). Only a placeholder
+    // may be empty there, which lets cutAt find the runs to cut from the end.
+    if (isCompact() && offset == m_end && length > 0 && static_cast<std::uint32_t>(length) <= maxLength
+        && look <= maxLook && type >= 0 && type < TextSegment::TypePlaceholder) {
+        reserve(m_count + 1);
+        m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
+        m_end += length;
+        return;
     }
     objects().push_back(std::make_shared<TextSegment>(offset, length, type, style.text, style.background, style.bold,
                                                       style.italic, style.underline));
@@ -198,7 +198,20 @@ void SegmentList::cutAt(int length)
         std::erase_if(list, [length](const auto& segment) { return segment->Offset() >= length || segment->Length() <= 0; });
         return;
     }
-    // Segments follow one another from offset 0, so those at or past length come last.
+    // Segments follow one another from offset 0, so those at or past length come last; without
+    // placeholders none is empty, and only the last few need a look.
+    if (!m_extra || m_extra->placeholders.empty()) {
+        while (m_count > 0 && m_end - lengthOf(m_runs[m_count - 1]) >= length)
+            m_end -= lengthOf(m_runs[--m_count]);
+        if (m_count > 0 && m_end > length) {
+            const std::uint32_t run = m_runs[m_count - 1];
+            const int start = m_end - lengthOf(run);
+            m_runs[m_count - 1] = pack(static_cast<std::uint32_t>(length - start), lookOf(run),
+                                       static_cast<std::uint32_t>(typeOf(run)));
+            m_end = length;
+        }
+        return;
+    }
     std::vector<std::shared_ptr<TextPlaceholder>> kept;
     std::uint32_t out = 0;
     int offset = 0;

@@ -17,9 +17,9 @@
 // is asked for and kept from then on, so that a segment is the same object at each request and
 // what is written into it (its width cache) stays. Placeholders are always objects of their own.
 //
-// Anything the compact form cannot hold (a gap between segments, a run of 64K characters, a look
-// beyond the numbered ones, an object pushed in) turns the list into objects, so the list always
-// answers exactly what was put in. Like the line that owns it, it has no lock: the lines lock
+// Anything the compact form cannot hold (a gap between segments, an empty run or one of 64K
+// characters, a look beyond the numbered ones, an object pushed in) turns the list into objects,
+// so the list always answers exactly what was put in. Like the line that owns it, it has no lock: the lines lock
 // guards it, also while a reading makes the objects.
 class SegmentList {
 public:
@@ -50,8 +50,22 @@ public:
     operator const Objects&() const { return objects(); }
 
     // --- compact filling (highlighting)
-    // Appends a segment of any kind but a placeholder (they are appended as objects).
-    void appendRun(int offset, int length, int type, const SegmentStyles::Style& style);
+    // Appends a segment of any kind but a placeholder, in style, whose number (SegmentStyles)
+    // the caller may know already.
+    void appendRun(int offset, int length, int type, const SegmentStyles::Style& style)
+    {
+        appendRun(offset, length, type, style, SegmentStyles::numberOf(style));
+    }
+    void appendRun(int offset, int length, int type, const SegmentStyles::Style& style, std::uint32_t look)
+    {
+        if (m_count < m_capacity && offset == m_end && static_cast<std::uint32_t>(length - 1) < maxLength
+            && look <= maxLook && static_cast<std::uint32_t>(type) < TextSegment::TypePlaceholder && isCompact()) {
+            m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
+            m_end += length;
+            return;
+        }
+        appendRunSlowly(offset, length, type, style, look);
+    }
     void appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
     // Drops the segments from index count on.
     void truncate(std::size_t count);
@@ -85,6 +99,7 @@ private:
 
     const Objects& objects() const;
     Objects& objects();
+    void appendRunSlowly(int offset, int length, int type, const SegmentStyles::Style& style, std::uint32_t look);
     void reserve(std::uint32_t count);
 
     // The compact form: runs, their number, room for more and where the last one ends.
