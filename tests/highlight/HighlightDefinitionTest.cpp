@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -605,4 +608,43 @@ TEST(HighlightDefinition, EmptyMarkerPatternHitsWithoutLooping)
     d.blockStartDef().set(U"", {marker(U"", 3)});
     std::u32string state;
     EXPECT_EQ(d.IsBlockStart(U"", U"", state), 3);
+}
+
+TEST(HighlightDefinition, TwoThreadsHighlightingAtOnceGetWhatOneGetsAlone)
+{
+    // Each thread searches with match data of its own and shares only the compiled patterns and
+    // the numbered looks: the highlighter thread and the main thread's caret line never meet.
+    HighlightDefinition definition;
+    ASSERT_TRUE(definition.LoadFromXml(QStringLiteral(QUORVEL_FIXTURES "/golden-definition.xml")));
+    const std::vector<std::u32string> lines = {
+        U"def main /* TODO [head 12 tail] */ <#label#> \"a\\\"b\" // x word", U"<<EOT ABC DEF EOT>> if 3.14 then",
+        U"print \"unterminated\t%% label:foo", U"/* open [x"};
+    const auto describe = [&] {
+        std::ostringstream out;
+        std::shared_ptr<HighlightContext> open;
+        for (const std::u32string& line : lines) {
+            std::vector<std::shared_ptr<TextSegment>> segments;
+            std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+            open = definition.Highlight(line + U"\r", segments, placeholders, open);
+            for (const auto& s : segments)
+                out << s->Offset() << '+' << s->Length() << ':' << s->Type << ':' << s->TextColor << ' ';
+            out << (open ? "open" : "-") << (definition.ScanSymbols(line) ? " symbols" : "") << '\n';
+        }
+        return out.str();
+    };
+    const std::string alone = describe();
+    std::string first;
+    std::string second;
+    {
+        std::jthread a([&] {
+            for (int i = 0; i < 200; ++i)
+                first = describe();
+        });
+        std::jthread b([&] {
+            for (int i = 0; i < 200; ++i)
+                second = describe();
+        });
+    }
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
 }

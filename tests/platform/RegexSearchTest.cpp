@@ -1,5 +1,6 @@
 #include "platform/RegexSearch.h"
 
+#include "platform/CompiledRegex.h"
 #include "platform/RegexException.h"
 
 #include <gtest/gtest.h>
@@ -159,5 +160,31 @@ TEST(RegexSearch, GroupCountOfAPatternOnItsOwn)
     for (const auto& [pattern, groups] : cases) {
         RegexSearch search(pattern);
         EXPECT_EQ(search.groupCount(), groups) << std::string(pattern.begin(), pattern.end());
+    }
+}
+
+TEST(RegexSearch, APieceOfATextIsSearchedAsACopyOfIt)
+{
+    // The piece "b b" of "ab bc": anchors, lookbehinds and word boundaries must not see the
+    // characters around it, and offsets count from its start.
+    const std::u32string text = U"ab bc";
+    const std::u32string_view piece = std::u32string_view(text).substr(1, 3);
+    const std::u32string copy(piece);
+    const std::u32string patterns[] = {U"^b", U"b$", U"(?<!a)b", U"\\bb\\b", U"(b)( )?(x)?", U"\\z"};
+    CompiledRegex::MatchData data; // one for all patterns, whatever their groups
+    for (const std::u32string& pattern : patterns) {
+        SCOPED_TRACE(std::string(pattern.begin(), pattern.end()));
+        RegexSearch search(pattern);
+        const CompiledRegex& regex = search.compiledRegex();
+        for (std::size_t start = 0; start <= piece.size(); ++start) {
+            const auto want = search.search(copy, static_cast<int>(start));
+            ASSERT_EQ(regex.match(piece, start, data), want.has_value()) << "from " << start;
+            if (!want)
+                continue;
+            ASSERT_EQ(data.count(), want->subExpressionCount());
+            for (int group = 0; group < data.count(); ++group)
+                EXPECT_EQ(data.start(group), want->subExpressionStart(group)) << "group " << group;
+            EXPECT_EQ(data.end(0), want->end());
+        }
     }
 }
