@@ -155,6 +155,7 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
         return;
     }
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
+    pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength);
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
@@ -170,8 +171,11 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
 {
     if (!m_code)
         failPattern(m_error);
-    if (start > subject.size())
+    // What is left is shorter than any match: the engine would answer no match without trying.
+    if (start > subject.size() || subject.size() - start < m_minLength) {
+        data.m_count = 0;
         return false;
+    }
     const std::uint32_t pairs = m_captureCount + 1;
     if (data.m_pairs < pairs) {
         pcre2_match_data* const grown = pcre2_match_data_create(pairs, nullptr);

@@ -72,5 +72,6 @@ private:
     pcre2_code* m_code = nullptr;
     bool m_jit = false;
     std::uint32_t m_captureCount = 0;
+    std::uint32_t m_minLength = 0; // no match is shorter (the engine's own bound)
     std::string m_error;
 };

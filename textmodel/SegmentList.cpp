@@ -70,11 +70,6 @@ SegmentList::Extra& SegmentList::extra() const
     return *m_extra;
 }
 
-std::size_t SegmentList::size() const
-{
-    return isCompact() ? m_count : m_extra->objects.size();
-}
-
 const SegmentList::Objects& SegmentList::objects() const
 {
     if (!isCompact())

@@ -37,7 +37,7 @@ public:
     ~SegmentList();
 
     // --- as a list of objects
-    std::size_t size() const;
+    std::size_t size() const { return isCompact() ? m_count : m_extra->objects.size(); }
     bool empty() const { return size() == 0; }
     const value_type& operator[](std::size_t index) const { return objects()[index]; }
     const value_type& front() const { return objects().front(); }
