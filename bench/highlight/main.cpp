@@ -8,8 +8,8 @@
 #include "highlight/HighlightDefinition.h"
 #include "platform/Resources.h"
 #include "platform/TextConvert.h"
+#include "textmodel/SegmentList.h"
 #include "textmodel/TextPlaceholder.h"
-#include "textmodel/TextSegment.h"
 
 #include <QCoreApplication>
 
@@ -86,7 +86,8 @@ int main(int argc, char* argv[])
         bytes += TextConvert::toUtf8(line).size() + 1;
     }
 
-    std::vector<std::shared_ptr<TextSegment>> segments;
+    // Segments kept compactly, as a line keeps them; objects are made only for lines painted.
+    SegmentList segments;
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     std::shared_ptr<HighlightContext> open;
     std::size_t segmentCount = 0;
@@ -94,7 +95,7 @@ int main(int argc, char* argv[])
     for (const std::u32string& text : texts) {
         segments.clear();
         placeholders.clear();
-        open = definition.Highlight(text, segments, placeholders, open);
+        open = definition.Highlight(std::u32string_view(text), segments, placeholders, open);
         segmentCount += segments.size();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
