@@ -37,8 +37,11 @@ int indentStep(double indent)
 
 bool hits(const RegexSearch& marker, const std::u32string& text)
 {
-    RegexSearch search(marker); // a marker is shared by every editor; its search state is not
     try {
+        // A marker is shared by every editor; the search state is the calling thread's.
+        if (marker.matchLimit() == RegexSearch::defaultMatchLimit)
+            return marker.compiledRegex().match(text, 0, CombinedPattern::threadMatchData());
+        RegexSearch search(marker);
         return search.search(text).has_value();
     } catch (const RegexLimitException&) {
         return false; // a marker that cannot tell on this line does not hit it
