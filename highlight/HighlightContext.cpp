@@ -158,8 +158,11 @@ void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightC
         return;
     mPlaceholderContextDef = placeholder;
     addSubContext(placeholder);
+    // The built-in white-space context takes one blank, tab or line end, where no placeholder
+    // fits; given one, it would colour its piece as plain text, and a tab would no longer be drawn
+    // as a tab nor a line end marked as one.
     for (const auto& sub : mSubContexts) {
-        if (sub != placeholder)
+        if (sub != placeholder && !CaseFold::equals(sub->Name(), WhitespaceName))
             sub->setPlaceholderContextDef(placeholder);
     }
 }

@@ -107,8 +107,10 @@ TEST(HighlightContext, PlaceholderIsHandedDownOnceEverywhere)
     EXPECT_EQ(inner->subContexts().size(), 2u); // white space, placeholder
     for (const auto& context : {outer, inner}) {
         EXPECT_EQ(context->subContexts().back(), first);
-        EXPECT_EQ(context->subContexts()[0]->PlaceholderContextDef(), first); // whitespace included
-        EXPECT_FALSE(context->subContexts()[0]->isLeaf());
+        // The built-in white space takes one blank, tab or line end: it stays a leaf, so that its
+        // piece keeps its kind.
+        EXPECT_EQ(context->subContexts()[0]->PlaceholderContextDef(), nullptr);
+        EXPECT_TRUE(context->subContexts()[0]->isLeaf());
     }
     EXPECT_EQ(first->PlaceholderContextDef(), nullptr);
 }

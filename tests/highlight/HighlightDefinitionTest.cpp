@@ -294,8 +294,8 @@ TEST(HighlightDefinition, PlaceholderLabelsAreInLineOffsetsEverywhere)
     EXPECT_EQ(inside.placeholders[0]->textRange.Offset(), 12);
     EXPECT_EQ(inside.placeholders[0]->textRange.Length(), 4);
     EXPECT_EQ(inside.placeholders[0]->TextColor, PlaceholderColor);
-    // The white-space context that knows placeholders is no leaf: a blank inside a context is text.
-    EXPECT_EQ(inside.table()[3], (Seg{18, 1, 0, 0}));
+    // A blank inside a context stays a blank: the white-space context gets no placeholders.
+    EXPECT_EQ(inside.table()[3], (Seg{18, 1, TextSegment::TypeSpace, 0}));
 }
 
 TEST(HighlightDefinition, NestedBlockContextStaysInsideItsRegion)
