@@ -3,7 +3,12 @@
 #include <utility>
 
 RegexMatch::RegexMatch(std::shared_ptr<const std::u32string> subject, std::vector<int> offsets)
-    : m_subject(std::move(subject)), m_offsets(std::move(offsets))
+    : m_subject(std::move(subject)), m_text(*m_subject), m_offsets(std::move(offsets))
+{
+}
+
+RegexMatch::RegexMatch(std::u32string_view subject, std::vector<int> offsets)
+    : m_text(subject), m_offsets(std::move(offsets))
 {
 }
 
@@ -16,8 +21,8 @@ std::u32string RegexMatch::subExpressionString(int index) const
 {
     if (!tookPart(index))
         return {};
-    return m_subject->substr(static_cast<std::size_t>(m_offsets[2 * index]),
-                             static_cast<std::size_t>(m_offsets[2 * index + 1] - m_offsets[2 * index]));
+    return std::u32string(m_text.substr(static_cast<std::size_t>(m_offsets[2 * index]),
+                                          static_cast<std::size_t>(m_offsets[2 * index + 1] - m_offsets[2 * index])));
 }
 
 int RegexMatch::subExpressionStart(int index) const

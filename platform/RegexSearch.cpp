@@ -39,6 +39,7 @@ RegexSearch::RegexSearch(const RegexSearch& other)
       m_matchLimit(other.m_matchLimit),
       m_matchContext(other.m_matchContext),
       m_subject(other.m_subject),
+      m_text(other.m_text),
       m_compiled(other.compiled()) // compiled once on the template, not once per copy
 {
     m_ready.store(m_compiled.get(), std::memory_order_release);
@@ -54,6 +55,7 @@ RegexSearch& RegexSearch::operator=(const RegexSearch& other)
         m_matchLimit = other.m_matchLimit;
         m_matchContext = other.m_matchContext;
         m_subject = other.m_subject;
+        m_text = other.m_text;
         auto compiledPattern = other.compiled();
         std::lock_guard<std::mutex> lock(m_compiledMutex);
         m_compiled = std::move(compiledPattern);
@@ -153,19 +155,26 @@ std::optional<RegexMatch> RegexSearch::search(const std::u32string& text)
 std::optional<RegexMatch> RegexSearch::search(const std::u32string& text, int start)
 {
     m_subject = std::make_shared<const std::u32string>(text);
+    m_text = *m_subject;
     return searchFrom(start);
 }
 
 std::optional<RegexMatch> RegexSearch::search(std::shared_ptr<const std::u32string> text, int start)
 {
     m_subject = text ? std::move(text) : std::make_shared<const std::u32string>();
+    m_text = *m_subject;
+    return searchFrom(start);
+}
+
+std::optional<RegexMatch> RegexSearch::searchView(std::u32string_view text, int start)
+{
+    m_subject.reset();
+    m_text = text;
     return searchFrom(start);
 }
 
 std::optional<RegexMatch> RegexSearch::search()
 {
-    if (!m_subject)
-        m_subject = std::make_shared<const std::u32string>();
     return searchFrom(m_startPosition);
 }
 
@@ -175,7 +184,7 @@ std::optional<RegexMatch> RegexSearch::searchFrom(int start)
     const CompiledRegex& regex = *compiledPattern;
     if (!regex.isValid())
         throw RegexException(regex.errorMessage());
-    const std::u32string& subject = *m_subject;
+    const std::u32string_view subject = m_text;
     if (start < 0)
         start = 0;
     if (static_cast<std::size_t>(start) > subject.size())
@@ -194,5 +203,7 @@ std::optional<RegexMatch> RegexSearch::searchFrom(int start)
     // An empty match moves the next search on by one character, so that no loop of searches
     // can find the same empty match forever.
     m_startPosition = offsets[1] > offsets[0] ? offsets[1] : offsets[1] + 1;
-    return RegexMatch(m_subject, std::move(offsets));
+    if (m_subject)
+        return RegexMatch(m_subject, std::move(offsets));
+    return RegexMatch(subject, std::move(offsets));
 }

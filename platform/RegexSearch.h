@@ -62,6 +62,10 @@ public:
     std::optional<RegexMatch> search(const std::u32string& text, int start);
     // Searches a shared text from a character offset without copying it; the matches refer to it.
     std::optional<RegexMatch> search(std::shared_ptr<const std::u32string> text, int start);
+    // Searches a text kept elsewhere from a character offset without copying it, as a find over
+    // a whole document does on its buffer's contiguous text. The text must stay unchanged while
+    // the matches are read and the search is continued.
+    std::optional<RegexMatch> searchView(std::u32string_view text, int start);
     // Continues in the text of this object's last search, whatever pattern that search used.
     std::optional<RegexMatch> search();
 
@@ -99,7 +103,8 @@ private:
     // Null for the default limit, which every search object shares; otherwise made when the limit
     // is set and never changed after, so copies share it too.
     std::shared_ptr<pcre2_real_match_context_32> m_matchContext;
-    std::shared_ptr<const std::u32string> m_subject;
+    std::shared_ptr<const std::u32string> m_subject; // the text searched, when this object keeps it
+    std::u32string_view m_text;                        // the text searched
     mutable std::mutex m_compiledMutex; // guards m_compiled, which copies fill in on a template
     mutable std::shared_ptr<const CompiledRegex> m_compiled; // null until needed after a change
     mutable std::atomic<const CompiledRegex*> m_ready{nullptr}; // m_compiled once made, read without the lock

@@ -5,7 +5,7 @@
 #include "platform/RegexSearch.h"
 
 #include <cstdio>
-#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -28,8 +28,8 @@ struct Found {
     double milliseconds = 0;
 };
 
-// The search is compiled before the clock starts.
-Found findAll(RegexSearch& search, const std::shared_ptr<const std::u32string>& subject)
+// The search is compiled before the clock starts; it reads the buffer's text in place.
+Found findAll(RegexSearch& search, std::u32string_view subject)
 {
     if (!search.isValid()) {
         std::fprintf(stderr, "invalid pattern: %s\n", search.errorMessage().c_str());
@@ -37,20 +37,10 @@ Found findAll(RegexSearch& search, const std::shared_ptr<const std::u32string>& 
     }
     Found found;
     const auto start = Measure::Clock::now();
-    for (auto match = search.search(subject, 0); match; match = search.search())
+    for (auto match = search.searchView(subject, 0); match; match = search.search())
         ++found.matches;
     found.milliseconds = Measure::millisecondsSince(start);
     return found;
-}
-
-// The search takes its text as a string of its own: copying the text out of the storage is timed
-// on its own.
-std::shared_ptr<const std::u32string> copySubject(ModelDocument& document)
-{
-    const auto start = Measure::Clock::now();
-    auto subject = std::make_shared<const std::u32string>(document.buffer.contiguousText());
-    Measure::figure("subject_copy_ms", Measure::millisecondsSince(start), "ms");
-    return subject;
 }
 
 } // namespace
@@ -59,7 +49,8 @@ int runFindLiteral(const std::string& file)
 {
     ModelDocument document;
     document.load(file);
-    const auto subject = copySubject(document);
+    // The gap goes to the end once, before the clock: the text is then one run, searched where it lies.
+    const std::u32string_view subject = document.buffer.contiguousText();
 
     RegexSearch search(literalPattern(U"long"));
     search.setCaseSensitive(true);
@@ -78,7 +69,8 @@ int runFindRegex(const std::string& file)
 {
     ModelDocument document;
     document.load(file);
-    const auto subject = copySubject(document);
+    // The gap goes to the end once, before the clock: the text is then one run, searched where it lies.
+    const std::u32string_view subject = document.buffer.contiguousText();
 
     RegexSearch search(U"\\bGOSUB\\s+[0-9]+");
     search.setCaseSensitive(true);

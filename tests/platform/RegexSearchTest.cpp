@@ -188,3 +188,25 @@ TEST(RegexSearch, APieceOfATextIsSearchedAsACopyOfIt)
         }
     }
 }
+
+// A find over a document searches its buffer in place: the same matches as on a copy, groups
+// read from the buffer, and the search continued in it.
+TEST(RegexSearch, SearchesATextKeptElsewhereAsACopy)
+{
+    const std::u32string text = U"GOSUB 10\nx GOSUB  200 gosub 3";
+    const std::u32string_view view(text);
+    RegexSearch onCopy(U"\\bGOSUB\\s+([0-9]+)");
+    RegexSearch inPlace(onCopy);
+    onCopy.setCaseSensitive(true);
+    inPlace.setCaseSensitive(true);
+    auto expected = onCopy.search(text, 1);
+    auto got = inPlace.searchView(view, 1);
+    for (; expected || got; expected = onCopy.search(), got = inPlace.search()) {
+        ASSERT_TRUE(expected && got);
+        EXPECT_EQ(got->start(), expected->start());
+        EXPECT_EQ(got->text(), expected->text());
+        EXPECT_EQ(got->subExpressionString(1), expected->subExpressionString(1));
+        EXPECT_EQ(got->subject().data(), text.data());
+    }
+    EXPECT_FALSE(inPlace.searchView(view, static_cast<int>(text.size()) + 1));
+}
