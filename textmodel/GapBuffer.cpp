@@ -54,24 +54,31 @@ int GapBuffer::getByteAt(int offset) const
 
 std::u32string GapBuffer::getText(int offset, int count) const
 {
+    std::u32string text;
+    readText(offset, count, text);
+    return text;
+}
+
+void GapBuffer::readText(int offset, int count, std::u32string& into) const
+{
+    into.clear();
     if (count < 1 || Length() == 0)
-        return {};
+        return;
     checkBounds(offset);
     // Cutting first keeps offset + count from overflowing and a huge count from allocating room
     // the text does not have.
     count = std::min(count, Length() - offset);
-    if (offset + count <= gapStart || offset >= gapStart)
-        return buffer->StringValue(physicalIndex(offset), count);
-
-    // The range holds the gap's start: the part in front of the gap, then the part behind it,
-    // copied once each into the result.
-    const auto front = static_cast<std::size_t>(gapStart - offset);
     const char32_t* const units = buffer->Data();
-    std::u32string text;
-    text.reserve(static_cast<std::size_t>(count));
-    text.append(units + offset, front);
-    text.append(units + gapEnd(), static_cast<std::size_t>(count) - front);
-    return text;
+    if (offset + count <= gapStart || offset >= gapStart) {
+        into.append(units + physicalIndex(offset), static_cast<std::size_t>(count));
+        return;
+    }
+    // The range holds the gap's start: the part in front of the gap, then the part behind it,
+    // copied once each.
+    const auto front = static_cast<std::size_t>(gapStart - offset);
+    into.reserve(static_cast<std::size_t>(count));
+    into.append(units + offset, front);
+    into.append(units + gapEnd(), static_cast<std::size_t>(count) - front);
 }
 
 void GapBuffer::insert(int offset, const std::u32string& text)

@@ -31,6 +31,9 @@ public:
     virtual int getByteAt(int offset) const;
     // count characters from offset on, cut at the end of the text.
     virtual std::u32string getText(int offset, int count) const;
+    // The same into a text of the caller's, whose room is reused: reading line after line then
+    // allocates nothing.
+    void readText(int offset, int count, std::u32string& into) const;
     virtual void insert(int offset, const std::u32string& text);
     // False, changing nothing, for an offset outside 0..Length() or an empty text.
     virtual bool remove(int offset, int count);

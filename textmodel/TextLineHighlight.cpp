@@ -55,7 +55,7 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
     }
     thread_local LineScratch scratch;
     std::u32string& text = scratch.text;
-    text.assign(buffer.getText(Offset(), Length())); // into the room of the lines before
+    buffer.readText(Offset(), Length(), text); // into the room of the lines before
     const auto lineLength = static_cast<std::size_t>(Length());
     // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
     text.push_back(U'\r');
