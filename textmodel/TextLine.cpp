@@ -15,11 +15,18 @@ const std::u32string* sharedTabText(int width)
     static std::mutex mutex;
     static std::map<int, std::u32string> texts; // node-based: the texts never move
     const int n = width < 1 ? 0 : width;
+    // A table's lines nearly all have one width: each thread remembers the last one it asked for.
+    thread_local int lastWidth = -1;
+    thread_local const std::u32string* lastText = nullptr;
+    if (n == lastWidth)
+        return lastText;
     const std::lock_guard<std::mutex> lock(mutex);
     auto it = texts.find(n);
     if (it == texts.end())
         it = texts.emplace(n, std::u32string(static_cast<std::size_t>(n), U' ')).first;
-    return &it->second;
+    lastWidth = n;
+    lastText = &it->second;
+    return lastText;
 }
 
 } // namespace
