@@ -331,3 +331,96 @@ TEST_F(LineManagerUpdateTest, RandomEditsKeepTheTableEqualToAFreshSplit)
     }
     QCoreApplication::processEvents();
 }
+
+// The same over a table of many blocks: edits anywhere, pastes and removals of hundreds of lines,
+// folds, and lines made here and there while most stay unmade. The table is read without making
+// its lines, and the lines made so far must still know their places.
+TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqualToAFreshSplit)
+{
+    std::mt19937 random(20261212);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto randomLines = [&](int count) {
+        const std::u32string endings[] = {U"\n", U"\r\n", U"\r"};
+        std::u32string text;
+        for (int i = 0; i < count; ++i)
+            text += std::u32string(static_cast<std::size_t>(pick(0, 12)), i % 7 == 0 ? U'{' : i % 11 == 0 ? U'}' : U'x') +
+                    endings[static_cast<std::size_t>(pick(0, 2))];
+        return text;
+    };
+    const auto unmadeLayout = [&] {
+        Layout result;
+        for (int i = 0; i < table->Count(); ++i)
+            result.emplace_back(table->lines.startOf(i), table->lines.lengthOf(i), table->lines.delimiterLengthOf(i));
+        return result;
+    };
+
+    // Block marks on a few lines at a time, as the highlighter leaves them on the lines it reached.
+    load(U"");
+    markBlocks();
+    const auto markSomeBlocks = [&] {
+        for (int k = 0; k < 20; ++k) {
+            const int i = pick(0, table->Count() - 1);
+            TextLine& line = *table->getLine(i);
+            line.UpdateIndentationState(blocks, U"", buffer.getText(line.Offset(), line.Length() - line.delimiterLength));
+        }
+    };
+    const auto hiddenLines = [&] {
+        int hidden = 0;
+        for (int i = 0; i < table->Count(); ++i)
+            hidden += table->lines.peek(i) && !table->lines.peek(i)->visible ? 1 : 0;
+        return hidden;
+    };
+    load(randomLines(3000));
+    std::vector<LineManager::LinePtr> made;
+    int stepsWithFolds = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int length = buffer.Length();
+        const int offset = pick(0, length);
+        const int shape = pick(0, 9);
+        int removed = 0;
+        std::u32string inserted;
+        if (shape < 4) {
+            inserted = std::u32string(1, U"x\n{"[pick(0, 2)]);
+        } else if (shape < 6) {
+            removed = pick(1, 3);
+        } else if (shape < 8) {
+            inserted = randomLines(pick(1, 700)); // a paste that may cut its block in pieces
+        } else {
+            removed = pick(100, 8000); // a removal across blocks
+        }
+        removed = std::min(removed, length - offset);
+        if (removed == 0 && inserted.empty())
+            continue;
+        edit(offset, removed, inserted, pick(0, 1) == 1);
+        const Layout expected = freshLayout();
+        ASSERT_EQ(unmadeLayout(), expected) << "step " << step;
+        for (const auto& line : made) {
+            const int i = table->findLineNumberForOffset(line->Offset());
+            if (table->lines.peek(i) == line.get()) {
+                ASSERT_EQ(line->Offset(), std::get<0>(expected[static_cast<std::size_t>(i)])) << "step " << step;
+                ASSERT_EQ(line->Length(), std::get<1>(expected[static_cast<std::size_t>(i)])) << "step " << step;
+            }
+        }
+        int longest = 0;
+        for (const auto& [start, lineLength, delimiter] : expected)
+            longest = std::max(longest, lineLength);
+        ASSERT_EQ(table->getLongestLine()->Length(), longest) << "step " << step;
+
+        made.push_back(table->getLine(pick(0, table->Count() - 1)));
+        markSomeBlocks();
+        if (pick(0, 2) == 0)
+            table->toggleLineFolding(pick(0, table->Count() - 1));
+        if (pick(0, 4) == 0) {
+            const int target = pick(0, table->Count() - 1);
+            table->revealLine(target);
+            ASSERT_TRUE(table->getLine(target)->visible) << "step " << step;
+        }
+        ASSERT_EQ(table->invisibleLines(), hiddenLines()) << "step " << step;
+        stepsWithFolds += table->invisibleLines() > 0 ? 1 : 0;
+        if (buffer.Length() > 200000 || table->Count() < 1000)
+            load(randomLines(3000));
+    }
+    // The walk went through folded states, or it proved little about them.
+    EXPECT_GT(stepsWithFolds, 30);
+    QCoreApplication::processEvents();
+}
