@@ -1,10 +1,10 @@
 // Fuzz target: the highlighting engine under a small definition and a document, both made from
-// the input (DefinitionSpec's lines, "--", the document). Every line, highlighted top down with
+// the input (DefinitionRecipe's lines, "--", the document). Every line, highlighted top down with
 // the context the line above left open, must come back without an exception, covered exactly by
 // its segments; where the definition's patterns mean alone what they mean combined, the
 // segments must be those that searching each pattern on its own gives.
 
-#include "DefinitionSpec.h"
+#include "DefinitionRecipe.h"
 #include "FuzzApplication.h"
 #include "FuzzCheck.h"
 #include "HighlightOracle.h"
@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     ensureApplication();
     MessageCenter::resetForTests();
-    std::u32string spec;
+    std::u32string recipe;
     std::u32string document;
-    DefinitionSpec::split(decodeInput(data, size), spec, document);
+    DefinitionRecipe::split(decodeInput(data, size), recipe, document);
     document.resize(std::min<std::size_t>(document.size(), kMaxDocumentLength));
 
     HighlightDefinition definition;
-    if (!definition.LoadFromXml(DefinitionSpec(spec).toXml()))
+    if (!definition.LoadFromXml(DefinitionRecipe(recipe).toXml()))
         return 0;
     const HighlightOracle oracle(definition);
     bool compare = oracle.applies();

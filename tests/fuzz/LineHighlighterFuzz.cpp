@@ -1,5 +1,5 @@
 // Fuzz target: the background highlighter as the editor drives it, with edits between its runs.
-// The input is DefinitionSpec's lines, "--", the document, then after a line "==" one command a
+// The input is DefinitionRecipe's lines, "--", the document, then after a line "==" one command a
 // line:
 //
 //   e LINE COLUMN REMOVED TEXT   an edit at a place in a line (clamped to the text); TEXT may
@@ -11,7 +11,7 @@
 // After the last command a run follows. Then every line must have the segments and the end
 // context that highlighting the whole text from the top gives.
 
-#include "DefinitionSpec.h"
+#include "DefinitionRecipe.h"
 #include "FuzzApplication.h"
 #include "FuzzCheck.h"
 #include "SegmentRecord.h"
@@ -180,9 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CoopThread::setUnhandledExceptionHandler([](std::exception_ptr e) { Session::failure = e; });
     MessageCenter::resetForTests();
 
-    std::u32string spec;
+    std::u32string recipe;
     std::u32string rest;
-    DefinitionSpec::split(decodeInput(data, size), spec, rest);
+    DefinitionRecipe::split(decodeInput(data, size), recipe, rest);
     const std::u32string separator = U"\n==\n";
     const std::size_t at = rest.find(separator);
     std::u32string document = rest.substr(0, at);
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.resize(std::min<std::size_t>(document.size(), kMaxDocumentLength));
 
     auto definition = std::make_shared<HighlightDefinition>();
-    if (!definition->LoadFromXml(DefinitionSpec(spec).toXml()))
+    if (!definition->LoadFromXml(DefinitionRecipe(recipe).toXml()))
         return 0;
     {
         Session session(definition, document);

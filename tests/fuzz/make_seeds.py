@@ -58,7 +58,7 @@ write("syntax_reader", "fault-match-limit",
                  '<highlightContext name="Runaway" highlightColor="#B0321E"><entryRegEx>(a+)+b</entryRegEx></highlightContext>\n'
                  "</contexts>\n<!--" + "a" * 30 + "!-->\n"))
 
-# ------------------------------------------------------------------ highlight_engine: spec, "--", document
+# ------------------------------------------------------------------ highlight_engine: recipe, "--", document
 
 write("highlight_engine", "ordinary-bundled-definition",
       "V\n--\nSub main(x As Integer) ! says hello\n  If x > 1 Then Print \"big\" Else Print 2.5E3\n"
@@ -150,7 +150,7 @@ write("line_table", "fault-remade-line-in-fold",
 write("line_table", "fault-lines-in-range-int-max", load("ab\ncd\nef") + lines_in_range(1, 255))
 write("line_table", "fault-lines-in-range-to-int-max", load("ab\ncd\nef") + lines_in_range(4, 254))
 
-# ------------------------------------------------------------------ line_highlighter: spec, "--", document, "==", commands
+# ------------------------------------------------------------------ line_highlighter: recipe, "--", document, "==", commands
 
 BLOCK_COMMENT = "S/\\*\nE\\*/\n"
 write("line_highlighter", "ordinary-bundled-definition-edits",

@@ -1,4 +1,4 @@
-#include "DefinitionSpec.h"
+#include "DefinitionRecipe.h"
 
 #include "highlight/SyntaxFileFormat.h"
 #include "platform/TextConvert.h"
@@ -34,27 +34,27 @@ const std::u32string& bundledDefinition()
 
 } // namespace
 
-void DefinitionSpec::split(const std::u32string& input, std::u32string& spec, std::u32string& rest)
+void DefinitionRecipe::split(const std::u32string& input, std::u32string& recipe, std::u32string& rest)
 {
     const std::u32string separator = U"\n--\n";
     if (input.rfind(U"--\n", 0) == 0) {
-        spec.clear();
+        recipe.clear();
         rest = input.substr(3);
         return;
     }
     const std::size_t at = input.find(separator);
     if (at == std::u32string::npos) {
-        spec = input;
+        recipe = input;
         rest.clear();
         return;
     }
-    spec = input.substr(0, at);
+    recipe = input.substr(0, at);
     rest = input.substr(at + separator.size());
 }
 
-DefinitionSpec::DefinitionSpec(const std::u32string& spec)
+DefinitionRecipe::DefinitionRecipe(const std::u32string& recipe)
 {
-    for (const std::u32string& line : linesOf(spec)) {
+    for (const std::u32string& line : linesOf(recipe)) {
         if (line.empty())
             continue;
         const char32_t tag = line.front();
@@ -111,7 +111,7 @@ DefinitionSpec::DefinitionSpec(const std::u32string& spec)
     }
 }
 
-DefinitionSpec::Context& DefinitionSpec::lastContext()
+DefinitionRecipe::Context& DefinitionRecipe::lastContext()
 {
     std::vector<Context>* list = &mContexts;
     for (const std::size_t i : mNesting)
@@ -126,7 +126,7 @@ DefinitionSpec::Context& DefinitionSpec::lastContext()
     return list->back();
 }
 
-void DefinitionSpec::addContext(Context context)
+void DefinitionRecipe::addContext(Context context)
 {
     std::vector<Context>* list = &mContexts;
     for (const std::size_t i : mNesting)
@@ -134,7 +134,7 @@ void DefinitionSpec::addContext(Context context)
     list->push_back(std::move(context));
 }
 
-std::u32string DefinitionSpec::toXml() const
+std::u32string DefinitionRecipe::toXml() const
 {
     if (mBundled)
         return bundledDefinition();

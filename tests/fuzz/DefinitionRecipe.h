@@ -16,15 +16,15 @@
 // Patterns are taken as they stand (no escapes; a pattern cannot hold an LF) and empty ones are
 // left out; other lines are ignored. Every context gets a colour of its own, so that the colour
 // of a segment tells which context made it.
-class DefinitionSpec {
+class DefinitionRecipe {
 public:
-    // Input laid out as spec lines, a line "--", then the rest (the document, and whatever a
-    // target reads after it). Without a "--" line everything is spec.
-    static void split(const std::u32string& input, std::u32string& spec, std::u32string& rest);
+    // Input laid out as recipe lines, a line "--", then the rest (the document, and whatever a
+    // target reads after it). Without a "--" line everything is recipe.
+    static void split(const std::u32string& input, std::u32string& recipe, std::u32string& rest);
 
-    explicit DefinitionSpec(const std::u32string& spec);
+    explicit DefinitionRecipe(const std::u32string& recipe);
 
-    // The syntax-definition file of the spec.
+    // The syntax-definition file of the recipe.
     std::u32string toXml() const;
 
     static constexpr unsigned kDefaultColor = 0x010101;
