@@ -123,7 +123,6 @@ void LineManager::noteLineEnding(bool& seen, int delimiterLength, bool cr)
 
 int LineManager::createLines(int index, int offset, int length, int indent, int continuedFromLine, bool mark)
 {
-
     // The unterminated rest only exists at the end of the table: everywhere else callers pass
     // whole lines, whose text ends with a line ending.
     const bool atEnd = index >= Count();
@@ -131,7 +130,7 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
     // document costs a few bytes a line.
     const bool plain = indent == 0 && continuedFromLine == -1 && !mark;
     std::vector<LineList::NewLine> made;
-    std::vector<LinePtr> objects;
+    std::vector<LinePtr> marked; // the lines made, when they are to be marked
     int count = 0;
     int sum = 0;
     const auto addLine = [&](int lineLength, int delimiter) {
@@ -140,7 +139,8 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
         LinePtr line;
         if (!plain) {
             line = std::make_shared<TextLine>(offset + sum, lineLength, delimiter, mTabwidth, indent, continuedFromLine);
-            objects.push_back(line);
+            if (mark)
+                marked.push_back(line);
         }
         // The recorded longest line moves with the lines after each insertion.
         const int at = index + count;
@@ -176,10 +176,8 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
         lines.insert(index, std::move(made));
     // The last line made keeps the unmarked state of a new line: a single re-made line is marked
     // through its length change on the one-character paths instead.
-    if (mark) {
-        for (std::size_t i = 0; i + 1 < objects.size(); ++i)
-            objects[i]->isDirty = true;
-    }
+    for (std::size_t i = 0; i + 1 < marked.size(); ++i)
+        marked[i]->isDirty = true;
     return count;
 }
 
