@@ -492,6 +492,18 @@ protected:
         editor->clearRecords();
     }
 
+    // Seeded random edits: a test seeds the generator and names the characters of its texts.
+    std::mt19937 random;
+    std::u32string alphabet;
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    std::u32string randomText(int length)
+    {
+        std::u32string text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+        return text;
+    }
+
     void editAndHighlight(const TextEdit& e, const std::u32string& ending)
     {
         std::u32string inserted;
@@ -536,15 +548,8 @@ TEST_F(LineHighlighterAfterEditTest, EditsThatReSplitALineLeaveTheColouringOfAHi
 // are highlighted before the lines above them.
 TEST_F(LineHighlighterAfterEditTest, RandomEditsLeaveTheColouringOfAHighlightingFromTheTop)
 {
-    std::mt19937 random(20240917);
-    const std::u32string alphabet = U"a //**\r\n\n";
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const auto randomText = [&](int length) {
-        std::u32string text;
-        for (int i = 0; i < length; ++i)
-            text += alphabet[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
-        return text;
-    };
+    random.seed(20240917);
+    alphabet = U"a //**\r\n\n";
 
     editor->maxVisibleLines = 3;
     loadAndHighlight(randomText(40));
@@ -576,15 +581,8 @@ TEST_F(LineHighlighterAfterEditTest, RandomEditsLeaveTheColouringOfAHighlighting
 // Several edits before the thread runs leave lines pending while lines come and go above them.
 TEST_F(LineHighlighterAfterEditTest, EditsWhileLinesArePendingLeaveTheColouringOfAHighlightingFromTheTop)
 {
-    std::mt19937 random(20261212);
-    const std::u32string alphabet = U"a /**/\n\n";
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const auto randomText = [&](int length) {
-        std::u32string text;
-        for (int i = 0; i < length; ++i)
-            text += alphabet[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
-        return text;
-    };
+    random.seed(20261212);
+    alphabet = U"a /**/\n\n";
 
     editor->maxVisibleLines = 2;
     loadAndHighlight(randomText(30));
