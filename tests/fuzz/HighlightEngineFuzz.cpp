@@ -9,6 +9,7 @@
 #include "FuzzCheck.h"
 #include "HighlightOracle.h"
 #include "LineCoverage.h"
+#include "SegmentRecord.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/RegexException.h"
 #include "textmodel/GapBuffer.h"
@@ -22,11 +23,6 @@ namespace {
 // Enough for every shape of line and context carry; more only makes each run slower.
 constexpr int kMaxDocumentLength = 2000;
 constexpr int kMaxLines = 40;
-
-std::string nameOf(const std::shared_ptr<HighlightContext>& context)
-{
-    return context ? TextConvert::toUtf8(context->Name()) : std::string("none");
-}
 
 } // namespace
 
@@ -74,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const std::vector<SegmentRecord> actual = SegmentRecord::of(segments);
-        FUZZ_CHECK(actual == expected, "line " << i << " " << shown(text) << " from context " << nameOf(in)
+        FUZZ_CHECK(actual == expected, "line " << i << " " << shown(text) << " from context " << contextName(in)
                                                << "\nsegments:\n" << SegmentRecord::describe(actual)
                                                << "searching each pattern alone gives:\n"
                                                << SegmentRecord::describe(expected));
-        FUZZ_CHECK(open == expectedOpen, "line " << i << " " << shown(text) << " leaves " << nameOf(open)
+        FUZZ_CHECK(open == expectedOpen, "line " << i << " " << shown(text) << " leaves " << contextName(open)
                                                  << " open, searching each pattern alone leaves "
-                                                 << nameOf(expectedOpen));
+                                                 << contextName(expectedOpen));
     }
     return 0;
 }

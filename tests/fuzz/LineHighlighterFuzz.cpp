@@ -74,11 +74,6 @@ std::vector<int> numbersOf(const std::u32string& arguments, int count, std::u32s
     return numbers;
 }
 
-std::string nameOf(const std::shared_ptr<HighlightContext>& context)
-{
-    return context ? TextConvert::toUtf8(context->Name()) : std::string("none");
-}
-
 class Session {
 public:
     Session(std::shared_ptr<const HighlightDefinition> definition, const std::u32string& document)
@@ -160,8 +155,8 @@ public:
             // An empty last line keeps whatever context it had: nothing below reads it.
             if (expected.Length() > 0)
                 FUZZ_CHECK(actual.Context == expected.Context,
-                           "line " << i << " " << shown(text) << " ends in " << nameOf(actual.Context)
-                                   << " after the runs, in " << nameOf(expected.Context) << " from the top");
+                           "line " << i << " " << shown(text) << " ends in " << contextName(actual.Context)
+                                   << " after the runs, in " << contextName(expected.Context) << " from the top");
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "highlight/HighlightContext.h"
+#include "platform/TextConvert.h"
 #include "textmodel/TextPlaceholder.h"
 #include "textmodel/TextSegment.h"
 
@@ -51,3 +53,9 @@ struct SegmentRecord {
         return out.str();
     }
 };
+
+// The name of a context left open, for messages; "none" for no context.
+inline std::string contextName(const std::shared_ptr<HighlightContext>& context)
+{
+    return context ? TextConvert::toUtf8(context->Name()) : std::string("none");
+}

@@ -42,11 +42,6 @@ std::u32string linesToHighlight(const std::u32string& file)
     return result;
 }
 
-std::string nameOf(const std::shared_ptr<HighlightContext>& context)
-{
-    return context ? TextConvert::toUtf8(context->Name()) : std::string("none");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -88,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(before == after, "line " << i << " " << shown(text) << " as loaded:\n"
                                             << SegmentRecord::describe(before) << "after a save and a reload:\n"
                                             << SegmentRecord::describe(after));
-        FUZZ_CHECK(nameOf(firstOpen) == nameOf(secondOpen),
-                   "line " << i << " " << shown(text) << " leaves " << nameOf(firstOpen)
-                           << " open as loaded, " << nameOf(secondOpen) << " after a save and a reload");
+        FUZZ_CHECK(contextName(firstOpen) == contextName(secondOpen),
+                   "line " << i << " " << shown(text) << " leaves " << contextName(firstOpen)
+                           << " open as loaded, " << contextName(secondOpen) << " after a save and a reload");
         checkLineCoverage(a, buffer, i, plain);
         checkLineCoverage(b, buffer, i, plain);
     }
