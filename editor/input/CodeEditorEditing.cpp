@@ -1,0 +1,153 @@
+// Every change of the text but a whole new one: insertions and replacements (private_replace) and
+// removals (private_remove). Both change the buffer and the line table together under the lines
+// lock, leave one undo record, move the selection, start the highlighter and tell the owner.
+#include "editor/view/CodeEditor.h"
+
+#include "editor/input/UndoManager.h"
+#include "editor/input/UndoableDelete.h"
+#include "editor/input/UndoableReplace.h"
+#include "highlight/LinesLock.h"
+#include "platform/Beep.h"
+#include "platform/Exceptions.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+constexpr char32_t returnKey = U'\r';
+constexpr char32_t enterKey = U'\x03';
+const std::u32string closingBrackets = U")]}";
+
+// A typed Return or Enter stands for the document's line ending.
+bool isLoneLineBreakKey(const std::u32string& text)
+{
+    return text.size() == 1 && (text[0] == returnKey || text[0] == enterKey);
+}
+
+void requireRangeInText(int offset, int length, int textLength)
+{
+    if (offset < 0 || length < 0 || offset > textLength || length > textLength - offset)
+        throw OutOfBoundsException("Tried to replace outside the text.\nText length = " + std::to_string(textLength)
+                                   + ", offset = " + std::to_string(offset) + ", length = " + std::to_string(length));
+}
+} // namespace
+
+void CodeEditor::private_replace(int offset, int length, const std::u32string& text, bool markDirty, int eventID,
+                                 bool keepSelection, bool noBracketMatch)
+{
+    if (ReadOnly()) {
+        Beep::beep();
+        return;
+    }
+    const bool replaying = UndoMgr()->IsUndoing();
+    std::u32string inserted = text;
+    std::u32string replaced;
+    {
+        const LinesLock lock(*this);
+        const std::shared_ptr<GapBuffer> storage = TextStorage();
+        const std::shared_ptr<LineManager> table = lines();
+        // A replay puts back exactly the text it recorded, whatever the line ending is now.
+        if (!replaying && isLoneLineBreakKey(inserted))
+            inserted = table->lineEnding;
+        // Checked before anything is recorded, so that a refused change leaves no record behind.
+        requireRangeInText(offset, length, storage->Length());
+        replaced = length > 0 ? storage->getText(offset, length) : std::u32string();
+        auto attributes = table->getAttributesOfLinesInRange(offset, length);
+        if (eventID < 0)
+            eventID = CurrentEventID;
+        UndoMgr()->Push(std::make_shared<UndoableReplace>(this, offset, length, replaced, inserted,
+                                                          std::move(attributes), CaretPos(), eventID));
+        storage->replace(offset, length, inserted);
+        table->replace(offset, length, inserted, markDirty);
+
+        const int oldLength = static_cast<int>(replaced.size());
+        const int newLength = static_cast<int>(inserted.size());
+        if (!keepSelection) {
+            changeSelection(offset + newLength, 0, false);
+        } else if (oldLength != newLength) {
+            const int unchanged = std::min(oldLength, newLength);
+            int start = SelStart();
+            int end = SelStart() + SelLength();
+            if (offset + unchanged <= end)
+                end = std::max(offset, end + newLength - oldLength);
+            if (offset + unchanged <= start)
+                start = std::max(offset, start + newLength - oldLength);
+            changeSelection(start, std::max(0, end - start), false);
+        }
+    }
+    Highlight();
+    if (replaying)
+        return;
+    HandleTextChanged();
+    if (!replaced.empty())
+        raise(events.TextRemoved, offset, replaced);
+    raise(events.TextInserted, offset, inserted);
+    if (!noBracketMatch && inserted.size() <= 1 && HighlightMatchingBrackets && IsBlockChar(inserted)) {
+        if (closingBrackets.find(inserted) != std::u32string::npos)
+            HighlightOpeningBlock(inserted, offset);
+        else
+            HighlightClosingBlock(inserted, offset);
+    }
+}
+
+void CodeEditor::private_remove(int offset, int length, bool moveCaret)
+{
+    // Held to the end, events included.
+    const LinesLock lock(*this);
+    if (ReadOnly()) {
+        Beep::beep();
+        return;
+    }
+    if (length == 0)
+        return;
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    const int readAt = std::max(offset, 0);
+    const std::u32string removed = storage->getText(readAt, length);
+    auto attributes = lines()->getAttributesOfLinesInRange(readAt, length);
+    const int caretBefore = CaretPos();
+    if (!storage->remove(offset, length))
+        return;
+    raise(events.TextRemoved, offset, removed);
+    UndoMgr()->Push(std::make_shared<UndoableDelete>(this, offset, length, removed, std::move(attributes), caretBefore,
+                                                     CurrentEventID));
+    // The table follows what the buffer really removed, which stops at the end of the text.
+    lines()->remove(offset, static_cast<int>(removed.size()));
+    if (moveCaret)
+        changeSelection(SelStart() - length, 0, false);
+    Highlight();
+    HandleTextChanged();
+}
+
+void CodeEditor::Insert(int offset, const std::u32string& text)
+{
+    private_replace(offset, 0, text, true, -1, false, false);
+}
+
+void CodeEditor::Replace(int offset, int length, const std::u32string& text, bool markDirty)
+{
+    private_replace(offset, length, text, markDirty, -1, false, false);
+}
+
+void CodeEditor::AppendText(const std::u32string& text)
+{
+    Insert(TextStorage()->Length(), text);
+}
+
+void CodeEditor::internalReplace(int offset, int length, const std::u32string& text)
+{
+    const LinesLock lock(*this);
+    if (ReadOnly())
+        return;
+    const std::u32string inserted = isLoneLineBreakKey(text) ? lines()->lineEnding : text;
+    TextStorage()->replace(offset, length, inserted);
+    lines()->replace(offset, length, inserted, false);
+}
+
+void CodeEditor::HandleTextChanged()
+{
+    if (ClearHighlightedRangesOnTextChange)
+        ClearHighlightedCharacterRanges();
+    raise(events.TextChanged);
+}

@@ -1,0 +1,162 @@
+// The selection and the caret: changeSelection, their only writer, and the small operations that
+// read them.
+#include "editor/view/CodeEditor.h"
+
+#include "editor/input/UndoManager.h"
+#include "platform/Beep.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+
+#include <algorithm>
+
+void CodeEditor::changeSelection(int offset, int length, bool doubleClick)
+{
+    const int oldStart = mSelStart;
+    const int oldLength = mSelLength;
+    if (offset == oldStart && length == oldLength)
+        return;
+
+    // Into the text, counted to the right.
+    if (length < 0) {
+        offset += length;
+        length = -length;
+    }
+    const int textLength = TextStorage()->Length();
+    offset = std::clamp(offset, 0, textLength);
+    if (offset + length > textLength)
+        length = textLength - offset;
+
+    const std::shared_ptr<LineManager> table = lines();
+    int line = table->getLineNumberForOffset(offset, 0);
+    LineManager::LinePtr L = table->getLine(line);
+
+    // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
+    if (EnableLineFoldings()) {
+        bool startTookTarget = false;
+        if (offset != oldStart && line != CaretLine() && L && !L->visible) {
+            startTookTarget = true;
+            const int target = oldStart < offset ? table->nextVisibleLine(line) : table->previousVisibleLine(line);
+            if (const auto shown = table->getLine(target)) {
+                offset = offsetForXPos(*shown, caretDesiredColumn());
+                L = shown;
+                line = target;
+                if (length >= 1)
+                    length = oldStart + oldLength - offset;
+            }
+        }
+        if (!startTookTarget && length >= 1 && length != oldLength) {
+            const int endLine = table->getLineNumberForOffset(offset + length, 0);
+            const auto E = table->getLine(endLine);
+            if (E && !E->visible) {
+                const int target = oldLength < length ? table->nextVisibleLine(endLine)
+                                                      : table->previousVisibleLine(endLine);
+                if (const auto shown = table->getLine(target))
+                    length = offsetForXPos(*shown, caretDesiredColumn()) - offset;
+            }
+        }
+    }
+
+    // Never between the CR and the LF of a line ending.
+    if (L && offset > L->Offset() + L->Length() - L->delimiterLength) {
+        offset = oldStart < offset ? L->Offset() + L->Length() : L->Offset() + L->Length() - L->delimiterLength;
+        line = table->getLineNumberForOffset(offset, 0);
+        L = table->getLine(line);
+    }
+
+    // Placeholders are selected whole: a moving end steps over one, a caret inside one selects it.
+    std::shared_ptr<TextPlaceholder> selectedPlaceholder;
+    if (L && offset != oldStart) {
+        if (const auto ph = L->PlaceholderForOffset(offset)) {
+            if (length == 0) {
+                offset = L->Offset() + ph->Offset();
+                length = ph->Length();
+                selectedPlaceholder = ph;
+            } else if (oldStart < offset) {
+                offset = L->Offset() + ph->Offset() + ph->Length();
+                length = length - ph->Length() + 1;
+            } else {
+                offset = L->Offset() + ph->Offset();
+                length = length + ph->Length() - 1;
+            }
+        }
+    } else if (L) {
+        const int end = offset + length;
+        if (const auto E = table->getLine(table->getLineNumberForOffset(end, 0))) {
+            if (const auto ph = E->PlaceholderForOffset(end)) {
+                if (length < oldLength)
+                    length = std::max(length - ph->Length() + 1, 0);
+                else if (length > oldLength)
+                    length = length + ph->Length() - 1;
+            }
+        }
+    }
+
+    // A start that jumped over a placeholder can leave the length below zero: nothing is selected.
+    length = std::max(length, 0);
+    mSelStart = offset;
+    mSelLength = length;
+
+    // The caret stays inside a selection made from it, as its anchor; otherwise it goes to the start.
+    if (length == 0 || CaretPos() < offset || CaretPos() > offset + length) {
+        if (line != CaretLine()) {
+            InvalidateLine(CaretLine());
+            mCaretline = table->getLineNumberForOffset(offset, 0);
+        }
+        mCaretPos = offset;
+        ViewToCharPos(CaretLine(), CaretPos());
+    }
+    enableBlinker(length == 0);
+
+    if (!UndoMgr()->IsUndoing()) {
+        raise(events.SelChanged, line + 1, offset - (L ? L->Offset() : 0), length);
+        if (selectedPlaceholder) {
+            const std::u32string label = TextStorage()->getText(L->Offset() + selectedPlaceholder->textRange.Offset(),
+                                                                selectedPlaceholder->textRange.Length());
+            raise(events.PlaceholderSelected, label, line, table->getLine(line), selectedPlaceholder, doubleClick);
+        }
+    }
+
+    if (length == 0 && EnableAutocomplete) {
+        trailingSuggestion.clear();
+        if (L && CaretPos() == L->Offset() + L->Length() - L->delimiterLength)
+            AutocompleteEOL();
+        InvalidateLine(CaretLine());
+    }
+}
+
+int CodeEditor::CaretColumn()
+{
+    const auto line = lines()->getLine(CaretLine());
+    return line ? CaretPos() - line->Offset() : 0;
+}
+
+void CodeEditor::updateDesiredColumn(int charPos)
+{
+    if (lines()->Count() < 1)
+        return;
+    desiredColumnCharPos = charPos < 0 ? CaretPos() : charPos;
+}
+
+void CodeEditor::SelectLine(int lineIndex, bool redraw)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (lineIndex < 0 || lineIndex >= table->Count()) {
+        Beep::beep();
+        return;
+    }
+    auto line = table->getLine(lineIndex);
+    if (!line->visible) {
+        table->revealLine(lineIndex);
+        line = table->getLine(lineIndex);
+    }
+    changeSelection(line->Offset(), line->Length() - line->delimiterLength, false);
+    if (redraw)
+        Redraw(false);
+}
+
+void CodeEditor::getFieldXY(int& x, int& y)
+{
+    const QPoint corner = mapToGlobal(QPoint(0, 0));
+    x = corner.x();
+    y = corner.y();
+}

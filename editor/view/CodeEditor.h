@@ -1,0 +1,471 @@
+#pragma once
+
+#include "editor/view/CodeEditorEvents.h"
+#include "highlight/HighlighterOwner.h"
+#include "platform/Color.h"
+#include "textmodel/DataRange.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+
+class AutocompleteOptions;
+class CaretBlinker;
+class CharSelection;
+class CharSelectionManager;
+class GapBuffer;
+class HighlightDefinition;
+class LineHighlighter;
+class LineManager;
+class Message;
+class ModifiedLineRangeManager;
+class QScrollBar;
+class QTimer;
+class SuggestionWindow;
+class TextLine;
+class UndoManager;
+
+// The code-editor control: one document's text in a gap buffer with its line table on top, its
+// undo history, its highlighter, and everything needed to show and edit it. The owner window
+// binds handlers to `events`, calls Event_Open() (the first show does it if nobody did) and
+// Event_Close() from its closeEvent, hands over its scroll bars and reads and sets the
+// properties below; the control tells it everything through the events.
+//
+// Main thread only, except the members the highlighter calls (HighlighterOwner). Every change of
+// the text runs under the lines lock (a LinesLock on this control), so the highlighter, which
+// takes the same lock, never sees half a change. Only changeSelection writes the selection and
+// the caret.
+//
+// Members are grouped by subject; each group names the file that holds it.
+class CodeEditor : public QWidget, public HighlighterOwner {
+    Q_OBJECT
+
+public:
+    // Dropped raw data of this type carries an object's identifier.
+    static constexpr const char* objectIdMimeType = "application/x-quorvel-objectid";
+    // A text of more lines than this switches folding off while it is loaded.
+    static constexpr int maxLinesForFolding = 15000;
+
+    explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
+
+    CodeEditorEvents events;
+
+    // --- lifecycle (CodeEditor.cpp)
+    void Event_Open();
+    void Event_Close();
+
+    // --- class-level
+    // The control that got the focus last; cleared only by that control's Close.
+    static CodeEditor* CurrentFocusedField() { return mCurrentfocusedfield.data(); }
+
+    // --- owned objects, made on first use (CodeEditor.cpp)
+    std::shared_ptr<UndoManager> UndoMgr();
+    void setUndoMgr(std::shared_ptr<UndoManager> manager) { mUndomgr = std::move(manager); }
+    DataRange& VisibleLineRange() override;
+    void setVisibleLineRange(const DataRange& range) { mVisibleLineRange = std::make_unique<DataRange>(range); }
+
+    // --- the text and the selection (CodeEditor.cpp)
+    std::u32string Text();
+    void setText(const std::u32string& text);
+    int TextLength();
+    std::u32string SelText();
+    void setSelText(const std::u32string& text);
+    int SelStart() const { return mSelStart; }
+    void setSelStart(int value);
+    int SelLength() const { return mSelLength; }
+    void setSelLength(int value);
+    int CaretPos() const { return mCaretPos; }
+    void setCaretPos(int value);
+    int CaretLine() const { return mCaretline; }
+    QString Stats();
+
+    // --- display and behaviour settings (CodeEditor.cpp)
+    Color BackColor() const { return mBackColor; }
+    void setBackColor(Color value);
+    bool Border() const { return mDrawFrame; }
+    void setBorder(bool value);
+    Color BorderColor() const { return mFrameColor; }
+    void setBorderColor(Color value);
+    Color CaretColor() const { return mCaretColor; }
+    void setCaretColor(Color value);
+    Color DirtyLinesColor() const { return mDirtylinescolor; }
+    void setDirtyLinesColor(Color value);
+    bool DisplayDirtyLines() const { return mDisplaydirtylines; }
+    void setDisplayDirtyLines(bool value);
+    bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
+    void setDisplayInvisibleCharacters(bool value);
+    bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
+    void setDisplayLineNumbers(bool value);
+    bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
+    void setDisplayRightMarginMarker(bool value);
+    Color GutterBackgroundColor() const { return mGutterBackgroundColor; }
+    void setGutterBackgroundColor(Color value);
+    Color GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
+    void setGutterSeparationLineColor(Color value);
+    bool IgnoreRepaint() const { return mIgnorerepaint; }
+    void setIgnoreRepaint(bool value) { mIgnorerepaint = value; }
+    bool IndentVisually() const override { return mIndentVisually; }
+    void setIndentVisually(bool value);
+    bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
+    void setKeepEntireTextIndented(bool value);
+    int LeftMarginOffset() const { return mLeftMarginOffset; }
+    void setLeftMarginOffset(int value);
+    Color LineNumbersColor() const { return mLineNumbersColor; }
+    void setLineNumbersColor(Color value);
+    QString LineNumbersTextFont() const { return mLinenumberstextfont; }
+    void setLineNumbersTextFont(const QString& value);
+    int LineNumbersTextSize() const { return mLinenumberstextsize; }
+    void setLineNumbersTextSize(int value);
+    bool ReadOnly() const { return mReadOnly; }
+    void setReadOnly(bool value);
+    int RightMarginAtPixel();
+    void setRightMarginAtPixel(int value);
+    int TabWidth() const { return mTabwidth; }
+    void setTabWidth(int value);
+    Color TextColor() const { return mTextColor; }
+    void setTextColor(Color value);
+    QString TextFont() const { return mTextFont; }
+    void setTextFont(const QString& value);
+    Color TextSelectionColor() const { return mTextselectioncolor; }
+    void setTextSelectionColor(Color value);
+    int TextSize() const { return mTextSize; }
+    void setTextSize(int value);
+    bool ThickInsertionPoint() const { return mThickInsertionPoint; }
+    void setThickInsertionPoint(bool value) { mThickInsertionPoint = value; }
+
+    // Public settings read where the control paints, indents, completes and matches brackets.
+    bool AutoCloseBrackets = false;
+    bool AutoIndentNewLines = true;
+    bool AutocompleteAppliesStandardCase = true;
+    Color BracketHighlightColor = 0xFFFF00;
+    bool ClearHighlightedRangesOnTextChange = true;
+    // The next assignment of Text is recorded as one undoable replacement instead of clearing the
+    // history; that assignment sets it back to false.
+    bool disableReset = false;
+    bool EnableAutocomplete = false;
+    // Folding was on when a text of too many lines switched it off; a later text of few enough
+    // lines switches it on again.
+    bool enableLineFoldingSetting = false;
+    bool HighlightBlocksOnMouseOverGutter = false;
+    bool HighlightMatchingBrackets = true;
+    // 0: an oval around the partner bracket; otherwise the partner as a range in BracketHighlightColor.
+    int HighlightMatchingBracketsMode = 0;
+    int IndentPixels = 16;
+    // Outline of the block under the mouse in the gutter.
+    struct BlockOutline {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int startLine = 0;
+    };
+    std::optional<BlockOutline> MouseOverBlock;
+    int RightScrollMargin = 150;
+
+    // --- text and line queries (CodeEditorText.cpp)
+    std::u32string GetLine(int lineIndex);
+    int LineCount();
+    std::u32string LineDelimiter();
+    int LineNumAtCharPos(int offset);
+    int CharPosAtLineNum(int lineIndex);
+    std::u32string Text(int offset, int length);
+    std::shared_ptr<LineManager> private_lines() override;
+
+    // --- text changes (editor/input/CodeEditorEditing.cpp)
+    void private_replace(int offset, int length, const std::u32string& text, bool markDirty, int eventID,
+                         bool keepSelection, bool noBracketMatch);
+    void private_remove(int offset, int length, bool moveCaret);
+    void Insert(int offset, const std::u32string& text);
+    void Replace(int offset, int length, const std::u32string& text, bool markDirty);
+    void AppendText(const std::u32string& text);
+
+    // --- selection (editor/input/CodeEditorSelection.cpp)
+    int CaretColumn();
+    void SelectLine(int lineIndex, bool redraw);
+
+    // --- undo (editor/input/CodeEditorUndo.cpp)
+    void Undo();
+    void Redo();
+    bool CanUndo();
+    bool CanRedo();
+    bool IsDirty();
+    bool IsUndoing();
+    void ResetUndo();
+    void ResetUndoDirtyFlag();
+    int CurrentUndoEventID() const { return CurrentEventID; }
+    void DisableUndoHandling();
+
+    // --- folding (CodeEditorFolding.cpp)
+    bool EnableLineFoldings() const override { return mEnablelinefoldings; }
+    void setEnableLineFoldings(bool value);
+
+    // --- marks (CodeEditorMarks.cpp)
+    void ClearDirtyLines();
+    void ClearHighlightedCharacterRanges();
+
+    // --- redraw scheduling (CodeEditorRedraw.cpp)
+    void InvalidateLine(int lineIndex) override;
+    void InvalidateAllLines();
+    void Redraw(bool force);
+
+    // --- geometry (CodeEditorGeometry.cpp)
+    int MaxVisibleLines() override { return mMaxVisibleLines; }
+
+    // --- highlighting (CodeEditorHighlighting.cpp)
+    std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    void setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition);
+
+    // --- dirty-line work list (CodeEditor.cpp)
+    std::shared_ptr<ModifiedLineRangeManager> modifiedLines() override;
+
+protected:
+    // --- lifecycle hooks of the widget (CodeEditor.cpp)
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    // --- focus (editor/input/CodeEditorKeys.cpp)
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void Event_GotFocus();
+    void Event_LostFocus();
+
+    // Raises an event: calls its handler with this control first, or yields the result type's
+    // empty value when the owner bound none.
+    template <typename Handler, typename... Args>
+    auto raise(const Handler& handler, Args&&... args)
+    {
+        using Result = std::invoke_result_t<const Handler&, CodeEditor&, Args...>;
+        if (!handler)
+            return Result();
+        return handler(*this, std::forward<Args>(args)...);
+    }
+
+    // --- owned objects (CodeEditor.cpp)
+    std::shared_ptr<GapBuffer> TextStorage();
+    void setTextStorage(std::shared_ptr<GapBuffer> storage) { mTextstorage = std::move(storage); }
+    std::shared_ptr<LineManager> lines();
+    void setLines(std::shared_ptr<LineManager> table) { mLines = std::move(table); }
+    void setModifiedLines(std::shared_ptr<ModifiedLineRangeManager> list) { mModifiedlines = std::move(list); }
+    std::shared_ptr<CharSelectionManager> HighlightedRanges();
+    void setHighlightedRanges(std::shared_ptr<CharSelectionManager> ranges) { mHighlightedranges = std::move(ranges); }
+    std::set<int>& BookmarkTable();
+    void setBookmarkTable(std::set<int> table) { mBookmarktable = std::make_unique<std::set<int>>(std::move(table)); }
+    std::set<int>& invalidLines();
+    void setInvalidLines(std::set<int> marks) { mInvalidlines = std::make_unique<std::set<int>>(std::move(marks)); }
+
+    // --- text changes (editor/input/CodeEditorEditing.cpp)
+    // A bare change without undo record, selection, highlighting or events.
+    void internalReplace(int offset, int length, const std::u32string& text);
+    void HandleTextChanged();
+
+    // --- selection (editor/input/CodeEditorSelection.cpp)
+    void changeSelection(int offset, int length, bool doubleClick);
+    void updateDesiredColumn(int charPos);
+    // The control's top-left corner on the screen.
+    void getFieldXY(int& x, int& y);
+
+    // --- messages (CodeEditorMessages.cpp)
+    void receiveMessage(Message& message) override;
+    void LineCountChanged(int count);
+    void MaxLineLengthChanged(int lineIndex);
+
+    // --- geometry (CodeEditorGeometry.cpp)
+    int LineNumOffset() const { return mlineNumOffset; }
+    // Any value has the gutter width measured again.
+    void setLineNumOffset(int) { mlineNumOffset = 0; }
+    int TextHeight() const { return mTextHeight; }
+    void setTextHeight(int value) { mTextHeight = value; }
+    int caretDesiredColumn();
+    int offsetForXPos(const TextLine& line, int x);
+
+    // --- scrolling (CodeEditorScroll.cpp)
+    int ScrollPosition() const { return mscrollPosition; }
+    int ScrollPositionX() const { return mScrollPositionX; }
+    void CalculateMaxHorizontalSB();
+    void CalculateMaxVerticalSB();
+    void ViewToCharPos(int lineIndex, int offset);
+
+    // --- caret (CodeEditorCaret.cpp)
+    void enableBlinker(bool enable);
+
+    // --- highlighting (CodeEditorHighlighting.cpp)
+    void Highlight();
+    void StopHighlighter();
+
+    // --- indentation (editor/input/CodeEditorIndent.cpp)
+    void ReindentText();
+
+    // --- brackets (editor/input/CodeEditorBrackets.cpp)
+    bool IsBlockChar(const std::u32string& text);
+    void HighlightClosingBlock(const std::u32string& bracket, int offset);
+    void HighlightOpeningBlock(const std::u32string& bracket, int offset);
+
+    // --- completion (editor/input/CodeEditorCompletion.cpp)
+    void AutocompleteEOL();
+
+    // --- text, lines and undo
+    // The open undo group: the tick count at which it began; 0 = none.
+    int CurrentEventID = 0;
+    // The last key that changed the text was typed (true) or deleted (false).
+    bool typing = false;
+
+    // --- selection, caret and focus
+    // Text offset whose x is the target column of vertical caret moves.
+    int desiredColumnCharPos = 0;
+    std::shared_ptr<CaretBlinker> caretBlinker;
+    // Keeps the control's own name for its focus state; QWidget::hasFocus is hidden by it.
+    bool hasFocus = false;
+
+    // --- highlighting, symbols and highlighted ranges
+    // The lines that hold document symbols; made when the first symbols arrive.
+    std::unique_ptr<std::unordered_set<std::shared_ptr<TextLine>>> CurrentDocumentSymbols;
+    // The partner bracket to paint as a range when HighlightMatchingBracketsMode is not 0.
+    std::shared_ptr<CharSelection> MatchingBlockHighlight;
+    // Control position of the partner bracket's oval; -1 = none pending.
+    int blockBeginPosX = -1;
+    int blockBeginPosY = -1;
+
+    // --- completion
+    QPointer<SuggestionWindow> currentSuggestionWindow;
+    std::u32string trailingSuggestion;
+    int AutocompleteSuggestionInsertionX = 0;
+
+    // --- view, scrolling and painting
+    QPointer<QScrollBar> horizontalSB;
+    QPointer<QScrollBar> verticalSB;
+    int lastLongestLineLength = 0;
+    float lastLongestLinePixels = 0;
+    // The next paint draws every line in view.
+    bool fullRefresh = false;
+
+    // --- mouse and text drags
+    bool cursorIsIbeam = true;
+    int lastClickTicks = 0;
+    int lastTripleClickTicks = 0;
+    int lastDragTicks = 0;
+    bool DragTextOnDrag = false;
+    int DragTextPos = 0;
+    std::optional<DataRange> DragTextSelection;
+
+    // --- timing shown by Stats, in microseconds
+    double keyDownTime = 0;
+
+private:
+    // Whether the lines of a new text are left unmarked for the highlighter.
+    bool skipsDirtyLinesWhileLoading() const { return loadingDocument && !mSyntaxDefinition; }
+    // The releasing part of Close, shared with a destructor that finds the control still open.
+    void releaseForClose();
+    void repaintAll();
+    // Asks for a repaint of the whole control on the main thread, from any thread.
+    void redrawThreadSafe();
+    // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
+    void replayHistory(bool undo);
+
+    // --- class-level
+    static inline QPointer<CodeEditor> mCurrentfocusedfield;
+    static inline QPointer<CodeEditor> DragSource;
+    static inline QImage mBlockstartimage;
+    static inline QImage mBlockendimage;
+    static inline QImage mBlockfoldedimage;
+    static inline QImage mBookmarkimage;
+    static inline QImage mRightmarginlineimage;
+
+    // --- lifecycle
+    bool mOpened = false;
+    bool mClosed = false;
+    bool mAcceptTabs = false;
+
+    // --- text, lines and undo
+    std::shared_ptr<GapBuffer> mTextstorage;
+    std::shared_ptr<LineManager> mLines;
+    std::shared_ptr<UndoManager> mUndomgr;
+    bool loadingDocument = false;
+
+    // --- selection and caret (written by changeSelection only)
+    int mSelStart = 0;
+    int mSelLength = 0;
+    int mCaretPos = 0;
+    int mCaretline = 0;
+    bool CaretState = false;
+
+    // --- syntax highlighting and highlighted ranges
+    std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
+    std::unique_ptr<LineHighlighter> mHighlighter;
+    std::shared_ptr<ModifiedLineRangeManager> mModifiedlines;
+    std::shared_ptr<CharSelectionManager> mHighlightedranges;
+    std::u32string blockCharsPattern;
+
+    // --- folding and bookmarks
+    bool mEnablelinefoldings = false;
+    std::unique_ptr<std::set<int>> mBookmarktable;
+
+    // --- display and behaviour settings
+    Color mBackColor = 0x000000;
+    Color mTextColor = 0x000000;
+    QString mTextFont;
+    int mTextSize = 0;
+    int mTextHeight = 0;
+    Color mTextselectioncolor = 0x000000;
+    Color mCaretColor = 0x000000;
+    bool mThickInsertionPoint = true;
+    bool mDrawFrame = false;
+    Color mFrameColor = 0x000000;
+    bool mDisplayInvisibleCharacters = false;
+    bool mDisplayLineNumbers = false;
+    bool mDisplaydirtylines = false;
+    Color mDirtylinescolor = 0xFF9999;
+    bool mDisplayrightmarginmarker = false;
+    int mRightmargin = 0;
+    Color mGutterBackgroundColor = 0x000000;
+    Color mGutterSeparationLineColor = 0x000000;
+    Color mLineNumbersColor = 0x000000;
+    QString mLinenumberstextfont = QStringLiteral("System");
+    int mLinenumberstextsize = 9;
+    int mLeftMarginOffset = 0;
+    int mTabwidth = 4;
+    std::u32string mIndentString;
+    bool mIndentVisually = false;
+    bool mKeepEntireTextIndented = false;
+    bool mReadOnly = false;
+    bool mIgnorerepaint = false;
+
+    // --- completion
+    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+    std::u32string OptionForTrailingSuggestion;
+
+    // --- view, scrolling and painting
+    int mscrollPosition = 0;
+    int mScrollPositionX = 0;
+    std::unique_ptr<DataRange> mVisibleLineRange;
+    int mMaxVisibleLines = 0;
+    int mlineNumOffset = 0;
+    std::unique_ptr<std::set<int>> mInvalidlines;
+    bool mRedrawEverything = false;
+    bool mRedrawCaret = false;
+    std::unique_ptr<QTimer> mRedrawTimer;
+    QImage sharedTmpPicture;
+
+    // --- mouse and text drags
+    int lastMouseDownX = 0;
+    int lastMouseDownY = 0;
+    int lastMouseUpX = 0;
+    int lastMouseUpY = 0;
+    bool isDoubleClick = false;
+    bool Dragging = false;
+    int selectedLine = 0;
+
+    // --- timing shown by Stats, in microseconds
+    double redrawTime = 0;
+};
