@@ -221,6 +221,9 @@ public:
 
     // --- geometry (CodeEditorGeometry.cpp)
     int MaxVisibleLines() override { return mMaxVisibleLines; }
+    int TextHeight() const { return mTextHeight; }
+    // Callers store 0 to have the line height measured again.
+    void setTextHeight(int value) { mTextHeight = value; }
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
@@ -285,8 +288,6 @@ protected:
     int LineNumOffset() const { return mlineNumOffset; }
     // Any value has the gutter width measured again.
     void setLineNumOffset(int) { mlineNumOffset = 0; }
-    int TextHeight() const { return mTextHeight; }
-    void setTextHeight(int value) { mTextHeight = value; }
     int caretDesiredColumn();
     int offsetForXPos(const TextLine& line, int x);
 
