@@ -26,6 +26,7 @@ public:
     using CodeEditor::lines;
     using CodeEditor::modifiedLines;
     using CodeEditor::updateDesiredColumn;
+    using CodeEditor::TextStorage;
     using CodeEditor::desiredColumnCharPos;
     using CodeEditor::LineNumOffset;
 };
