@@ -1,0 +1,209 @@
+#include "../EditorFixture.h"
+
+#include "textmodel/TextLine.h"
+
+#include <QImage>
+
+namespace {
+class CodeEditorUndoTest : public EditorFixture {
+protected:
+    QImage icon(int lineIndex) { return editor->private_lines()->getLine(lineIndex)->icon(); }
+    void setIcon(int lineIndex, Qt::GlobalColor color)
+    {
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(color);
+        editor->private_lines()->getLine(lineIndex)->setIcon(picture);
+    }
+};
+} // namespace
+
+TEST_F(CodeEditorUndoTest, AGroupOfTypedCharactersIsUndoneAndRedoneInOneStep)
+{
+    load(U"ab");
+    editor->CurrentEventID = 42;
+    editor->Insert(2, U"x");
+    editor->Insert(3, U"y");
+    editor->Insert(4, U"z");
+    EXPECT_TRUE(editor->IsDirty());
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), U"ab");
+    EXPECT_FALSE(editor->IsDirty());
+    EXPECT_TRUE(editor->CanRedo());
+    editor->Redo();
+    EXPECT_EQ(editor->Text(), U"abxyz");
+    EXPECT_EQ(editor->CaretPos(), 5);
+    editor->Undo();
+    editor->Insert(0, U"new"); // a new change forgets what was undone
+    EXPECT_FALSE(editor->CanRedo());
+}
+
+TEST_F(CodeEditorUndoTest, DeletionsComeBackWithTheCaretWhereItStood)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> offsets; // one removal of one character at each
+        bool moveCaret;
+        int caretBefore;
+        int caretAfterUndo;
+        int caretAfterRedo;
+    };
+    const Case cases[] = {
+        {"three backspaces", {5, 4, 3}, true, 6, 6, 3},
+        {"three forward deletes", {3, 3, 3}, false, 3, 3, 0},
+    };
+    for (const Case& c : cases) {
+        load(U"0123456789");
+        editor->setSelStart(c.caretBefore);
+        editor->CurrentEventID = 7;
+        for (const int offset : c.offsets)
+            editor->private_remove(offset, 1, c.moveCaret);
+        ASSERT_EQ(editor->Text(), U"0126789") << c.what;
+        editor->Undo();
+        EXPECT_EQ(editor->Text(), U"0123456789") << c.what;
+        EXPECT_EQ(editor->CaretPos(), c.caretAfterUndo) << c.what;
+        editor->Redo();
+        EXPECT_EQ(editor->Text(), U"0126789") << c.what;
+        EXPECT_EQ(editor->CaretPos(), c.caretAfterRedo) << c.what;
+    }
+}
+
+TEST_F(CodeEditorUndoTest, AReplacedSelectionComesBackWithTheCaretButNotTheSelection)
+{
+    load(U"0123456789abcdef");
+    editor->setSelStart(13);
+    editor->changeSelection(10, 3, false); // selected leftwards: the caret stays at 13
+    ASSERT_EQ(editor->CaretPos(), 13);
+    editor->private_replace(10, 3, U"x", true, -1, false, false);
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), U"0123456789abcdef");
+    EXPECT_EQ(editor->CaretPos(), 13);
+    EXPECT_EQ(editor->SelLength(), 0);
+    editor->Redo();
+    EXPECT_EQ(editor->Text(), U"0123456789xdef");
+    EXPECT_EQ(editor->CaretPos(), 11);
+}
+
+TEST_F(CodeEditorUndoTest, AReplayIsSilentAndTheOwnerHearsOnceAfterIt)
+{
+    load(U"abc\ndef");
+    editor->setSelStart(4);
+    editor->Insert(4, U"xy");
+    editor->private_remove(0, 1, false);
+    log.bindTo(*editor);
+    editor->Undo(); // an undone deletion is a silent insertion
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"SelChanged 2 2 0", "TextChanged"}));
+    log.clear();
+    editor->Redo(); // a redone deletion still tells of itself
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"TextRemoved 0 \"a\"", "TextChanged", "SelChanged 2 2 0", "TextChanged"}));
+    log.clear();
+    editor->Undo();
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), U"abc\ndef");
+    log.clear();
+    editor->Undo(); // nothing left: the owner still hears
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"SelChanged 2 0 0", "TextChanged"}));
+}
+
+TEST_F(CodeEditorUndoTest, UndoBringsBackTheExactTextWhateverTheLineEndingIsNow)
+{
+    // The document's ending is LF, yet a lone CR stands in it; undoing its removal or its
+    // replacement puts back that CR, not the document's ending.
+    for (const bool replaced : {false, true}) {
+        load(U"a\nb\rc");
+        if (replaced) {
+            editor->changeSelection(3, 1, false);
+            editor->setSelText(U"x");
+        } else {
+            editor->private_remove(3, 1, false);
+        }
+        editor->Undo();
+        EXPECT_EQ(editor->Text(), U"a\nb\rc") << (replaced ? "replaced" : "removed");
+    }
+
+    // A typed Return is recorded as the ending it became, and redone as such.
+    load(U"a\nb\rc");
+    editor->Insert(5, U"\r");
+    editor->Undo();
+    editor->Redo();
+    EXPECT_EQ(editor->Text(), U"a\nb\rc\n");
+}
+
+TEST_F(CodeEditorUndoTest, AWholeTextAssignedUndoablyComesBackInOneStep)
+{
+    load(U"old\ntext");
+    editor->disableReset = true;
+    editor->setText(U"new");
+    EXPECT_FALSE(editor->disableReset);
+    ASSERT_TRUE(editor->CanUndo());
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), U"old\ntext");
+    EXPECT_EQ(editor->LineCount(), 2);
+    editor->Redo();
+    EXPECT_EQ(editor->Text(), U"new");
+
+    editor->setText(U"again"); // the switch is spent: the history is cleared
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_FALSE(editor->CanRedo());
+}
+
+TEST_F(CodeEditorUndoTest, IconsOfJoinedLinesComeBackWhenTheJoinIsUndone)
+{
+    load(U"one\ntwo\nthree");
+    setIcon(0, Qt::red);
+    setIcon(1, Qt::blue);
+    editor->Insert(1, U"x"); // typing in a line keeps its icon
+    EXPECT_EQ(icon(0).pixelColor(0, 0), QColor(Qt::red));
+    editor->private_remove(4, 1, true); // joins "two" to the line above
+    EXPECT_TRUE(icon(1).isNull() || icon(1).pixelColor(0, 0) != QColor(Qt::blue));
+    editor->Undo();
+    EXPECT_EQ(icon(0).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(icon(1).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(CodeEditorUndoTest, TheDirtyMarksGoWhenTheHistoryIsBackAtTheCleanState)
+{
+    load(U"abc\ndef");
+    editor->Insert(4, U"x\ny");
+    ASSERT_TRUE(editor->private_lines()->getLine(1)->isDirty || editor->private_lines()->getLine(2)->isDirty);
+    editor->ResetUndoDirtyFlag(); // saved
+    editor->Undo();
+    EXPECT_TRUE(editor->IsDirty());
+    editor->private_lines()->getLine(1)->isDirty = true;
+    editor->Redo();
+    EXPECT_FALSE(editor->IsDirty());
+    for (int i = 0; i < editor->LineCount(); ++i)
+        EXPECT_FALSE(editor->private_lines()->getLine(i)->isDirty) << i;
+
+    editor->Insert(0, U"z");
+    editor->ResetUndo();
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_FALSE(editor->private_lines()->getLine(0)->isDirty);
+}
+
+TEST_F(CodeEditorUndoTest, WithUndoHandlingDisabledNothingIsRecorded)
+{
+    load(U"abc");
+    editor->Insert(3, U"x");
+    editor->DisableUndoHandling();
+    EXPECT_FALSE(editor->CanUndo());
+    editor->Insert(0, U"y");
+    editor->UndoMgr()->setEnabled(true);
+    editor->Undo();
+    EXPECT_FALSE(editor->CanUndo()) << "only the change made before was recorded";
+}
+
+TEST_F(CodeEditorUndoTest, TheHistoryOfAControlThatIsGoneChangesNothing)
+{
+    load(U"abc");
+    editor->Insert(3, U"d");
+    editor->private_remove(0, 1, false);
+    const std::shared_ptr<UndoManager> history = editor->UndoMgr();
+    editor->Event_Close();
+    editor.reset();
+    history->Undo();
+    history->Undo();
+    EXPECT_TRUE(history->CanRedo()); // the records moved, replaying nothing
+    history->Redo();
+    EXPECT_FALSE(history->IsUndoing());
+}
