@@ -1,0 +1,161 @@
+// Loads a generated million-line vuveZIZED program into an editor control (never shown) and types
+// into its middle through the control's own change path: lines lock, undo record, buffer, line
+// table, selection and events. Then undoes and redoes the typing. Prints one figure per line;
+// asserts nothing.
+//
+// Usage: bench_editor [line count]   (default 1,000,000)
+#include "editor/view/CodeEditor.h"
+#include "platform/Baton.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int TypedCharacters = 10000;
+// Every this many characters one is a Return.
+constexpr int ReturnEvery = 40;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// VmHWM of this process in MiB: the highest resident size so far.
+double peakResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kiB = 0;
+            status >> kiB;
+            return kiB / 1024;
+        }
+    }
+    return 0;
+}
+
+void appendAscii(std::u32string& text, const std::string& ascii)
+{
+    text.append(ascii.begin(), ascii.end());
+}
+
+// One block of code repeated with numbered names: keywords, calls, strings, numbers, comments.
+std::u32string generateProgram(int lineCount)
+{
+    static const char* const block[] = {
+        "! Part %d of the generated program",
+        "Sub Draw%d(x As Integer, y As Integer) ! paints one frame",
+        "\tDim r As Single, label$ As String",
+        "\tr = SQR(x * x + y * y) / 2.5E1",
+        "\tIf r > 10 Then",
+        "\t\tGraphics.drawLine(x, y, x + 40, y + %d)",
+        "\tElse",
+        "\t\tPrint \"small radius: \"; r; \" at step %d\"",
+        "\tEnd If",
+        "End Sub",
+        "",
+    };
+    std::u32string text;
+    text.reserve(static_cast<std::size_t>(lineCount) * 32);
+    int made = 0;
+    for (int part = 0; made < lineCount; ++part) {
+        for (const char* pattern : block) {
+            if (made == lineCount)
+                break;
+            char line[256];
+            std::snprintf(line, sizeof line, pattern, part);
+            if (made > 0)
+                text += U'\n';
+            appendAscii(text, line);
+            ++made;
+        }
+    }
+    return text;
+}
+
+// The control with its undo group open to the benchmark, as the key handling opens it.
+class BenchEditor : public CodeEditor {
+public:
+    void openUndoGroup(int id) { CurrentEventID = id; }
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+void figure(const char* name, double value, const char* unit)
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // The editor's main thread holds the baton, so every yield point costs what it costs in the
+    // program.
+    Baton::install();
+    const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const std::u32string program = generateProgram(lineCount);
+
+    BenchEditor editor;
+    auto start = Clock::now();
+    editor.setText(program);
+    figure("setText", millisecondsSince(start), "ms");
+    std::printf("lines: %d\n", editor.LineCount());
+
+    // One undo group, as typing without a pause makes.
+    editor.setSelStart(editor.CharPosAtLineNum(lineCount / 2) + 1);
+    editor.ResetUndo();
+    editor.openUndoGroup(1);
+    std::vector<double> keystrokes;
+    keystrokes.reserve(TypedCharacters);
+    const std::u32string returnKey = U"\r";
+    for (int i = 1; i <= TypedCharacters; ++i) {
+        const std::u32string typed = i % ReturnEvery == 0 ? returnKey : std::u32string(1, U'a' + i % 26);
+        const int offset = editor.CaretPos();
+        start = Clock::now();
+        editor.Insert(offset, typed);
+        keystrokes.push_back(millisecondsSince(start));
+    }
+    // The first keystroke moves the buffer's gap from where the load left it to line 500,000 and
+    // makes the line objects around it; the rest pay only for their own line.
+    figure("keystroke first", keystrokes.front(), "ms");
+    figure("keystroke p50", percentile(keystrokes, 0.50), "ms");
+    figure("keystroke p99", percentile(keystrokes, 0.99), "ms");
+    figure("keystroke max", *std::max_element(keystrokes.begin() + 1, keystrokes.end()), "ms (after the first)");
+    std::printf("lines after typing: %d\n", editor.LineCount());
+
+    int undoSteps = 0;
+    start = Clock::now();
+    while (editor.CanUndo()) {
+        editor.Undo();
+        ++undoSteps;
+    }
+    figure("undo of the typing", millisecondsSince(start), "ms");
+    std::printf("undo steps: %d, text restored: %s\n", undoSteps, editor.Text() == program ? "yes" : "NO");
+
+    start = Clock::now();
+    while (editor.CanRedo())
+        editor.Redo();
+    figure("redo of the typing", millisecondsSince(start), "ms");
+    std::printf("lines after redo: %d\n", editor.LineCount());
+
+    figure("peak memory", peakResidentMiB(), "MiB");
+    return 0;
+}
