@@ -82,8 +82,8 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         return;
     HandleTextChanged();
     if (!replaced.empty())
-        raise(events.TextRemoved, offset, replaced);
-    raise(events.TextInserted, offset, inserted);
+        raiseEvent(events.TextRemoved, offset, replaced);
+    raiseEvent(events.TextInserted, offset, inserted);
     if (!noBracketMatch && inserted.size() <= 1 && HighlightMatchingBrackets && IsBlockChar(inserted)) {
         if (closingBrackets.find(inserted) != std::u32string::npos)
             HighlightOpeningBlock(inserted, offset);
@@ -109,7 +109,7 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     const int caretBefore = CaretPos();
     if (!storage->remove(offset, length))
         return;
-    raise(events.TextRemoved, offset, removed);
+    raiseEvent(events.TextRemoved, offset, removed);
     UndoMgr()->Push(std::make_shared<UndoableDelete>(this, offset, length, removed, std::move(attributes), caretBefore,
                                                      CurrentEventID));
     // The table follows what the buffer really removed, which stops at the end of the text.
@@ -149,5 +149,5 @@ void CodeEditor::HandleTextChanged()
 {
     if (ClearHighlightedRangesOnTextChange)
         ClearHighlightedCharacterRanges();
-    raise(events.TextChanged);
+    raiseEvent(events.TextChanged);
 }

@@ -16,7 +16,7 @@ void CodeEditor::focusOutEvent(QFocusEvent* event)
 void CodeEditor::Event_GotFocus()
 {
     hasFocus = true;
-    raise(events.GotFocus);
+    raiseEvent(events.GotFocus);
     enableBlinker(SelLength() == 0);
     Redraw(false);
     mCurrentfocusedfield = this;
@@ -27,7 +27,7 @@ void CodeEditor::Event_LostFocus()
     // Losing the focus closes the open undo group.
     CurrentEventID = 0;
     hasFocus = false;
-    raise(events.LostFocus);
+    raiseEvent(events.LostFocus);
     enableBlinker(false);
     Redraw(false);
 }

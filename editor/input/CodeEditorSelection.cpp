@@ -108,11 +108,11 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick)
     enableBlinker(length == 0);
 
     if (!UndoMgr()->IsUndoing()) {
-        raise(events.SelChanged, line + 1, offset - (L ? L->Offset() : 0), length);
+        raiseEvent(events.SelChanged, line + 1, offset - (L ? L->Offset() : 0), length);
         if (selectedPlaceholder) {
             const std::u32string label = TextStorage()->getText(L->Offset() + selectedPlaceholder->textRange.Offset(),
                                                                 selectedPlaceholder->textRange.Length());
-            raise(events.PlaceholderSelected, label, line, table->getLine(line), selectedPlaceholder, doubleClick);
+            raiseEvent(events.PlaceholderSelected, label, line, table->getLine(line), selectedPlaceholder, doubleClick);
         }
     }
 

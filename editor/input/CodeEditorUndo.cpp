@@ -27,7 +27,7 @@ void CodeEditor::replayHistory(bool undo)
         UndoMgr()->Redo();
     // The replayed changes raised no selection event; the final selection is told once.
     if (const auto line = lines()->getLine(CaretLine()))
-        raise(events.SelChanged, CaretLine() + 1, SelStart() - line->Offset(), SelLength());
+        raiseEvent(events.SelChanged, CaretLine() + 1, SelStart() - line->Offset(), SelLength());
     HandleTextChanged();
     // Back at the clean state: no line counts as modified any more.
     if (!UndoMgr()->IsDirty())

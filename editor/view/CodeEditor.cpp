@@ -43,7 +43,7 @@ void CodeEditor::Event_Open()
     mOpened = true;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setIgnoreRepaint(true);
-    raise(events.Open);
+    raiseEvent(events.Open);
     if (TextFont().isEmpty())
         setTextFont(defaultTextFont);
     if (TextSize() == 0)
@@ -65,7 +65,7 @@ void CodeEditor::Event_Open()
 void CodeEditor::Event_Close()
 {
     releaseForClose();
-    raise(events.Close);
+    raiseEvent(events.Close);
 }
 
 void CodeEditor::releaseForClose()
@@ -100,7 +100,7 @@ bool CodeEditor::focusNextPrevChild(bool next)
 void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    raise(events.DoubleClick, at.x(), at.y());
+    raiseEvent(events.DoubleClick, at.x(), at.y());
 }
 
 // --- owned objects
@@ -199,7 +199,7 @@ void CodeEditor::setText(const std::u32string& text)
         setEnableLineFoldings(true);
     }
     // Raised directly: a new text keeps the highlighted ranges.
-    raise(events.TextChanged);
+    raiseEvent(events.TextChanged);
     Highlight();
     InvalidateAllLines();
     setIgnoreRepaint(false);

@@ -245,9 +245,9 @@ protected:
     void Event_LostFocus();
 
     // Raises an event: calls its handler with this control first, or yields the result type's
-    // empty value when the owner bound none.
+    // empty value when the owner bound none. (Not named raise: that is QWidget's bring-to-front.)
     template <typename Handler, typename... Args>
-    auto raise(const Handler& handler, Args&&... args)
+    auto raiseEvent(const Handler& handler, Args&&... args)
     {
         using Result = std::invoke_result_t<const Handler&, CodeEditor&, Args...>;
         if (!handler)

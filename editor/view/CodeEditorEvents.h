@@ -17,7 +17,7 @@ class TextPlaceholder;
 // The extension points of an editor control: one handler per event, bound by the owner window
 // before it opens the control. A handler gets the control first, then the event's arguments;
 // by-reference arguments come in as the control set them and go back as the handler leaves them.
-// The control raises an event only through raise(), so an unbound event is skipped: it yields
+// The control raises an event only through raiseEvent(), so an unbound event is skipped: it yields
 // false, a null object or picture, and leaves by-reference arguments alone.
 struct CodeEditorEvents {
     // The completion options of the word at the caret; nullptr for none.

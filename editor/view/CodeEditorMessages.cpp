@@ -51,7 +51,7 @@ void CodeEditor::receiveMessage(Message& message)
 void CodeEditor::LineCountChanged(int)
 {
     setLineNumOffset(0);
-    raise(events.LineCountChanged, lines()->Count());
+    raiseEvent(events.LineCountChanged, lines()->Count());
     CalculateMaxVerticalSB();
     InvalidateAllLines();
 }
