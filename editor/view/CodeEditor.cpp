@@ -3,6 +3,7 @@
 #include "editor/view/CodeEditor.h"
 
 #include "editor/input/UndoManager.h"
+#include "editor/view/CaretBlinker.h"
 #include "editor/input/UndoableReplace.h"
 #include "highlight/LineHighlighter.h"
 #include "highlight/LinesLock.h"
@@ -17,7 +18,7 @@
 #include "textmodel/MessageCenter.h"
 
 #include <QMouseEvent>
-#include <QTimer>
+#include <QPainter>
 
 namespace {
 const QString defaultTextFont = QStringLiteral("System");
@@ -72,10 +73,8 @@ void CodeEditor::releaseForClose()
 {
     mClosed = true;
     MessageCenter::unregisterReceiver(this);
-    if (mRedrawTimer) {
-        mRedrawTimer->stop();
-        mRedrawTimer.reset();
-    }
+    // A repaint still posted from the highlighter finds the timer off.
+    mRedrawTimer = false;
     StopHighlighter();
     mHighlighter.reset();
     caretBlinker = nullptr;
@@ -107,8 +106,10 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event)
 
 std::shared_ptr<GapBuffer> CodeEditor::TextStorage()
 {
-    if (!mTextstorage)
+    if (!mTextstorage) {
         mTextstorage = std::make_shared<GapBuffer>();
+        caretBlinker = std::make_unique<CaretBlinker>(this);
+    }
     return mTextstorage;
 }
 

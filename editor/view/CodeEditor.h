@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <atomic>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 class AutocompleteOptions;
 class CaretBlinker;
@@ -29,8 +31,8 @@ class LineHighlighter;
 class LineManager;
 class Message;
 class ModifiedLineRangeManager;
+class QPainter;
 class QScrollBar;
-class QTimer;
 class SuggestionWindow;
 class TextLine;
 class UndoManager;
@@ -64,6 +66,18 @@ public:
     // --- lifecycle (CodeEditor.cpp)
     void Event_Open();
     void Event_Close();
+
+    // --- painting (CodeEditorPaint.cpp)
+    // The Paint event: draws everything in view into g (paintEvent hands it the widget's painter).
+    void Event_Paint(QPainter& g);
+
+    // --- shared pictures of the gutter and the right margin (CodeEditorGutter.cpp)
+    // Null while the bundle's picture cannot be read; the next call tries again.
+    static const QImage& BookmarkImage();
+    static const QImage& BlockStartImage();
+    static const QImage& BlockEndImage();
+    static const QImage& BlockFoldedImage();
+    static const QImage& RightMarginLineImage();
 
     // --- class-level
     // The control that got the focus last; cleared only by that control's Close.
@@ -211,19 +225,59 @@ public:
     void setEnableLineFoldings(bool value);
 
     // --- marks (CodeEditorMarks.cpp)
+    // Bookmarks are line indexes: nothing moves them when lines come or go.
+    void AddBookmark(int lineIndex);
+    void ClearBookmark(int lineIndex);
+    void ClearBookmarks();
+    bool LineHasBookmark(int lineIndex);
+    std::vector<int> BookmarkList();
+    QImage LineIcon(int lineIndex);
+    void setLineIcon(int lineIndex, const QImage& picture);
+    void ClearLineIcons();
     void ClearDirtyLines();
+    void HighlightCharacterRange(int offset, int length, Color colour, bool rounded);
     void ClearHighlightedCharacterRanges();
 
     // --- redraw scheduling (CodeEditorRedraw.cpp)
     void InvalidateLine(int lineIndex) override;
     void InvalidateAllLines();
     void Redraw(bool force);
+    // The blink step: a repaint only while the caret's line is in view.
+    void RedrawCaret();
 
-    // --- geometry (CodeEditorGeometry.cpp)
-    int MaxVisibleLines() override { return mMaxVisibleLines; }
-    int TextHeight() const { return mTextHeight; }
-    // Callers store 0 to have the line height measured again.
+    // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
+    int GutterWidth() { return LineNumOffset(); }
+    int FoldingOffset();
+    // The row height: the text font's height + 1, measured once.
+    int TextHeight();
+    // Stores the font height itself (a read adds 1); 0 has it measured again.
     void setTextHeight(int value) { mTextHeight = value; }
+    // Read off the main thread it answers the value last computed on it.
+    int MaxVisibleLines() override;
+    // The text offset under a control point; -1 without lines.
+    int CharPosAtXY(int x, int y);
+    // The x of an offset from the text origin, the line's visual indent included.
+    float XposForOffset(TextLine& line, int offset);
+    // The control point of an offset: x where it stands, y the first pixel row below its row.
+    // Left alone when the line does not exist.
+    void XYAtCharPos(int offset, int& x, int& y);
+    void XYAtCharPos(int offset, int lineIndex, int& x, int& y);
+
+    // --- scrolling (CodeEditorScroll.cpp)
+    int ScrollPosition() const { return mscrollPosition; }
+    void setScrollPosition(int row);
+    int ScrollPositionX() const { return mScrollPositionX; }
+    void setScrollPositionX(int x);
+    // The owner's bars (either may be null); their value changes come back through the setters.
+    void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
+    void CalculateMaxHorizontalSB();
+    void CalculateMaxVerticalSB();
+    void ViewToCharPos(int offset);
+    void ViewToCharPos(int lineIndex, int offset);
+    void PageUp();
+    void PageDown();
+    void ScrollHome();
+    void ScrollEnd();
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
@@ -235,6 +289,7 @@ public:
 protected:
     // --- lifecycle hooks of the widget (CodeEditor.cpp)
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -279,27 +334,41 @@ protected:
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);
 
+    // --- painting (CodeEditorPaint.cpp)
+    // Runs under the lines lock; the whole view, every time.
+    void drawContents(QPainter& g);
+    // The matching bracket's oval.
+    void PaintHighlightedBlock(QPainter& g);
+
     // --- messages (CodeEditorMessages.cpp)
     void receiveMessage(Message& message) override;
     void LineCountChanged(int count);
     void MaxLineLengthChanged(int lineIndex);
 
-    // --- geometry (CodeEditorGeometry.cpp)
-    int LineNumOffset() const { return mlineNumOffset; }
+    // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
+    // The measuring picture's painter, set to the plain text font.
+    QPainter& tmpPicture();
+    // The gutter width, measured once; 0 while line numbers are off.
+    int LineNumOffset();
     // Any value has the gutter width measured again.
     void setLineNumOffset(int) { mlineNumOffset = 0; }
+    // The x from the text origin, visual indent included, that vertical caret moves aim at.
     int caretDesiredColumn();
-    int offsetForXPos(const TextLine& line, int x);
+    // The offset in a line nearest to an x measured from the text origin.
+    int offsetForXPos(TextLine& line, int x);
 
     // --- scrolling (CodeEditorScroll.cpp)
-    int ScrollPosition() const { return mscrollPosition; }
-    int ScrollPositionX() const { return mScrollPositionX; }
-    void CalculateMaxHorizontalSB();
-    void CalculateMaxVerticalSB();
-    void ViewToCharPos(int lineIndex, int offset);
+    // The one writer of both scroll positions and of the bars' values.
+    void changeScrollValues(int x, int row);
 
     // --- caret (CodeEditorCaret.cpp)
     void enableBlinker(bool enable);
+    // Draws the caret at pos when its blink phase and the control's state allow, and flips the phase.
+    void PaintCaret(int pos, QPainter& g, int leftLimit);
+
+    // --- indentation
+    // Re-indents the lines awaiting it while the whole text is kept indented.
+    void updateIndentation();
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     void Highlight();
@@ -325,7 +394,7 @@ protected:
     // --- selection, caret and focus
     // Text offset whose x is the target column of vertical caret moves.
     int desiredColumnCharPos = 0;
-    std::shared_ptr<CaretBlinker> caretBlinker;
+    std::unique_ptr<CaretBlinker> caretBlinker;
     // Keeps the control's own name for its focus state; QWidget::hasFocus is hidden by it.
     bool hasFocus = false;
 
@@ -363,7 +432,16 @@ protected:
     // --- timing shown by Stats, in microseconds
     double keyDownTime = 0;
 
+    // Blink phase: the next caret paint draws the caret.
+    bool CaretState = false;
+
+    // --- class-level
+    static inline QPointer<CodeEditor> DragSource;
+    // The shared pictures are read again, for tests that take the resources folder away.
+    static void forgetSharedPictures();
+
 private:
+    friend class CaretBlinker;
     // Whether the lines of a new text are left unmarked for the highlighter.
     bool skipsDirtyLinesWhileLoading() const { return loadingDocument && !mSyntaxDefinition; }
     // The releasing part of Close, shared with a destructor that finds the control still open.
@@ -371,12 +449,39 @@ private:
     void repaintAll();
     // Asks for a repaint of the whole control on the main thread, from any thread.
     void redrawThreadSafe();
+    // The posted repaint of a request made off the main thread.
+    void redrawNow();
+    // The platform's whole-control repaint; nothing in the system calls it.
+    void private_redraw(int x, int y, int width, int height);
+    // The names of the immediate repaint, kept empty: only Redraw and RedrawCaret ask for paints.
+    void Refresh(bool eraseBackground);
+    void RefreshRect(int x, int y, int width, int height, bool eraseBackground);
+
+    // --- painting (CodeEditorPaint.cpp, CodeEditorGutter.cpp)
+    // What the paint has worked out for one row of text.
+    struct PaintRow {
+        int index = 0;                 // the line index
+        TextLine* line = nullptr;
+        int top = 0;                   // the row's top edge
+        double y = 0;                  // the running reference: top + fontHeight
+        double fontHeight = 0;         // the text font's height in the painter
+        double fontAscent = 0;
+        int lineHeight = 0;            // TextHeight
+        int gutterWidth = 0;           // LineNumOffset
+        double xText = 0;              // where the line's text starts
+        int width = 0;                 // the painter's width
+    };
+    void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
+    void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
+    void paintOverlays(QPainter& g, int gutterWidth);
+    void paintBlockOutline(QPainter& g, int gutterWidth);
+    void paintGutterBackground(QPainter& g);
+    void paintGutterCell(QPainter& g, const PaintRow& row);
     // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
     void replayHistory(bool undo);
 
     // --- class-level
     static inline QPointer<CodeEditor> mCurrentfocusedfield;
-    static inline QPointer<CodeEditor> DragSource;
     static inline QImage mBlockstartimage;
     static inline QImage mBlockendimage;
     static inline QImage mBlockfoldedimage;
@@ -399,7 +504,6 @@ private:
     int mSelLength = 0;
     int mCaretPos = 0;
     int mCaretline = 0;
-    bool CaretState = false;
 
     // --- syntax highlighting and highlighted ranges
     std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
@@ -455,8 +559,10 @@ private:
     std::unique_ptr<std::set<int>> mInvalidlines;
     bool mRedrawEverything = false;
     bool mRedrawCaret = false;
-    std::unique_ptr<QTimer> mRedrawTimer;
+    // Armed: a repaint is posted to the main thread and not yet done. Set off the main thread.
+    std::atomic<bool> mRedrawTimer{false};
     QImage sharedTmpPicture;
+    std::unique_ptr<QPainter> mTmpGraphics;
 
     // --- mouse and text drags
     int lastMouseDownX = 0;

@@ -1,15 +1,136 @@
-// Geometry: where text offsets stand in the control.
+// Geometry and hit-testing: the row height, the rows that fit, and the conversions between text
+// offsets and control points. Everything measures on one small picture in the text font, the
+// font the paint draws with, so that a point and an offset agree to the pixel. The gutter's
+// width is measured in CodeEditorGutter.cpp.
 #include "editor/view/CodeEditor.h"
 
+#include "platform/MainThread.h"
+#include "platform/PixelFont.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineGraphics.h"
+#include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
+#include "textmodel/TextPlaceholder.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+QPainter& CodeEditor::tmpPicture()
+{
+    if (!mTmpGraphics) {
+        sharedTmpPicture = QImage(2, 2, QImage::Format_ARGB32);
+        mTmpGraphics = std::make_unique<QPainter>(&sharedTmpPicture);
+    }
+    // Every caller measures in the plain text font, also after a bold measurement elsewhere.
+    mTmpGraphics->setFont(PixelFont::make(TextFont(), TextSize()));
+    return *mTmpGraphics;
+}
+
+int CodeEditor::TextHeight()
+{
+    if (mTextHeight == 0)
+        mTextHeight = LineGraphics::toPixel(LineGraphics(&tmpPicture()).textHeight());
+    return mTextHeight + 1;
+}
+
+int CodeEditor::MaxVisibleLines()
+{
+    // The highlighter reads it on its own thread: no measuring there.
+    if (MainThread::isCurrent())
+        mMaxVisibleLines = static_cast<int>(
+            std::min(static_cast<double>(height()) / TextHeight(), static_cast<double>(lines()->Count())));
+    return mMaxVisibleLines;
+}
+
+int CodeEditor::CharPosAtXY(int x, int y)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int rowHeight = TextHeight();
+    double row = std::floor((y + static_cast<double>(ScrollPosition()) * rowHeight) / rowHeight);
+    row = std::min(std::max(row, 0.0), static_cast<double>(table->Count() - 1));
+    int lineIndex = static_cast<int>(row);
+    if (EnableLineFoldings())
+        lineIndex = table->getNumberOfLinesNeededToView(lineIndex);
+    const LineManager::LinePtr line = table->getLine(lineIndex);
+    if (!line)
+        return -1;
+    return offsetForXPos(*line, x + ScrollPositionX() - LeftMarginOffset() - LineNumOffset());
+}
+
+int CodeEditor::offsetForXPos(TextLine& line, int x)
+{
+    const int target = std::max(x - line.VisualIndent(IndentVisually()), 0);
+    const GapBuffer* const storage = TextStorage().get();
+    QPainter& g = tmpPicture();
+    const bool invisibles = DisplayInvisibleCharacters();
+    const auto widthUpTo = [&](int count) {
+        return static_cast<int>(line.TextWidth(storage, &g, invisibles, count));
+    };
+
+    const std::shared_ptr<TextSegment> segment = line.LocalSegmentForXPos(target);
+    int result = line.Length();
+    if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(segment.get())) {
+        // A placeholder is one unit.
+        if (Dragging) {
+            const int left = widthUpTo(placeholder->Offset());
+            const int width = widthUpTo(placeholder->EndOffset()) - left;
+            result = target < left + width / 2.0 ? placeholder->Offset() : placeholder->EndOffset();
+        } else {
+            result = placeholder->Offset() + placeholder->Length() / 2;
+        }
+    } else {
+        int start = segment ? segment->Offset() : 0;
+        // The cached widths that chose the segment may be stale (a line not painted in this font):
+        // a walk that would start past the point starts at the line's beginning instead.
+        if (start > 0 && widthUpTo(start) > target)
+            start = 0;
+        for (int i = start; i <= line.Length(); ++i) {
+            const int w = widthUpTo(i);
+            if (w < target)
+                continue;
+            const int before = std::max(i - 1, 0);
+            LineGraphics graphics(&g);
+            if (segment)
+                graphics.setStyles(segment->Bold, segment->Italic, segment->Underline);
+            else
+                graphics.setStyles(false, false, false);
+            const int charWidth = static_cast<int>(graphics.textWidth(line.CharToDisplayAt(*storage, before, invisibles)));
+            result = target < w - charWidth / 2.0 ? before : i;
+            break;
+        }
+    }
+    return line.Offset() + std::min(result, line.Length() - line.delimiterLength);
+}
+
+float CodeEditor::XposForOffset(TextLine& line, int offset)
+{
+    return line.TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), offset - line.Offset())
+        + static_cast<float>(line.VisualIndent(IndentVisually()));
+}
+
+void CodeEditor::XYAtCharPos(int offset, int& x, int& y)
+{
+    XYAtCharPos(offset, lines()->getLineNumberForOffset(offset, 0), x, y);
+}
+
+void CodeEditor::XYAtCharPos(int offset, int lineIndex, int& x, int& y)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const LineManager::LinePtr line = table->getLine(lineIndex);
+    if (!line)
+        return;
+    const int row = EnableLineFoldings() ? table->getNumberOfVisibleLinesUpToLine(lineIndex) : lineIndex;
+    const int top = TextHeight() * (row - ScrollPosition());
+    x = static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(*line, offset));
+    y = top + TextHeight();
+}
 
 int CodeEditor::caretDesiredColumn()
 {
-    // Without measured lines every column stands at the start of its line.
-    return 0;
-}
-
-int CodeEditor::offsetForXPos(const TextLine& line, int)
-{
-    return line.Offset();
+    const int pos = desiredColumnCharPos < 0 ? CaretPos() : desiredColumnCharPos;
+    int x = 0;
+    int y = 0;
+    XYAtCharPos(pos, x, y);
+    return x - LineNumOffset() - LeftMarginOffset() + ScrollPositionX();
 }

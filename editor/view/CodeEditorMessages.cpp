@@ -5,6 +5,9 @@
 #include "highlight/ModifiedLineRangeManager.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/Message.h"
+#include "textmodel/TextLine.h"
+
+#include <cstdlib>
 
 namespace {
 // Kinds of the line table's messages (entry 1).
@@ -56,7 +59,21 @@ void CodeEditor::LineCountChanged(int)
     InvalidateAllLines();
 }
 
-void CodeEditor::MaxLineLengthChanged(int)
+void CodeEditor::MaxLineLengthChanged(int lineIndex)
 {
-    // Measuring the longest line needs the view's fonts; nothing to measure without them.
+    if (lineIndex < 0)
+        return;
+    const LineManager::LinePtr line = lines()->getLine(lineIndex);
+    if (!line)
+        return;
+    // A longest line one character longer or shorter keeps its measured width.
+    if (std::abs(line->Length() - lastLongestLineLength) < 2)
+        return;
+    lastLongestLineLength = line->Length();
+    const float width = line->TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), -1);
+    if (width == lastLongestLinePixels)
+        return;
+    lastLongestLinePixels = width;
+    raiseEvent(events.MaxLineLengthChanged, width);
+    CalculateMaxHorizontalSB();
 }

@@ -1,9 +1,11 @@
 // Redraw scheduling: operations mark the lines whose picture went stale and ask for a repaint;
 // only the paint draws. Requests made during a batch (IgnoreRepaint) are dropped until the batch
-// ends with one Redraw.
+// ends with one Redraw. A request made off the main thread (the highlighter's) arms one posted
+// repaint, however many requests follow before it runs.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/MainThread.h"
+#include "textmodel/LineManager.h"
 
 void CodeEditor::InvalidateLine(int lineIndex)
 {
@@ -26,12 +28,51 @@ void CodeEditor::Redraw(bool force)
     redrawThreadSafe();
 }
 
+void CodeEditor::RedrawCaret()
+{
+    if (IgnoreRepaint())
+        return;
+    // A control that is not shown has nothing to draw into.
+    if (!isVisible())
+        return;
+    int first = ScrollPosition();
+    if (EnableLineFoldings())
+        first = lines()->getNumberOfLinesNeededToView(ScrollPosition());
+    if (CaretLine() < first || CaretLine() > first + VisibleLineRange().Length())
+        return;
+    mRedrawCaret = true;
+    redrawThreadSafe();
+}
+
 void CodeEditor::redrawThreadSafe()
 {
     if (MainThread::isCurrent()) {
         update();
         return;
     }
-    // Widgets are touched on the main thread only; the request is dropped if the control is gone.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    // Widgets are touched on the main thread only. The posted work finds the control through the
+    // weak reference the highlighter uses, read there under the baton.
+    if (mRedrawTimer.exchange(true))
+        return;
+    MainThread::post([owner = weakRef()] {
+        if (HighlighterOwner* const control = owner.get())
+            static_cast<CodeEditor*>(control)->redrawNow();
+    });
 }
+
+void CodeEditor::redrawNow()
+{
+    // Disarmed by Close: the control is gone from the screen.
+    if (!mRedrawTimer.exchange(false))
+        return;
+    update();
+}
+
+void CodeEditor::private_redraw(int, int, int, int)
+{
+    update();
+}
+
+void CodeEditor::Refresh(bool) {}
+
+void CodeEditor::RefreshRect(int, int, int, int, bool) {}

@@ -1,17 +1,162 @@
-// Scrolling: the ranges of the owner's scroll bars and bringing an offset into view.
+// Scrolling: vertically by rows, horizontally by pixels. changeScrollValues is the one writer of
+// both positions and the only code that moves the owner's scroll bars; everything else scrolls
+// through it. The bars' value changes come back through the ScrollPosition setters and find the
+// position already stored, so they change nothing more.
 #include "editor/view/CodeEditor.h"
+
+#include "editor/view/CaretBlinker.h"
+#include "textmodel/LineManager.h"
+
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+// Pixels per click on the horizontal bar's arrows.
+constexpr int horizontalLineStep = 8;
+} // namespace
+
+void CodeEditor::changeScrollValues(int x, int row)
+{
+    // The caret holds still while the view moves. A late bar signal after Close finds no blinker.
+    if (caretBlinker)
+        caretBlinker->start();
+    bool changed = false;
+    bool repaint = false;
+
+    if (x != ScrollPositionX()) {
+        const double widest = lastLongestLinePixels - width() + LineNumOffset() + RightScrollMargin;
+        const int clamped = static_cast<int>(std::max(std::min(static_cast<double>(x), widest), 0.0));
+        if (clamped != ScrollPositionX())
+            InvalidateAllLines();
+        mScrollPositionX = clamped;
+        if (horizontalSB)
+            horizontalSB->setValue(clamped);
+        else
+            repaint = true;
+        raiseEvent(events.HorizontalScrollValueChanged);
+        changed = true;
+    }
+
+    if (row != ScrollPosition()) {
+        const std::shared_ptr<LineManager> table = lines();
+        int maximum = table->Count() - MaxVisibleLines();
+        if (EnableLineFoldings())
+            maximum -= table->invisibleLines();
+        const int clamped = std::max(std::min(row, maximum), 0);
+        if (clamped != ScrollPosition())
+            InvalidateAllLines();
+        mscrollPosition = clamped;
+        if (verticalSB)
+            verticalSB->setValue(clamped);
+        else
+            repaint = true;
+        raiseEvent(events.VerticalScrollValueChanged);
+        changed = true;
+    }
+
+    if (changed)
+        raiseEvent(events.ScrollValuesChanged);
+    if (repaint)
+        Redraw(false);
+}
+
+void CodeEditor::setScrollPosition(int row)
+{
+    changeScrollValues(ScrollPositionX(), row);
+    Redraw(false);
+}
+
+void CodeEditor::setScrollPositionX(int x)
+{
+    changeScrollValues(x, ScrollPosition());
+    Redraw(false);
+}
+
+void CodeEditor::SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical)
+{
+    horizontalSB = horizontal;
+    verticalSB = vertical;
+}
 
 void CodeEditor::CalculateMaxHorizontalSB()
 {
-    // The range follows the longest line's measured width; nothing is measured yet.
+    if (!horizontalSB)
+        return;
+    const int range = static_cast<int>(lastLongestLinePixels + LineNumOffset() + RightScrollMargin) - width();
+    if (range <= 0) {
+        horizontalSB->setEnabled(false);
+        horizontalSB->setMaximum(0);
+        horizontalSB->setPageStep(0);
+    } else {
+        horizontalSB->setEnabled(true);
+        horizontalSB->setMaximum(range);
+        horizontalSB->setPageStep(width());
+    }
+    horizontalSB->setSingleStep(horizontalLineStep);
 }
 
 void CodeEditor::CalculateMaxVerticalSB()
 {
-    // The range follows the number of lines that fit, which the view measures.
+    if (!verticalSB)
+        return;
+    const std::shared_ptr<LineManager> table = lines();
+    const int rows = MaxVisibleLines();
+    int maximum = table->Count() - rows;
+    if (EnableLineFoldings())
+        maximum -= table->invisibleLines();
+    // A bar given a maximum below its minimum would lower the minimum: nothing to scroll is 0.
+    verticalSB->setMaximum(std::max(maximum, 0));
+    verticalSB->setPageStep(std::max(rows - 1, 0));
 }
 
-void CodeEditor::ViewToCharPos(int, int)
+void CodeEditor::ViewToCharPos(int offset)
 {
-    // Where the offset stands needs the view's geometry; the view stays where it is.
+    ViewToCharPos(lines()->getLineNumberForOffset(offset, 0), offset);
+}
+
+void CodeEditor::ViewToCharPos(int lineIndex, int offset)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int top = EnableLineFoldings() ? table->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
+    int newX = ScrollPositionX();
+    int newRow = ScrollPosition();
+    const int painted = VisibleLineRange().Length();
+    bool moveRow = false;
+    if (lineIndex < top) {
+        newRow = lineIndex;
+        moveRow = true;
+    } else if (lineIndex > top + painted - 2) {
+        newRow = lineIndex - painted + 2;
+        moveRow = true;
+    }
+    // The rows counted above are line indexes; the scroll position counts visible rows.
+    if (moveRow && EnableLineFoldings() && newRow > 0)
+        newRow = table->getNumberOfVisibleLinesUpToLine(std::min(newRow, table->Count() - 1));
+
+    int x = 0;
+    int y = 0;
+    XYAtCharPos(offset, lineIndex, x, y);
+    if (x < LineNumOffset() || x >= width())
+        newX = ScrollPositionX() + x - (width() - RightScrollMargin);
+    changeScrollValues(newX, newRow);
+}
+
+void CodeEditor::PageDown()
+{
+    setScrollPosition(std::min(lines()->Count(), ScrollPosition() + MaxVisibleLines()));
+}
+
+void CodeEditor::PageUp()
+{
+    setScrollPosition(std::max(ScrollPosition() - MaxVisibleLines(), 0));
+}
+
+void CodeEditor::ScrollHome()
+{
+    setScrollPosition(0);
+}
+
+void CodeEditor::ScrollEnd()
+{
+    setScrollPosition(lines()->Count());
 }

@@ -1,11 +1,13 @@
 #include "../EditorFixture.h"
 
 #include "platform/DefaultPageSetup.h"
+#include "platform/PixelFont.h"
 #include "platform/SystemColors.h"
 #include "textmodel/CharSelection.h"
 #include "textmodel/CharSelectionManager.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -202,9 +204,10 @@ TEST_F(CodeEditorTest, SettersThatRefuseOrReplaceValues)
     editor->setTextHeight(17);
     editor->setTextFont(QStringLiteral("COURIER")); // the same font: nothing happens
     EXPECT_EQ(editor->TextFont(), QStringLiteral("Courier"));
-    EXPECT_EQ(editor->TextHeight(), 17);
+    EXPECT_EQ(editor->TextHeight(), 18); // the stored font height + 1
     editor->setTextFont(QStringLiteral("Mono"));
-    EXPECT_EQ(editor->TextHeight(), 0);
+    const QFontMetricsF mono(PixelFont::make(QStringLiteral("Mono"), editor->TextSize()));
+    EXPECT_EQ(editor->TextHeight(), static_cast<int>(mono.height()) + 1); // measured again
 
     const int pageWidth = DefaultPageSetup::pageWidth();
     EXPECT_GT(pageWidth, 500);

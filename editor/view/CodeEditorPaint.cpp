@@ -1,0 +1,312 @@
+// Painting: every paint draws everything in view straight into the widget's painter, row by
+// row (background, highlighted ranges with the selection, the owner's painting below, the text,
+// the owner's painting above, the gutter cell), then the area below the last row, the border and
+// the overlays (bracket oval, right margin, caret, the owner's PaintOver, the block outline).
+// Nothing of the picture is kept between paints; Qt's own double buffering hides the work.
+// The paint holds the lines lock throughout, so the highlighter never changes a line under it.
+#include "editor/view/CodeEditor.h"
+
+#include "highlight/LinesLock.h"
+#include "platform/Exceptions.h"
+#include "platform/PixelFont.h"
+#include "textmodel/CharSelection.h"
+#include "textmodel/CharSelectionManager.h"
+#include "textmodel/EditorGlobals.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineGraphics.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <QPainter>
+#include <chrono>
+
+namespace {
+// Colour of the text a completion proposes after the caret.
+constexpr Color trailingSuggestionColor = 0xAAAAAA;
+// Colour of the oval around the matching bracket; fixed, unlike the range mode's colour.
+constexpr Color bracketOvalColor = 0x4444FF;
+// Corner size of highlighted ranges drawn rounded.
+constexpr int rangeCornerSize = 8;
+// How far a rounded range reaches past the edges it continues over.
+constexpr int roundedRangeOverhang = 10;
+// The veil over the text while the mouse is over a block in the gutter, as mask greys: the
+// veil itself, the block's frame, and the clear block inside it.
+constexpr int veilMaskGrey = 0xAA;
+constexpr int veilFrameMaskGrey = 0x88;
+constexpr int blockOutlineCornerSize = 10;
+
+void fill(QPainter& g, double x, double y, double width, double height, Color colour)
+{
+    g.fillRect(LineGraphics::toPixel(x), LineGraphics::toPixel(y), LineGraphics::toPixel(width),
+               LineGraphics::toPixel(height), toQColor(colour));
+}
+
+// A mask grey as the opacity of black drawn through it: white is clear, black opaque.
+QColor blackThroughMask(int grey)
+{
+    return QColor(0, 0, 0, 255 - grey);
+}
+} // namespace
+
+void CodeEditor::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    Event_Paint(g);
+}
+
+void CodeEditor::Event_Paint(QPainter& g)
+{
+    const auto start = std::chrono::steady_clock::now();
+    drawContents(g);
+    redrawTime = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CodeEditor::updateIndentation()
+{
+    // The whole text is kept indented by the indentation rules of the syntax definition; until
+    // they run, no line awaits re-indentation.
+}
+
+void CodeEditor::drawContents(QPainter& g)
+{
+    const LinesLock lock(*this);
+    updateIndentation();
+    const int gWidth = g.device() ? g.device()->width() : 0;
+    const int gHeight = g.device() ? g.device()->height() : 0;
+    if (gHeight <= 0 || gWidth <= 0)
+        return;
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setRenderHint(QPainter::TextAntialiasing, false);
+
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
+    const int W = LineNumOffset();
+    if (DisplayLineNumbers())
+        paintGutterBackground(g);
+
+    const std::shared_ptr<LineManager> table = lines();
+    CharSelection selection(-1, -1, -1, -1, TextSelectionColor());
+    if (SelLength() > 0) {
+        selection.setOffset(SelStart());
+        selection.setLength(SelLength());
+        selection.StartLine = table->getLineNumberForOffset(SelStart(), 0);
+        selection.EndLine = table->getLineNumberForOffset(SelStart() + SelLength(), 0);
+    }
+
+    g.setFont(PixelFont::make(TextFont(), TextSize()));
+    PaintRow row;
+    {
+        const LineGraphics graphics(&g);
+        row.fontHeight = graphics.textHeight();
+        row.fontAscent = graphics.textAscent();
+    }
+    row.lineHeight = TextHeight();
+    row.gutterWidth = W;
+    row.xText = LeftMarginOffset() + W - ScrollPositionX();
+    row.width = gWidth;
+
+    int first = 0;
+    int last = 0;
+    if (EnableLineFoldings()) {
+        first = table->getNumberOfLinesNeededToView(ScrollPosition());
+        last = table->Count() - 1;
+    } else {
+        first = ScrollPosition();
+        last = std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
+    }
+
+    // Row tops are whole multiples of the row height, whatever the font's fractional height.
+    int shown = 0;
+    int visited = 0;
+    for (int i = first; i <= last; ++i) {
+        ++visited;
+        const LineManager::LinePtr line = table->getLine(i);
+        if (!line)
+            throw NilObjectException("No line " + std::to_string(i));
+        if (!line->visible)
+            continue;
+        row.index = i;
+        row.line = line.get();
+        row.top = shown * row.lineHeight;
+        row.y = row.top + row.fontHeight;
+        paintRow(g, row, selection);
+        ++shown;
+        if (shown * row.lineHeight > gHeight)
+            break;
+    }
+    VisibleLineRange().setOffset(first);
+    VisibleLineRange().setLength(visited);
+
+    const int below = shown * row.lineHeight;
+    if (below < gHeight)
+        fill(g, W, below, gWidth - W, gHeight - below, BackColor());
+
+    invalidLines().clear();
+    fullRefresh = false;
+    if (MatchingBlockHighlight) {
+        InvalidateLine(MatchingBlockHighlight->StartLine);
+        MatchingBlockHighlight = nullptr;
+    }
+    if (Border()) {
+        g.setPen(toQColor(BorderColor()));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(0, 0, gWidth - 1, gHeight - 1);
+    }
+    paintOverlays(g, W);
+    mRedrawEverything = false;
+    mRedrawCaret = false;
+}
+
+void CodeEditor::paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection)
+{
+    const int W = row.gutterWidth;
+    TextLine& line = *row.line;
+
+    Color background = BackColor();
+    if (!raiseEvent(events.UseBackgroundColorForLine, row.index, background))
+        background = BackColor();
+    fill(g, W, row.top, row.width - W, row.lineHeight, background);
+
+    paintRowRanges(g, row, selection);
+    raiseEvent(events.PaintBelowLine, row.index, g, W, row.top, row.width - W - 1, row.lineHeight);
+
+    const GapBuffer* const storage = TextStorage().get();
+    const double baseline = row.y - (row.fontHeight - row.fontAscent);
+    line.Paint(storage, &g, row.xText, baseline, TextColor(), DisplayInvisibleCharacters(), SelStart(), SelLength(),
+               true, IndentVisually());
+    raiseEvent(events.PaintAboveLine, row.index, g, W, row.top, row.width - W - 1, row.lineHeight);
+
+    // A folded block shows its closing line in italics after the fold's trail mark.
+    if (line.folded) {
+        if (const LineManager::LinePtr closing = lines()->getLine(lines()->nextBlockEndLine(row.index, false))) {
+            const QImage& trail = EditorGlobals::BlockFoldedTrailImage();
+            const double x = row.xText + line.TotalWidth() + (trail.isNull() ? 0 : trail.width()) + 6;
+            closing->Italic = true;
+            closing->Paint(storage, &g, x, baseline, TextColor(), false, SelStart(), SelLength(), false,
+                           IndentVisually());
+            closing->Italic = false;
+        }
+    }
+
+    if (SelLength() == 0 && row.index == CaretLine() && !trailingSuggestion.empty()) {
+        LineGraphics graphics(&g);
+        graphics.setColor(trailingSuggestionColor);
+        graphics.drawText(line.VisualIndent(IndentVisually()) + AutocompleteSuggestionInsertionX, baseline,
+                          trailingSuggestion);
+    }
+
+    if (DisplayLineNumbers())
+        paintGutterCell(g, row);
+}
+
+void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection)
+{
+    const int i = row.index;
+    const int W = row.gutterWidth;
+    std::vector<std::shared_ptr<CharSelection>> ranges = HighlightedRanges()->SelectionsForLine(i);
+    row.line->AppendHighlightedWords(ranges, i);
+    std::vector<const CharSelection*> walk;
+    walk.reserve(ranges.size() + 2);
+    for (const auto& range : ranges)
+        walk.push_back(range.get());
+    walk.push_back(&selection);
+    if (MatchingBlockHighlight)
+        walk.push_back(MatchingBlockHighlight.get());
+
+    const auto xOf = [&](int offset) {
+        int x = 0;
+        int y = 0;
+        XYAtCharPos(offset, i, x, y);
+        return x;
+    };
+    LineGraphics graphics(&g);
+    for (const CharSelection* range : walk) {
+        if (!range->IsLineIndexInRange(i))
+            continue;
+        graphics.setColor(hasFocus || !range->LosesFocus ? range->SelectionColor
+                                                         : EditorGlobals::DarkerColor(BackColor(), 30));
+        const int S = range->StartLine;
+        const int E = range->EndLine;
+        const int top = row.top;
+        const int h = row.lineHeight;
+        if (S < i && i < E) {
+            graphics.fillRect(W, top, row.width - row.line->VisualIndent(IndentVisually()), h);
+        } else if (i == S && E != S) {
+            const int x1 = xOf(range->Offset());
+            if (range->Rounded)
+                graphics.fillRoundRect(x1, top, row.width - x1 + roundedRangeOverhang, h, rangeCornerSize);
+            else
+                graphics.fillRect(x1, top, row.width - x1, h);
+        } else if (i == E && E != S) {
+            const int x2 = xOf(range->EndOffset());
+            if (range->Rounded)
+                graphics.fillRoundRect(W - roundedRangeOverhang, top, x2 - W + roundedRangeOverhang, h, rangeCornerSize);
+            else
+                graphics.fillRect(W, top, x2 - W, h);
+        } else {
+            const int x1 = xOf(range->Offset());
+            const int x2 = xOf(range->EndOffset());
+            if (range->Rounded)
+                graphics.fillRoundRect(x1, top, x2 - x1, h, rangeCornerSize);
+            else
+                graphics.fillRect(x1, top, x2 - x1, h);
+        }
+    }
+}
+
+void CodeEditor::paintOverlays(QPainter& g, int gutterWidth)
+{
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        blockBeginPosX = -1;
+        blockBeginPosY = -1;
+    }
+    if (DisplayRightMarginMarker() && RightMarginAtPixel() > 0) {
+        const int x = RightMarginAtPixel() - ScrollPositionX() + LeftMarginOffset() + gutterWidth;
+        g.drawImage(QRect(x, 0, 1, g.device()->height()), RightMarginLineImage(), QRect(0, 0, 1, 1));
+    }
+    // During a text drag, from here or from another control, the caret marks the drop point.
+    PaintCaret(DragSource ? DragTextPos : CaretPos(), g, gutterWidth);
+    raiseEvent(events.PaintOver, g, gutterWidth);
+    if (MouseOverBlock)
+        paintBlockOutline(g, gutterWidth);
+}
+
+void CodeEditor::PaintHighlightedBlock(QPainter& g)
+{
+    if (!HighlightMatchingBrackets)
+        return;
+    const LineGraphics graphics(&g);
+    const double h = graphics.textHeight();
+    const int left = LineGraphics::toPixel(blockBeginPosX - 2 - graphics.textWidth(U"(") / 2);
+    const int top = LineGraphics::toPixel(blockBeginPosY - h - 1);
+    const int size = LineGraphics::toPixel(h + 4);
+    // A 2-pixel pen drawn inside the box, as the oval's frame lies within its bounds.
+    g.setPen(QPen(toQColor(bracketOvalColor), 2));
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(QRectF(left + 1, top + 1, size - 2, size - 2));
+    g.setPen(QPen(toQColor(bracketOvalColor), 1));
+}
+
+void CodeEditor::paintBlockOutline(QPainter& g, int gutterWidth)
+{
+    const BlockOutline& block = *MouseOverBlock;
+    QImage veil(width() - gutterWidth, height(), QImage::Format_ARGB32_Premultiplied);
+    if (veil.isNull())
+        return;
+    veil.fill(blackThroughMask(veilMaskGrey));
+    {
+        QPainter mask(&veil);
+        mask.setRenderHint(QPainter::Antialiasing, false);
+        mask.setCompositionMode(QPainter::CompositionMode_Source);
+        const double radius = blockOutlineCornerSize / 2.0;
+        mask.setPen(Qt::NoPen);
+        mask.setBrush(Qt::transparent);
+        mask.drawRoundedRect(QRect(block.x + 1, block.y + 1, block.w - 2, block.h - 2), radius, radius);
+        // The frame's 2-pixel pen lies inside the rectangle.
+        mask.setPen(QPen(blackThroughMask(veilFrameMaskGrey), 2));
+        mask.setBrush(Qt::NoBrush);
+        mask.drawRoundedRect(QRectF(block.x + 1, block.y + 1, block.w - 2, block.h - 2), radius, radius);
+    }
+    g.drawImage(gutterWidth, 0, veil);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "../EditorFixture.h"
+
+#include "textmodel/LineManager.h"
+#include "textmodel/MessageCenter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The control with the view's protected members open to the tests.
+class ViewEditor : public TestCodeEditor {
+public:
+    using CodeEditor::AutocompleteSuggestionInsertionX;
+    using CodeEditor::blockBeginPosX;
+    using CodeEditor::blockBeginPosY;
+    using CodeEditor::BookmarkTable;
+    using CodeEditor::caretBlinker;
+    using CodeEditor::caretDesiredColumn;
+    using CodeEditor::CaretState;
+    using CodeEditor::changeScrollValues;
+    using CodeEditor::DragSource;
+    using CodeEditor::DragTextPos;
+    using CodeEditor::DragTextSelection;
+    using CodeEditor::enableBlinker;
+    using CodeEditor::forgetSharedPictures;
+    using CodeEditor::lastLongestLineLength;
+    using CodeEditor::lastLongestLinePixels;
+    using CodeEditor::MatchingBlockHighlight;
+    using CodeEditor::MaxLineLengthChanged;
+    using CodeEditor::offsetForXPos;
+    using CodeEditor::tmpPicture;
+    using CodeEditor::trailingSuggestion;
+};
+
+// A shown control of fixed size offscreen, in a pixel font without antialiasing, with plain
+// colours that tell the fills apart. Each grab() is one paint.
+class ViewFixture : public ::testing::Test {
+protected:
+    static constexpr int Width = 400;
+    static constexpr int Height = 200;
+    static constexpr Color Back = 0xFFFFFF;
+    static constexpr Color Ink = 0x000000;
+    static constexpr Color Gutter = 0xEEEEEE;
+    static constexpr Color Separator = 0x999999;
+    static constexpr Color Numbers = 0x666666;
+    static constexpr Color Selection = 0x3399FF;
+
+    void SetUp() override
+    {
+        MessageCenter::resetForTests();
+        editor->events.Open = [](CodeEditor& control) {
+            control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+            control.setTextSize(14);
+            control.setLineNumbersTextFont(QStringLiteral("DejaVu Sans Mono"));
+            control.setLineNumbersTextSize(11);
+            control.setBackColor(Back);
+            control.setTextColor(Ink);
+            control.setGutterBackgroundColor(Gutter);
+            control.setGutterSeparationLineColor(Separator);
+            control.setLineNumbersColor(Numbers);
+            control.setTextSelectionColor(Selection);
+            control.setLeftMarginOffset(4);
+            control.setDisplayLineNumbers(true);
+        };
+        editor->resize(Width, Height);
+        editor->show();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        MessageCenter::resetForTests();
+    }
+
+    void load(const std::u32string& text) { editor->setText(text); }
+
+    QImage grab() { return editor->grab().toImage(); }
+    static Color at(const QImage& image, int x, int y) { return fromQColor(image.pixelColor(x, y)); }
+
+    int rowTop(int row) { return row * editor->TextHeight(); }
+
+    static std::u32string numberedLines(int count)
+    {
+        std::u32string text;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                text += U'\n';
+            const std::string line = "line " + std::to_string(i);
+            text.append(line.begin(), line.end());
+        }
+        return text;
+    }
+
+    std::unique_ptr<ViewEditor> editor = std::make_unique<ViewEditor>();
+};
