@@ -2,8 +2,11 @@
 
 #include "../EditorFixture.h"
 
+#include "highlight/BlockMarker.h"
+#include "highlight/HighlightDefinition.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
+#include "textmodel/TextLine.h"
 
 #include <QApplication>
 #include <QImage>
@@ -97,4 +100,48 @@ protected:
     }
 
     std::unique_ptr<ViewEditor> editor = std::make_unique<ViewEditor>();
+};
+
+// Counts the control's paints through its PaintOver event, raised once by every paint that draws.
+class PaintCounter {
+public:
+    explicit PaintCounter(CodeEditor& editor)
+    {
+        editor.events.PaintOver = [this](CodeEditor&, QPainter&, int) { ++paints; };
+    }
+    // The paints that the requests made so far lead to.
+    int settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return paints;
+    }
+    int paints = 0;
+};
+
+// Block marks as the indentation rules leave them: "{" opens a block, "}" closes one.
+class BlockMarks {
+public:
+    BlockMarks()
+    {
+        BlockMarker start;
+        start.pattern.setPattern(U"\\{");
+        start.indent = 1;
+        definition.blockStartDef().set(U"", {start});
+        BlockMarker end;
+        end.pattern.setPattern(U"\\}");
+        definition.blockEndDef().set(U"", {end});
+    }
+
+    void apply(ViewEditor& editor)
+    {
+        const auto table = editor.private_lines();
+        for (int i = 0; i < table->Count(); ++i) {
+            TextLine& line = *table->getLine(i);
+            line.UpdateIndentationState(definition, U"",
+                                        editor.Text(line.Offset(), line.Length() - line.delimiterLength));
+        }
+    }
+
+    HighlightDefinition definition;
 };

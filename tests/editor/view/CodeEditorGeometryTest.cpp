@@ -1,0 +1,171 @@
+#include "ViewFixture.h"
+
+#include "platform/PixelFont.h"
+#include "platform/TextConvert.h"
+
+#include <QFontMetricsF>
+
+namespace {
+class CodeEditorGeometryTest : public ViewFixture {
+protected:
+    double widthOf(const std::u32string& text) const
+    {
+        return QFontMetricsF(PixelFont::make(QStringLiteral("DejaVu Sans Mono"), 14))
+            .horizontalAdvance(TextConvert::toQString(text));
+    }
+    int textLeft() { return editor->GutterWidth() + editor->LeftMarginOffset() - editor->ScrollPositionX(); }
+};
+} // namespace
+
+TEST_F(CodeEditorGeometryTest, TheRowHeightIsTheFontsHeightPlusOneAndTheRowsThatFitFollowIt)
+{
+    const QFontMetricsF metrics(PixelFont::make(QStringLiteral("DejaVu Sans Mono"), 14));
+    const int rowHeight = static_cast<int>(metrics.height()) + 1;
+    EXPECT_EQ(editor->TextHeight(), rowHeight);
+
+    load(numberedLines(100));
+    EXPECT_EQ(editor->MaxVisibleLines(), Height / rowHeight); // the fraction dropped
+    load(numberedLines(3));
+    EXPECT_EQ(editor->MaxVisibleLines(), 3);
+
+    editor->setTextHeight(5);
+    EXPECT_EQ(editor->TextHeight(), 6);
+    editor->setTextSize(20); // a new size is measured again
+    EXPECT_EQ(editor->TextHeight(),
+              static_cast<int>(QFontMetricsF(PixelFont::make(QStringLiteral("DejaVu Sans Mono"), 20)).height()) + 1);
+}
+
+TEST_F(CodeEditorGeometryTest, TheGutterWidensWhenTheLineCountGainsADigitAndHoldsTheFoldColumn)
+{
+    QFont numbers = PixelFont::make(QStringLiteral("DejaVu Sans Mono"), 11);
+    numbers.setBold(true);
+    const QFontMetricsF digits(numbers);
+
+    load(numberedLines(99));
+    EXPECT_EQ(editor->GutterWidth(), static_cast<int>(digits.horizontalAdvance(QStringLiteral("99")) + 10));
+    editor->AppendText(U"\nline 99");
+    EXPECT_EQ(editor->GutterWidth(), static_cast<int>(digits.horizontalAdvance(QStringLiteral("100")) + 10));
+
+    const int numbersOnly = editor->GutterWidth();
+    EXPECT_EQ(editor->FoldingOffset(), 0);
+    editor->setEnableLineFoldings(true);
+    EXPECT_EQ(editor->FoldingOffset(), CodeEditor::BlockStartImage().width() + 2);
+    EXPECT_EQ(editor->GutterWidth(), numbersOnly + editor->FoldingOffset());
+
+    // Without line numbers there is no gutter at all, fold column included.
+    editor->setDisplayLineNumbers(false);
+    EXPECT_EQ(editor->GutterWidth(), 0);
+    EXPECT_EQ(editor->FoldingOffset(), CodeEditor::BlockStartImage().width() + 2);
+    EXPECT_EQ(editor->CharPosAtXY(0, 1), editor->CharPosAtLineNum(editor->ScrollPosition()));
+}
+
+TEST_F(CodeEditorGeometryTest, APointAndAnOffsetConvertBothWays)
+{
+    // Tabs, a line end, a short last line.
+    load(U"a\tbc d\r\nxy");
+    editor->setTabWidth(4);
+    const int rowHeight = editor->TextHeight();
+    const int left = textLeft();
+    const double a = widthOf(U"a");
+    const double tab = widthOf(U"    ");
+
+    // Every offset of the text stands where it points back to.
+    for (int offset : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}) {
+        int x = -1;
+        int y = -1;
+        editor->XYAtCharPos(offset, x, y);
+        EXPECT_EQ(editor->CharPosAtXY(x, y - 1), offset) << offset;
+    }
+
+    struct Case {
+        const char* what;
+        double x; // from the text origin
+        int y;
+        int offset;
+    };
+    const Case cases[] = {
+        {"left of the text origin", -3, 1, 0},
+        {"in the gutter", -static_cast<double>(left), 1, 0},
+        {"just left of a's middle", a / 2 - 1, 1, 0},
+        {"a's middle goes to its right edge", a / 2, 1, 1},
+        {"the tab's left half", a + tab / 2 - 1, 1, 1},
+        {"the tab's right half", a + tab / 2 + 1, 1, 2},
+        {"right of the line: before its delimiter", 300, 1, 6},
+        {"on the second line", a / 2 + 1, rowHeight + 1, 9},
+        {"below the last line", a / 2 + 1, Height - 2, 9},
+        {"above the control: the top row", a / 2 + 1, -30, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editor->CharPosAtXY(left + static_cast<int>(c.x), c.y), c.offset) << c.what;
+
+    int x = -7;
+    int y = -7;
+    editor->XYAtCharPos(0, 2, x, y); // no such line: left alone
+    editor->XYAtCharPos(0, -1, x, y);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
+    editor->XYAtCharPos(8, x, y);
+    EXPECT_EQ(x, left);
+    EXPECT_EQ(y, 2 * rowHeight);
+}
+
+TEST_F(CodeEditorGeometryTest, WithoutLinesNoPointHasAnOffset)
+{
+    EXPECT_EQ(editor->CharPosAtXY(50, 5), -1);
+}
+
+TEST_F(CodeEditorGeometryTest, AVisualIndentMovesTheTextAndTheDesiredColumnKeepsItsScreenColumn)
+{
+    load(U"abcdefgh\nabcd");
+    editor->setIndentVisually(true);
+    editor->private_lines()->getLine(1)->setIndent(20);
+    const int left = textLeft();
+    int x = 0;
+    int y = 0;
+    editor->XYAtCharPos(11, x, y);
+    EXPECT_EQ(x, left + static_cast<int>(20 + widthOf(U"ab")));
+    EXPECT_EQ(editor->CharPosAtXY(x, y - 1), 11);
+    EXPECT_EQ(editor->CharPosAtXY(left + 10, y - 1), 9); // inside the indent: the line's start
+
+    // The column keeps the indent, so the unindented line above is hit at the same screen x.
+    editor->setCaretPos(11);
+    editor->updateDesiredColumn(-1);
+    const int column = editor->caretDesiredColumn();
+    EXPECT_EQ(column, static_cast<int>(20 + widthOf(U"ab")));
+    EXPECT_EQ(editor->offsetForXPos(*editor->private_lines()->getLine(0), column), 4);
+}
+
+TEST_F(CodeEditorGeometryTest, AFoldedRowPointsAtTheLineShownThere)
+{
+    load(U"{\na\nb\n}\nafter\nlast");
+    editor->setEnableLineFoldings(true);
+    BlockMarks marks;
+    marks.apply(*editor);
+    ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    const int rowHeight = editor->TextHeight();
+    const int left = textLeft();
+    EXPECT_EQ(editor->CharPosAtXY(left, rowHeight + 1), editor->CharPosAtLineNum(4));
+    int x = 0;
+    int y = 0;
+    editor->XYAtCharPos(editor->CharPosAtLineNum(5), x, y);
+    EXPECT_EQ(y, 3 * rowHeight); // the third row
+}
+
+TEST_F(CodeEditorGeometryTest, APlaceholderIsOneUnit)
+{
+    HighlightDefinition definition;
+    ASSERT_TRUE(definition.LoadFromXml(QStringLiteral(QUORVEL_FIXTURES "/golden-definition.xml")));
+    load(U"ab<#xy#>cd");
+    const auto line = editor->private_lines()->getLine(0);
+    line->Highlight(&definition, *editor->TextStorage(), nullptr, Ink);
+    ASSERT_TRUE(line->HasPlaceholders());
+    grab(); // the cached widths the hit test starts from
+    const int left = textLeft();
+    int x = 0;
+    int y = 0;
+    editor->XYAtCharPos(2, x, y);
+    EXPECT_EQ(editor->CharPosAtXY(x + 3, 1), 2 + 6 / 2); // inside: the selection takes it whole
+    editor->XYAtCharPos(8, x, y);
+    EXPECT_EQ(editor->CharPosAtXY(x + static_cast<int>(widthOf(U"c")) - 1, 1), 9);
+    EXPECT_EQ(editor->CharPosAtXY(left, 1), 0);
+}
