@@ -117,21 +117,24 @@ void CodeEditor::ViewToCharPos(int offset)
 void CodeEditor::ViewToCharPos(int lineIndex, int offset)
 {
     const std::shared_ptr<LineManager> table = lines();
-    const int top = EnableLineFoldings() ? table->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
+    const bool folding = EnableLineFoldings();
+    const int top = folding ? table->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
     int newX = ScrollPositionX();
     int newRow = ScrollPosition();
-    const int painted = VisibleLineRange().Length();
-    bool moveRow = false;
+    const DataRange& painted = VisibleLineRange();
+    const int n = painted.Length();
+    // The scroll position counts visible rows, while the painted range counts line indexes, hidden
+    // ones included: with folding on, the new first row is worked out in rows.
+    const auto rowOf = [&](int index) {
+        return folding ? table->getNumberOfVisibleLinesUpToLine(std::clamp(index, 0, std::max(table->Count() - 1, 0)))
+                       : index;
+    };
     if (lineIndex < top) {
-        newRow = lineIndex;
-        moveRow = true;
-    } else if (lineIndex > top + painted - 2) {
-        newRow = lineIndex - painted + 2;
-        moveRow = true;
+        newRow = rowOf(lineIndex);
+    } else if (lineIndex > top + n - 2) {
+        const int paintedRows = n > 0 ? rowOf(painted.Offset() + n - 1) - rowOf(painted.Offset()) + 1 : 0;
+        newRow = folding ? rowOf(lineIndex) - paintedRows + 2 : lineIndex - n + 2;
     }
-    // The rows counted above are line indexes; the scroll position counts visible rows.
-    if (moveRow && EnableLineFoldings() && newRow > 0)
-        newRow = table->getNumberOfVisibleLinesUpToLine(std::min(newRow, table->Count() - 1));
 
     int x = 0;
     int y = 0;
