@@ -1,0 +1,253 @@
+#include "ViewFixture.h"
+
+#include "textmodel/CharSelection.h"
+#include "textmodel/EditorGlobals.h"
+
+#include <QPainter>
+
+namespace {
+class CodeEditorPaintTest : public ViewFixture {
+protected:
+    int W() { return editor->GutterWidth(); }
+    // The x of an offset on its line, in control coordinates.
+    int xOf(int offset)
+    {
+        int x = 0;
+        int y = 0;
+        editor->XYAtCharPos(offset, x, y);
+        return x;
+    }
+};
+} // namespace
+
+TEST_F(CodeEditorPaintTest, TheGutterHasItsColumnsCellsAndSeparator)
+{
+    load(numberedLines(5));
+    editor->setEnableLineFoldings(true);
+    editor->setDisplayDirtyLines(true);
+    editor->Insert(editor->CharPosAtLineNum(2), U"x"); // a dirty line
+    editor->setCaretPos(0);
+    const QImage image = grab();
+    const int w = W();
+    const int f = editor->FoldingOffset();
+    const int below = rowTop(5) + 2;
+    ASSERT_LT(below, Height);
+
+    EXPECT_EQ(at(image, 1, rowTop(0) + 1), 0xDADADAu) << "the caret row's number cell";
+    EXPECT_EQ(at(image, 1, rowTop(1) + 1), Gutter) << "a number cell";
+    EXPECT_EQ(at(image, 1, below), Gutter) << "below the last row";
+    EXPECT_EQ(at(image, w - f - 1, rowTop(1) + 1), 0xF8F8F8u) << "a row's fold cell starts one pixel left";
+    EXPECT_EQ(at(image, w - f - 1, below), Gutter);
+    EXPECT_EQ(at(image, w - f, below), 0xF8F8F8u) << "the fold column's background";
+    for (const int y : {0, rowTop(1) + 1, below, Height - 1})
+        EXPECT_EQ(at(image, w - 1, y), Separator) << y;
+    EXPECT_EQ(at(image, w - 4, rowTop(2) + 1), editor->DirtyLinesColor());
+    EXPECT_EQ(at(image, w - 2, rowTop(2) + 1), editor->DirtyLinesColor());
+    EXPECT_NE(at(image, w - 4, rowTop(3) + 1), editor->DirtyLinesColor());
+    EXPECT_EQ(at(image, w + 2, below), Back) << "the text area below the last row";
+    EXPECT_EQ(at(image, Width - 1, below), Back);
+}
+
+TEST_F(CodeEditorPaintTest, TheSelectionFillsItsRowsInTheFocusColourOrADarkerBackground)
+{
+    load(U"aaaa\naaaa\naaaa\naaaa\naaaa");
+    editor->changeSelection(7, 9, false); // line 1 offset 2 to line 3 offset 1
+    struct Case {
+        bool focus;
+        Color fill;
+    };
+    for (const Case& c : {Case{false, 0xE1E1E1}, Case{true, Selection}}) {
+        if (c.focus)
+            editor->Event_GotFocus();
+        const QImage image = grab();
+        const int start = xOf(7);
+        const int end = xOf(16);
+        EXPECT_EQ(at(image, start - 1, rowTop(1) + 1), Back) << c.focus;
+        EXPECT_EQ(at(image, start, rowTop(1) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, Width - 1, rowTop(1) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, W(), rowTop(2) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, Width - 1, rowTop(2) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, W(), rowTop(3) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, end - 1, rowTop(3) + 1), c.fill) << c.focus;
+        EXPECT_EQ(at(image, end, rowTop(3) + 1), Back) << c.focus;
+        EXPECT_EQ(at(image, W(), rowTop(4) + 1), Back) << c.focus;
+    }
+}
+
+TEST_F(CodeEditorPaintTest, ARoundedRangeHasRoundCornersAndKeepsItsColourWithoutFocus)
+{
+    load(U"abcdefgh");
+    const Color amber = 0xFFCC00;
+    editor->HighlightCharacterRange(2, 4, amber, true);
+    const QImage image = grab();
+    const int left = xOf(2);
+    const int right = xOf(6);
+    const int h = editor->TextHeight();
+    EXPECT_EQ(at(image, (left + right) / 2, 0), amber);
+    EXPECT_EQ(at(image, left, h / 2), amber);
+    EXPECT_EQ(at(image, left, 0), Back) << "a corner";
+    EXPECT_EQ(at(image, right - 1, h - 1), Back) << "a corner";
+    EXPECT_EQ(at(image, right, h / 2), Back);
+}
+
+TEST_F(CodeEditorPaintTest, TheOwnerChoosesRowBackgroundsOnlyByAnsweringTrue)
+{
+    load(numberedLines(3));
+    editor->events.UseBackgroundColorForLine = [](CodeEditor&, int lineIndex, Color& colour) {
+        colour = 0xCCFFCC;
+        return lineIndex == 1;
+    };
+    const QImage image = grab();
+    EXPECT_EQ(at(image, Width - 2, rowTop(0) + 1), Back);
+    EXPECT_EQ(at(image, Width - 2, rowTop(1) + 1), 0xCCFFCCu);
+    EXPECT_EQ(at(image, W(), rowTop(1) + 1), 0xCCFFCCu);
+    EXPECT_EQ(at(image, W() - 2, rowTop(1) + 1), Gutter);
+}
+
+TEST_F(CodeEditorPaintTest, TheOwnersPaintEventsComeRowByRowThenOnce)
+{
+    load(numberedLines(2));
+    editor->AddBookmark(1);
+    EventLog paints;
+    const int w = W();
+    const int h = editor->TextHeight();
+    editor->events.UseBackgroundColorForLine = [&](CodeEditor&, int line, Color&) {
+        paints.add("background " + std::to_string(line));
+        return false;
+    };
+    const auto area = [&](const char* what) {
+        return [&paints, what, w, h, this](CodeEditor&, int line, QPainter&, int x, int y, int width, int height) {
+            paints.add(std::string(what) + " " + std::to_string(line));
+            EXPECT_EQ(x, w);
+            EXPECT_EQ(y, rowTop(line));
+            EXPECT_EQ(width, Width - w - 1);
+            EXPECT_EQ(height, h);
+        };
+    };
+    editor->events.PaintBelowLine = area("below");
+    editor->events.PaintAboveLine = area("above");
+    editor->events.UseBookmarkIconForLine = [&](CodeEditor&, int line) {
+        paints.add("bookmark " + std::to_string(line));
+        return QImage();
+    };
+    editor->events.PaintOver = [&](CodeEditor&, QPainter&, int gutterWidth) {
+        paints.add("over " + std::to_string(gutterWidth == w));
+    };
+    grab();
+    EXPECT_EQ(paints.entries, (std::vector<std::string>{"background 0", "below 0", "above 0", "background 1",
+                                                        "below 1", "above 1", "bookmark 1", "over 1"}));
+
+    // Without line numbers there is no gutter: the text starts at the margin, PaintOver gets 0.
+    editor->setDisplayLineNumbers(false);
+    editor->events.PaintBelowLine = nullptr;
+    editor->events.PaintAboveLine = nullptr;
+    int over = -1;
+    editor->events.PaintOver = [&](CodeEditor&, QPainter&, int gutterWidth) { over = gutterWidth; };
+    const QImage image = grab();
+    EXPECT_EQ(over, 0);
+    EXPECT_EQ(at(image, 0, rowTop(0) + 1), Back);
+}
+
+TEST_F(CodeEditorPaintTest, AfterAPaintTheVisibleRangeHoldsTheCutRowAndTheHiddenLines)
+{
+    load(numberedLines(100));
+    editor->setScrollPosition(10);
+    grab();
+    const int cut = Height / editor->TextHeight() + 1;
+    EXPECT_EQ(editor->VisibleLineRange().Offset(), 10);
+    EXPECT_EQ(editor->VisibleLineRange().Length(), cut);
+
+    editor->ScrollHome();
+    load(U"{\na\nb\n}\nlast");
+    editor->setEnableLineFoldings(true);
+    BlockMarks marks;
+    marks.apply(*editor);
+    editor->private_lines()->toggleLineFolding(0);
+    grab();
+    EXPECT_EQ(editor->VisibleLineRange().Offset(), 0);
+    EXPECT_EQ(editor->VisibleLineRange().Length(), 5);
+}
+
+TEST_F(CodeEditorPaintTest, ThePartnerBracketShowsForOnePaintInEitherMode)
+{
+    load(U"(abc)\nx");
+    const Color green = 0x00CC00;
+    auto partner = std::make_shared<CharSelection>(4, 1, 0, 0, green);
+    partner->LosesFocus = false;
+    editor->MatchingBlockHighlight = partner;
+    const int x = xOf(4);
+    EXPECT_EQ(at(grab(), x + 1, 0), green);
+    EXPECT_EQ(editor->MatchingBlockHighlight, nullptr);
+    EXPECT_EQ(editor->invalidLines(), std::set<int>{0}) << "its line marked for the next paint";
+    EXPECT_EQ(at(grab(), x + 1, 0), Back);
+
+    const auto hasOvalInk = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (fromQColor(image.pixelColor(x, y)) == 0x4444FF)
+                    return true;
+        return false;
+    };
+    int ovalX = 0;
+    int ovalY = 0;
+    editor->XYAtCharPos(4, ovalX, ovalY);
+    editor->blockBeginPosX = ovalX;
+    editor->blockBeginPosY = ovalY;
+    EXPECT_TRUE(hasOvalInk(grab()));
+    EXPECT_EQ(editor->blockBeginPosX, -1);
+    EXPECT_EQ(editor->blockBeginPosY, -1);
+    EXPECT_FALSE(hasOvalInk(grab()));
+
+    editor->HighlightMatchingBrackets = false;
+    editor->blockBeginPosX = ovalX;
+    editor->blockBeginPosY = ovalY;
+    EXPECT_FALSE(hasOvalInk(grab()));
+    EXPECT_EQ(editor->blockBeginPosX, -1);
+}
+
+TEST_F(CodeEditorPaintTest, TheRightMarginAndTheBorderAreDrawnOverTheText)
+{
+    load(numberedLines(2));
+    editor->setDisplayRightMarginMarker(true);
+    const int below = rowTop(3);
+    struct Case {
+        int margin;
+        int scrollX;
+        bool drawn;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{100, 0, true}, Case{-4, 0, false}}) {
+        editor->setRightMarginAtPixel(c.margin);
+        const QImage image = grab();
+        const int x = W() + editor->LeftMarginOffset() + c.margin;
+        const Color line = at(image, x, below);
+        if (c.drawn) {
+            EXPECT_EQ(line >> 16, 0xFFu) << c.margin;
+            EXPECT_NEAR(static_cast<int>((line >> 8) & 0xFF), 0xAA, 2) << c.margin; // red at a third
+            EXPECT_EQ(at(image, x + 1, below), Back) << c.margin;
+            EXPECT_EQ(at(image, x, 0), line) << "full height " << c.margin;
+        } else {
+            for (int px = W(); px < Width; ++px)
+                ASSERT_EQ(at(image, px, below), Back) << px;
+        }
+    }
+
+    editor->setBorder(true);
+    editor->setBorderColor(0x00AA00);
+    const QImage framed = grab();
+    for (const auto& [x, y] : {std::pair{0, 0}, {Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}, {50, 0}})
+        EXPECT_EQ(at(framed, x, y), 0x00AA00u) << x << "," << y;
+    EXPECT_EQ(at(framed, Width - 2, Height - 2), Back);
+}
+
+TEST_F(CodeEditorPaintTest, TheBlockUnderTheMouseIsClearInsideAVeil)
+{
+    load(U"x\nx\nx\nx");
+    editor->MouseOverBlock = CodeEditor::BlockOutline{40, 20, 100, 60, 1};
+    const QImage image = grab();
+    const int w = W();
+    EXPECT_EQ(at(image, w + 250, 150), 0xAAAAAAu) << "the veil: black at a third";
+    EXPECT_EQ(at(image, w + 90, 50), Back) << "inside the block";
+    const Color frame = at(image, w + 40, 50);
+    EXPECT_TRUE(frame == 0x888888u || at(image, w + 41, 50) == 0x888888u) << std::hex << frame;
+    EXPECT_EQ(at(image, w - 2, 150), Gutter) << "the gutter stays clear";
+}
