@@ -1,13 +1,16 @@
-// Loads a generated million-line vuveZIZED program into an editor control (never shown) and types
-// into its middle through the control's own change path: lines lock, undo record, buffer, line
-// table, selection and events. Then undoes and redoes the typing. Prints one figure per line;
-// asserts nothing.
+// Loads a generated million-line vuveZIZED program into an editor control and types into its
+// middle through the control's own change path: lines lock, undo record, buffer, line table,
+// selection and events. Then undoes and redoes the typing. Then shows the control offscreen and
+// times its paint: the first one after a new text, a full repaint in the middle, paging down, and
+// typing with a paint after every key. Prints one figure per line; asserts nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
 #include "editor/view/CodeEditor.h"
 #include "platform/Baton.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int TypedCharacters = 10000;
+constexpr int RepaintsInTheMiddle = 100;
+constexpr int PagesDown = 1000;
+constexpr int KeysWithPaint = 2000;
 // Every this many characters one is a Return.
 constexpr int ReturnEvery = 40;
 
@@ -90,6 +96,14 @@ public:
     void openUndoGroup(int id) { CurrentEventID = id; }
 };
 
+// One paint of the whole control, as its paint event draws it, into a picture of its size: the
+// paint's own work without the window system's.
+void paint(CodeEditor& editor, QImage& target)
+{
+    QPainter g(&target);
+    editor.Event_Paint(g);
+}
+
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -106,6 +120,9 @@ void figure(const char* name, double value, const char* unit)
 
 int main(int argc, char** argv)
 {
+    // Painting needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The editor's main thread holds the baton, so every yield point costs what it costs in the
     // program.
@@ -155,6 +172,63 @@ int main(int argc, char** argv)
         editor.Redo();
     figure("redo of the typing", millisecondsSince(start), "ms");
     std::printf("lines after redo: %d\n", editor.LineCount());
+
+    // The view: a control of a usual size in a fixed pixel font, with line numbers.
+    editor.events.Open = [](CodeEditor& control) {
+        control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+        control.setTextSize(14);
+        control.setDisplayLineNumbers(true);
+        control.setBackColor(0xFFFFFF);
+        control.setGutterBackgroundColor(0xEEEEEE);
+    };
+    editor.resize(800, 600);
+    editor.show();
+    QImage target(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    start = Clock::now();
+    editor.setText(program);
+    const double loaded = millisecondsSince(start);
+    paint(editor, target);
+    figure("setText then first paint", millisecondsSince(start), "ms");
+    figure("  of which the paint", millisecondsSince(start) - loaded, "ms");
+
+    editor.setScrollPosition(lineCount / 2);
+    std::vector<double> repaints;
+    for (int i = 0; i < RepaintsInTheMiddle; ++i) {
+        start = Clock::now();
+        paint(editor, target);
+        repaints.push_back(millisecondsSince(start));
+    }
+    figure("full repaint at the middle p50", percentile(repaints, 0.50), "ms");
+    figure("full repaint at the middle max", *std::max_element(repaints.begin(), repaints.end()), "ms");
+
+    std::vector<double> pages;
+    for (int i = 0; i < PagesDown; ++i) {
+        start = Clock::now();
+        editor.PageDown();
+        paint(editor, target);
+        pages.push_back(millisecondsSince(start));
+    }
+    figure("PageDown and paint first", pages.front(), "ms");
+    figure("PageDown and paint p50", percentile(pages, 0.50), "ms");
+    figure("PageDown and paint p99", percentile(pages, 0.99), "ms");
+    figure("PageDown and paint max", *std::max_element(pages.begin(), pages.end()), "ms");
+    std::printf("top line after paging: %d\n", editor.ScrollPosition());
+
+    editor.setSelStart(editor.CharPosAtLineNum(editor.ScrollPosition() + 5) + 1);
+    paint(editor, target);
+    std::vector<double> typed;
+    for (int i = 1; i <= KeysWithPaint; ++i) {
+        const std::u32string key = i % ReturnEvery == 0 ? returnKey : std::u32string(1, U'a' + i % 26);
+        start = Clock::now();
+        editor.Insert(editor.CaretPos(), key);
+        paint(editor, target);
+        typed.push_back(millisecondsSince(start));
+    }
+    // The first key moves the buffer's gap from the middle, where the typing above left it.
+    figure("keystroke and paint first", typed.front(), "ms");
+    figure("keystroke and paint p50", percentile(typed, 0.50), "ms");
+    figure("keystroke and paint p99", percentile(typed, 0.99), "ms");
+    figure("keystroke and paint max", *std::max_element(typed.begin() + 1, typed.end()), "ms (after the first)");
 
     figure("peak memory", peakResidentMiB(), "MiB");
     return 0;
