@@ -366,7 +366,7 @@ protected:
     // Draws the caret at pos when its blink phase and the control's state allow, and flips the phase.
     void PaintCaret(int pos, QPainter& g, int leftLimit);
 
-    // --- indentation
+    // --- indentation (CodeEditorPaint.cpp, which calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
     void updateIndentation();
 

@@ -17,8 +17,9 @@ constexpr int horizontalLineStep = 8;
 
 void CodeEditor::changeScrollValues(int x, int row)
 {
-    // The caret holds still while the view moves. A late bar signal after Close finds no blinker.
-    if (caretBlinker)
+    // The caret holds still while the view moves: the period starts again. A blinker that is off
+    // stays off, and a late bar signal after Close finds none.
+    if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
     bool changed = false;
     bool repaint = false;

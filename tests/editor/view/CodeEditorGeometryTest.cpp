@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include "platform/CoopThread.h"
 #include "platform/PixelFont.h"
 #include "platform/TextConvert.h"
 
@@ -168,4 +169,18 @@ TEST_F(CodeEditorGeometryTest, APlaceholderIsOneUnit)
     editor->XYAtCharPos(8, x, y);
     EXPECT_EQ(editor->CharPosAtXY(x + static_cast<int>(widthOf(U"c")) - 1, 1), 9);
     EXPECT_EQ(editor->CharPosAtXY(left, 1), 0);
+}
+
+TEST_F(CodeEditorGeometryTest, OffTheMainThreadTheRowsThatFitAreThoseLastComputed)
+{
+    load(numberedLines(100));
+    const int rows = editor->MaxVisibleLines();
+    editor->resize(Width, Height * 2);
+    int seenByHighlighter = -1;
+    CoopThread highlighter([&] { seenByHighlighter = editor->MaxVisibleLines(); });
+    highlighter.start();
+    while (highlighter.isRunning())
+        CoopThread::yield();
+    EXPECT_EQ(seenByHighlighter, rows);
+    EXPECT_GT(editor->MaxVisibleLines(), rows);
 }
