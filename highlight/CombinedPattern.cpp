@@ -5,11 +5,61 @@
 #include "highlight/MatchAttribution.h"
 #include "platform/RegexException.h"
 
+#include <array>
 #include <cstddef>
+
+namespace {
+
+// Whether an alternative means the same searched alone as among the others: no reference to a
+// group by number or name (the numbers change), no \G (it depends on where the search starts),
+// no \K (it moves the match's start), no verbs or callouts (they reach past the alternative).
+// Read roughly, erring towards "no", which only costs the whole pattern's search.
+bool standsAlone(std::u32string_view alternative)
+{
+    static constexpr std::array<std::u32string_view, 11> risky{U"\\G", U"\\K", U"\\g", U"\\k", U"(*", U"(?R",
+                                                               U"(?&", U"(?P", U"(?(", U"(?+", U"(?C"};
+    for (const std::u32string_view piece : risky) {
+        if (alternative.find(piece) != std::u32string_view::npos)
+            return false;
+    }
+    for (std::size_t i = 0; i + 1 < alternative.size(); ++i) {
+        const char32_t c = alternative[i];
+        const char32_t after = alternative[i + 1];
+        if (c == U'\\' && after >= U'1' && after <= U'9')
+            return false; // a back reference
+        if (c == U'(' && after == U'?' && i + 2 < alternative.size()) {
+            const char32_t third = alternative[i + 2];
+            if ((third >= U'0' && third <= U'9')
+                || (third == U'-' && i + 3 < alternative.size() && alternative[i + 3] >= U'0' && alternative[i + 3] <= U'9'))
+                return false; // a call of a group by number
+        }
+    }
+    return true;
+}
+
+std::u32string keywordAlternation(const std::vector<std::u32string>& keywords)
+{
+    std::u32string joined = U"\\b(";
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        if (i > 0)
+            joined += U'|';
+        joined += keywords[i];
+    }
+    return joined + U")\\b";
+}
+
+bool inBitmap(const std::uint8_t* bitmap, char32_t c)
+{
+    const std::uint32_t bit = c < 255 ? c : 255;
+    return (bitmap[bit >> 3] >> (bit & 7)) & 1u;
+}
+
+} // namespace
 
 CombinedPattern::CombinedPattern(bool dotMatchesAll)
 {
     m_search.setDotMatchesAll(dotMatchesAll);
+    m_others.setDotMatchesAll(dotMatchesAll);
 }
 
 CompiledRegex::MatchData& CombinedPattern::threadMatchData()
@@ -18,7 +68,13 @@ CompiledRegex::MatchData& CombinedPattern::threadMatchData()
     return data;
 }
 
-void CombinedPattern::append(const std::u32string& alternative)
+void CombinedPattern::setCaseSensitive(bool value)
+{
+    m_search.setCaseSensitive(value);
+    m_others.setCaseSensitive(value);
+}
+
+void CombinedPattern::append(const std::u32string& alternative, const std::vector<std::u32string>* keywords)
 {
     std::u32string combined = m_search.pattern();
     CaptureGroupCounter::appendAlternative(combined, m_groupCount, m_groupIndex, alternative);
@@ -26,6 +82,40 @@ void CombinedPattern::append(const std::u32string& alternative)
     m_alternativeOfGroup = MatchAttribution::alternativesOfGroups(m_groupIndex);
     if (m_groupIndex.size() == 1)
         m_whitespaceFirst = alternative == HighlightContext::WhitespacePattern;
+    m_whitespaceOnly = m_whitespaceFirst && m_groupIndex.size() == 1;
+    m_alternatives.push_back(alternative);
+    if (keywords && KeywordTable::takes(*keywords) && keywordAlternation(*keywords) == alternative)
+        m_keywordLists.emplace_back(*keywords);
+    else
+        m_keywordLists.emplace_back(std::nullopt);
+    rebuildKeywordSearch();
+}
+
+void CombinedPattern::rebuildKeywordSearch()
+{
+    m_keywords = KeywordTable();
+    m_othersGroupIndex.clear();
+    m_othersAlternative.clear();
+    std::u32string others;
+    int othersGroups = 0;
+    bool anyList = false;
+    for (std::size_t k = 0; k < m_alternatives.size(); ++k) {
+        if (m_keywordLists[k]) {
+            m_keywords.add(static_cast<int>(k), *m_keywordLists[k]);
+            anyList = true;
+            continue;
+        }
+        if (!standsAlone(m_alternatives[k])) {
+            m_keywords = KeywordTable();
+            return;
+        }
+        CaptureGroupCounter::appendAlternative(others, othersGroups, m_othersGroupIndex, m_alternatives[k]);
+        m_othersAlternative.push_back(static_cast<int>(k));
+    }
+    if (!anyList)
+        return;
+    m_others.setPattern(std::move(others));
+    m_othersAlternativeOfGroup = MatchAttribution::alternativesOfGroups(m_othersGroupIndex);
 }
 
 std::optional<CombinedPattern::Match> CombinedPattern::search(const CompiledRegex& regex, std::u32string_view text,
@@ -40,4 +130,98 @@ std::optional<CombinedPattern::Match> CombinedPattern::search(const CompiledRege
     const int label = data.count() - 1;
     return Match{data.start(0), data.end(0), MatchAttribution::alternativeOf(data, text, m_alternativeOfGroup),
                  data.start(label), data.end(label) - data.start(label)};
+}
+
+std::optional<CombinedPattern::Match> CombinedPattern::nextWithKeywords(const CompiledRegex& regex,
+                                                                        std::u32string_view text, int start,
+                                                                        CompiledRegex::MatchData& data,
+                                                                        Cursor& cursor) const
+{
+    if (start < 0)
+        start = 0;
+    const int size = static_cast<int>(text.size());
+    if (start > size)
+        return std::nullopt;
+    if (cursor.keywordsFrom < 0 || start < cursor.keywordsFrom || start > cursor.keywordsUntil) {
+        cursor.keywordResult = m_keywords.find(text, start, caseSensitive(), cursor.keyword);
+        cursor.keywordsFrom = start;
+        cursor.keywordsUntil = cursor.keyword.start;
+    }
+    if (cursor.keywordResult == KeywordTable::Result::Unsure)
+        return search(regex, text, start, data);
+    const bool keywordFound = cursor.keywordResult == KeywordTable::Result::Found;
+    const KeywordTable::Hit& keyword = cursor.keyword;
+    const auto keywordMatch = [&keyword] {
+        return Match{keyword.start, keyword.end, keyword.alternative, keyword.start, keyword.end - keyword.start};
+    };
+
+    if (!m_othersAlternative.empty()
+        && (cursor.othersFrom < 0 || start < cursor.othersFrom || start > cursor.othersUntil))
+        searchOthers(text, start, keywordFound ? keyword.start : size, data, cursor);
+    const bool othersKnown = !m_othersAlternative.empty() && cursor.othersFrom >= 0 && start >= cursor.othersFrom
+                             && start <= cursor.othersUntil;
+    if (othersKnown && cursor.othersMatch) {
+        const Match& other = *cursor.othersMatch;
+        if (!keywordFound || other.start < keyword.start
+            || (other.start == keyword.start && cursor.othersOrder < keyword.alternative))
+            return other;
+    }
+    if (keywordFound)
+        return keywordMatch();
+    return std::nullopt;
+}
+
+void CombinedPattern::searchOthers(std::u32string_view text, int start, int before, CompiledRegex::MatchData& data,
+                                   Cursor& cursor) const
+{
+    const CompiledRegex& regex = m_others.compiledRegex();
+    if (!regex.isValid())
+        throw RegexException(regex.errorMessage());
+    const int size = static_cast<int>(text.size());
+    // Where the engine finds no match can start, nothing is to be searched; past `before` the
+    // keyword already found comes first.
+    int from = start;
+    if (const std::uint8_t* bitmap = regex.startBitmap()) {
+        while (from < size && from <= before && !inBitmap(bitmap, text[static_cast<std::size_t>(from)]))
+            ++from;
+        if (from > before)
+            return;
+        if (from == size) {
+            cursor.othersFrom = start;
+            cursor.othersUntil = size;
+            cursor.othersMatch.reset();
+            return;
+        }
+    }
+    cursor.othersFrom = start;
+    if (m_whitespaceFirst && from < size) {
+        if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(from)); length > 0) {
+            cursor.othersUntil = from;
+            cursor.othersMatch = Match{from, from + length, 0, from, length};
+            cursor.othersOrder = 0;
+            return;
+        }
+    }
+    if (!regex.match(text, static_cast<std::size_t>(from), data)) {
+        cursor.othersUntil = size;
+        cursor.othersMatch.reset();
+        return;
+    }
+    const int label = data.count() - 1;
+    Match found{data.start(0), data.end(0), 0, data.start(label), data.end(label) - data.start(label)};
+    // An empty match is the first alternative's in the whole pattern, whose first group then has
+    // the same (empty) text; any other takes the alternative its groups tell.
+    if (found.end > found.start) {
+        const int alternative = MatchAttribution::alternativeOf(data, text, m_othersAlternativeOfGroup);
+        found.alternative = alternative < 0 ? -1 : m_othersAlternative[static_cast<std::size_t>(alternative)];
+    }
+    cursor.othersOrder = 0;
+    for (std::size_t k = 0; k < m_othersGroupIndex.size(); ++k) {
+        if (m_othersGroupIndex[k] < data.count() && data.start(m_othersGroupIndex[k]) >= 0) {
+            cursor.othersOrder = m_othersAlternative[k];
+            break;
+        }
+    }
+    cursor.othersUntil = found.start;
+    cursor.othersMatch = found;
 }

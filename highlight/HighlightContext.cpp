@@ -80,7 +80,7 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     _contextPattern.clear();
     _subContextPattern.clear();
-    mPattern.append(context->ContextSearchPattern());
+    mPattern.append(context->ContextSearchPattern(), context->searchKeywords());
 }
 
 std::u32string HighlightContext::ContextSearchPattern() const
@@ -256,7 +256,8 @@ bool HighlightContext::Highlight(std::u32string_view text, int offset, int match
 
     int y = 0; // where the next run in this context's own style starts, in the region
     int from = 0;
-    while (const auto piece = mPattern.next(region, from, out.data)) {
+    CombinedPattern::Cursor cursor;
+    while (const auto piece = mPattern.next(region, from, out.data, cursor)) {
         // A search goes on after its match, and one character further after an empty one.
         from = piece->end > piece->start ? piece->end : piece->end + 1;
         const int k = piece->alternative;

@@ -53,6 +53,11 @@ public:
     void addSubContext(const std::shared_ptr<HighlightContext>& context);
     // The pattern with which this context joins its owner's combined pattern.
     std::u32string ContextSearchPattern() const;
+    // The keywords that pattern joins, when it is made of them; else null.
+    const std::vector<std::u32string>* searchKeywords() const
+    {
+        return mStartRegex.empty() && mEntryRegex.empty() && !mKeywords.empty() ? &mKeywords : nullptr;
+    }
 
     // --- Highlighting ---
     // Where highlighting puts what it makes, and the match data its searches take turns with.

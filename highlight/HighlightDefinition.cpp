@@ -97,7 +97,7 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     if (context != mPlaceholderContextDef)
         context->setPlaceholderContextDef(mPlaceholderContextDef);
-    mContextPattern.append(context->ContextSearchPattern());
+    mContextPattern.append(context->ContextSearchPattern(), context->searchKeywords());
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& kind)
@@ -140,9 +140,10 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     std::size_t donePlaceholders = placeholders.size();
     try {
         int from = 0; // where the next search starts
+        CombinedPattern::Cursor cursor;
         std::optional<CombinedPattern::Match> match;
         if (!pending)
-            match = mContextPattern.next(text, from, out.data);
+            match = mContextPattern.next(text, from, out.data, cursor);
         while (pending || match) {
             const std::shared_ptr<HighlightContext>* owner = &startContext;
             int start = 0;
@@ -184,7 +185,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
             doneOffset = e;
             doneSegments = segments.size();
             donePlaceholders = placeholders.size();
-            match = mContextPattern.next(text, from, out.data);
+            match = mContextPattern.next(text, from, out.data, cursor);
         }
     } catch (const RegexLimitException&) {
         segments.truncate(doneSegments);

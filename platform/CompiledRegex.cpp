@@ -156,6 +156,7 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
     }
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
     pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength);
+    pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTBITMAP, &m_startBitmap);
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;

@@ -54,6 +54,10 @@ public:
     const std::string& errorMessage() const { return m_error; }
     const pcre2_code* code() const { return m_code; }
     bool usesJit() const { return m_jit; }
+    // The characters a match can start with, as the engine found them when compiling: bit c of the
+    // 256-bit map is set when a match may start with code point c (bit 255 stands for every code
+    // point from 255 on). Null when the engine found no such set; then a match may start anywhere.
+    const std::uint8_t* startBitmap() const { return m_startBitmap; }
 
     // Searches subject from start on, as a search of exactly that text: a view into a longer text
     // is searched as if it were a copy of the piece (anchors, lookbehinds and word boundaries do
@@ -73,5 +77,6 @@ private:
     bool m_jit = false;
     std::uint32_t m_captureCount = 0;
     std::uint32_t m_minLength = 0; // no match is shorter (the engine's own bound)
+    const std::uint8_t* m_startBitmap = nullptr; // inside m_code
     std::string m_error;
 };
