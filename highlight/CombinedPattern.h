@@ -65,6 +65,24 @@ public:
     void append(const std::u32string& alternative, const std::vector<std::u32string>* keywords = nullptr);
 
     const std::u32string& pattern() const { return m_search.pattern(); }
+    // Whether the pattern is the built-in white-space alternative alone.
+    bool whitespaceOnly() const { return m_whitespaceOnly; }
+    // The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
+    // CR with the LF after it; 0 when it does not match there.
+    static int whitespaceMatchLength(std::u32string_view text, std::size_t at)
+    {
+        switch (text[at]) {
+        case U' ':
+        case U'\t':
+        case U'\n':
+            return 1;
+        case U'\r':
+            return at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
+        default:
+            return 0;
+        }
+    }
+
     int groupCount() const { return m_groupCount; }
     const std::vector<int>& groupIndex() const { return m_groupIndex; }
     bool caseSensitive() const { return m_search.caseSensitive(); }
@@ -94,21 +112,6 @@ public:
     }
 
 private:
-    // The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
-    // CR with the LF after it; 0 when it does not match there.
-    static int whitespaceMatchLength(std::u32string_view text, std::size_t at)
-    {
-        switch (text[at]) {
-        case U' ':
-        case U'\t':
-        case U'\n':
-            return 1;
-        case U'\r':
-            return at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
-        default:
-            return 0;
-        }
-    }
     static std::optional<Match> nextWhitespace(std::u32string_view text, int start)
     {
         for (std::size_t at = static_cast<std::size_t>(std::max(start, 0)); at < text.size(); ++at) {

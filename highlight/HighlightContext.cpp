@@ -221,8 +221,30 @@ void HighlightContext::appendLeaf(SegmentList& segments, std::u32string_view reg
     segments.appendRun(offset, length, kind, style, look(mMarkLook, style));
 }
 
-bool HighlightContext::Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset,
-                                 bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
+void HighlightContext::appendWithMarks(SegmentList& segments, std::u32string_view region, int regionStart,
+                                       const HighlightContext& marks) const
+{
+    const int regionLength = static_cast<int>(region.size());
+    int y = 0; // where the next run in this context's own style starts
+    for (int p = 0; p < regionLength;) {
+        const int length = CombinedPattern::whitespaceMatchLength(region, static_cast<std::size_t>(p));
+        if (length == 0) {
+            ++p;
+            continue;
+        }
+        if (p > y)
+            appendOwnStyle(segments, regionStart + y, p - y);
+        marks.appendLeaf(segments, region.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(length)),
+                         regionStart + p);
+        p += length;
+        y = p;
+    }
+    if (regionLength > y)
+        appendOwnStyle(segments, regionStart + y, regionLength - y);
+}
+
+bool HighlightContext::highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset,
+                                       bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
 {
     const int textLength = static_cast<int>(text.size());
     regionEnd = matchEnd;
@@ -252,6 +274,14 @@ bool HighlightContext::Highlight(std::u32string_view text, int offset, int match
     if (isLeaf()) {
         appendLeaf(out.segments, region, regionStart);
         return open;
+    }
+    if (mPattern.whitespaceOnly()) {
+        // Most contexts hold nothing but the built-in white space: a scan for blanks does.
+        const HighlightContext& marks = *mSubContexts.front();
+        if (marks.isLeaf() && !marks.isBlockContext() && !marks.isPlaceholder) {
+            appendWithMarks(out.segments, region, regionStart, marks);
+            return open;
+        }
     }
 
     int y = 0; // where the next run in this context's own style starts, in the region

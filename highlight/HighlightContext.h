@@ -78,7 +78,18 @@ public:
     // (the context stays open). A search that meets the match limit raises RegexLimitException with
     // part of the piece appended; the line walk takes that part back.
     bool Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
-                   int& searchFrom, Output& out, int& regionEnd) const;
+                   int& searchFrom, Output& out, int& regionEnd) const
+    {
+        if (!mEndRegex && isLeaf()) {
+            // Most pieces of a line (every blank among them) are such a leaf's: its match is its piece.
+            regionEnd = matchEnd;
+            appendLeaf(out.segments,
+                       text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(matchEnd - offset)),
+                       lineOffset + offset);
+            return false;
+        }
+        return highlightRegion(text, offset, matchEnd, lineOffset, searchCaseSensitive, searchFrom, out, regionEnd);
+    }
 
     bool isBlockContext() const;
     bool isLeaf() const { return mPattern.pattern().empty(); }
@@ -147,6 +158,11 @@ private:
     void forgetLooks();
     void appendOwnStyle(SegmentList& segments, int offset, int length) const;
     void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;
+    bool highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
+                         int& searchFrom, Output& out, int& regionEnd) const;
+    // Colours a region whose only sub-context is the white space `marks`, as the search would.
+    void appendWithMarks(SegmentList& segments, std::u32string_view region, int regionStart,
+                         const HighlightContext& marks) const;
 
     std::vector<std::u32string> mKeywords;
     Color mBackgroundcolor = 0;

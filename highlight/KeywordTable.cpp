@@ -85,6 +85,7 @@ void KeywordTable::insert(const std::string& spelling, int alternative, int orde
             m_hasSeparators = true;
         }
     }
+    m_first[static_cast<unsigned char>(key.front())] = true;
     m_longest = std::max(m_longest, key.size());
     m_lengths |= std::uint64_t{1} << key.size();
     const std::size_t mask = m_slots.size() - 1;
@@ -207,7 +208,7 @@ KeywordTable::Result KeywordTable::find(std::u32string_view text, int from, bool
         std::size_t wordEnd = p + 1;
         while (wordEnd < size && isWordChar(text[wordEnd]))
             ++wordEnd;
-        if (wordStart && !isEmpty()) {
+        if (wordStart && m_first[static_cast<unsigned char>(lowered(c))]) {
             // A character outside ASCII right after the word may still be a letter of a keyword.
             bool unsure = wordEnd < size && !isAscii(text[wordEnd]);
             std::size_t end = wordEnd;

@@ -62,5 +62,6 @@ private:
     std::size_t m_longest = 0;
     std::uint64_t m_lengths = 0;    // bit n: some keyword is n characters long (n < 64)
     bool m_separator[128] = {};     // punctuation that joins the words of some keyword
+    bool m_first[128] = {};         // the first characters of the keywords, folded
     bool m_hasSeparators = false;
 };
