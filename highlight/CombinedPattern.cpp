@@ -105,7 +105,10 @@ void CombinedPattern::rebuildKeywordSearch()
             anyList = true;
             continue;
         }
-        if (!standsAlone(m_alternatives[k])) {
+        // The groups counted in the text must be the engine's, or the two patterns would number
+        // them apart; an alternative that does not compile alone is not looked at further either.
+        if (!standsAlone(m_alternatives[k])
+            || RegexSearch(m_alternatives[k]).groupCount() != CaptureGroupCounter::count(m_alternatives[k])) {
             m_keywords = KeywordTable();
             return;
         }
@@ -209,17 +212,25 @@ void CombinedPattern::searchOthers(std::u32string_view text, int start, int befo
     }
     const int label = data.count() - 1;
     Match found{data.start(0), data.end(0), 0, data.start(label), data.end(label) - data.start(label)};
-    // An empty match is the first alternative's in the whole pattern, whose first group then has
-    // the same (empty) text; any other takes the alternative its groups tell.
-    if (found.end > found.start) {
-        const int alternative = MatchAttribution::alternativeOf(data, text, m_othersAlternativeOfGroup);
-        found.alternative = alternative < 0 ? -1 : m_othersAlternative[static_cast<std::size_t>(alternative)];
-    }
+    // The alternative that matched is the one whose group took part. When that group holds the whole
+    // match, the attribution names it too (the groups before it took no part); an empty match is
+    // the first alternative's in the whole pattern, whose first group then has the same text.
     cursor.othersOrder = 0;
+    bool wholeGroup = false;
     for (std::size_t k = 0; k < m_othersGroupIndex.size(); ++k) {
-        if (m_othersGroupIndex[k] < data.count() && data.start(m_othersGroupIndex[k]) >= 0) {
+        const int group = m_othersGroupIndex[k];
+        if (group < data.count() && data.start(group) >= 0) {
             cursor.othersOrder = m_othersAlternative[k];
+            wholeGroup = data.start(group) == found.start && data.end(group) == found.end;
             break;
+        }
+    }
+    if (found.end > found.start) {
+        if (wholeGroup) {
+            found.alternative = cursor.othersOrder;
+        } else {
+            const int alternative = MatchAttribution::alternativeOf(data, text, m_othersAlternativeOfGroup);
+            found.alternative = alternative < 0 ? -1 : m_othersAlternative[static_cast<std::size_t>(alternative)];
         }
     }
     cursor.othersUntil = found.start;
