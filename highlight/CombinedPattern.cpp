@@ -48,12 +48,6 @@ std::u32string keywordAlternation(const std::vector<std::u32string>& keywords)
     return joined + U")\\b";
 }
 
-bool inBitmap(const std::uint8_t* bitmap, char32_t c)
-{
-    const std::uint32_t bit = c < 255 ? c : 255;
-    return (bitmap[bit >> 3] >> (bit & 7)) & 1u;
-}
-
 } // namespace
 
 CombinedPattern::CombinedPattern(bool dotMatchesAll)
@@ -145,57 +139,77 @@ std::optional<CombinedPattern::Match> CombinedPattern::nextWithKeywords(const Co
     const int size = static_cast<int>(text.size());
     if (start > size)
         return std::nullopt;
-    if (cursor.keywordsFrom < 0 || start < cursor.keywordsFrom || start > cursor.keywordsUntil) {
-        cursor.keywordResult = m_keywords.find(text, start, caseSensitive(), cursor.keyword);
-        cursor.keywordsFrom = start;
-        cursor.keywordsUntil = cursor.keyword.start;
+    const bool hasOthers = !m_othersAlternative.empty();
+    const std::uint8_t* bitmap = nullptr;
+    if (hasOthers) {
+        const CompiledRegex& others = m_others.compiledRegex();
+        if (!others.isValid())
+            throw RegexException(others.errorMessage());
+        bitmap = others.startBitmap();
     }
-    if (cursor.keywordResult == KeywordTable::Result::Unsure)
-        return search(regex, text, start, data);
-    const bool keywordFound = cursor.keywordResult == KeywordTable::Result::Found;
-    const KeywordTable::Hit& keyword = cursor.keyword;
-    const auto keywordMatch = [&keyword] {
-        return Match{keyword.start, keyword.end, keyword.alternative, keyword.start, keyword.end - keyword.start};
-    };
+    bool othersKnown = !hasOthers || (cursor.othersFrom >= 0 && start >= cursor.othersFrom && start <= cursor.othersUntil);
+    const auto othersAt = [&] { return hasOthers && cursor.othersMatch ? cursor.othersMatch->start : size + 1; };
 
-    if (!m_othersAlternative.empty()
-        && (cursor.othersFrom < 0 || start < cursor.othersFrom || start > cursor.othersUntil))
-        searchOthers(text, start, keywordFound ? keyword.start : size, data, cursor);
-    const bool othersKnown = !m_othersAlternative.empty() && cursor.othersFrom >= 0 && start >= cursor.othersFrom
-                             && start <= cursor.othersUntil;
-    if (othersKnown && cursor.othersMatch) {
-        const Match& other = *cursor.othersMatch;
-        if (!keywordFound || other.start < keyword.start
-            || (other.start == keyword.start && cursor.othersOrder < keyword.alternative))
-            return other;
+    // One pass over the text finds the first place where a keyword starts or where the other
+    // alternatives may start (as the engine's own map of first characters says; everywhere when
+    // it has none). The others are searched there once and remembered; keywords up to their match
+    // are looked up word by word.
+    for (int p = start;; ++p) {
+        if (othersKnown && p >= othersAt()) {
+            if (p == othersAt() && p < size && KeywordTable::isWordChar(text[static_cast<std::size_t>(p)])
+                && (p == 0 || !KeywordTable::isWordChar(text[static_cast<std::size_t>(p) - 1]))
+                && m_keywords.mayStartWith(text[static_cast<std::size_t>(p)])) {
+                // A keyword and another alternative at one place: the earlier alternative wins.
+                KeywordTable::Hit hit;
+                const auto found = m_keywords.at(text, static_cast<std::size_t>(p), caseSensitive(), hit);
+                if (found == KeywordTable::Result::Unsure)
+                    return search(regex, text, start, data);
+                if (found == KeywordTable::Result::Found && hit.alternative < cursor.othersOrder)
+                    return Match{hit.start, hit.end, hit.alternative, hit.start, hit.end - hit.start};
+            }
+            return cursor.othersMatch;
+        }
+        if (p >= size) {
+            if (!othersKnown && bitmap) {
+                // No match starts at the end, or the engine would know a first character for it.
+                cursor.othersFrom = start;
+                cursor.othersUntil = size;
+                cursor.othersMatch.reset();
+                return std::nullopt;
+            }
+            if (!othersKnown) {
+                searchOthers(text, start, size, data, cursor);
+                othersKnown = true;
+                --p; // look again at the end with what was found
+                continue;
+            }
+            return std::nullopt;
+        }
+        const char32_t c = text[static_cast<std::size_t>(p)];
+        if (c >= 0x80)
+            return search(regex, text, start, data); // letter case outside ASCII: the engine decides
+        if (!othersKnown && (!bitmap || (bitmap[c >> 3] >> (c & 7)) & 1u)) {
+            searchOthers(text, start, p, data, cursor);
+            othersKnown = true;
+            --p;
+            continue;
+        }
+        if (m_keywords.mayStartWith(c) && (p == 0 || !KeywordTable::isWordChar(text[static_cast<std::size_t>(p) - 1]))) {
+            KeywordTable::Hit hit;
+            const auto found = m_keywords.at(text, static_cast<std::size_t>(p), caseSensitive(), hit);
+            if (found == KeywordTable::Result::Unsure)
+                return search(regex, text, start, data);
+            if (found == KeywordTable::Result::Found)
+                return Match{hit.start, hit.end, hit.alternative, hit.start, hit.end - hit.start};
+        }
     }
-    if (keywordFound)
-        return keywordMatch();
-    return std::nullopt;
 }
 
-void CombinedPattern::searchOthers(std::u32string_view text, int start, int before, CompiledRegex::MatchData& data,
+void CombinedPattern::searchOthers(std::u32string_view text, int start, int from, CompiledRegex::MatchData& data,
                                    Cursor& cursor) const
 {
     const CompiledRegex& regex = m_others.compiledRegex();
-    if (!regex.isValid())
-        throw RegexException(regex.errorMessage());
     const int size = static_cast<int>(text.size());
-    // Where the engine finds no match can start, nothing is to be searched; past `before` the
-    // keyword already found comes first.
-    int from = start;
-    if (const std::uint8_t* bitmap = regex.startBitmap()) {
-        while (from < size && from <= before && !inBitmap(bitmap, text[static_cast<std::size_t>(from)]))
-            ++from;
-        if (from > before)
-            return;
-        if (from == size) {
-            cursor.othersFrom = start;
-            cursor.othersUntil = size;
-            cursor.othersMatch.reset();
-            return;
-        }
-    }
     cursor.othersFrom = start;
     if (m_whitespaceFirst && from < size) {
         if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(from)); length > 0) {

@@ -44,12 +44,8 @@ public:
     class Cursor {
     private:
         friend class CombinedPattern;
-        int keywordsFrom = -1; // the keyword search from here answered keywordResult
-        int keywordsUntil = -1; // ... and answers the same for every start up to here
-        KeywordTable::Result keywordResult = KeywordTable::Result::None;
-        KeywordTable::Hit keyword;
         int othersFrom = -1; // the search of the other alternatives from here found othersMatch
-        int othersUntil = -1;
+        int othersUntil = -1; // ... and finds the same from every start up to here
         std::optional<Match> othersMatch;
         int othersOrder = 0; // the alternative that matched, whatever the attribution says
     };
@@ -65,6 +61,15 @@ public:
     void append(const std::u32string& alternative, const std::vector<std::u32string>* keywords = nullptr);
 
     const std::u32string& pattern() const { return m_search.pattern(); }
+    // The length of the match at `at` when the white-space alternative comes first and takes the
+    // character there (a search from `at` would answer it), else 0.
+    int whitespaceAt(std::u32string_view text, int at) const
+    {
+        if (!m_whitespaceFirst || at < 0 || static_cast<std::size_t>(at) >= text.size()
+            || !m_search.compiledRegex().isValid())
+            return 0;
+        return whitespaceMatchLength(text, static_cast<std::size_t>(at));
+    }
     // Whether the pattern is the built-in white-space alternative alone.
     bool whitespaceOnly() const { return m_whitespaceOnly; }
     // The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
@@ -124,10 +129,9 @@ private:
                                 CompiledRegex::MatchData& data) const;
     std::optional<Match> nextWithKeywords(const CompiledRegex& regex, std::u32string_view text, int start,
                                           CompiledRegex::MatchData& data, Cursor& cursor) const;
-    // The first match of the alternatives other than the keyword lists at or after start, with the
-    // alternative that matched in order; the search ends early when nothing can match before
-    // `before`. Stores what it found in the cursor.
-    void searchOthers(std::u32string_view text, int start, int before, CompiledRegex::MatchData& data,
+    // Searches the alternatives other than the keyword lists from `from`, where one of them may
+    // start, and stores what it finds in the cursor as the answer for every start from `start`.
+    void searchOthers(std::u32string_view text, int start, int from, CompiledRegex::MatchData& data,
                       Cursor& cursor) const;
     void rebuildKeywordSearch();
 

@@ -173,13 +173,11 @@ void HighlightContext::forgetLooks()
     mMarkLook.store(unknownLook, std::memory_order_relaxed);
 }
 
-std::uint32_t HighlightContext::look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+std::uint32_t HighlightContext::rememberLook(std::atomic<std::uint32_t>& remembered,
+                                             const SegmentStyles::Style& style) const
 {
-    std::uint32_t number = remembered.load(std::memory_order_relaxed);
-    if (number == unknownLook) {
-        number = SegmentStyles::numberOf(style);
-        remembered.store(number, std::memory_order_relaxed);
-    }
+    const std::uint32_t number = SegmentStyles::numberOf(style);
+    remembered.store(number, std::memory_order_relaxed);
     return number;
 }
 

@@ -80,7 +80,7 @@ public:
     bool Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
                    int& searchFrom, Output& out, int& regionEnd) const
     {
-        if (!mEndRegex && isLeaf()) {
+        if (!mEndRegex && isLeaf()) { // a placeholder never gets here
             // Most pieces of a line (every blank among them) are such a leaf's: its match is its piece.
             regionEnd = matchEnd;
             appendLeaf(out.segments,
@@ -92,6 +92,9 @@ public:
     }
 
     bool isBlockContext() const;
+    // A context whose match is its whole piece in its own style: no block, no sub-contexts, no
+    // placeholder.
+    bool isPlainLeaf() const { return !isPlaceholder && !mEndRegex && isLeaf(); }
     bool isLeaf() const { return mPattern.pattern().empty(); }
 
     // --- Style and patterns ---
@@ -154,7 +157,12 @@ private:
     SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
     // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
     SegmentStyles::Style markStyle() const { return {mForeColor, mBackgroundcolor, false, false, false}; }
-    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
+    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+    {
+        const std::uint32_t number = remembered.load(std::memory_order_relaxed);
+        return number != unknownLook ? number : rememberLook(remembered, style);
+    }
+    std::uint32_t rememberLook(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
     void forgetLooks();
     void appendOwnStyle(SegmentList& segments, int offset, int length) const;
     void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;

@@ -12,12 +12,6 @@ bool isAscii(char32_t c)
     return c < 0x80;
 }
 
-// What \b and \w take for a word character (the patterns know ASCII only).
-bool isWordChar(char32_t c)
-{
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
-}
-
 char lowered(char32_t c)
 {
     return static_cast<char>(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
@@ -190,40 +184,21 @@ const KeywordTable::Entry* KeywordTable::bestAt(std::u32string_view text, std::s
     return best;
 }
 
-KeywordTable::Result KeywordTable::find(std::u32string_view text, int from, bool caseSensitive, Hit& hit) const
+KeywordTable::Result KeywordTable::at(std::u32string_view text, std::size_t at, bool caseSensitive, Hit& hit) const
 {
-    const std::size_t size = text.size();
-    std::size_t p = static_cast<std::size_t>(std::max(from, 0));
-    while (p < size) {
-        const char32_t c = text[p];
-        if (!isAscii(c)) {
-            hit.start = static_cast<int>(p);
-            return Result::Unsure;
-        }
-        if (!isWordChar(c)) {
-            ++p;
-            continue;
-        }
-        const bool wordStart = p == 0 || !isWordChar(text[p - 1]);
-        std::size_t wordEnd = p + 1;
-        while (wordEnd < size && isWordChar(text[wordEnd]))
-            ++wordEnd;
-        if (wordStart && m_first[static_cast<unsigned char>(lowered(c))]) {
-            // A character outside ASCII right after the word may still be a letter of a keyword.
-            bool unsure = wordEnd < size && !isAscii(text[wordEnd]);
-            std::size_t end = wordEnd;
-            const Entry* best = unsure ? nullptr : bestAt(text, p, wordEnd, caseSensitive, end, unsure);
-            if (unsure) {
-                hit.start = static_cast<int>(p);
-                return Result::Unsure;
-            }
-            if (best) {
-                hit = Hit{static_cast<int>(p), static_cast<int>(end), best->alternative};
-                return Result::Found;
-            }
-        }
-        p = wordEnd;
-    }
-    hit.start = static_cast<int>(size);
-    return Result::None;
+    std::size_t wordEnd = at + 1;
+    while (wordEnd < text.size() && isWordChar(text[wordEnd]))
+        ++wordEnd;
+    // A character outside ASCII right after the word may still be a letter of a keyword.
+    if (wordEnd < text.size() && !isAscii(text[wordEnd]))
+        return Result::Unsure;
+    bool unsure = false;
+    std::size_t end = wordEnd;
+    const Entry* best = bestAt(text, at, wordEnd, caseSensitive, end, unsure);
+    if (unsure)
+        return Result::Unsure;
+    if (!best)
+        return Result::None;
+    hit = Hit{static_cast<int>(at), static_cast<int>(end), best->alternative};
+    return Result::Found;
 }

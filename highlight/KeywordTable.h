@@ -31,8 +31,17 @@ public:
         int alternative = 0;
     };
     enum class Result { Found, None, Unsure };
-    // The first keyword of any list at or after `from`, as the alternation would match it.
-    Result find(std::u32string_view text, int from, bool caseSensitive, Hit& hit) const;
+    // The keyword the alternation matches at `at`, a word start (the character before is no word
+    // character): Unsure where a character outside ASCII may take part.
+    Result at(std::u32string_view text, std::size_t at, bool caseSensitive, Hit& hit) const;
+
+    // What \b and \w take for a word character (the patterns know ASCII only).
+    static bool isWordChar(char32_t c)
+    {
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+    }
+    // Whether some keyword starts with the ASCII character c, letter case ignored.
+    bool mayStartWith(char32_t c) const { return c < 0x80 && m_first[c | (c >= U'A' && c <= U'Z' ? 0x20 : 0)]; }
 
 private:
     struct Entry {
