@@ -5,6 +5,9 @@
 #include "platform/RegexSearch.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +25,8 @@
 // white-space alternative alone (every context has one) needs the engine for nothing.
 //
 // Keyword lists of plain words are looked up in a KeywordTable rather than tried by the engine
-// one keyword after another; the engine searches only the other alternatives (and none at all
-// where the characters the engine reports no match can start with are absent). Each search
+// one keyword after another; the engine tries the other alternatives only where the character
+// is one they can start with, and only those that can. Each search
 // still answers exactly what the whole pattern would: the earliest match, and of several at
 // one place the earliest alternative. Where a table cannot be sure, or where an alternative
 // holds something whose meaning depends on the others or on where the search starts (back
@@ -129,10 +132,21 @@ private:
                                 CompiledRegex::MatchData& data) const;
     std::optional<Match> nextWithKeywords(const CompiledRegex& regex, std::u32string_view text, int start,
                                           CompiledRegex::MatchData& data, Cursor& cursor) const;
-    // Searches the alternatives other than the keyword lists from `from`, where one of them may
-    // start, and stores what it finds in the cursor as the answer for every start from `start`.
-    void searchOthers(std::u32string_view text, int start, int from, CompiledRegex::MatchData& data,
-                      Cursor& cursor) const;
+    // The alternatives other than the keyword lists that may start with one character, joined in
+    // their order as an anchored pattern: what the whole pattern can match at a place where that
+    // character stands and no keyword starts.
+    struct Branches {
+        RegexSearch search;
+        std::vector<int> groupIndex;
+        std::vector<int> alternativeOfGroup;
+        std::vector<int> alternatives; // their numbers in the whole pattern
+        bool whitespaceOnly = false;
+    };
+    // Tries the branches at `at` (when anchored; else from `at` on); on a match, stores it in the
+    // cursor as the answer for every start from `start` up to the match. Unanchored, it also
+    // stores that nothing matches from `start` on when so.
+    bool matchBranchesAt(const Branches& branches, std::u32string_view text, int start, int at,
+                         CompiledRegex::MatchData& data, Cursor& cursor) const;
     void rebuildKeywordSearch();
 
     RegexSearch m_search; // pattern and options
@@ -143,12 +157,14 @@ private:
     bool m_whitespaceOnly = false;
 
     // Looking keywords up: every alternative as given, the table of those that are keyword lists,
-    // and the others joined as a pattern of their own.
+    // and the others by the characters they can start with.
     std::vector<std::u32string> m_alternatives;
     std::vector<std::optional<std::vector<std::u32string>>> m_keywordLists;
     KeywordTable m_keywords;
-    RegexSearch m_others;
-    std::vector<int> m_othersGroupIndex;
-    std::vector<int> m_othersAlternativeOfGroup;
-    std::vector<int> m_othersAlternative; // the alternative of the whole pattern each one is
+    std::vector<std::shared_ptr<const Branches>> m_branches; // shared by copies; never changed once made
+    // All the others, searched from a place inside a word on: there most tries would fail, and
+    // one search finds the next match wherever it is.
+    std::shared_ptr<const Branches> m_allOthers;
+    static constexpr int endOfText = 128; // the branches that may match the empty text at the end
+    std::array<std::int16_t, endOfText + 1> m_branchesAt{}; // by ASCII character; -1: none
 };

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,12 @@ public:
     // The capture groups of a pattern compiled once for this question, outside the cache and
     // without the JIT; nothing when the pattern does not compile.
     static std::optional<int> captureCount(const std::u32string& pattern, std::uint32_t options);
+    // The characters a match of a pattern can start with, as startBitmap maps them (also for a
+    // pattern whose matches all start with one character), compiled once for this question outside
+    // the cache and without the JIT; nothing when the pattern does not compile or a match may start
+    // anywhere.
+    static std::optional<std::array<std::uint8_t, 32>> startCharacters(const std::u32string& pattern,
+                                                                      std::uint32_t options);
 
     CompiledRegex(const std::u32string& pattern, std::uint32_t options);
     ~CompiledRegex();
