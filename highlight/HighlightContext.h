@@ -80,13 +80,21 @@ public:
     bool Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
                    int& searchFrom, Output& out, int& regionEnd) const
     {
-        if (!mEndRegex && isLeaf()) { // a placeholder never gets here
-            // Most pieces of a line (every blank among them) are such a leaf's: its match is its piece.
-            regionEnd = matchEnd;
-            appendLeaf(out.segments,
-                       text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(matchEnd - offset)),
-                       lineOffset + offset);
-            return false;
+        if (!mEndRegex) { // a placeholder never gets here
+            // Most pieces of a line (every blank among them) are a leaf's, whose match is its piece,
+            // or a piece whose only sub-context is the built-in white space.
+            const std::u32string_view piece =
+                text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(matchEnd - offset));
+            if (isLeaf()) {
+                regionEnd = matchEnd;
+                appendLeaf(out.segments, piece, lineOffset + offset);
+                return false;
+            }
+            if (mPattern.whitespaceOnly() && mSubContexts.front()->isPlainLeaf()) {
+                regionEnd = matchEnd;
+                appendWithMarks(out.segments, piece, lineOffset + offset, *mSubContexts.front());
+                return false;
+            }
         }
         return highlightRegion(text, offset, matchEnd, lineOffset, searchCaseSensitive, searchFrom, out, regionEnd);
     }
