@@ -1,8 +1,13 @@
 #pragma once
 
+#include "highlight/KeywordTable.h"
 #include "platform/CompiledRegex.h"
 #include "platform/RegexSearch.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +21,16 @@
 // data the caller brings, so one pattern serves any number of threads and nested searches at
 // once. A pattern whose first alternative is the built-in white-space one answers a search that
 // starts on a blank, tab or line end without the engine: the first alternative matching at the
-// start position is the match, whatever the others could match there.
+// start position is the match, whatever the others could match there. A pattern of the
+// white-space alternative alone (every context has one) needs the engine for nothing.
+//
+// Keyword lists of plain words are looked up in a KeywordTable rather than tried by the engine
+// one keyword after another; the engine tries the other alternatives only where the character
+// is one they can start with, and only those that can. Each search
+// still answers exactly what the whole pattern would: the earliest match, and of several at
+// one place the earliest alternative. Where a table cannot be sure, or where an alternative
+// holds something whose meaning depends on the others or on where the search starts (back
+// references, \G, verbs), the whole pattern is searched as written.
 class CombinedPattern {
 public:
     struct Match {
@@ -27,34 +41,40 @@ public:
         int labelLength = 0;
     };
 
+    // What the searches of one walk over one text found out about it ahead of where they stand,
+    // so that a walk reads each stretch of the text a bounded number of times however many
+    // searches it makes. Valid for that text only: a walk makes its own.
+    class Cursor {
+    private:
+        friend class CombinedPattern;
+        int othersFrom = -1; // the search of the other alternatives from here found othersMatch
+        int othersUntil = -1; // ... and finds the same from every start up to here
+        std::optional<Match> othersMatch;
+        int othersOrder = 0; // the alternative that matched, whatever the attribution says
+    };
+
     explicit CombinedPattern(bool dotMatchesAll);
 
     // Match data for the searches of the calling thread. Every search overwrites it, so a caller
     // takes what it needs of a match before the next search.
     static CompiledRegex::MatchData& threadMatchData();
 
-    // Adds an alternative in a group of its own.
-    void append(const std::u32string& alternative);
+    // Adds an alternative in a group of its own. keywords, when given, is the list the
+    // alternative joins as "\b(k1|k2|...)\b"; it lets the search look them up.
+    void append(const std::u32string& alternative, const std::vector<std::u32string>* keywords = nullptr);
 
     const std::u32string& pattern() const { return m_search.pattern(); }
-    int groupCount() const { return m_groupCount; }
-    const std::vector<int>& groupIndex() const { return m_groupIndex; }
-    bool caseSensitive() const { return m_search.caseSensitive(); }
-    void setCaseSensitive(bool value) { m_search.setCaseSensitive(value); }
-
-    // The first match at or after start in text, or nothing. Raises RegexException when the
-    // pattern does not compile and RegexLimitException when the search meets the match limit.
-    std::optional<Match> next(std::u32string_view text, int start, CompiledRegex::MatchData& data) const
+    // The length of the match at `at` when the white-space alternative comes first and takes the
+    // character there (a search from `at` would answer it), else 0.
+    int whitespaceAt(std::u32string_view text, int at) const
     {
-        const CompiledRegex& regex = m_search.compiledRegex();
-        if (m_whitespaceFirst && regex.isValid() && start >= 0 && static_cast<std::size_t>(start) < text.size()) {
-            if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start)); length > 0)
-                return Match{start, start + length, 0, start, length};
-        }
-        return search(regex, text, start, data);
+        if (!m_whitespaceFirst || at < 0 || static_cast<std::size_t>(at) >= text.size()
+            || !m_search.compiledRegex().isValid())
+            return 0;
+        return whitespaceMatchLength(text, static_cast<std::size_t>(at));
     }
-
-private:
+    // Whether the pattern is the built-in white-space alternative alone.
+    bool whitespaceOnly() const { return m_whitespaceOnly; }
     // The length of the white-space alternative's match at a character: a blank, a tab, an LF, or a
     // CR with the LF after it; 0 when it does not match there.
     static int whitespaceMatchLength(std::u32string_view text, std::size_t at)
@@ -70,12 +90,81 @@ private:
             return 0;
         }
     }
+
+    int groupCount() const { return m_groupCount; }
+    const std::vector<int>& groupIndex() const { return m_groupIndex; }
+    bool caseSensitive() const { return m_search.caseSensitive(); }
+    void setCaseSensitive(bool value);
+
+    // The first match at or after start in text, or nothing. Raises RegexException when the
+    // pattern does not compile and RegexLimitException when the search meets the match limit.
+    // A walk that searches one text again and again passes the same cursor to every search.
+    std::optional<Match> next(std::u32string_view text, int start, CompiledRegex::MatchData& data,
+                              Cursor& cursor) const
+    {
+        const CompiledRegex& regex = m_search.compiledRegex();
+        if (m_whitespaceFirst && regex.isValid() && start >= 0 && static_cast<std::size_t>(start) < text.size()) {
+            if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start)); length > 0)
+                return Match{start, start + length, 0, start, length};
+        }
+        if (m_whitespaceOnly && regex.isValid())
+            return nextWhitespace(text, start);
+        if (!m_keywords.isEmpty() && regex.isValid())
+            return nextWithKeywords(regex, text, start, data, cursor);
+        return search(regex, text, start, data);
+    }
+    std::optional<Match> next(std::u32string_view text, int start, CompiledRegex::MatchData& data) const
+    {
+        Cursor cursor;
+        return next(text, start, data, cursor);
+    }
+
+private:
+    static std::optional<Match> nextWhitespace(std::u32string_view text, int start)
+    {
+        for (std::size_t at = static_cast<std::size_t>(std::max(start, 0)); at < text.size(); ++at) {
+            if (const int length = whitespaceMatchLength(text, at); length > 0)
+                return Match{static_cast<int>(at), static_cast<int>(at) + length, 0, static_cast<int>(at), length};
+        }
+        return std::nullopt;
+    }
     std::optional<Match> search(const CompiledRegex& regex, std::u32string_view text, int start,
                                 CompiledRegex::MatchData& data) const;
+    std::optional<Match> nextWithKeywords(const CompiledRegex& regex, std::u32string_view text, int start,
+                                          CompiledRegex::MatchData& data, Cursor& cursor) const;
+    // The alternatives other than the keyword lists that may start with one character, joined in
+    // their order as an anchored pattern: what the whole pattern can match at a place where that
+    // character stands and no keyword starts.
+    struct Branches {
+        RegexSearch search;
+        std::vector<int> groupIndex;
+        std::vector<int> alternativeOfGroup;
+        std::vector<int> alternatives; // their numbers in the whole pattern
+        bool whitespaceOnly = false;
+    };
+    // Tries the branches at `at` (when anchored; else from `at` on); on a match, stores it in the
+    // cursor as the answer for every start from `start` up to the match. Unanchored, it also
+    // stores that nothing matches from `start` on when so.
+    bool matchBranchesAt(const Branches& branches, std::u32string_view text, int start, int at,
+                         CompiledRegex::MatchData& data, Cursor& cursor) const;
+    void rebuildKeywordSearch();
 
     RegexSearch m_search; // pattern and options
     int m_groupCount = 0;
     std::vector<int> m_groupIndex;         // the wrapping group of each alternative
     std::vector<int> m_alternativeOfGroup; // the inverse of m_groupIndex
     bool m_whitespaceFirst = false;
+    bool m_whitespaceOnly = false;
+
+    // Looking keywords up: every alternative as given, the table of those that are keyword lists,
+    // and the others by the characters they can start with.
+    std::vector<std::u32string> m_alternatives;
+    std::vector<std::optional<std::vector<std::u32string>>> m_keywordLists;
+    KeywordTable m_keywords;
+    std::vector<std::shared_ptr<const Branches>> m_branches; // shared by copies; never changed once made
+    // All the others, searched from a place inside a word on: there most tries would fail, and
+    // one search finds the next match wherever it is.
+    std::shared_ptr<const Branches> m_allOthers;
+    static constexpr int endOfText = 128; // the branches that may match the empty text at the end
+    std::array<std::int16_t, endOfText + 1> m_branchesAt{}; // by ASCII character; -1: none
 };

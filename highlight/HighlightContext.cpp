@@ -80,7 +80,7 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     _contextPattern.clear();
     _subContextPattern.clear();
-    mPattern.append(context->ContextSearchPattern());
+    mPattern.append(context->ContextSearchPattern(), context->searchKeywords());
 }
 
 std::u32string HighlightContext::ContextSearchPattern() const
@@ -173,13 +173,11 @@ void HighlightContext::forgetLooks()
     mMarkLook.store(unknownLook, std::memory_order_relaxed);
 }
 
-std::uint32_t HighlightContext::look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+std::uint32_t HighlightContext::rememberLook(std::atomic<std::uint32_t>& remembered,
+                                             const SegmentStyles::Style& style) const
 {
-    std::uint32_t number = remembered.load(std::memory_order_relaxed);
-    if (number == unknownLook) {
-        number = SegmentStyles::numberOf(style);
-        remembered.store(number, std::memory_order_relaxed);
-    }
+    const std::uint32_t number = SegmentStyles::numberOf(style);
+    remembered.store(number, std::memory_order_relaxed);
     return number;
 }
 
@@ -221,8 +219,30 @@ void HighlightContext::appendLeaf(SegmentList& segments, std::u32string_view reg
     segments.appendRun(offset, length, kind, style, look(mMarkLook, style));
 }
 
-bool HighlightContext::Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset,
-                                 bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
+void HighlightContext::appendWithMarks(SegmentList& segments, std::u32string_view region, int regionStart,
+                                       const HighlightContext& marks) const
+{
+    const int regionLength = static_cast<int>(region.size());
+    int y = 0; // where the next run in this context's own style starts
+    for (int p = 0; p < regionLength;) {
+        const int length = CombinedPattern::whitespaceMatchLength(region, static_cast<std::size_t>(p));
+        if (length == 0) {
+            ++p;
+            continue;
+        }
+        if (p > y)
+            appendOwnStyle(segments, regionStart + y, p - y);
+        marks.appendLeaf(segments, region.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(length)),
+                         regionStart + p);
+        p += length;
+        y = p;
+    }
+    if (regionLength > y)
+        appendOwnStyle(segments, regionStart + y, regionLength - y);
+}
+
+bool HighlightContext::highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset,
+                                       bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
 {
     const int textLength = static_cast<int>(text.size());
     regionEnd = matchEnd;
@@ -253,10 +273,19 @@ bool HighlightContext::Highlight(std::u32string_view text, int offset, int match
         appendLeaf(out.segments, region, regionStart);
         return open;
     }
+    if (mPattern.whitespaceOnly()) {
+        // Most contexts hold nothing but the built-in white space: a scan for blanks does.
+        const HighlightContext& marks = *mSubContexts.front();
+        if (marks.isLeaf() && !marks.isBlockContext() && !marks.isPlaceholder) {
+            appendWithMarks(out.segments, region, regionStart, marks);
+            return open;
+        }
+    }
 
     int y = 0; // where the next run in this context's own style starts, in the region
     int from = 0;
-    while (const auto piece = mPattern.next(region, from, out.data)) {
+    CombinedPattern::Cursor cursor;
+    while (const auto piece = mPattern.next(region, from, out.data, cursor)) {
         // A search goes on after its match, and one character further after an empty one.
         from = piece->end > piece->start ? piece->end : piece->end + 1;
         const int k = piece->alternative;

@@ -53,6 +53,11 @@ public:
     void addSubContext(const std::shared_ptr<HighlightContext>& context);
     // The pattern with which this context joins its owner's combined pattern.
     std::u32string ContextSearchPattern() const;
+    // The keywords that pattern joins, when it is made of them; else null.
+    const std::vector<std::u32string>* searchKeywords() const
+    {
+        return mStartRegex.empty() && mEntryRegex.empty() && !mKeywords.empty() ? &mKeywords : nullptr;
+    }
 
     // --- Highlighting ---
     // Where highlighting puts what it makes, and the match data its searches take turns with.
@@ -73,9 +78,31 @@ public:
     // (the context stays open). A search that meets the match limit raises RegexLimitException with
     // part of the piece appended; the line walk takes that part back.
     bool Highlight(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
-                   int& searchFrom, Output& out, int& regionEnd) const;
+                   int& searchFrom, Output& out, int& regionEnd) const
+    {
+        if (!mEndRegex) { // a placeholder never gets here
+            // Most pieces of a line (every blank among them) are a leaf's, whose match is its piece,
+            // or a piece whose only sub-context is the built-in white space.
+            const std::u32string_view piece =
+                text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(matchEnd - offset));
+            if (isLeaf()) {
+                regionEnd = matchEnd;
+                appendLeaf(out.segments, piece, lineOffset + offset);
+                return false;
+            }
+            if (mPattern.whitespaceOnly() && mSubContexts.front()->isPlainLeaf()) {
+                regionEnd = matchEnd;
+                appendWithMarks(out.segments, piece, lineOffset + offset, *mSubContexts.front());
+                return false;
+            }
+        }
+        return highlightRegion(text, offset, matchEnd, lineOffset, searchCaseSensitive, searchFrom, out, regionEnd);
+    }
 
     bool isBlockContext() const;
+    // A context whose match is its whole piece in its own style: no block, no sub-contexts, no
+    // placeholder.
+    bool isPlainLeaf() const { return !isPlaceholder && !mEndRegex && isLeaf(); }
     bool isLeaf() const { return mPattern.pattern().empty(); }
 
     // --- Style and patterns ---
@@ -138,10 +165,20 @@ private:
     SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
     // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
     SegmentStyles::Style markStyle() const { return {mForeColor, mBackgroundcolor, false, false, false}; }
-    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
+    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+    {
+        const std::uint32_t number = remembered.load(std::memory_order_relaxed);
+        return number != unknownLook ? number : rememberLook(remembered, style);
+    }
+    std::uint32_t rememberLook(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
     void forgetLooks();
     void appendOwnStyle(SegmentList& segments, int offset, int length) const;
     void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;
+    bool highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
+                         int& searchFrom, Output& out, int& regionEnd) const;
+    // Colours a region whose only sub-context is the white space `marks`, as the search would.
+    void appendWithMarks(SegmentList& segments, std::u32string_view region, int regionStart,
+                         const HighlightContext& marks) const;
 
     std::vector<std::u32string> mKeywords;
     Color mBackgroundcolor = 0;

@@ -97,7 +97,7 @@ void HighlightDefinition::addContext(const std::shared_ptr<HighlightContext>& co
     mSubContexts.push_back(context);
     if (context != mPlaceholderContextDef)
         context->setPlaceholderContextDef(mPlaceholderContextDef);
-    mContextPattern.append(context->ContextSearchPattern());
+    mContextPattern.append(context->ContextSearchPattern(), context->searchKeywords());
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& kind)
@@ -138,11 +138,15 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     int doneOffset = 0;
     std::size_t doneSegments = segments.size();
     std::size_t donePlaceholders = placeholders.size();
+    const bool caseSensitive = mContextPattern.caseSensitive();
+    const HighlightContext* blanks =
+        !mSubContexts.empty() && mSubContexts.front()->isPlainLeaf() ? mSubContexts.front().get() : nullptr;
     try {
         int from = 0; // where the next search starts
+        CombinedPattern::Cursor cursor;
         std::optional<CombinedPattern::Match> match;
         if (!pending)
-            match = mContextPattern.next(text, from, out.data);
+            match = mContextPattern.next(text, from, out.data, cursor);
         while (pending || match) {
             const std::shared_ptr<HighlightContext>* owner = &startContext;
             int start = 0;
@@ -170,7 +174,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
             e = start;
             if (!context.isPlaceholder) {
                 int end = e;
-                if (context.Highlight(text, e, matchEnd, 0, mContextPattern.caseSensitive(), from, out, end))
+                if (context.Highlight(text, e, matchEnd, 0, caseSensitive, from, out, end))
                     open = *owner;
                 e = end;
             } else {
@@ -181,10 +185,22 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
                 placeholders.push_back(std::move(placeholder));
                 e = match->end;
             }
+            // Blanks are most of a line's pieces: while the next search would answer one for the
+            // white-space context, it is coloured right here.
+            if (blanks) {
+                while (const int length = mContextPattern.whitespaceAt(text, from)) {
+                    if (from > e)
+                        segments.appendRun(e, from - e, TextSegment::TypeText, defaultStyle, defaultLook);
+                    int end = from;
+                    blanks->Highlight(text, from, from + length, 0, caseSensitive, from, out, end);
+                    e = end;
+                    from = end;
+                }
+            }
             doneOffset = e;
             doneSegments = segments.size();
             donePlaceholders = placeholders.size();
-            match = mContextPattern.next(text, from, out.data);
+            match = mContextPattern.next(text, from, out.data, cursor);
         }
     } catch (const RegexLimitException&) {
         segments.truncate(doneSegments);

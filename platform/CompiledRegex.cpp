@@ -3,6 +3,7 @@
 #include "platform/RegexException.h"
 #include "platform/RegexSearch.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <new>
@@ -127,20 +128,66 @@ std::shared_ptr<const CompiledRegex> CompiledRegex::get(const std::u32string& pa
     return c.entries.emplace(std::move(key), std::move(compiled)).first->second;
 }
 
-std::optional<int> CompiledRegex::captureCount(const std::u32string& pattern, std::uint32_t options)
+namespace {
+
+using CodeHolder = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
+
+// A pattern compiled for a question about it alone: no cache, no JIT.
+CodeHolder compiledAlone(const std::u32string& pattern, std::uint32_t options)
 {
     const CompileContext context = compileContext();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode, &errorOffset,
-                      context.get()),
-        &pcre2_code_free);
+    return CodeHolder(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode,
+                                    &errorOffset, context.get()),
+                      &pcre2_code_free);
+}
+
+} // namespace
+
+std::optional<int> CompiledRegex::captureCount(const std::u32string& pattern, std::uint32_t options)
+{
+    const CodeHolder code = compiledAlone(pattern, options);
     if (!code)
         return std::nullopt;
     std::uint32_t count = 0;
     pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     return static_cast<int>(count);
+}
+
+std::optional<std::array<std::uint8_t, 32>> CompiledRegex::startCharacters(const std::u32string& pattern,
+                                                                          std::uint32_t options)
+{
+    const CodeHolder code = compiledAlone(pattern, options);
+    if (!code)
+        return std::nullopt;
+    std::array<std::uint8_t, 32> bits{};
+    const auto set = [&bits](std::uint32_t c) { bits[std::min<std::uint32_t>(c, 255) >> 3] |= 1u << (std::min<std::uint32_t>(c, 255) & 7); };
+    const std::uint8_t* bitmap = nullptr;
+    if (pcre2_pattern_info(code.get(), PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+        std::copy(bitmap, bitmap + bits.size(), bits.begin());
+        return bits;
+    }
+    // A pattern with one first character has it instead of a map; ignoring case, its other case
+    // (a letter outside ASCII may have several: any character from 255 on may then start).
+    std::uint32_t type = 0;
+    std::uint32_t unit = 0;
+    if (pcre2_pattern_info(code.get(), PCRE2_INFO_FIRSTCODETYPE, &type) != 0 || type != 1
+        || pcre2_pattern_info(code.get(), PCRE2_INFO_FIRSTCODEUNIT, &unit) != 0)
+        return std::nullopt;
+    set(unit);
+    if ((options & PCRE2_CASELESS) != 0) {
+        if (unit >= 'A' && unit <= 'Z')
+            set(unit + 32);
+        else if (unit >= 'a' && unit <= 'z')
+            set(unit - 32);
+        if (unit >= 0x80 || unit == 'k' || unit == 'K' || unit == 's' || unit == 'S')
+            set(255);
+        if (unit >= 0x80)
+            for (std::uint32_t c = 'A'; c <= 'z'; ++c)
+                set(c); // an ASCII letter may be its other case
+    }
+    return bits;
 }
 
 CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t options)
@@ -156,6 +203,7 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
     }
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
     pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength);
+    pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTBITMAP, &m_startBitmap);
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;

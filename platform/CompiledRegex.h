@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,12 @@ public:
     // The capture groups of a pattern compiled once for this question, outside the cache and
     // without the JIT; nothing when the pattern does not compile.
     static std::optional<int> captureCount(const std::u32string& pattern, std::uint32_t options);
+    // The characters a match of a pattern can start with, as startBitmap maps them (also for a
+    // pattern whose matches all start with one character), compiled once for this question outside
+    // the cache and without the JIT; nothing when the pattern does not compile or a match may start
+    // anywhere.
+    static std::optional<std::array<std::uint8_t, 32>> startCharacters(const std::u32string& pattern,
+                                                                      std::uint32_t options);
 
     CompiledRegex(const std::u32string& pattern, std::uint32_t options);
     ~CompiledRegex();
@@ -54,6 +61,10 @@ public:
     const std::string& errorMessage() const { return m_error; }
     const pcre2_code* code() const { return m_code; }
     bool usesJit() const { return m_jit; }
+    // The characters a match can start with, as the engine found them when compiling: bit c of the
+    // 256-bit map is set when a match may start with code point c (bit 255 stands for every code
+    // point from 255 on). Null when the engine found no such set; then a match may start anywhere.
+    const std::uint8_t* startBitmap() const { return m_startBitmap; }
 
     // Searches subject from start on, as a search of exactly that text: a view into a longer text
     // is searched as if it were a copy of the piece (anchors, lookbehinds and word boundaries do
@@ -73,5 +84,6 @@ private:
     bool m_jit = false;
     std::uint32_t m_captureCount = 0;
     std::uint32_t m_minLength = 0; // no match is shorter (the engine's own bound)
+    const std::uint8_t* m_startBitmap = nullptr; // inside m_code
     std::string m_error;
 };

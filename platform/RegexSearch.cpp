@@ -35,6 +35,7 @@ RegexSearch::RegexSearch(const RegexSearch& other)
     : m_pattern(other.m_pattern),
       m_caseSensitive(other.m_caseSensitive),
       m_dotMatchesAll(other.m_dotMatchesAll),
+      m_anchored(other.m_anchored),
       m_startPosition(other.m_startPosition),
       m_matchLimit(other.m_matchLimit),
       m_matchContext(other.m_matchContext),
@@ -51,6 +52,7 @@ RegexSearch& RegexSearch::operator=(const RegexSearch& other)
         m_pattern = other.m_pattern;
         m_caseSensitive = other.m_caseSensitive;
         m_dotMatchesAll = other.m_dotMatchesAll;
+        m_anchored = other.m_anchored;
         m_startPosition = other.m_startPosition;
         m_matchLimit = other.m_matchLimit;
         m_matchContext = other.m_matchContext;
@@ -89,6 +91,14 @@ void RegexSearch::setDotMatchesAll(bool value)
     resetCompiled();
 }
 
+void RegexSearch::setAnchored(bool value)
+{
+    if (value == m_anchored)
+        return;
+    m_anchored = value;
+    resetCompiled();
+}
+
 void RegexSearch::setMatchLimit(std::uint32_t limit)
 {
     if (limit == m_matchLimit)
@@ -106,6 +116,8 @@ std::uint32_t RegexSearch::compileOptions() const
         options |= PCRE2_CASELESS;
     if (m_dotMatchesAll)
         options |= PCRE2_DOTALL;
+    if (m_anchored)
+        options |= PCRE2_ANCHORED;
     return options;
 }
 
@@ -145,6 +157,11 @@ std::string RegexSearch::errorMessage() const
 std::optional<int> RegexSearch::groupCount() const
 {
     return CompiledRegex::captureCount(m_pattern, compileOptions());
+}
+
+std::optional<std::array<std::uint8_t, 32>> RegexSearch::startCharacters() const
+{
+    return CompiledRegex::startCharacters(m_pattern, compileOptions());
 }
 
 std::optional<RegexMatch> RegexSearch::search(const std::u32string& text)

@@ -2,6 +2,7 @@
 
 #include "platform/RegexMatch.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     void setCaseSensitive(bool value);
     bool dotMatchesAll() const { return m_dotMatchesAll; }
     void setDotMatchesAll(bool value);
+    // An anchored search matches only at its start position or not at all.
+    bool anchored() const { return m_anchored; }
+    void setAnchored(bool value);
 
     // How many times the engine may step back and try again from one start position before the
     // search gives up. A pattern such as "(a+)+b" tries some 2^n ways on a run of n letters; the
@@ -76,6 +80,10 @@ public:
     // it does not compile. Compiled for this question alone (no cache, no JIT), so that checking
     // many patterns once, as a syntax definition does when it loads, is cheap and evicts nothing.
     std::optional<int> groupCount() const;
+    // The characters a match can start with, as CompiledRegex::startBitmap gives them, compiled for
+    // this question alone like groupCount; nothing when the pattern does not compile or a match may
+    // start with any character (or be empty).
+    std::optional<std::array<std::uint8_t, 32>> startCharacters() const;
 
     // The compiled pattern for the current pattern and options, for searches that keep their own
     // state (CompiledRegex::match on a view with match data of their own). Compiled on the first
@@ -98,6 +106,7 @@ private:
     std::u32string m_pattern;
     bool m_caseSensitive = false;
     bool m_dotMatchesAll = false;
+    bool m_anchored = false;
     int m_startPosition = 0;
     std::uint32_t m_matchLimit = defaultMatchLimit;
     // Null for the default limit, which every search object shares; otherwise made when the limit
