@@ -299,5 +299,7 @@ TEST_F(VuveZIZEDDefinition, SingleLineStatementsOpenNoBlock)
         EXPECT_TRUE(definition->IsBlockEnd(text, U"", state)) << TextConvert::toUtf8(text);
     for (const std::u32string text : {U"End", U"Print \"End Sub\"", U"Endless = 1", U"Nextvalue = 2"})
         EXPECT_FALSE(definition->IsBlockEnd(text, U"", state)) << TextConvert::toUtf8(text);
-    EXPECT_EQ(definition->IsLineContinuation(U"x = 1 _\n"), 0);
+    // A trailing " _" continues the statement on the next line, one step in.
+    EXPECT_EQ(definition->IsLineContinuation(U"x = 1 _\n"), 1);
+    EXPECT_EQ(definition->IsLineContinuation(U"x = a_\n"), 0);
 }
