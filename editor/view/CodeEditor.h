@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/view/CodeEditorEvents.h"
+#include "editor/view/SymbolLineSet.h"
 #include "highlight/HighlighterOwner.h"
 #include "platform/Color.h"
 #include "textmodel/DataRange.h"
@@ -17,7 +18,6 @@
 #include <set>
 #include <string>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +25,7 @@ class AutocompleteOptions;
 class CaretBlinker;
 class CharSelection;
 class CharSelectionManager;
+class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
 class LineHighlighter;
@@ -36,6 +37,7 @@ class QScrollBar;
 class SuggestionWindow;
 class TextLine;
 class UndoManager;
+class VariantDictionary;
 
 // The code-editor control: one document's text in a gap buffer with its line table on top, its
 // undo history, its highlighter, and everything needed to show and edit it. The owner window
@@ -176,7 +178,8 @@ public:
     // 0: an oval around the partner bracket; otherwise the partner as a range in BracketHighlightColor.
     int HighlightMatchingBracketsMode = 0;
     int IndentPixels = 16;
-    // Outline of the block under the mouse in the gutter.
+    // Outline of the block under the mouse in the gutter: x from the gutter's right edge, y in
+    // control coordinates (CodeEditorGutter.cpp).
     struct BlockOutline {
         int x = 0;
         int y = 0;
@@ -223,6 +226,25 @@ public:
     // --- folding (CodeEditorFolding.cpp)
     bool EnableLineFoldings() const override { return mEnablelinefoldings; }
     void setEnableLineFoldings(bool value);
+    // The commands do nothing while folding is off; they mark lines and leave the repaint to the
+    // caller.
+    void ToggleLineFold(int lineIndex);
+    void FoldAllLines();
+    void UnfoldAllLines();
+    void FoldBlockAtCaretPos();
+
+    // --- document symbols (CodeEditorSymbols.cpp)
+    // Every symbol of the lines that hold some, with document offsets; nullopt while no line
+    // ever held one.
+    std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> DocumentSymbols();
+    // The number of lines in the set, not of symbols.
+    int SymbolCount() const;
+    // The symbol a line belongs to, walking out block by block; nullptr when none.
+    std::shared_ptr<DocumentSymbol> SymbolAtLine(int lineIndex);
+    std::shared_ptr<DocumentSymbol> CaretSymbol() { return SymbolAtLine(CaretLine()); }
+
+    // --- block outline under the mouse (CodeEditorGutter.cpp)
+    void CreateMouseOverBlockHighlight(int lineIndex);
 
     // --- marks (CodeEditorMarks.cpp)
     // Bookmarks are line indexes: nothing moves them when lines come or go.
@@ -281,7 +303,11 @@ public:
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    // Compared by identity: the definition already in use changes nothing.
     void setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition);
+    // True while the highlighter thread runs.
+    bool HighLighterTaskBusy() const;
+    void ReHighlight();
 
     // --- dirty-line work list (CodeEditor.cpp)
     std::shared_ptr<ModifiedLineRangeManager> modifiedLines() override;
@@ -341,8 +367,13 @@ protected:
     void PaintHighlightedBlock(QPainter& g);
 
     // --- messages (CodeEditorMessages.cpp)
+    // Runs on the thread that sends; off the main thread it only records (see the file).
     void receiveMessage(Message& message) override;
     void LineCountChanged(int count);
+    // Any thread: marks the line for repainting and records it when it holds symbols.
+    void LineHighlighted(int lineIndex);
+    // Keys: the removed TextLine objects that held symbols.
+    void LineSymbolsRemoved(const VariantDictionary& removed);
     void MaxLineLengthChanged(int lineIndex);
 
     // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
@@ -371,8 +402,16 @@ protected:
     void updateIndentation();
 
     // --- highlighting (CodeEditorHighlighting.cpp)
+    // Starts the highlighter unless it runs already.
     void Highlight();
+    // Kills a running highlighter and drops the lines lock; the thread object stays.
     void StopHighlighter();
+    // The highlighter, made and subscribed to first when create is true; nullptr otherwise.
+    LineHighlighter* highLighterTask(bool create);
+
+    // --- folding (CodeEditorFolding.cpp)
+    // The line that opens the block of an existing line; negative when none.
+    int OpeningBlockLineForLine(int lineIndex);
 
     // --- indentation (editor/input/CodeEditorIndent.cpp)
     void ReindentText();
@@ -400,7 +439,7 @@ protected:
 
     // --- highlighting, symbols and highlighted ranges
     // The lines that hold document symbols; made when the first symbols arrive.
-    std::unique_ptr<std::unordered_set<std::shared_ptr<TextLine>>> CurrentDocumentSymbols;
+    std::unique_ptr<SymbolLineSet> CurrentDocumentSymbols;
     // The partner bracket to paint as a range when HighlightMatchingBracketsMode is not 0.
     std::shared_ptr<CharSelection> MatchingBlockHighlight;
     // Control position of the partner bracket's oval; -1 = none pending.
@@ -446,6 +485,8 @@ private:
     bool skipsDirtyLinesWhileLoading() const { return loadingDocument && !mSyntaxDefinition; }
     // The releasing part of Close, shared with a destructor that finds the control still open.
     void releaseForClose();
+    // The starter behind Highlight (CodeEditorHighlighting.cpp).
+    void HighlightNow();
     void repaintAll();
     // Asks for a repaint of the whole control on the main thread, from any thread.
     void redrawThreadSafe();

@@ -1,7 +1,8 @@
 // The gutter: its width, its shared pictures, its background and the cell of each row (line
 // number, bookmark, icon, dirty mark, fold mark). The paint calls the background once before the
 // rows and the cell after each row's text. A picture that cannot be read draws nothing; the
-// fold-mark column then keeps a width of its own.
+// fold-mark column then keeps a width of its own. Last, the outline of the block under the pointer
+// over the fold-mark column, which the paint draws over everything.
 #include "editor/view/CodeEditor.h"
 
 #include "editor/view/GutterPictures.h"
@@ -179,4 +180,49 @@ void CodeEditor::paintGutterCell(QPainter& g, const PaintRow& row)
             drawPicture(g, *mark, W - mark->width() - 2,
                         row.y - row.lineHeight + (row.lineHeight - mark->height()) / 2.0 + 1);
     }
+}
+
+// --- block outline under the mouse
+
+namespace {
+// Around the block's rows: the outline starts this far above the first row and ends as far below
+// the last one.
+constexpr int outlineMarginY = 2;
+// Its left edge lies this far left of the text's unscrolled left margin.
+constexpr int outlineMarginX = 3;
+} // namespace
+
+void CodeEditor::CreateMouseOverBlockHighlight(int lineIndex)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const LineManager::LinePtr line = table->getLine(lineIndex);
+    if (!line)
+        return;
+    // A line of no block, or a block without an end, leaves a shown outline as it is.
+    const int start = line->isBlockStart() ? lineIndex : OpeningBlockLineForLine(lineIndex);
+    if (start < 0)
+        return;
+    const LineManager::LinePtr first = table->getLine(start);
+    if (!first)
+        return;
+    int x = 0;
+    int yStart = 0;
+    XYAtCharPos(first->Offset(), start, x, yStart);
+    const int end = table->nextBlockEndLine(start, false);
+    if (end < 0)
+        return;
+    const LineManager::LinePtr last = table->getLine(end);
+    if (!last)
+        return;
+    int yEnd = 0;
+    XYAtCharPos(last->Offset(), end, x, yEnd);
+
+    const int top = yStart - TextHeight() - outlineMarginY;
+    const int height = (yEnd - yStart) + TextHeight() + 2 * outlineMarginY;
+    // The same rows outlined already: no repaint.
+    if (MouseOverBlock && MouseOverBlock->y == top && MouseOverBlock->h == height)
+        return;
+    MouseOverBlock = BlockOutline{LeftMarginOffset() - outlineMarginX, top,
+                                  width() - GutterWidth() - LeftMarginOffset(), height, start};
+    Redraw(false);
 }

@@ -1,25 +1,91 @@
-// The highlighter: its definition, starting and stopping it.
+// The highlighter: made on first need, started after every change, stopped before the text or
+// the definition is replaced and at Close, and given a new syntax definition.
+//
+// Main thread only. The thread object lives from its first start to Close; stopping it leaves it
+// in place with the work list it had, so the next Highlight runs the same object again.
 #include "editor/view/CodeEditor.h"
 
 #include "highlight/LineHighlighter.h"
+#include "highlight/ModifiedLineRangeManager.h"
+#include "platform/Baton.h"
 #include "textmodel/LineManager.h"
+#include "textmodel/MessageCenter.h"
 
-void CodeEditor::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
-{
-    mSyntaxDefinition = std::move(definition);
-}
+#include <thread>
 
 void CodeEditor::Highlight()
 {
-    // The thread that works through the dirty lines is made when colouring is first wanted;
-    // the plain lines of the line table stand until then.
+    HighlightNow();
+}
+
+void CodeEditor::HighlightNow()
+{
+    // A running thread loops until the work list is empty, so it takes up lines added meanwhile.
+    if (mHighlighter && mHighlighter->isRunning())
+        return;
+    const int waitingBefore = Baton::waitingCount();
+    highLighterTask(true)->start();
+    // The run begins at the main thread's next yield point, as a cooperative thread does, rather
+    // than at whatever later yield the system's thread start happens to reach: waits the few
+    // microseconds until the new thread queues for the baton.
+    while (Baton::waitingCount() <= waitingBefore && mHighlighter->isRunning())
+        std::this_thread::yield();
+}
+
+LineHighlighter* CodeEditor::highLighterTask(bool create)
+{
+    if (!mHighlighter && create) {
+        mHighlighter = std::make_unique<LineHighlighter>(*this, SyntaxDefinition(), modifiedLines(), TextStorage(),
+                                                         lines());
+        MessageCenter::registerForMessage(this, Variant::reference(mHighlighter.get()));
+    }
+    return mHighlighter.get();
+}
+
+bool CodeEditor::HighLighterTaskBusy() const
+{
+    return mHighlighter && mHighlighter->isRunning();
+}
+
+void CodeEditor::ReHighlight()
+{
+    // The line table's report of every line comes back as one changed range for the work list.
+    lines()->MarkAllLinesAsChanged();
+    Highlight();
 }
 
 void CodeEditor::StopHighlighter()
 {
-    if (mHighlighter && mHighlighter->isRunning())
+    if (!mHighlighter)
+        return;
+    // The kill returns once the run has ended and its guards have left the old lock.
+    if (mHighlighter->isRunning())
         mHighlighter->kill();
     // The lines lock is made again by the next guard.
     if (mLines)
         mLines->linesLock = nullptr;
+}
+
+void CodeEditor::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
+{
+    if (definition == mSyntaxDefinition)
+        return;
+    mSyntaxDefinition = std::move(definition);
+    // Stopped before the unfolding rather than after it: a run under way holds the lines lock,
+    // and its fold upkeep must not meet the unfolding walk, which yields once per line.
+    StopHighlighter();
+    lines()->unfoldAll();
+    InvalidateAllLines();
+    if (CurrentDocumentSymbols)
+        CurrentDocumentSymbols->clear();
+    modifiedLines()->Clear();
+    if (mHighlighter) {
+        mHighlighter->definition = mSyntaxDefinition;
+        lines()->MarkAllLinesAsChanged();
+        // The next paint sets it again; until then the highlighter starts from the top of the view.
+        VisibleLineRange().setLength(-1);
+        Highlight();
+    }
+    if (!mSyntaxDefinition)
+        raiseEvent(events.HighlightingComplete);
 }

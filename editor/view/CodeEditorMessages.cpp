@@ -1,10 +1,22 @@
-// Messages of the line table: a new line count, changed lines for the highlighter's work list and
-// a new longest line.
+// Messages of the line table and of the highlighter: a new line count, changed lines for the
+// highlighter's work list, a new longest line, removed symbol lines, highlighted lines, the lines
+// in view done and highlighting done.
+//
+// Threads: the highlighter's "line highlighted" and "lines in view done", and the line table's
+// line count when the highlighter's fold upkeep folds or unfolds, arrive on the highlighter
+// thread. There the control only records (a line to repaint, a line with symbols, an armed
+// repaint); the line count is queued back to the main thread, whose reaction touches the scroll
+// bar and the owner. Everything else arrives on the main thread.
 #include "editor/view/CodeEditor.h"
 
+#include "highlight/LineHighlighter.h"
+#include "highlight/SymbolTable.h"
 #include "highlight/ModifiedLineRangeManager.h"
+#include "platform/MainThread.h"
+#include "platform/VariantDictionary.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/Message.h"
+#include "textmodel/MessageCenter.h"
 #include "textmodel/TextLine.h"
 
 #include <cstdlib>
@@ -12,42 +24,88 @@
 namespace {
 // Kinds of the line table's messages (entry 1).
 enum LineTableMessage : int {
-    LineCountMessage = 1,   // 2: the line count
+    LineCountMessage = 1,    // 2: the line count
     LinesChangedMessage = 2, // 2: first line, 3: count, 4: how many lines they replaced (after an edit)
-    LongestLineMessage = 3, // 2: index of the longest line
+    LongestLineMessage = 3,  // 2: index of the longest line
+    SymbolsRemovedMessage = 4, // 2: dictionary whose keys are the removed lines that held symbols
+};
+
+// Kinds of the highlighter's messages (entry 1).
+enum HighlighterMessage : int {
+    HighlightingDoneMessage = 0,   // queued, arrives on the main thread
+    LineHighlightedMessage = 1,    // 2: the line index
+    LinesInViewDoneMessage = 2,
 };
 
 int entry(const Message& message, int key)
 {
     return static_cast<int>(message.Info(key).toInteger());
 }
+
+// The same message again, to be queued: the one being delivered is its sender's.
+std::shared_ptr<Message> copyOf(const Message& message)
+{
+    auto copy = std::make_shared<Message>(message.MessageType(), message.Sender());
+    for (const auto& [key, value] : message)
+        copy->AddInfo(key, value);
+    return copy;
+}
 } // namespace
 
 void CodeEditor::receiveMessage(Message& message)
 {
     const int kind = entry(message, 1);
-    if (message.Sender() != lines().get())
-        return;
-    switch (kind) {
-    case LineCountMessage:
-        LineCountChanged(entry(message, 2));
-        break;
-    case LinesChangedMessage: {
-        if (skipsDirtyLinesWhileLoading())
+    if (message.Sender() == lines().get()) {
+        switch (kind) {
+        case LineCountMessage:
+            // The fold upkeep of the highlighter: handled again when the queue delivers it.
+            if (!MainThread::isCurrent()) {
+                MessageCenter::queueMessage(copyOf(message));
+                break;
+            }
+            LineCountChanged(entry(message, 2));
             break;
-        const int first = entry(message, 2);
-        const int count = entry(message, 3);
-        // The pending lines below an edit that changed the number of lines move with their text.
-        if (const Variant replaced = message.Info(4); !replaced.isNil())
-            modifiedLines()->LinesReplaced(first, static_cast<int>(replaced.toInteger()), count);
-        modifiedLines()->AddRange(first, count);
-        break;
+        case LinesChangedMessage: {
+            const int first = entry(message, 2);
+            const int count = entry(message, 3);
+            // The line being edited is coloured before the change returns, ahead of the work list.
+            if (first == CaretLine() && HighLighterTaskBusy())
+                mHighlighter->HighlightLine(first);
+            if (skipsDirtyLinesWhileLoading())
+                break;
+            // The pending lines below an edit that changed the number of lines move with their text.
+            if (const Variant replaced = message.Info(4); !replaced.isNil())
+                modifiedLines()->LinesReplaced(first, static_cast<int>(replaced.toInteger()), count);
+            modifiedLines()->AddRange(first, count);
+            break;
+        }
+        case LongestLineMessage:
+            MaxLineLengthChanged(entry(message, 2));
+            break;
+        case SymbolsRemovedMessage:
+            if (const auto* removed = message.Info(2).as<VariantDictionary>())
+                LineSymbolsRemoved(*removed);
+            break;
+        default:
+            break;
+        }
+        return;
     }
-    case LongestLineMessage:
-        MaxLineLengthChanged(entry(message, 2));
-        break;
-    default:
-        break;
+    if (mHighlighter && message.Sender() == mHighlighter.get()) {
+        switch (kind) {
+        case HighlightingDoneMessage:
+            raiseEvent(events.HighlightingComplete);
+            break;
+        case LineHighlightedMessage:
+            LineHighlighted(entry(message, 2));
+            break;
+        case LinesInViewDoneMessage:
+            // Off the main thread this only arms the posted repaint.
+            Redraw(false);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -57,6 +115,30 @@ void CodeEditor::LineCountChanged(int)
     raiseEvent(events.LineCountChanged, lines()->Count());
     CalculateMaxVerticalSB();
     InvalidateAllLines();
+}
+
+void CodeEditor::LineHighlighted(int lineIndex)
+{
+    InvalidateLine(lineIndex);
+    const LineManager::LinePtr line = lines()->getLine(lineIndex);
+    if (!line)
+        return;
+    // A line that lost its symbols stays in the set; listing it yields nothing.
+    if (!line->LineSymbols || line->LineSymbols->count() == 0)
+        return;
+    if (!CurrentDocumentSymbols)
+        CurrentDocumentSymbols = std::make_unique<SymbolLineSet>();
+    CurrentDocumentSymbols->add(line);
+}
+
+void CodeEditor::LineSymbolsRemoved(const VariantDictionary& removed)
+{
+    if (!CurrentDocumentSymbols)
+        return;
+    for (const auto& [key, value] : removed) {
+        if (const auto* line = key.as<TextLine>())
+            CurrentDocumentSymbols->remove(line);
+    }
 }
 
 void CodeEditor::MaxLineLengthChanged(int lineIndex)
