@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <memory>
+
+class DataRange;
+class GapBuffer;
+class LineManager;
+class QPainter;
+
+// Prints a range of an editor control's lines onto one page: each line through its own print
+// painting, wrapped at the page width or cut there, optionally with line numbers in a column on
+// the left. The caller drives the pages: it starts a new page and calls DrawBlock again from the
+// line after the one answered, until the last line is printed, and stops on -1 (no page).
+//
+// Holds the control's own text and line table, not copies. Main thread only; each page is drawn
+// under the lines lock, like the screen's paint, so the highlighter changes no line on a page
+// while it is drawn.
+class CodeEditorPrinter {
+public:
+    // Colours of the number column: the numbers and the line right of them.
+    static constexpr Color lineNumberColor = 0x888888;
+    static constexpr Color separatorColor = 0xCCCCCC;
+
+    // g is the page's painter (nullptr prints nothing), set up with the control's font.
+    CodeEditorPrinter(QPainter* g, std::shared_ptr<GapBuffer> storage, std::shared_ptr<LineManager> lines,
+                      Color defaultColor, bool displayInvisible, bool indentVisually);
+
+    // Draws from the first line of the range onward, within the page rectangle x, y, width,
+    // height in g's coordinates, until the range ends or the page is full, and answers the index
+    // of the last line drawn (the range's last index when it got to the end). The range names
+    // lines by index, both ends included: Offset to Offset + Length; nullptr means every line.
+    // The first line of a call is drawn whatever the room, and a line is always drawn whole.
+    // Answers -1, drawing nothing, without a painter.
+    int DrawBlock(int x, int y, int width, int height, const DataRange* lineRange, bool wrap,
+                  bool printLineNumbers);
+
+protected:
+    Color defaultColor;
+    bool displayInvisible;
+    QPainter* g;
+    bool indentVisually;
+    std::shared_ptr<LineManager> lines;
+    std::shared_ptr<GapBuffer> TextStorage;
+};
