@@ -79,6 +79,8 @@ public:
     // CR with the LF after it; 0 when it does not match there.
     static int whitespaceMatchLength(std::u32string_view text, std::size_t at)
     {
+        if (text[at] > U' ')
+            return 0; // most characters: one comparison
         switch (text[at]) {
         case U' ':
         case U'\t':
