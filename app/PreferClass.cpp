@@ -149,9 +149,9 @@ void PreferClass::Initilize()
 bool PreferClass::PreferWrite()
 {
     mFile = QuorvelModule::GetPreferFile(QString::fromLatin1(fileName));
-    Version = currentVersion;
     if (mFile.isEmpty())
         return false;
+    Version = currentVersion;
     QString text;
     QTextStream stream(&text);
     for (const Line& line : fileLines)

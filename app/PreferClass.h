@@ -28,7 +28,7 @@ public:
     void PreferRead();
     // Writes the whole record, Version as currentVersion, replacing the file at once: a write
     // that fails (folder missing or not writable, disk full) leaves the old file whole and
-    // answers false. Version becomes currentVersion either way.
+    // answers false. Version becomes currentVersion once the file is located, written or not.
     bool PreferWrite();
 
     // The settings, in the order they are declared; the file orders them otherwise (PreferClass.cpp).
