@@ -38,6 +38,12 @@ public:
     using CodeEditor::offsetForXPos;
     using CodeEditor::tmpPicture;
     using CodeEditor::trailingSuggestion;
+    // Highlighting, messages, symbols and folding.
+    using CodeEditor::CurrentDocumentSymbols;
+    using CodeEditor::highLighterTask;
+    using CodeEditor::LineHighlighted;
+    using CodeEditor::OpeningBlockLineForLine;
+    using CodeEditor::receiveMessage;
 };
 
 // A shown control of fixed size offscreen, in a pixel font without antialiasing, with plain
