@@ -1,4 +1,4 @@
-#include "ViewFixture.h"
+#include "HighlightFixture.h"
 
 #include "editor/view/GutterPictures.h"
 #include "platform/PixelFont.h"
@@ -114,4 +114,71 @@ TEST_F(CodeEditorGutterTest, PicturesAreSharedAndTheMarginLineIsRedAtAThird)
     const QColor pixel = margin.pixelColor(0, 0);
     EXPECT_EQ(pixel.red(), 255);
     EXPECT_EQ(pixel.alpha(), 0x55);
+}
+
+// ---------------------------------------------------------------- the block outline under the mouse
+
+namespace {
+class BlockOutlineTest : public HighlightFixture {
+protected:
+    void SetUp() override
+    {
+        HighlightFixture::SetUp();
+        editor->setEnableLineFoldings(true);
+        loadHighlighted(lines({U"top", U"{", U"  a", U"  {", U"    b", U"  }", U"}", U"tail", U"{", U"open"}));
+        grab();
+    }
+    int row() { return editor->TextHeight(); }
+};
+} // namespace
+
+TEST_F(BlockOutlineTest, OutlinesTheRowsOfTheBlockTwoPixelsAboveAndBelowAndRepaintsOnlyForNewRows)
+{
+    PaintCounter paints(*editor);
+    editor->CreateMouseOverBlockHighlight(2);
+    ASSERT_TRUE(editor->MouseOverBlock);
+    const CodeEditor::BlockOutline outline = *editor->MouseOverBlock;
+    EXPECT_EQ(outline.startLine, 1);
+    EXPECT_EQ(outline.x, editor->LeftMarginOffset() - 3);
+    EXPECT_EQ(outline.y, rowTop(1) - 2);
+    EXPECT_EQ(outline.h, 6 * row() + 4) << "rows 1 to 6";
+    EXPECT_EQ(outline.w, Width - editor->GutterWidth() - editor->LeftMarginOffset());
+    EXPECT_EQ(paints.settle(), 1);
+
+    // Further down the same block: the same rows, no repaint.
+    editor->CreateMouseOverBlockHighlight(6);
+    editor->CreateMouseOverBlockHighlight(1);
+    EXPECT_EQ(paints.settle(), 1);
+
+    // The nested block replaces it.
+    editor->CreateMouseOverBlockHighlight(4);
+    EXPECT_EQ(editor->MouseOverBlock->startLine, 3);
+    EXPECT_EQ(editor->MouseOverBlock->y, rowTop(3) - 2);
+    EXPECT_EQ(editor->MouseOverBlock->h, 3 * row() + 4);
+    EXPECT_EQ(paints.settle(), 2);
+}
+
+TEST_F(BlockOutlineTest, LinesOutsideAnyBlockABlockWithoutEndAndMissingLinesLeaveTheOutline)
+{
+    editor->CreateMouseOverBlockHighlight(8);
+    EXPECT_FALSE(editor->MouseOverBlock) << "a block whose end is not found";
+    editor->CreateMouseOverBlockHighlight(2);
+    ASSERT_TRUE(editor->MouseOverBlock);
+    const int y = editor->MouseOverBlock->y;
+    for (const int line : {0, 7, 9, 10, 500}) {
+        editor->CreateMouseOverBlockHighlight(line);
+        ASSERT_TRUE(editor->MouseOverBlock);
+        EXPECT_EQ(editor->MouseOverBlock->y, y) << line;
+    }
+}
+
+TEST_F(BlockOutlineTest, TheBlocksRowsStayClearWhileTheRestOfTheTextIsVeiled)
+{
+    editor->CreateMouseOverBlockHighlight(4);
+    const QImage image = grab();
+    const int x = editor->GutterWidth() + Width / 2;
+    EXPECT_EQ(at(image, x, rowTop(4) + row() / 2), Back) << "inside the nested block";
+    EXPECT_EQ(at(image, x, rowTop(1) + row() / 2), 0xAAAAAAu) << "the enclosing block is veiled";
+    EXPECT_EQ(at(image, x, rowTop(8) + row() / 2), 0xAAAAAAu);
+    EXPECT_EQ(at(image, 1, rowTop(8) + row() / 2), Gutter) << "the gutter is not veiled";
 }

@@ -1,0 +1,168 @@
+#include "HighlightFixture.h"
+
+#include <QScrollBar>
+
+namespace {
+class CodeEditorFoldingTest : public HighlightFixture {
+protected:
+    void SetUp() override
+    {
+        HighlightFixture::SetUp();
+        editor->SetScrollbars(nullptr, &vertical);
+        editor->setEnableLineFoldings(true);
+    }
+
+    // Loads the text with its block marks, coloured, the caret on a line; forgets the events.
+    void loadWithCaret(const std::vector<std::u32string>& text, int caretLine)
+    {
+        loadHighlighted(lines(text));
+        editor->setSelStart(editor->CharPosAtLineNum(caretLine) + 1);
+        counts.clear();
+        editor->events.LineCountChanged = [this](CodeEditor&, int count) { counts.push_back(count); };
+    }
+
+    // "v" for a shown line, "-" for a hidden one, "+" for a shown line folded behind.
+    std::string shape()
+    {
+        std::string result;
+        const auto table = editor->private_lines();
+        for (int i = 0; i < table->Count(); ++i) {
+            const auto line = table->getLine(i);
+            result += !line->visible ? '-' : line->folded ? '+' : 'v';
+        }
+        return result;
+    }
+
+    QScrollBar vertical{Qt::Vertical};
+    std::vector<int> counts;
+};
+
+// A top-level block with a nested one, and a block nested in a block that opens on line 0.
+const std::vector<std::u32string> blocks = {
+    U"top",    // 0
+    U"{",      // 1
+    U"  a",    // 2
+    U"  {",    // 3  nested in a block opening on line 1
+    U"    b",  // 4
+    U"  }",    // 5
+    U"}",      // 6
+    U"tail",   // 7
+};
+const std::vector<std::u32string> fromLineZero = {
+    U"{",      // 0
+    U"  {",    // 1  nested in a block opening on line 0
+    U"    a",  // 2
+    U"  }",    // 3
+    U"}",      // 4
+};
+} // namespace
+
+TEST_F(CodeEditorFoldingTest, FoldingTheBlockAtTheCaretDependsOnWhereTheCaretIs)
+{
+    const struct {
+        const char* where;
+        const std::vector<std::u32string>* text;
+        int caretLine;
+        std::string shape;
+        int caretLineAfter;
+    } cases[] = {
+        {"inside a block: the caret goes to its first line", &blocks, 2, "v+-----v", 1},
+        {"on a nested block whose enclosing block opens on line 1: the enclosing one", &blocks, 3, "v+-----v", 1},
+        {"on a top-level block start: that block", &blocks, 1, "v+-----v", 1},
+        {"on the last line of a nested block: the nested block", &blocks, 5, "vvv+--vv", 3},
+        {"above every block: nothing", &blocks, 0, "vvvvvvvv", 0},
+        {"below every block: nothing", &blocks, 7, "vvvvvvvv", 7},
+        {"on a nested block whose enclosing block opens on line 0: itself", &fromLineZero, 1, "v+--v", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        loadWithCaret(*c.text, c.caretLine);
+        editor->FoldBlockAtCaretPos();
+        EXPECT_EQ(shape(), c.shape);
+        EXPECT_EQ(editor->CaretLine(), c.caretLineAfter);
+        EXPECT_EQ(editor->SelLength(), 0);
+        const int hidden = static_cast<int>(std::count(c.shape.begin(), c.shape.end(), '-'));
+        EXPECT_EQ(counts.size(), hidden ? 1u : 0u);
+        EXPECT_EQ(vertical.maximum(), std::max(static_cast<int>(c.text->size()) - hidden - editor->MaxVisibleLines(), 0));
+    }
+}
+
+TEST_F(CodeEditorFoldingTest, ToggleLineFoldFoldsFromAnEndLineAndKeepsAVisibleCaret)
+{
+    loadWithCaret(blocks, 7);
+    editor->ToggleLineFold(6);
+    EXPECT_EQ(shape(), "v+-----v");
+    EXPECT_EQ(editor->CaretLine(), 7) << "a caret outside the block stays";
+    EXPECT_TRUE(editor->fullRefresh);
+
+    editor->ToggleLineFold(1);
+    EXPECT_EQ(shape(), "vvvvvvvv");
+    EXPECT_EQ(counts, (std::vector<int>{8, 8}));
+
+    // Caret on the block's first line: it stays.
+    editor->setSelStart(editor->CharPosAtLineNum(1) + 1);
+    editor->ToggleLineFold(1);
+    EXPECT_EQ(editor->CaretPos(), editor->CharPosAtLineNum(1) + 1);
+}
+
+TEST_F(CodeEditorFoldingTest, ABlockStartWithoutAnEndLosesItsMarkAndOnlyItsLineIsRepainted)
+{
+    loadWithCaret({U"x", U"{", U"a"}, 0);
+    editor->invalidLines().clear();
+    editor->fullRefresh = false;
+    editor->ToggleLineFold(1);
+    EXPECT_EQ(shape(), "vvv");
+    EXPECT_FALSE(editor->private_lines()->getLine(1)->isBlockStart());
+    EXPECT_EQ(editor->invalidLines(), std::set<int>{1});
+    EXPECT_FALSE(editor->fullRefresh);
+}
+
+TEST_F(CodeEditorFoldingTest, FoldAllHidesEveryBlockLeavingTheCaretAndUnfoldAllShowsThemAgain)
+{
+    loadWithCaret(blocks, 4);
+    const int caret = editor->CaretPos();
+    editor->FoldAllLines();
+    EXPECT_EQ(shape(), "v+-----v");
+    EXPECT_TRUE(editor->private_lines()->getLine(3)->folded) << "the nested block is folded too";
+    EXPECT_EQ(editor->CaretPos(), caret) << "the caret stays on its hidden line";
+    EXPECT_FALSE(counts.empty());
+    EXPECT_EQ(vertical.maximum(), 0);
+
+    counts.clear();
+    editor->UnfoldAllLines();
+    EXPECT_EQ(shape(), "vvvvvvvv");
+    EXPECT_EQ(counts, std::vector<int>{8});
+}
+
+TEST_F(CodeEditorFoldingTest, WithFoldingOffTheCommandsDoNothing)
+{
+    loadWithCaret(blocks, 2);
+    editor->ToggleLineFold(1);
+    editor->setEnableLineFoldings(false);
+    EXPECT_EQ(shape(), "vvvvvvvv");
+    EXPECT_EQ(counts.size(), 2u) << "folded, then unfolded by switching off";
+
+    counts.clear();
+    editor->ToggleLineFold(1);
+    editor->FoldBlockAtCaretPos();
+    editor->FoldAllLines();
+    EXPECT_EQ(shape(), "vvvvvvvv");
+    editor->setEnableLineFoldings(true);
+    editor->FoldAllLines();
+    editor->setEnableLineFoldings(false);
+    counts.clear();
+    editor->UnfoldAllLines();
+    EXPECT_TRUE(counts.empty());
+}
+
+TEST_F(CodeEditorFoldingTest, TheOpeningLineOfALine)
+{
+    loadWithCaret(blocks, 0);
+    const std::pair<int, int> cases[] = {{0, -1}, {1, 1}, {2, 1}, {3, 1}, {4, 3}, {6, 1}, {7, -1}};
+    for (const auto& [line, opening] : cases)
+        EXPECT_EQ(editor->OpeningBlockLineForLine(line), opening) << line;
+    loadWithCaret(fromLineZero, 0);
+    EXPECT_EQ(editor->OpeningBlockLineForLine(0), 0);
+    EXPECT_EQ(editor->OpeningBlockLineForLine(1), 1) << "the bound is line 1";
+    EXPECT_EQ(editor->OpeningBlockLineForLine(2), 1);
+}
