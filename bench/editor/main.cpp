@@ -2,11 +2,17 @@
 // middle through the control's own change path: lines lock, undo record, buffer, line table,
 // selection and events. Then undoes and redoes the typing. Then shows the control offscreen and
 // times its paint: the first one after a new text, a full repaint in the middle, paging down, and
-// typing with a paint after every key. Prints one figure per line; asserts nothing.
+// typing with a paint after every key. Then highlights the document with the default syntax
+// definition on the control's thread while the main thread paints and types, and folds and
+// unfolds a 10,000-line program. Prints one figure per line; asserts nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
+#include "HighlightingCase.h"
+
 #include "editor/view/CodeEditor.h"
+#include "highlight/HighlightDefinition.h"
 #include "platform/Baton.h"
+#include "platform/Resources.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,6 +36,8 @@ constexpr int PagesDown = 1000;
 constexpr int KeysWithPaint = 2000;
 // Every this many characters one is a Return.
 constexpr int ReturnEvery = 40;
+// The document the folding commands are timed on.
+constexpr int FoldingLines = 10000;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -229,6 +237,15 @@ int main(int argc, char** argv)
     figure("keystroke and paint p50", percentile(typed, 0.50), "ms");
     figure("keystroke and paint p99", percentile(typed, 0.99), "ms");
     figure("keystroke and paint max", *std::max_element(typed.begin() + 1, typed.end()), "ms (after the first)");
+
+    auto definition = std::make_shared<HighlightDefinition>();
+    const QString definitionPath = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
+    if (definition->LoadFromXml(definitionPath)) {
+        benchmarkHighlighting(program, definition);
+        benchmarkFolding(generateProgram(FoldingLines), definition);
+    } else {
+        std::printf("no syntax definition at \"%s\": highlighting not timed\n", qPrintable(definitionPath));
+    }
 
     figure("peak memory", peakResidentMiB(), "MiB");
     return 0;

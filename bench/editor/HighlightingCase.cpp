@@ -1,0 +1,166 @@
+#include "HighlightingCase.h"
+
+#include "editor/view/CodeEditor.h"
+#include "highlight/HighlightDefinition.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A key is typed this often while the run is under way.
+constexpr int keyIntervalMs = 5;
+// No run is waited for longer than this.
+constexpr int deadlineMs = 120000;
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void showAsUsual(CodeEditor& editor)
+{
+    editor.events.Open = [](CodeEditor& control) {
+        control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+        control.setTextSize(14);
+        control.setDisplayLineNumbers(true);
+        control.setBackColor(0xFFFFFF);
+        control.setGutterBackgroundColor(0xEEEEEE);
+    };
+    editor.resize(800, 600);
+    editor.show();
+}
+
+void runOnce(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition,
+             bool indentVisually)
+{
+    CodeEditor editor;
+    showAsUsual(editor);
+    editor.setIndentVisually(indentVisually);
+    editor.setSyntaxDefinition(definition);
+
+    QEventLoop loop;
+    Clock::time_point firstPaint{};
+    Clock::time_point complete{};
+    editor.events.PaintOver = [&](CodeEditor&, QPainter&, int) {
+        if (firstPaint == Clock::time_point{})
+            firstPaint = Clock::now();
+    };
+    editor.events.HighlightingComplete = [&](CodeEditor&) {
+        complete = Clock::now();
+        loop.quit();
+    };
+
+    // The 1 ms probe: the widest gap between two of its ticks is the longest time the event loop
+    // could not run, whatever held it (a paint or a keystroke waiting for the lines lock).
+    QTimer probe;
+    probe.setInterval(1);
+    probe.setTimerType(Qt::PreciseTimer);
+    Clock::time_point lastTick;
+    double longestStall = 0;
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const Clock::time_point now = Clock::now();
+        longestStall = std::max(longestStall, millisecondsBetween(lastTick, now));
+        lastTick = now;
+    });
+
+    // Typing in the middle of the document while the run colours it; each key through the
+    // control's own change path, with its repaint.
+    QTimer keys;
+    keys.setInterval(keyIntervalMs);
+    std::vector<double> keystrokes;
+    QObject::connect(&keys, &QTimer::timeout, &loop, [&] {
+        if (!editor.HighLighterTaskBusy())
+            return;
+        const Clock::time_point start = Clock::now();
+        editor.Insert(editor.CaretPos(), U"a");
+        keystrokes.push_back(millisecondsBetween(start, Clock::now()));
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    const Clock::time_point start = Clock::now();
+    editor.setText(program);
+    const double setTextMs = millisecondsBetween(start, Clock::now());
+    editor.setSelStart(editor.CharPosAtLineNum(editor.LineCount() / 2) + 1);
+    lastTick = Clock::now();
+    probe.start();
+    keys.start();
+    deadline.start(deadlineMs);
+    loop.exec();
+
+    const char* mode = indentVisually ? "IndentVisually on" : "IndentVisually off";
+    std::printf("highlighting (%s) setText: %.3f ms\n", mode, setTextMs);
+    if (complete == Clock::time_point{})
+        std::printf("highlighting (%s) no HighlightingComplete within %d ms\n", mode, deadlineMs);
+    else
+        std::printf("highlighting (%s) setText to HighlightingComplete: %.3f ms\n", mode,
+                    millisecondsBetween(start, complete));
+    if (firstPaint != Clock::time_point{})
+        std::printf("highlighting (%s) setText to first paint: %.3f ms\n", mode, millisecondsBetween(start, firstPaint));
+    std::printf("highlighting (%s) keystrokes during the run: %zu\n", mode, keystrokes.size());
+    std::printf("highlighting (%s) keystroke p50: %.3f ms\n", mode, percentile(keystrokes, 0.50));
+    std::printf("highlighting (%s) keystroke p99: %.3f ms\n", mode, percentile(keystrokes, 0.99));
+    std::printf("highlighting (%s) keystroke max: %.3f ms\n", mode,
+                keystrokes.empty() ? 0 : *std::max_element(keystrokes.begin(), keystrokes.end()));
+    std::printf("highlighting (%s) longest main event loop stall: %.3f ms\n", mode, longestStall);
+}
+
+} // namespace
+
+void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
+{
+    runOnce(program, definition, false);
+    runOnce(program, definition, true);
+}
+
+void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
+{
+    CodeEditor editor;
+    showAsUsual(editor);
+    editor.setEnableLineFoldings(true);
+    editor.setSyntaxDefinition(definition);
+    editor.setText(program);
+    // The run over the new text ends first: the commands wait for the lines lock it holds.
+    QEventLoop loop;
+    editor.events.HighlightingComplete = [&](CodeEditor&) { loop.quit(); };
+    QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    // The block marks that the re-indentation would set, each line from the state the one above
+    // left.
+    const std::shared_ptr<LineManager> table = editor.private_lines();
+    std::u32string state;
+    int blocks = 0;
+    for (int i = 0; i < table->Count(); ++i) {
+        TextLine& line = *table->getLine(i);
+        line.UpdateIndentationState(*definition, state, editor.GetLine(i));
+        state = line.IndentationStateOut();
+        blocks += line.isBlockStart() ? 1 : 0;
+    }
+    std::printf("folding lines: %d, blocks: %d\n", editor.LineCount(), blocks);
+
+    Clock::time_point start = Clock::now();
+    editor.FoldAllLines();
+    std::printf("FoldAllLines: %.3f ms\n", millisecondsBetween(start, Clock::now()));
+    start = Clock::now();
+    editor.UnfoldAllLines();
+    std::printf("UnfoldAllLines: %.3f ms\n", millisecondsBetween(start, Clock::now()));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class HighlightDefinition;
+
+// The control highlighting a whole document on its thread while the main thread paints, types
+// and runs a 1 ms probe, with IndentVisually off and on: prints the time from setText to
+// HighlightingComplete, to the first paint, the keystroke latencies during the run and the
+// longest stall of the main event loop.
+void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition);
+
+// FoldAllLines and UnfoldAllLines on a document with its block marks set, folding on.
+void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition);
