@@ -116,8 +116,11 @@ void HelpWin::UpdateData(HelpData* node)
     if (!node)
         return;
     mDlv->setText((node->mParent ? node->mParent->mName : QString()) + QStringLiteral(" > ") + node->mName);
-    mDtf->setPlainText(node->mData);
+    // Through the document: the area's own setter would give the new text the look of the
+    // character at its cursor, which the last entry coloured.
     QTextDocument* const document = mDtf->document();
+    document->setPlainText(node->mData);
+    mDtf->setCurrentCharFormat(QTextCharFormat());
     const QString& text = node->mData;
     const qsizetype firstEnd = text.indexOf(HelpModule::lineEnding);
     const QString firstLine = firstEnd < 0 ? text : text.left(firstEnd);

@@ -2,14 +2,13 @@
 // writes it as a C++ source that the program compiles in (and, when asked, as the plain text).
 // Run by the build (CMakeLists.txt); standard library only, so it needs nothing the build lacks.
 //
-//   HelpReferenceGenerator <reference folder> <output .cpp> [<output .plist>] [--allow-missing]
+//   HelpReferenceGenerator <reference folder> <output .cpp> [<output .plist>]
 //
 // The source: Documentation.txt (one entry); Events.txt, Functions.txt and Statements.txt (entries
 // headed "## name"); one file per class, in the same form, in the four class folders. The output:
 // XML 1.0 in UTF-8, CR line breaks, tab indentation, the standard property-list document type,
 // the keys of every dict in ascending character-code order (byte order of UTF-8 is code-point
 // order). Any breach of the source's structure stops the build with the file and line at fault.
-// --allow-missing lets categories that nobody has written yet be left out instead.
 //
 // Kept out of the program's sources (.cxx): CMakeLists.txt builds it as a tool of its own.
 
@@ -333,7 +332,7 @@ std::unique_ptr<Node> readClasses(const fs::path& folder)
     return category;
 }
 
-std::unique_ptr<Node> readReference(const fs::path& folder, bool allowMissing)
+std::unique_ptr<Node> readReference(const fs::path& folder)
 {
     auto top = std::make_unique<Node>();
     top->isGroup = true;
@@ -347,11 +346,7 @@ std::unique_ptr<Node> readReference(const fs::path& folder, bool allowMissing)
                 fail(item.path(), 0, "is not one of the reference's categories");
         }
     }
-    auto missing = [&](const fs::path& path) {
-        if (!allowMissing)
-            fail(path, 0, "is missing: the reference has 8 categories");
-        std::fprintf(stderr, "note: %s is not written yet; its category is left out\n", path.string().c_str());
-    };
+    auto missing = [](const fs::path& path) { fail(path, 0, "is missing: the reference has 8 categories"); };
     const fs::path documentation = folder / documentationFile;
     if (fs::is_regular_file(documentation)) {
         const std::string bytes = readFile(documentation);
@@ -379,7 +374,7 @@ std::unique_ptr<Node> readReference(const fs::path& folder, bool allowMissing)
     }
     for (const char* name : classFolders) {
         const fs::path path = folder / name;
-        if (fs::is_directory(path) && !fs::is_empty(path))
+        if (fs::is_directory(path))
             top->children[name] = readClasses(path);
         else
             missing(path);
@@ -480,14 +475,13 @@ void writeIfChanged(const fs::path& path, const std::string& content)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const bool allowMissing = std::erase(arguments, std::string("--allow-missing")) > 0;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: %s <reference folder> <output.cpp> [<output.plist>] [--allow-missing]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <reference folder> <output.cpp> [<output.plist>]\n", argv[0]);
         return 2;
     }
     try {
-        const std::unique_ptr<Node> top = readReference(arguments[0], allowMissing);
+        const std::unique_ptr<Node> top = readReference(arguments[0]);
         const std::string plist = propertyList(*top);
         writeIfChanged(arguments[1], cppSource(plist));
         if (arguments.size() == 3)
