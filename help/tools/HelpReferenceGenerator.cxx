@@ -203,9 +203,10 @@ void checkDeclaration(const fs::path& file, int line, const std::string& name, c
     // Each parameter, split at commas outside brackets, carries AS and its type.
     int depth = 0;
     std::string parameter;
-    auto checkParameter = [&](const std::string& piece) {
+    auto checkParameter = [&](std::string piece) {
         if (isBlank(piece) || piece.find("...") != std::string::npos)
             return;
+        piece = trimRight(piece.substr(piece.find_first_not_of(" \t")));
         const auto words = wordsOf(piece);
         if (std::none_of(words.begin(), words.end(), [](const auto& w) { return w.second == "AS"; }))
             fail(file, line, "the parameter \"" + piece + "\" of \"" + name + "\" has no type after AS");
