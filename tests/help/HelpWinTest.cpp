@@ -170,6 +170,22 @@ TEST_F(HelpWinTest, MovingStoresThePlaceAndClosingTheSizeInThePreferencesFile)
     EXPECT_EQ(afterClose.HelpWinLeft, 40);
 }
 
+TEST_F(HelpWinTest, AWriteThatFailsLeavesTheFileWholeAndSaysNothing)
+{
+    HelpWin& w = open();
+    w.show();
+    w.move(40, 70);
+    waitInEventLoop([&] { return QFile::exists(preferencesFile()); });
+    const QByteArray before = read(preferencesFile());
+    AtomicFile::setFailureForTest([](const QString&) { return true; });
+    w.move(90, 120);
+    QCoreApplication::processEvents();
+    w.close();
+    EXPECT_EQ(read(preferencesFile()), before);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QuorvelModule::gPref->HelpWinLeft, 90) << "the record keeps the place for the next write";
+}
+
 TEST_F(HelpWinTest, OneWindowIsOpenAtATimeAndAClosedOneIsBuiltAfresh)
 {
     QPointer<HelpWin> first = HelpWin::Instance();
