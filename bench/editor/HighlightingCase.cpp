@@ -59,9 +59,11 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     QEventLoop loop;
     Clock::time_point firstPaint{};
     Clock::time_point complete{};
+    int paints = 0;
     editor.events.PaintOver = [&](CodeEditor&, QPainter&, int) {
         if (firstPaint == Clock::time_point{})
             firstPaint = Clock::now();
+        ++paints;
     };
     editor.events.HighlightingComplete = [&](CodeEditor&) {
         complete = Clock::now();
@@ -75,9 +77,20 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     probe.setTimerType(Qt::PreciseTimer);
     Clock::time_point lastTick;
     double longestStall = 0;
+    // Where the longest stall ended, to tell a paint's or a key's wait from the start's.
+    double longestStallEndedAt = 0;
+    std::size_t keysBeforeLongestStall = 0;
+    int paintsBeforeLongestStall = 0;
+    std::vector<double> keystrokes;
+    Clock::time_point start;
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const Clock::time_point now = Clock::now();
-        longestStall = std::max(longestStall, millisecondsBetween(lastTick, now));
+        if (millisecondsBetween(lastTick, now) > longestStall) {
+            longestStall = millisecondsBetween(lastTick, now);
+            longestStallEndedAt = millisecondsBetween(start, now);
+            keysBeforeLongestStall = keystrokes.size();
+            paintsBeforeLongestStall = paints;
+        }
         lastTick = now;
     });
 
@@ -85,7 +98,6 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     // control's own change path, with its repaint.
     QTimer keys;
     keys.setInterval(keyIntervalMs);
-    std::vector<double> keystrokes;
     QObject::connect(&keys, &QTimer::timeout, &loop, [&] {
         if (!editor.HighLighterTaskBusy())
             return;
@@ -97,7 +109,7 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    const Clock::time_point start = Clock::now();
+    start = Clock::now();
     editor.setText(program);
     const double setTextMs = millisecondsBetween(start, Clock::now());
     editor.setSelStart(editor.CharPosAtLineNum(editor.LineCount() / 2) + 1);
@@ -122,6 +134,29 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     std::printf("highlighting (%s) keystroke max: %.3f ms\n", mode,
                 keystrokes.empty() ? 0 : *std::max_element(keystrokes.begin(), keystrokes.end()));
     std::printf("highlighting (%s) longest main event loop stall: %.3f ms\n", mode, longestStall);
+    std::printf("highlighting (%s) it ended %.3f ms after setText, after %zu keys and %d paints (of %d)\n", mode,
+                longestStallEndedAt, keysBeforeLongestStall, paintsBeforeLongestStall, paints);
+}
+
+// The same probe with no highlighter running: what the machine's own timer and scheduling
+// latency contribute to the stalls above.
+void idleBaseline(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer probe;
+    probe.setInterval(1);
+    probe.setTimerType(Qt::PreciseTimer);
+    Clock::time_point lastTick = Clock::now();
+    double longestStall = 0;
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const Clock::time_point now = Clock::now();
+        longestStall = std::max(longestStall, millisecondsBetween(lastTick, now));
+        lastTick = now;
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    probe.start();
+    loop.exec();
+    std::printf("highlighting idle main event loop longest stall: %.3f ms\n", longestStall);
 }
 
 } // namespace
@@ -130,6 +165,7 @@ void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<
 {
     runOnce(program, definition, false);
     runOnce(program, definition, true);
+    idleBaseline(1000);
 }
 
 void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)

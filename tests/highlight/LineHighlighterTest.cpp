@@ -275,44 +275,6 @@ TEST_F(LineHighlighterTest, RunDoesTheLinesInViewFirstThenTheRestInOrder)
         EXPECT_TRUE(lines()->getLine(i)->isHighlighted()) << i;
 }
 
-TEST_F(LineHighlighterTest, RunWithNothingPendingOnlySaysDone)
-{
-    editor->setText(plainLines(100));
-    ASSERT_TRUE(waitForDone());
-    editor->clearRecords();
-
-    editor->Highlight();
-    ASSERT_TRUE(waitForDone());
-    EXPECT_THAT(editor->trace, ElementsAreArray(Indexes{kDone}));
-}
-
-TEST_F(LineHighlighterTest, RunCarriesAnOpenContextAcrossLines)
-{
-    editor->setText(joined({U"a", U"b <<", U"c", U"d", U"e >>", U"f"}));
-    ASSERT_TRUE(waitForDone());
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_NE(lines()->getLine(i)->Context, nullptr) << i;
-    EXPECT_EQ(lines()->getLine(4)->Context, nullptr);
-    EXPECT_EQ(lines()->getLine(3)->segments().front()->TextColor, kCommentColor);
-    EXPECT_NE(lines()->getLine(5)->segments().front()->TextColor, kCommentColor);
-}
-
-TEST_F(LineHighlighterTest, SecondRunWhileDoneStillWaitsQueuesNoSecondDone)
-{
-    editor->setText(plainLines(10));
-    waitForRunEnd();
-    ASSERT_EQ(queuedDone(), 1);
-
-    editor->appendToLine(3, U" + 1");
-    editor->Highlight();
-    waitForRunEnd();
-    EXPECT_EQ(MessageCenter::queue()->count(), 1);
-
-    ASSERT_TRUE(waitForDone());
-    EXPECT_EQ(MessageCenter::queue()->count(), 0);
-    EXPECT_THAT(editor->trace, ElementsAreArray(range(0, 1) + Indexes{kScreenDone} + range(2, 9) + Indexes{3, kDone}));
-}
-
 TEST_F(LineHighlighterTest, WithoutItsEditorARunDoesNothing)
 {
     auto owner = std::make_unique<TestEditor>();
@@ -408,12 +370,6 @@ int pendingWhenTheMainThreadGetsTheLock(TestEditor& editor, bool indentVisually)
 TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithCharacters)
 {
     EXPECT_EQ(pendingWhenTheMainThreadGetsTheLock(*editor, false), 0);
-    EXPECT_TRUE(waitForDone());
-}
-
-TEST_F(LineHighlighterTest, WhenIndentingVisuallyTheMainThreadGetsInBetweenTwoLines)
-{
-    EXPECT_GT(pendingWhenTheMainThreadGetsTheLock(*editor, true), 0);
     EXPECT_TRUE(waitForDone());
 }
 

@@ -25,8 +25,11 @@ protected:
     {
         std::u32string text;
         for (int i = 0; i < count; ++i) {
-            const std::string line = prefix + std::to_string(i);
-            text += (i ? U"\n" : U"") + std::u32string(line.begin(), line.end());
+            std::string line = prefix;
+            line += std::to_string(i);
+            if (i > 0)
+                text += U'\n';
+            text.append(line.begin(), line.end());
         }
         return text;
     }
@@ -145,6 +148,7 @@ TEST_F(CodeEditorHighlightingTest, ReHighlightColoursEveryLineOnceMoreAndBusyFol
 
 TEST_F(CodeEditorHighlightingTest, ASecondChangeDuringARunLeavesItToTheRunningThread)
 {
+    withoutPaints();
     editor->setIndentVisually(true); // the main thread edits between two lines of the run
     editor->setSyntaxDefinition(definition);
     load(symbolLines(400, "x"));
@@ -174,6 +178,7 @@ TEST_F(CodeEditorHighlightingTest, ASecondChangeDuringARunLeavesItToTheRunningTh
 // does nothing more (no line, no lock, no "done") and the run for the new text colours it all.
 TEST_F(CodeEditorHighlightingTest, ATextAssignedDuringARunStopsItAndARestartColoursTheNewText)
 {
+    withoutPaints();
     for (const int killAt : {40, 99}) {
         SCOPED_TRACE(killAt);
         editor->setSyntaxDefinition(definition);
@@ -211,6 +216,7 @@ TEST_F(CodeEditorHighlightingTest, ATextAssignedDuringARunStopsItAndARestartColo
 
 TEST_F(CodeEditorHighlightingTest, CloseStopsARunBeforeTheLineTableGoes)
 {
+    withoutPaints();
     editor->setSyntaxDefinition(definition);
     load(symbolLines(200));
     HighlighterSpy spy(*editor);

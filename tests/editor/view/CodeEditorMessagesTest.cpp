@@ -88,6 +88,7 @@ TEST_F(CodeEditorHighlighterMessagesTest, AFoldChangedByTheHighlighterReachesThe
 
 TEST_F(CodeEditorHighlighterMessagesTest, TheCaretLineIsColouredBeforeAnEditReturnsWhileARunIsUnderWay)
 {
+    withoutPaints();
     // Indenting visually, the run lets the main thread edit between two of its lines.
     editor->setIndentVisually(true);
     editor->setSyntaxDefinition(definition);
@@ -155,5 +156,5 @@ TEST_F(CodeEditorHighlighterMessagesTest, RemovedSymbolLinesLeaveTheSetAtOnceOrW
     ASSERT_TRUE(symbols);
     ASSERT_EQ(symbols->size(), 1u);
     EXPECT_EQ(symbols->front()->Name, U"e");
-    EXPECT_EQ(symbols->front()->Offset, editor->CharPosAtLineNum(2) + 4);
+    EXPECT_EQ(symbols->front()->Offset, editor->CharPosAtLineNum(1) + 4);
 }

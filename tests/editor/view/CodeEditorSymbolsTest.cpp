@@ -3,15 +3,33 @@
 #include "highlight/DocumentSymbol.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
+// Joins texts and numbers (GCC 12 warns falsely about a literal added to a temporary string).
+template <typename... Parts>
+std::string cat(const Parts&... parts)
+{
+    std::string text;
+    const auto add = [&](const auto& part) {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(part)>>)
+            text.append(std::to_string(part));
+        else
+            text.append(part);
+    };
+    (add(parts), ...);
+    return text;
+}
+
 class CodeEditorSymbolsTest : public HighlightFixture {
 protected:
     // Name, document offset and type of every listed symbol.
     std::vector<std::string> listing()
     {
         std::vector<std::string> result;
-        for (const auto& symbol : editor->DocumentSymbols().value())
+        const auto symbols = editor->DocumentSymbols();
+        EXPECT_TRUE(symbols);
+        for (const auto& symbol : symbols.value_or(std::vector<std::shared_ptr<DocumentSymbol>>()))
             result.push_back(describe(symbol));
         return result;
     }
@@ -21,17 +39,22 @@ protected:
         if (!symbol)
             return "none";
         std::string text;
-        for (const char32_t c : symbol->Name + U"@" + symbol->Type)
+        for (const char32_t c : symbol->Name)
             text += static_cast<char>(c);
-        return text + " " + std::to_string(symbol->Offset);
+        text += '@';
+        for (const char32_t c : symbol->Type)
+            text += static_cast<char>(c);
+        return cat(text, " ", symbol->Offset);
     }
 
     static std::u32string numbered(int count, const char* prefix)
     {
         std::u32string text;
         for (int i = 0; i < count; ++i) {
-            const std::string line = prefix + std::to_string(i);
-            text += (i ? U"\n" : U"") + std::u32string(line.begin(), line.end());
+            const std::string line = cat(prefix, i);
+            if (i > 0)
+                text += U'\n';
+            text.append(line.begin(), line.end());
         }
         return text;
     }
@@ -70,18 +93,22 @@ TEST_F(CodeEditorSymbolsTest, ListsEverySymbolWithItsDocumentOffsetAndCountsLine
 {
     loadHighlighted(lines(nested));
     const int beta = editor->CharPosAtLineNum(7);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"alpha@method " + std::to_string(editor->CharPosAtLineNum(1) + 4),
-                                                   "beta@method " + std::to_string(beta + 4),
-                                                   "gamma@variable " + std::to_string(beta + 13)}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{cat("alpha@method ", editor->CharPosAtLineNum(1) + 4),
+                                                   cat("beta@method ", beta + 4), cat("gamma@variable ", beta + 13)}));
     EXPECT_EQ(editor->SymbolCount(), 2) << "lines, not symbols";
 
-    // An edit above shifts the offsets; a symbol line that loses its symbol still counts.
+    // An edit above shifts the offsets; a symbol line that loses its symbol is no longer listed.
     editor->Insert(0, U"++");
     editor->Replace(editor->CharPosAtLineNum(1), 3, U"xxx", true);
     ASSERT_TRUE(waitForHighlighting());
-    EXPECT_EQ(listing(), (std::vector<std::string>{"beta@method " + std::to_string(beta + 6),
-                                                   "gamma@variable " + std::to_string(beta + 15)}));
-    EXPECT_EQ(editor->SymbolCount(), 2);
+    EXPECT_EQ(listing(), (std::vector<std::string>{cat("beta@method ", beta + 6), cat("gamma@variable ", beta + 15)}));
+
+    // Coloured again without symbols, a line stays in the set.
+    const int counted = editor->SymbolCount();
+    editor->private_lines()->getLine(7)->LineSymbols = nullptr;
+    editor->LineHighlighted(7);
+    EXPECT_EQ(editor->SymbolCount(), counted);
+    EXPECT_TRUE(editor->invalidLines().contains(7));
 }
 
 TEST_F(CodeEditorSymbolsTest, ALineBelongsToTheSymbolOfItsBlockWalkingOutward)
@@ -111,7 +138,7 @@ TEST_F(CodeEditorSymbolsTest, ALineBelongsToTheSymbolOfItsBlockWalkingOutward)
     EXPECT_EQ(editor->SymbolAtLine(-1), nullptr);
     editor->setSelStart(editor->CharPosAtLineNum(4));
     ASSERT_NE(editor->CaretSymbol(), nullptr);
-    EXPECT_EQ(describe(editor->CaretSymbol()), "alpha@method " + std::to_string(editor->CharPosAtLineNum(1) + 4));
+    EXPECT_EQ(describe(editor->CaretSymbol()), cat("alpha@method ", editor->CharPosAtLineNum(1) + 4));
 }
 
 TEST_F(CodeEditorSymbolsTest, ANewDefinitionCountsNothingUntilALineWithASymbolIsColoured)
@@ -132,16 +159,20 @@ TEST_F(CodeEditorSymbolsTest, LinesColouredWhileTheListIsMadeDoNotDisturbIt)
     editor->setIndentVisually(true);
     loadHighlighted(numbered(300, "sub f"));
     ASSERT_EQ(editor->SymbolCount(), 300);
-    editor->Insert(editor->TextLength(), U"\n" + numbered(300, "dim v"));
+    std::u32string added = U"\n";
+    added += numbered(300, "dim v");
+    editor->Insert(editor->TextLength(), added);
     ASSERT_TRUE(editor->HighLighterTaskBusy());
+    // The edited last line may have left the set with its old symbols.
+    const int before = editor->SymbolCount();
 
     const auto symbols = editor->DocumentSymbols();
-    const int addedMeanwhile = editor->SymbolCount() - 300;
+    const int addedMeanwhile = editor->SymbolCount() - before;
     ASSERT_TRUE(symbols);
-    ASSERT_EQ(symbols->size(), 300u);
-    for (int i = 0; i < 300; ++i)
-        EXPECT_EQ(describe(symbols->at(static_cast<std::size_t>(i))).substr(0, 11 + std::to_string(i).size()),
-                  "f" + std::to_string(i) + "@method") << i;
+    ASSERT_EQ(symbols->size(), static_cast<std::size_t>(before));
+    for (int i = 0; i < before; ++i)
+        EXPECT_EQ(describe(symbols->at(static_cast<std::size_t>(i))).substr(0, 8 + std::to_string(i).size()),
+                  cat("f", i, "@method")) << i;
     EXPECT_GT(addedMeanwhile, 0) << "the highlighter ran during the walk";
     ASSERT_TRUE(waitForHighlighting());
     EXPECT_EQ(editor->SymbolCount(), 600);

@@ -121,11 +121,18 @@ protected:
         });
     }
 
+    // For a test whose spy holds the highlighter at a line (and so the lines lock) until the main
+    // thread has acted: a paint would wait for that lock before the main thread could act.
+    void withoutPaints() { editor->hide(); }
+
     static std::u32string lines(const std::vector<std::u32string>& text)
     {
         std::u32string joined;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            joined += (i ? U"\n" : U"") + text[i];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i > 0)
+                joined += U'\n';
+            joined += text[i];
+        }
         return joined;
     }
 

@@ -40,6 +40,7 @@ public:
     using CodeEditor::trailingSuggestion;
     // Highlighting, messages, symbols and folding.
     using CodeEditor::CurrentDocumentSymbols;
+    using CodeEditor::Highlight;
     using CodeEditor::highLighterTask;
     using CodeEditor::LineHighlighted;
     using CodeEditor::OpeningBlockLineForLine;
