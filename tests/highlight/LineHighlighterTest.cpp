@@ -1,3 +1,8 @@
+// The highlighter against the stand-in owner (TestEditor.h): one line at a time with nothing else
+// running, fold upkeep on prepared marks, an owner that goes away under a run, a kill that must
+// not touch the owner, the whole-run lock, the order of a run's lines over a view range set by
+// hand, and edits checked against a highlighting from the top. Runs under the real control are in
+// LineHighlighterOwnerTest.cpp.
 #include "highlight/LineHighlighter.h"
 
 #include "TestEditor.h"
