@@ -67,7 +67,7 @@ QString HelpWin::kBack(const QString& language)
 void HelpWin::Event_Open(const QByteArray& propertyList)
 {
     if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
-        // The tests stop at the first that holds; a place on no screen or a held Option (Alt)
+        // The checks stop at the first that holds: a place on no screen or a held Option (Alt)
         // key opens the window as designed and forgets the stored geometry until the next write.
         if (!QuorvelModule::WinPosCheck(pref->HelpWinLeft, pref->HelpWinTop) || Keyboard::AsyncOptionKey()) {
             pref->HelpWinLeft = 0;
