@@ -41,6 +41,11 @@ public:
 
     // True when lines are indented by a drawing offset; read once at the start of every run.
     virtual bool IndentVisually() const = 0;
+    // True when every edit re-indents the whole text with characters; read once at the start of
+    // every run. Only then does a run hold the lines lock from its first line to its last: the
+    // re-indentation acts on the block structure the run is settling. Otherwise the run takes
+    // the lock line by line, so that paints and keystrokes get in while a large text is coloured.
+    virtual bool KeepEntireTextIndented() const = 0;
     // True while block folding is enabled; read at the start of every line highlighted.
     virtual bool EnableLineFoldings() const = 0;
     // The number of lines the view holds. Read on the highlighter thread it answers the value

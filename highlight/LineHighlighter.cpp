@@ -46,7 +46,7 @@ void LineHighlighter::run()
     if (!control)
         return;
     std::optional<LinesLock> wholeRun;
-    if (!control->IndentVisually())
+    if (!control->IndentVisually() && control->KeepEntireTextIndented())
         wholeRun.emplace(*control);
     for (;;) {
         ProcessVisibleLines();

@@ -31,6 +31,7 @@ public:
     Clock::time_point doneDelivered() const { return mDoneDelivered; }
 
     bool IndentVisually() const override { return mIndentVisually; }
+    bool KeepEntireTextIndented() const override { return false; } // the editor's default
     bool EnableLineFoldings() const override { return true; }
     int MaxVisibleLines() override { return 50; }
     DataRange& VisibleLineRange() override { return mVisibleRange; }

@@ -133,7 +133,7 @@ public:
     void setIgnoreRepaint(bool value) { mIgnorerepaint = value; }
     bool IndentVisually() const override { return mIndentVisually; }
     void setIndentVisually(bool value);
-    bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
+    bool KeepEntireTextIndented() const override { return mKeepEntireTextIndented; }
     void setKeepEntireTextIndented(bool value);
     int LeftMarginOffset() const { return mLeftMarginOffset; }
     void setLeftMarginOffset(int value);

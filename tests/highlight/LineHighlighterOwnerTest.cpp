@@ -67,30 +67,35 @@ TEST_F(LineHighlighterOwnerTest, SecondRunWhileDoneStillWaitsQueuesNoSecondDone)
     EXPECT_EQ(completions, 1);
 }
 
-// Indenting visually, the run releases the lines lock between two lines: the main thread, asking
-// for it while line 50 is highlighted, gets it with lines still pending.
-TEST_F(LineHighlighterOwnerTest, WhenIndentingVisuallyTheMainThreadGetsInBetweenTwoLines)
+// Unless every edit re-indents the whole text, the run releases the lines lock between two
+// lines, whether lines are indented visually or with characters (the default): the main thread,
+// asking for the lock while line 50 is highlighted, gets it with lines still pending, so that
+// paints and keystrokes get in while a large document is coloured.
+TEST_F(LineHighlighterOwnerTest, TheMainThreadGetsInBetweenTwoLines)
 {
     withoutPaints();
-    editor->setIndentVisually(true);
-    editor->setSyntaxDefinition(definition);
-    HighlighterSpy spy(*editor);
-    int pendingWhenMainGotIn = -1;
-    bool mainAsked = false;
-    spy.onMessage = [&](int kind, int entry) {
-        if (kind != 1 || entry != 50 || mainAsked || MainThread::isCurrent())
-            return;
-        MainThread::post([&] {
-            mainAsked = true;
-            const LinesLock lock(*editor);
-            pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
-        });
-        // Lets the main thread ask for the lock before this line's work goes on.
-        while (!mainAsked)
-            CoopThread::yield();
-    };
-    load(lines(std::vector<std::u32string>(200, U"a = 1")));
-    ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; }));
-    EXPECT_GT(pendingWhenMainGotIn, 0);
-    ASSERT_TRUE(waitForHighlighting());
+    for (const bool indentVisually : {true, false}) {
+        editor->setIndentVisually(indentVisually);
+        editor->setSyntaxDefinition(definition);
+        HighlighterSpy spy(*editor);
+        int pendingWhenMainGotIn = -1;
+        bool mainAsked = false;
+        spy.onMessage = [&](int kind, int entry) {
+            if (kind != 1 || entry != 50 || mainAsked || MainThread::isCurrent())
+                return;
+            MainThread::post([&] {
+                mainAsked = true;
+                const LinesLock lock(*editor);
+                pendingWhenMainGotIn = editor->modifiedLines()->RangeCount();
+            });
+            // Lets the main thread ask for the lock before this line's work goes on.
+            while (!mainAsked)
+                CoopThread::yield();
+        };
+        load(lines(std::vector<std::u32string>(200, U"a = 1")));
+        ASSERT_TRUE(waitInEventLoop([&] { return pendingWhenMainGotIn >= 0; })) << indentVisually;
+        EXPECT_GT(pendingWhenMainGotIn, 0) << "indent visually: " << indentVisually;
+        ASSERT_TRUE(waitForHighlighting());
+        spy.onMessage = nullptr;
+    }
 }

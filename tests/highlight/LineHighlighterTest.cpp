@@ -346,9 +346,10 @@ INSTANTIATE_TEST_SUITE_P(LineHighlighter, LineHighlighterKillTest,
 // The lines still pending when the main thread, asking for the lines lock while line 50 is
 // being highlighted, gets it.
 namespace {
-int pendingWhenTheMainThreadGetsTheLock(TestEditor& editor, bool indentVisually)
+int pendingWhenTheMainThreadGetsTheLock(TestEditor& editor, bool indentVisually, bool keepEntireTextIndented)
 {
     editor.indentVisually = indentVisually;
+    editor.keepEntireTextIndented = keepEntireTextIndented;
     int pendingWhenMainGotIn = -1;
     bool asked = false;
     bool mainAsked = false;
@@ -372,9 +373,13 @@ int pendingWhenTheMainThreadGetsTheLock(TestEditor& editor, bool indentVisually)
 }
 }
 
-TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutWhenIndentingWithCharacters)
+TEST_F(LineHighlighterTest, RunHoldsTheLinesLockThroughoutOnlyWhileEveryEditReindentsTheWholeText)
 {
-    EXPECT_EQ(pendingWhenTheMainThreadGetsTheLock(*editor, false), 0);
+    // Re-indenting with characters after every edit acts on the block structure the run settles,
+    // so the run keeps the lock; otherwise (the default) paints and keys get in between lines.
+    EXPECT_EQ(pendingWhenTheMainThreadGetsTheLock(*editor, false, true), 0);
+    EXPECT_TRUE(waitForDone());
+    EXPECT_GT(pendingWhenTheMainThreadGetsTheLock(*editor, false, false), 0);
     EXPECT_TRUE(waitForDone());
 }
 

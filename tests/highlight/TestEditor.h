@@ -36,6 +36,7 @@ public:
 
     // --- settings the tests choose
     bool indentVisually = false;
+    bool keepEntireTextIndented = false;
     bool foldings = false;
     int maxVisibleLines = 0;
     DataRange visibleRange;
@@ -53,6 +54,7 @@ public:
 
     // --- HighlighterOwner
     bool IndentVisually() const override { return noteUse(), indentVisually; }
+    bool KeepEntireTextIndented() const override { return noteUse(), keepEntireTextIndented; }
     bool EnableLineFoldings() const override { return noteUse(), foldings; }
     int MaxVisibleLines() override { return noteUse(), maxVisibleLines; }
     DataRange& VisibleLineRange() override { return noteUse(), visibleRange; }
