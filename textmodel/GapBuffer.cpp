@@ -119,6 +119,24 @@ void GapBuffer::setText(const std::u32string& text)
     setGapEnd(n / 2);
 }
 
+void GapBuffer::setTextForEditing(const std::u32string& text)
+{
+    // With its gap the text must still be counted in an int.
+    constexpr std::size_t longest = std::numeric_limits<int>::max() / (gapToLengthRatio + 1) * gapToLengthRatio;
+    if (text.size() > longest)
+        throw OutOfBoundsException("A text of " + std::to_string(text.size()) + " characters is too long for the buffer.");
+    mLineEndsOfLoad.reset();
+    const int n = static_cast<int>(text.size());
+    const int gap = grownGapSize(n);
+    buffer = getBufferStorage(0); // the old text goes first, so that both are never held at once
+    buffer->setSizeForOverwrite(n + gap);
+    const int half = n / 2;
+    std::copy_n(text.data(), half, buffer->Data());
+    std::copy_n(text.data() + half, n - half, buffer->Data() + half + gap);
+    gapStart = half;
+    setGapEnd(half + gap);
+}
+
 void GapBuffer::setTextFromUtf8(std::string_view utf8)
 {
     // A byte decodes to one character at most, so the bytes bound the room the text needs; with

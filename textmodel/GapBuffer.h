@@ -42,6 +42,10 @@ public:
     // Replaces the whole content; the storage then holds exactly the text, with an empty gap in
     // its middle.
     virtual void setText(const std::u32string& text);
+    // Replaces the whole content as an editor's new text: the gap sits in the middle, as large as a
+    // change would make it, so that the first keystroke anywhere moves at most half the text
+    // instead of copying all of it into a larger storage.
+    void setTextForEditing(const std::u32string& text);
     // Replaces the whole content with UTF-8 decoded straight into the storage (as
     // TextConvert::decodeUtf8 decodes), as loading a file does. The gap is left at the end, as
     // large as a change would make it, so that the first change near the end copies nothing and

@@ -190,7 +190,7 @@ void CodeEditor::setText(const std::u32string& text)
         UndoMgr()->Reset();
     }
     modifiedLines()->Clear();
-    storage->setText(text);
+    storage->setTextForEditing(text);
     lines()->setText(static_cast<int>(text.size()));
     if (lines()->Count() > maxLinesForFolding) {
         if (EnableLineFoldings())

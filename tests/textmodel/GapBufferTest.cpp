@@ -163,6 +163,27 @@ TEST(GapBuffer, SetTextLeavesNoFreeRoomAndGapInTheMiddle)
     EXPECT_EQ(b.Length(), 0);
 }
 
+TEST(GapBuffer, ATextForEditingHasRoomInItsMiddle)
+{
+    // The first keystroke anywhere must not copy the whole text into a larger storage.
+    ProbedGapBuffer b;
+    b.insert(0, U"old text");
+    const std::u32string text = repeated(U'a', 64000) + U"z";
+    b.setTextForEditing(text);
+    EXPECT_EQ(b.gapStartIndex(), 32000);
+    EXPECT_EQ(b.GapLength(), 1000);
+    EXPECT_EQ(b.getText(0, b.Length()), text);
+    const int size = b.physicalSize();
+    b.insert(10, U"b");
+    b.insert(b.Length(), U"c");
+    EXPECT_EQ(b.physicalSize(), size);
+    EXPECT_EQ(b.getText(0, 12), U"aaaaaaaaaaba");
+    EXPECT_EQ(b.getText(b.Length() - 2, 2), U"zc");
+    b.setTextForEditing(U"");
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.GapLength(), 256);
+}
+
 TEST(GapBuffer, ReadsTheSameWhereverTheGapSits)
 {
     const std::u32string text = U"0123456789abcdefghij";
