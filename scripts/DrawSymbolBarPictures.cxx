@@ -3,7 +3,7 @@
 //                    downwards, with a bright top row and a darker bottom row;
 //   knobImage.bmp   14 x 11, the pop-up knob (an up and a down arrow) in the left half and its
 //                    mask in the right half: black where the knob shows, white where it is clear.
-// Kept out of the build (.cxx): draw-symbol-bar-pictures.sh compiles and runs it.
+// Kept out of the build (.cxx): scripts/draw-pictures.sh compiles and runs it.
 
 #include <QColor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Draws the about box's backdrop, resources/icn_quorvelapp_about512.png: 512 x 200, a quiet
 // gradient with the program's mark and name on the left. The right-hand side stays light, where
 // the about box puts its version (from x 464, y 59) and contact lines (x 278 to 492, y 122 to 180)
-// in black. Kept out of the build (.cxx): draw-about-picture.sh compiles and runs it.
+// in black. Kept out of the build (.cxx): scripts/draw-pictures.sh compiles and runs it.
 
 #include <QFont>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s output.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s resources-folder\n", argv[0]);
         return 2;
     }
     QImage image(512, 200, QImage::Format_ARGB32);
@@ -62,5 +62,5 @@ int main(int argc, char** argv)
     painter.drawText(QRectF(122, 94, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("A code editor for vuveZIZED"));
     painter.end();
-    return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    return image.save(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/icn_quorvelapp_about512.png"), "PNG") ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 //     document window's toolbar shows it too);
 //   1368947560_Black_Remove.png (20 x 20): a dark disc with a white cross, the clear picture right
 //     of the search field.
-// Both on a transparent background. Kept out of the build (.cxx): draw-help-pictures.sh compiles
-// and runs it.
+// Both on a transparent background. Kept out of the build (.cxx): scripts/draw-pictures.sh
+// compiles and runs it.
 
 #include <QGuiApplication>
 #include <QImage>
