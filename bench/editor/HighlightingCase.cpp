@@ -35,18 +35,6 @@ double percentile(std::vector<double> values, double p)
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-void showAsUsual(CodeEditor& editor)
-{
-    editor.events.Open = [](CodeEditor& control) {
-        control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
-        control.setTextSize(14);
-        control.setDisplayLineNumbers(true);
-        control.setBackColor(0xFFFFFF);
-        control.setGutterBackgroundColor(0xEEEEEE);
-    };
-    editor.resize(800, 600);
-    editor.show();
-}
 
 void runOnce(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition,
              bool indentVisually)
@@ -199,4 +187,17 @@ void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const
     start = Clock::now();
     editor.UnfoldAllLines();
     std::printf("UnfoldAllLines: %.3f ms\n", millisecondsBetween(start, Clock::now()));
+}
+
+void showAsUsual(CodeEditor& editor)
+{
+    editor.events.Open = [](CodeEditor& control) {
+        control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+        control.setTextSize(14);
+        control.setDisplayLineNumbers(true);
+        control.setBackColor(0xFFFFFF);
+        control.setGutterBackgroundColor(0xEEEEEE);
+    };
+    editor.resize(800, 600);
+    editor.show();
 }

@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+class CodeEditor;
 class HighlightDefinition;
+
+// Shows the control at a usual size in a fixed pixel font, with line numbers, as the cases paint it.
+void showAsUsual(CodeEditor& editor);
 
 // The control highlighting a whole document on its thread while the main thread paints, types
 // and runs a 1 ms probe, with IndentVisually off and on: prints the time from setText to

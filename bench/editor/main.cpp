@@ -182,15 +182,7 @@ int main(int argc, char** argv)
     std::printf("lines after redo: %d\n", editor.LineCount());
 
     // The view: a control of a usual size in a fixed pixel font, with line numbers.
-    editor.events.Open = [](CodeEditor& control) {
-        control.setTextFont(QStringLiteral("DejaVu Sans Mono"));
-        control.setTextSize(14);
-        control.setDisplayLineNumbers(true);
-        control.setBackColor(0xFFFFFF);
-        control.setGutterBackgroundColor(0xEEEEEE);
-    };
-    editor.resize(800, 600);
-    editor.show();
+    showAsUsual(editor);
     QImage target(editor.size(), QImage::Format_ARGB32_Premultiplied);
     start = Clock::now();
     editor.setText(program);
