@@ -38,17 +38,6 @@ bool standsAlone(std::u32string_view alternative)
     return true;
 }
 
-std::u32string keywordAlternation(const std::vector<std::u32string>& keywords)
-{
-    std::u32string joined = U"\\b(";
-    for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (i > 0)
-            joined += U'|';
-        joined += keywords[i];
-    }
-    return joined + U")\\b";
-}
-
 } // namespace
 
 CombinedPattern::CombinedPattern(bool dotMatchesAll)
@@ -68,7 +57,8 @@ void CombinedPattern::setCaseSensitive(bool value)
     if (value == m_search.caseSensitive())
         return;
     m_search.setCaseSensitive(value);
-    rebuildKeywordSearch(); // what the alternatives can start with follows letter case
+    m_facts.clear(); // what the alternatives can start with follows letter case
+    rebuildKeywordSearch();
 }
 
 void CombinedPattern::append(const std::u32string& alternative, const std::vector<std::u32string>* keywords)
@@ -81,7 +71,7 @@ void CombinedPattern::append(const std::u32string& alternative, const std::vecto
         m_whitespaceFirst = alternative == HighlightContext::WhitespacePattern;
     m_whitespaceOnly = m_whitespaceFirst && m_groupIndex.size() == 1;
     m_alternatives.push_back(alternative);
-    if (keywords && KeywordTable::takes(*keywords) && keywordAlternation(*keywords) == alternative)
+    if (keywords && KeywordTable::takes(*keywords) && HighlightContext::KeywordsPattern(*keywords) == alternative)
         m_keywordLists.emplace_back(*keywords);
     else
         m_keywordLists.emplace_back(std::nullopt);
@@ -105,16 +95,11 @@ void CombinedPattern::rebuildKeywordSearch()
             keywords.add(static_cast<int>(k), *m_keywordLists[k]);
             continue;
         }
-        // The groups counted in the text must be the engine's, or the patterns made of a part of
-        // the alternatives would number them apart; an alternative that does not compile alone is
-        // not looked at further either.
-        RegexSearch alone(m_alternatives[k]);
-        alone.setCaseSensitive(m_search.caseSensitive());
-        alone.setDotMatchesAll(m_search.dotMatchesAll());
-        if (!standsAlone(m_alternatives[k]) || alone.groupCount() != CaptureGroupCounter::count(m_alternatives[k]))
+        const AlternativeFacts& facts = factsOf(k);
+        if (!facts.standsAlone)
             return;
         others.push_back(static_cast<int>(k));
-        starts.push_back(alone.startCharacters());
+        starts.push_back(facts.starts);
     }
     if (others.size() > 64)
         return;
@@ -161,6 +146,25 @@ void CombinedPattern::rebuildKeywordSearch()
         m_branches.push_back(makeBranches(set, true));
     }
     m_keywords = std::move(keywords);
+}
+
+const CombinedPattern::AlternativeFacts& CombinedPattern::factsOf(std::size_t k)
+{
+    if (m_facts.size() < m_alternatives.size())
+        m_facts.resize(m_alternatives.size());
+    std::optional<AlternativeFacts>& facts = m_facts[k];
+    if (!facts) {
+        // The groups counted in the text must be the engine's, or the patterns made of a part of
+        // the alternatives would number them apart; an alternative that does not compile alone is
+        // not looked at further either.
+        RegexSearch alone(m_alternatives[k]);
+        alone.setCaseSensitive(m_search.caseSensitive());
+        alone.setDotMatchesAll(m_search.dotMatchesAll());
+        const bool separable =
+            standsAlone(m_alternatives[k]) && alone.groupCount() == CaptureGroupCounter::count(m_alternatives[k]);
+        facts = AlternativeFacts{separable, separable ? alone.startCharacters() : std::nullopt};
+    }
+    return *facts;
 }
 
 std::optional<CombinedPattern::Match> CombinedPattern::search(const CompiledRegex& regex, std::u32string_view text,

@@ -109,7 +109,7 @@ public:
             if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start)); length > 0)
                 return Match{start, start + length, 0, start, length};
         }
-        if (m_whitespaceOnly && regex.isValid())
+        if (whitespaceOnly() && regex.isValid())
             return nextWhitespace(text, start);
         if (!m_keywords.isEmpty() && regex.isValid())
             return nextWithKeywords(regex, text, start, data, cursor);
@@ -150,18 +150,26 @@ private:
     bool matchBranchesAt(const Branches& branches, std::u32string_view text, int start, int at,
                          CompiledRegex::MatchData& data, Cursor& cursor) const;
     void rebuildKeywordSearch();
+    // What an alternative other than a keyword list is when searched alone, found once (again
+    // after a change of letter case): whether it means the same there, and what it starts with.
+    struct AlternativeFacts {
+        bool standsAlone = false;
+        std::optional<std::array<std::uint8_t, 32>> starts;
+    };
+    const AlternativeFacts& factsOf(std::size_t k);
 
     RegexSearch m_search; // pattern and options
     int m_groupCount = 0;
     std::vector<int> m_groupIndex;         // the wrapping group of each alternative
     std::vector<int> m_alternativeOfGroup; // the inverse of m_groupIndex
     bool m_whitespaceFirst = false;
-    bool m_whitespaceOnly = false;
+    bool m_whitespaceOnly = false; // read on every search, so kept rather than counted
 
     // Looking keywords up: every alternative as given, the table of those that are keyword lists,
     // and the others by the characters they can start with.
     std::vector<std::u32string> m_alternatives;
     std::vector<std::optional<std::vector<std::u32string>>> m_keywordLists;
+    std::vector<std::optional<AlternativeFacts>> m_facts;
     KeywordTable m_keywords;
     std::vector<std::shared_ptr<const Branches>> m_branches; // shared by copies; never changed once made
     // All the others, searched from a place inside a word on: there most tries would fail, and

@@ -83,6 +83,11 @@ void HighlightContext::addSubContext(const std::shared_ptr<HighlightContext>& co
     mPattern.append(context->ContextSearchPattern(), context->searchKeywords());
 }
 
+std::u32string HighlightContext::KeywordsPattern(const std::vector<std::u32string>& keywords)
+{
+    return alternation(U"\\b(", keywords, U")\\b");
+}
+
 std::u32string HighlightContext::ContextSearchPattern() const
 {
     if (!mStartRegex.empty())
@@ -91,7 +96,7 @@ std::u32string HighlightContext::ContextSearchPattern() const
         return mEntryRegex;
     if (_contextPattern.empty()) {
         if (!mKeywords.empty())
-            _contextPattern = alternation(U"\\b(", mKeywords, U")\\b");
+            _contextPattern = KeywordsPattern(mKeywords);
         else if (!mRegexes.empty())
             _contextPattern = alternation(U"(", mRegexes, U")");
         else
@@ -276,7 +281,7 @@ bool HighlightContext::highlightRegion(std::u32string_view text, int offset, int
     if (mPattern.whitespaceOnly()) {
         // Most contexts hold nothing but the built-in white space: a scan for blanks does.
         const HighlightContext& marks = *mSubContexts.front();
-        if (marks.isLeaf() && !marks.isBlockContext() && !marks.isPlaceholder) {
+        if (marks.isPlainLeaf()) {
             appendWithMarks(out.segments, region, regionStart, marks);
             return open;
         }

@@ -53,6 +53,8 @@ public:
     void addSubContext(const std::shared_ptr<HighlightContext>& context);
     // The pattern with which this context joins its owner's combined pattern.
     std::u32string ContextSearchPattern() const;
+    // The pattern a list of keywords joins as: each a whole word.
+    static std::u32string KeywordsPattern(const std::vector<std::u32string>& keywords);
     // The keywords that pattern joins, when it is made of them; else null.
     const std::vector<std::u32string>* searchKeywords() const
     {

@@ -121,9 +121,7 @@ void GapBuffer::setText(const std::u32string& text)
 
 void GapBuffer::setTextForEditing(const std::u32string& text)
 {
-    // With its gap the text must still be counted in an int.
-    constexpr std::size_t longest = std::numeric_limits<int>::max() / (gapToLengthRatio + 1) * gapToLengthRatio;
-    if (text.size() > longest)
+    if (text.size() > longestText)
         throw OutOfBoundsException("A text of " + std::to_string(text.size()) + " characters is too long for the buffer.");
     mLineEndsOfLoad.reset();
     const int n = static_cast<int>(text.size());
@@ -139,10 +137,8 @@ void GapBuffer::setTextForEditing(const std::u32string& text)
 
 void GapBuffer::setTextFromUtf8(std::string_view utf8)
 {
-    // A byte decodes to one character at most, so the bytes bound the room the text needs; with
-    // its gap that room must still be counted in an int.
-    constexpr std::size_t longest = std::numeric_limits<int>::max() / (gapToLengthRatio + 1) * gapToLengthRatio;
-    if (utf8.size() > longest)
+    // A byte decodes to one character at most, so the bytes bound the room the text needs.
+    if (utf8.size() > longestText)
         throw OutOfBoundsException("A text of " + std::to_string(utf8.size()) + " bytes is too long for the buffer.");
     const int room = static_cast<int>(utf8.size());
 

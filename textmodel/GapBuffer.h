@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <optional>
@@ -69,6 +71,9 @@ protected:
     // ... and a gap this many times smaller than the text is still small enough (see
     // ensureBufferSize).
     static constexpr int gapToLengthRatio = 64;
+    // The longest text a new content may have: with its grown gap it must still be counted in an int.
+    static constexpr std::size_t longestText =
+        static_cast<std::size_t>(std::numeric_limits<int>::max()) / (gapToLengthRatio + 1) * gapToLengthRatio;
 
     int gapEnd() const { return mgapEnd; }
     void setGapEnd(int value);

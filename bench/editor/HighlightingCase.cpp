@@ -1,5 +1,7 @@
 #include "HighlightingCase.h"
 
+#include "bench/IdleStall.h"
+
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "textmodel/LineManager.h"
@@ -126,34 +128,14 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
                 longestStallEndedAt, keysBeforeLongestStall, paintsBeforeLongestStall, paints);
 }
 
-// The same probe with no highlighter running: what the machine's own timer and scheduling
-// latency contribute to the stalls above.
-void idleBaseline(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer probe;
-    probe.setInterval(1);
-    probe.setTimerType(Qt::PreciseTimer);
-    Clock::time_point lastTick = Clock::now();
-    double longestStall = 0;
-    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-        const Clock::time_point now = Clock::now();
-        longestStall = std::max(longestStall, millisecondsBetween(lastTick, now));
-        lastTick = now;
-    });
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    probe.start();
-    loop.exec();
-    std::printf("highlighting idle main event loop longest stall: %.3f ms\n", longestStall);
-}
-
 } // namespace
 
 void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
 {
     runOnce(program, definition, false);
     runOnce(program, definition, true);
-    idleBaseline(1000);
+    // What the machine itself adds to the stalls above.
+    std::printf("highlighting idle main event loop longest stall: %.3f ms\n", idleLongestStall(1000));
 }
 
 void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)

@@ -31,7 +31,9 @@ public:
     Clock::time_point doneDelivered() const { return mDoneDelivered; }
 
     bool IndentVisually() const override { return mIndentVisually; }
-    bool KeepEntireTextIndented() const override { return false; } // the editor's default
+    // Indenting with characters is measured as keeping the whole text indented, the one setting
+    // under which a run holds the lines lock from its first line to its last.
+    bool KeepEntireTextIndented() const override { return !mIndentVisually; }
     bool EnableLineFoldings() const override { return true; }
     int MaxVisibleLines() override { return 50; }
     DataRange& VisibleLineRange() override { return mVisibleRange; }

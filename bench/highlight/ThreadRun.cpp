@@ -1,5 +1,7 @@
 #include "ThreadRun.h"
 
+#include "bench/IdleStall.h"
+
 #include "BenchEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Baton.h"
@@ -61,27 +63,6 @@ void runOnce(const std::shared_ptr<const HighlightDefinition>& definition, const
     std::printf("thread (%s) probe ticks: %d\n", mode, ticks);
 }
 
-// The same probe with no highlighter running: what the machine's own timer and scheduling
-// latency contribute to the stalls above.
-void idleBaseline(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer probe;
-    probe.setInterval(1);
-    probe.setTimerType(Qt::PreciseTimer);
-    Clock::time_point lastTick = Clock::now();
-    double longestStall = 0;
-    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-        const Clock::time_point now = Clock::now();
-        longestStall = std::max(longestStall, millisecondsBetween(lastTick, now));
-        lastTick = now;
-    });
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    probe.start();
-    loop.exec();
-    std::printf("idle main event loop longest stall ms: %.2f\n", longestStall);
-}
-
 } // namespace
 
 void benchmarkHighlighterThread(const QString& definitionPath, const std::vector<std::u32string>& lines)
@@ -98,5 +79,6 @@ void benchmarkHighlighterThread(const QString& definitionPath, const std::vector
     const int lineCount = static_cast<int>(lines.size());
     runOnce(definition, text, false, lineCount);
     runOnce(definition, text, true, lineCount);
-    idleBaseline(500);
+    // What the machine itself adds to the stalls above.
+    std::printf("idle main event loop longest stall ms: %.2f\n", idleLongestStall(500));
 }

@@ -75,14 +75,6 @@ TEST(CombinedPattern, APatternThatDoesNotCompileIsReportedAlsoOnWhiteSpace)
 
 namespace {
 
-std::u32string keywordAlternation(const std::vector<std::u32string>& keywords)
-{
-    std::u32string joined = U"\\b(";
-    for (std::size_t i = 0; i < keywords.size(); ++i)
-        joined += (i > 0 ? U"|" : U"") + keywords[i];
-    return joined + U")\\b";
-}
-
 // One alternative of a pattern under test: a keyword list or a pattern of its own.
 struct Alternative {
     std::vector<std::u32string> keywords;
@@ -122,8 +114,8 @@ TEST(CombinedPattern, KeywordListsLookedUpAnswerWhatTheWholePatternFinds)
                     plain.append(alternative.pattern);
                     lookedUp.append(alternative.pattern);
                 } else {
-                    plain.append(keywordAlternation(alternative.keywords));
-                    lookedUp.append(keywordAlternation(alternative.keywords), &alternative.keywords);
+                    plain.append(HighlightContext::KeywordsPattern(alternative.keywords));
+                    lookedUp.append(HighlightContext::KeywordsPattern(alternative.keywords), &alternative.keywords);
                 }
             }
             plain.setCaseSensitive(caseSensitive);
