@@ -4,6 +4,7 @@
 
 void Beep::beep()
 {
+    ++beeps;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
