@@ -1,0 +1,127 @@
+// Finding a literal text and saving the document: the two services the find window and the
+// document window use.
+#include "editor/view/CodeEditor.h"
+
+#include "highlight/LinesLock.h"
+#include "platform/AtomicFile.h"
+#include "platform/Beep.h"
+#include "platform/RegexSearch.h"
+#include "platform/TextConvert.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <exception>
+
+namespace {
+
+// The search text as a pattern that matches it literally: backslashes first, so that the ones
+// put in front of the other special characters are not doubled again.
+std::u32string literalPattern(const std::u32string& what)
+{
+    static const std::u32string special = U"()[]{}?*+|^$.";
+    std::u32string pattern;
+    pattern.reserve(what.size() * 2);
+    for (const char32_t c : what) {
+        if (c == U'\\')
+            pattern += U"\\\\";
+        else if (special.find(c) != std::u32string::npos)
+            pattern += {U'\\', c};
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+// Every line ending (CR, LF or CR+LF) as one LF.
+std::u32string withUnixLineEndings(const std::u32string& text)
+{
+    std::u32string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r') {
+            result += U'\n';
+            if (i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+// The bytes of text in an encoding; nullopt when a character has no form in it.
+std::optional<QByteArray> encoded(const std::u32string& text, std::optional<QStringConverter::Encoding> encoding)
+{
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        const std::string utf8 = TextConvert::toUtf8(text);
+        return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+    // No byte order mark: the file holds the text and nothing else.
+    const QString unicode = TextConvert::toQString(text);
+    QStringEncoder encoder(*encoding, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(unicode);
+    // Some encoders put a substitute in silently for a character they cannot write: only a
+    // text that reads back as it was is written.
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    const QString readBack = decoder.decode(bytes);
+    if (encoder.hasError() || decoder.hasError() || readBack != unicode)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAround, bool redraw, int start)
+{
+    if (what.empty())
+        return -1;
+    try {
+        if (start < 0)
+            start = SelStart() + SelLength();
+        const std::shared_ptr<GapBuffer> storage = TextStorage();
+        start = std::min(start, storage->Length());
+
+        RegexSearch search(literalPattern(what));
+        search.setCaseSensitive(!ignoreCase);
+        // The view stays valid: nothing changes the text until the match is read.
+        const std::optional<RegexMatch> match = search.searchView(storage->contiguousText(), start);
+        if (!match) {
+            if (!wrapAround)
+                return -1;
+            Beep::beep();
+            return Find(what, ignoreCase, false, redraw, 0);
+        }
+        const int offset = match->start();
+        const int length = match->length();
+
+        const std::shared_ptr<LineManager> table = lines();
+        const int lineIndex = table->getLineNumberForOffset(offset, 0);
+        if (const LineManager::LinePtr line = table->getLine(lineIndex); line && !line->visible) {
+            // Unfolding changes the folds the highlighter keeps up to date under the same lock.
+            const LinesLock lock(*this);
+            table->revealLine(lineIndex);
+        }
+        changeSelection(offset, length, false);
+        if (redraw)
+            Redraw(false);
+        return SelStart();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
+                      std::optional<QStringConverter::Encoding> encoding)
+{
+    if (path.isEmpty())
+        return false;
+    const std::optional<QByteArray> bytes = encoded(withUnixLineEndings(Text()), encoding);
+    if (!bytes || !AtomicFile::write(path, *bytes))
+        return false;
+    ResetUndoDirtyFlag();
+    ClearDirtyLines();
+    return true;
+}

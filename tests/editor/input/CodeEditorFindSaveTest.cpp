@@ -1,0 +1,138 @@
+#include "../view/HighlightFixture.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Beep.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+class CodeEditorFindSaveTest : public HighlightFixture {
+protected:
+    void TearDown() override
+    {
+        AtomicFile::setFailureForTest(nullptr);
+        HighlightFixture::TearDown();
+    }
+
+    QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir folder;
+};
+} // namespace
+
+TEST_F(CodeEditorFindSaveTest, TheSearchTextIsFoundLiterallyWhateverCharactersItHolds)
+{
+    const std::u32string haystack = U"x = a.b(c) + [d]*{e}? | ^f$ \\g\\ h\\.i";
+    struct Case {
+        std::u32string what;
+        int offset;
+    };
+    const std::vector<Case> cases = {
+        {U"a.b", 4},       {U"(c)", 7},   {U"[d]*", 13}, {U"{e}?", 17}, {U"|", 22},
+        {U"^f$", 24},      {U"\\g\\", 28}, {U"h\\.i", 32}, {U"a?b", -1},  {U"\\.", 33},
+    };
+    load(haystack);
+    for (const Case& c : cases) {
+        editor->setSelStart(0);
+        EXPECT_EQ(editor->Find(c.what, false, false, false, 0), c.offset) << EventLog::show(c.what);
+        if (c.offset >= 0) {
+            EXPECT_EQ(editor->SelStart(), c.offset);
+            EXPECT_EQ(editor->SelText(), c.what);
+        }
+    }
+}
+
+TEST_F(CodeEditorFindSaveTest, LetterCaseMattersOnlyWhenAsked)
+{
+    load(U"Print PRINT");
+    EXPECT_EQ(editor->Find(U"print", true, false, false, 0), 0);
+    EXPECT_EQ(editor->Find(U"print", false, false, false, 0), -1);
+    EXPECT_EQ(editor->Find(U"PRINT", false, false, false, 0), 6);
+    EXPECT_EQ(editor->Find(U"", true, true, false, 0), -1);
+}
+
+TEST_F(CodeEditorFindSaveTest, RepeatedSearchesFromTheSelectionWalkEveryMatchThenWrapOnce)
+{
+    load(U"ab ab ab");
+    std::vector<int> found;
+    for (int i = 0; i < 3; ++i)
+        found.push_back(editor->Find(U"ab", false, false, false, -1));
+    EXPECT_EQ(found, (std::vector<int>{0, 3, 6}));
+
+    // Nothing behind the last one: without wrapping the selection stays.
+    EXPECT_EQ(editor->Find(U"ab", false, false, false, -1), -1);
+    EXPECT_EQ(editor->SelStart(), 6);
+    EXPECT_EQ(editor->SelLength(), 2);
+
+    const int beeps = Beep::count();
+    EXPECT_EQ(editor->Find(U"ab", false, true, false, -1), 0);
+    EXPECT_EQ(Beep::count(), beeps + 1);
+
+    // A match that begins at the start offset is found; a start past the end finds nothing.
+    EXPECT_EQ(editor->Find(U"ab", false, false, false, 3), 3);
+    EXPECT_EQ(editor->Find(U"ab", false, false, false, 100), -1);
+    EXPECT_EQ(editor->Find(U"zz", false, true, false, 0), -1);
+    EXPECT_EQ(Beep::count(), beeps + 2);
+}
+
+TEST_F(CodeEditorFindSaveTest, AMatchInAFoldedBlockIsRevealedBeforeItIsSelected)
+{
+    editor->setEnableLineFoldings(true);
+    loadHighlighted(lines({U"top", U"{", U"  needle", U"}", U"tail"}));
+    editor->ToggleLineFold(1);
+    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible);
+
+    const int offset = editor->Find(U"needle", false, false, false, 0);
+    EXPECT_EQ(offset, editor->CharPosAtLineNum(2) + 2);
+    EXPECT_TRUE(editor->private_lines()->getLine(2)->visible);
+    EXPECT_EQ(editor->SelText(), U"needle");
+}
+
+TEST_F(CodeEditorFindSaveTest, SavingWritesTheTextWithUnixLineEndingsAndNothingElse)
+{
+    const QString path = folder.filePath("doc.bas");
+    writeFile(path, QByteArray(200, 'o')); // a longer old file leaves nothing behind
+    load(U"one\r\ntwo\rthree\nfour é");
+    editor->Insert(0, U"x");
+    ASSERT_TRUE(editor->IsDirty());
+
+    ASSERT_TRUE(editor->Save(path, std::nullopt));
+    EXPECT_EQ(fileBytes(path), QByteArray("xone\ntwo\nthree\nfour \xC3\xA9"));
+    EXPECT_FALSE(editor->IsDirty());
+    EXPECT_EQ(editor->Text(), U"xone\r\ntwo\rthree\nfour é"); // the document keeps its own endings
+    editor->Undo();
+    EXPECT_TRUE(editor->IsDirty());
+
+    ASSERT_TRUE(editor->Save(path, QStringLiteral("basicText"), QStringConverter::Latin1));
+    EXPECT_EQ(fileBytes(path), QByteArray("one\ntwo\nthree\nfour \xE9"));
+}
+
+TEST_F(CodeEditorFindSaveTest, AFailedSaveLeavesTheOldFileAndTheModifiedStateAsTheyWere)
+{
+    const QString path = folder.filePath("doc.bas");
+    writeFile(path, "old contents");
+    load(U"new ✓");
+    editor->Insert(0, U"x");
+
+    EXPECT_FALSE(editor->Save(QString(), std::nullopt));
+    EXPECT_FALSE(editor->Save(folder.filePath("missing/doc.bas"), std::nullopt));
+    EXPECT_FALSE(editor->Save(path, QStringConverter::Latin1)); // ✓ has no Latin-1 form
+    AtomicFile::setFailureForTest([](const QString&) { return true; });
+    EXPECT_FALSE(editor->Save(path, std::nullopt));
+
+    EXPECT_EQ(fileBytes(path), QByteArray("old contents"));
+    EXPECT_TRUE(editor->IsDirty());
+    EXPECT_FALSE(QFile::exists(folder.filePath("missing/doc.bas")));
+}
