@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <atomic>
 #include <QString>
+#include <QStringConverter>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -32,10 +33,13 @@ class LineHighlighter;
 class LineManager;
 class Message;
 class ModifiedLineRangeManager;
+class QMenu;
+class QMimeData;
 class QPainter;
 class QScrollBar;
 class SuggestionWindow;
 class TextLine;
+class TextSegment;
 class UndoManager;
 class VariantDictionary;
 
@@ -207,6 +211,12 @@ public:
     void Replace(int offset, int length, const std::u32string& text, bool markDirty);
     void AppendText(const std::u32string& text);
 
+    // --- indentation (editor/input/CodeEditorIndent.cpp)
+    // Re-indents the lines as one batch under the open undo group (or a new one): the whole
+    // text, or firstLine to lastLine.
+    void ReindentText();
+    void ReindentText(int firstLine, int lastLine);
+
     // --- selection (editor/input/CodeEditorSelection.cpp)
     int CaretColumn();
     void SelectLine(int lineIndex, bool redraw);
@@ -222,6 +232,52 @@ public:
     void ResetUndoDirtyFlag();
     int CurrentUndoEventID() const { return CurrentEventID; }
     void DisableUndoHandling();
+
+    // --- keys (editor/input/CodeEditorKeys.cpp)
+    // The KeyDown event: the owner's KeyDown first, then HandleKeyDown; true when the key was taken.
+    bool Event_KeyDown(const std::u32string& key);
+    // One key as KeyText gives it. False for a key the control refuses (Ctrl or Meta held, a
+    // function key, Escape), which the owner and the menus may then act on.
+    bool HandleKeyDown(const std::u32string& key);
+    // What backspace (forward false) or forward delete deletes.
+    void DeleteChars(bool forward);
+
+    // --- clipboard and Edit menu (editor/input/CodeEditorClipboard.cpp)
+    // The handlers of the Edit items the control answers; each returns true, also when there was
+    // nothing to do, so the command never passes on.
+    bool _EditClear_Action();
+    bool _EditCopy_Action();
+    bool _EditCut_Action();
+    bool _EditPaste_Action();
+    bool _EditSelectAll_Action();
+    void Copy();
+    void Paste();
+    void SelectAll();
+
+    // --- menus (editor/input/CodeEditorMenus.cpp)
+    // The menu-enabling pass while the control has the focus: its Edit items (EditMenuItems),
+    // then the EnableMenuItems event.
+    void Event_EnableMenuItems();
+    // Runs the handler of an Edit item by its name, letter case ignored; false for another name.
+    bool EditMenuItemAction(const QString& name);
+    // The contextual click at a control point: the enabling pass, then the menu built and shown
+    // (PopupMenu) when it has items.
+    void ShowContextualMenu(int x, int y);
+
+    // --- find and save (editor/input/CodeEditorFindSave.cpp)
+    // Looks for what literally from start (negative: the end of the selection) and selects the
+    // match; the new SelStart, or -1 when nothing is found. Never raises.
+    int Find(const std::u32string& what, bool ignoreCase, bool wrapAround, bool redraw, int start);
+    // Writes the whole text to path with LF line endings and no byte order mark, in the given
+    // encoding (UTF-8 when none), replacing an existing file only once everything is written.
+    // False, with the file and the undo state as they were, when anything fails. The file type
+    // is a name only: the system keeps no type information in its files.
+    bool Save(const QString& path, const QString& fileType,
+              std::optional<QStringConverter::Encoding> encoding);
+    bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
+    {
+        return Save(path, QStringLiteral("Text"), encoding);
+    }
 
     // --- folding (CodeEditorFolding.cpp)
     bool EnableLineFoldings() const override { return mEnablelinefoldings; }
@@ -245,6 +301,14 @@ public:
 
     // --- block outline under the mouse (CodeEditorGutter.cpp)
     void CreateMouseOverBlockHighlight(int lineIndex);
+
+    // --- placeholders (editor/input/CodeEditorClicks.cpp)
+    // Selects the next placeholder after the caret, wrapping around to the start of the text once.
+    void SelectNextPlaceholder();
+
+    // --- focus given up on request (editor/input/CodeEditorDrags.cpp)
+    // The same work as losing the focus to another widget.
+    void loseFocus();
 
     // --- marks (CodeEditorMarks.cpp)
     // Bookmarks are line indexes: nothing moves them when lines come or go.
@@ -317,13 +381,27 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // --- focus (editor/input/CodeEditorKeys.cpp)
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void Event_GotFocus();
     void Event_LostFocus();
+    // --- keys (editor/input/CodeEditorKeys.cpp)
+    // A key without meaning for the control, or one it refuses, is ignored and propagates.
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // --- caret movement (editor/input/CodeEditorCaretMoves.cpp)
+    // Command and Option as the key handling read them; Shift (and sideways Option) read here.
+    void moveCaretLeft(bool command);
+    void moveCaretRight(bool command);
+    void moveCaretUp(bool option, bool command);
+    void moveCaretDown(bool option, bool command);
+
+    // --- menus (editor/input/CodeEditorMenus.cpp)
+    // Fills base with copies of the Edit items unless the owner's ConstructContextualMenu took
+    // it; always true.
+    bool Event_ConstructContextualMenu(QMenu& base, int x, int y);
 
     // Raises an event: calls its handler with this control first, or yields the result type's
     // empty value when the owner bound none. (Not named raise: that is QWidget's bring-to-front.)
@@ -397,7 +475,7 @@ protected:
     // Draws the caret at pos when its blink phase and the control's state allow, and flips the phase.
     void PaintCaret(int pos, QPainter& g, int leftLimit);
 
-    // --- indentation (CodeEditorPaint.cpp, which calls it first)
+    // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
     void updateIndentation();
 
@@ -414,15 +492,103 @@ protected:
     int OpeningBlockLineForLine(int lineIndex);
 
     // --- indentation (editor/input/CodeEditorIndent.cpp)
-    void ReindentText();
+    // Re-indents one line; state carries the indentation state from line to line (nullopt: the
+    // line's own state in). replaceIndentation: the line's leading white space is its old
+    // indentation (replaced, or removed when indenting visually) rather than part of its text.
+    // True when the text, the indent or the state changed, or the line does not exist.
+    bool private_indentline(int lineIndex, bool replaceIndentation, std::optional<std::u32string>& state);
+    // levels tabs, at most 256; one level is one tab whatever the tab width.
+    std::u32string indentStr(int levels);
+    // Every line without its leading white space, every line ending made "\n".
+    static std::u32string LTrimLines(const std::u32string& text);
 
     // --- brackets (editor/input/CodeEditorBrackets.cpp)
     bool IsBlockChar(const std::u32string& text);
+    // The partner of the opening (closing) bracket at offset, counting nested pairs of its kind
+    // only, strings and comments included: its offset after (before) it, or -1. partner becomes
+    // the partner character, or "" when bracket is no opening (closing) bracket.
+    int NextBlockChar(const std::u32string& bracket, int offset, std::u32string& partner);
+    int PreviousBlockChar(const std::u32string& bracket, int offset, std::u32string& partner);
+    static std::u32string Reverse(const std::u32string& text);
+    // Marks the partner for the next paint (an oval in mode 0, else a range) and raises
+    // BlockCharsMatched; nothing when there is none.
     void HighlightClosingBlock(const std::u32string& bracket, int offset);
     void HighlightOpeningBlock(const std::u32string& bracket, int offset);
+    void markBracketPartner(int partnerOffset);
+
+    // --- character-class scanners and the word at the caret (editor/input/CodeEditorScanners.cpp)
+    // Whether pattern (default search options) matches anywhere in text.
+    static bool matchesRegex(const std::u32string& pattern, const std::u32string& text);
+    static bool IsAlpha(const std::u32string& text);
+    static bool IsWhitespace(const std::u32string& text);
+    // Forward scans look at pos + 1 onwards and answer the offset of the first character that
+    // fits, or the text length (limit for nextNonWhitespace; a negative limit is the text length).
+    int nextAlpha(int pos);
+    int nextNonAlpha(int pos);
+    int nextCharInSet(int pos, const std::u32string& pattern);
+    int nextNonWhitespace(int pos, int limit);
+    // Backward scans look at pos - 2 downwards and answer the offset just after the first
+    // character that fits, or 0.
+    int previousAlpha(int pos);
+    int previousNonAlpha(int pos);
+    int previousNonWhitespace(int pos);
+    int previousCharInSet(int pos, const std::u32string& pattern);
+    // A character equal to the whole line delimiter: never found with CR+LF.
+    int previousLineDelimiter(int pos);
+    // The run of word characters and dots around the caret (offset and length only).
+    TextSegment CurrentWord();
 
     // --- completion (editor/input/CodeEditorCompletion.cpp)
     void AutocompleteEOL();
+
+    // --- mouse (editor/input/CodeEditorMouse.cpp)
+    // A press the control takes gets the moves with a button held as drags and the release;
+    // every other move is a plain move.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Also raises DoubleClick to the owner.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // True when the control takes the press; false for a contextual click.
+    bool Event_MouseDown(int x, int y, bool shift, bool contextual);
+    void Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    void Event_MouseMove(int x, int y);
+    void Event_MouseExit();
+    // Deltas in wheel steps, positive to the right and down; always false.
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
+    // Drops the block outline; repaints only when there was one.
+    void clearMouseOverBlock();
+
+    // --- multiple clicks (editor/input/CodeEditorClicks.cpp)
+    // The tests of one mouse-up in the text; each performs its click and answers true when it was one.
+    bool checkDoubleClick(int x, int y);
+    bool checkTripleClick(int x, int y);
+    void handleDoubleClick();
+    void handleTripleClick();
+
+    // --- drags (editor/input/CodeEditorDrags.cpp)
+    void HandleDragOnGutter(int x, int y);
+    void HandleVerticalMouseDrag(int x, int y);
+    void HandleHorizontalMouseDrag(int x, int y);
+    // Runs the drag of the selected text and returns when it has ended.
+    void HandleTextDrag(int x, int y);
+    QImage SelectedTextDragImage();
+    // Ends a drag of the selected text, begun or only armed: forgets what it dragged and repaints.
+    void clearTextDrag();
+
+    // --- drops (editor/input/CodeEditorDrops.cpp)
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Both answer false: the drag is welcome.
+    bool Event_DragEnter();
+    bool Event_DragOver(int x, int y);
+    // Only text is taken from a drop.
+    void Event_DropObject(const QMimeData& item);
 
     // --- text, lines and undo
     // The open undo group: the tick count at which it began; 0 = none.
@@ -520,6 +686,17 @@ private:
     void paintGutterCell(QPainter& g, const PaintRow& row);
     // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
     void replayHistory(bool undo);
+    // --- keys (editor/input/CodeEditorKeys.cpp)
+    // Opens a new undo group for a typed (true) or deleting key unless the key joins the open one.
+    void groupUndoForKey(bool typed);
+    void typeKey(const std::u32string& key);
+    // --- caret movement (editor/input/CodeEditorCaretMoves.cpp)
+    void highlightPartnerOfBracketAt(int offset);
+    // The vertical moves' selection: from the anchor to target with Shift, else a caret at target.
+    void selectToVerticalTarget(int anchor, int target);
+    // --- clipboard and menus (editor/input/CodeEditorClipboard.cpp, CodeEditorMenus.cpp)
+    static bool clipboardHasText();
+    void addEditItemCopy(QMenu& menu, const QString& name);
 
     // --- class-level
     static inline QPointer<CodeEditor> mCurrentfocusedfield;
@@ -613,6 +790,11 @@ private:
     bool isDoubleClick = false;
     bool Dragging = false;
     int selectedLine = 0;
+    // The press under way was taken by the control: its moves are drags, its release a mouse-up.
+    bool mousePressTaken = false;
+    // Wheel turns short of a whole step, kept for the next turn (in eighths of a degree).
+    int wheelRemainderX = 0;
+    int wheelRemainderY = 0;
 
     // --- timing shown by Stats, in microseconds
     double redrawTime = 0;
