@@ -26,6 +26,7 @@ class AutocompleteOptions;
 class CaretBlinker;
 class CharSelection;
 class CharSelectionManager;
+class CodeEditorPrinter;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
@@ -76,6 +77,10 @@ public:
     // --- painting (CodeEditorPaint.cpp)
     // The Paint event: draws everything in view into g (paintEvent hands it the widget's painter).
     void Event_Paint(QPainter& g);
+
+    // --- printing (CodeEditorPrinting.cpp)
+    // A printer of this control's lines onto g, which gets the control's plain text font.
+    std::unique_ptr<::CodeEditorPrinter> CodeEditorPrinter(QPainter* g);
 
     // --- shared pictures of the gutter and the right margin (CodeEditorGutter.cpp)
     // Null while the bundle's picture cannot be read; the next call tries again.
