@@ -29,6 +29,9 @@ CodeEditor::CodeEditor(QWidget* parent)
     : QWidget(parent)
 {
     setIgnoreRepaint(true);
+    // Moves without a button reach the control too: the cursor and the block outline follow them.
+    setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 CodeEditor::~CodeEditor()
@@ -94,12 +97,6 @@ bool CodeEditor::focusNextPrevChild(bool next)
 {
     // Tab is a key of the text, not a move to the next control.
     return mAcceptTabs ? false : QWidget::focusNextPrevChild(next);
-}
-
-void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    raiseEvent(events.DoubleClick, at.x(), at.y());
 }
 
 // --- owned objects

@@ -1,0 +1,127 @@
+// Mouse drags: extending the selection by whole lines from the gutter or by characters from the
+// text, scrolling while the mouse is beyond an edge, and dragging the selected text out with a
+// picture of it under the mouse. Also the focus given up on request.
+#include "editor/view/CodeEditor.h"
+
+#include "platform/TextConvert.h"
+#include "platform/TextDrag.h"
+#include "platform/Ticks.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <QDrag>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+// The vertical automatic scroll steps at most once per this many ticks.
+constexpr int autoScrollTicks = 5;
+// The drag picture shows at most this many characters of the selection.
+constexpr std::size_t dragPictureCharacters = 200;
+constexpr int dragPictureFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+} // namespace
+
+void CodeEditor::HandleDragOnGutter(int x, int y)
+{
+    const int pos = CharPosAtXY(x, y);
+    if (selectedLine >= 0 && x < LineNumOffset()) {
+        // Whole lines between the one pressed and the one under the mouse, without the last
+        // line's delimiter.
+        const std::shared_ptr<LineManager> table = lines();
+        const int lineUnder = table->getLineNumberForOffset(pos, 0);
+        const LineManager::LinePtr first = table->getLine(std::min(selectedLine, lineUnder));
+        const LineManager::LinePtr last = table->getLine(std::max(selectedLine, lineUnder));
+        if (first && last)
+            changeSelection(first->Offset(),
+                            last->Offset() + last->Length() - first->Offset() - last->delimiterLength, false);
+        return;
+    }
+    changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);
+}
+
+void CodeEditor::HandleVerticalMouseDrag(int, int y)
+{
+    const int h = height();
+    if (y >= 0 && y <= h)
+        return;
+    // One row per whole row height beyond the edge; within one row of it, none.
+    const int beyond = y < 0 ? y : y - h;
+    const int rows = beyond / TextHeight();
+    const int now = static_cast<int>(Ticks::now());
+    if (now > lastDragTicks + autoScrollTicks) {
+        changeScrollValues(ScrollPositionX(), ScrollPosition() + rows);
+        lastDragTicks = now;
+    }
+}
+
+void CodeEditor::HandleHorizontalMouseDrag(int x, int)
+{
+    if (x < LineNumOffset())
+        changeScrollValues(ScrollPositionX() + x - LineNumOffset(), ScrollPosition());
+    else if (x > width())
+        changeScrollValues(ScrollPositionX() + x - width(), ScrollPosition());
+}
+
+void CodeEditor::HandleTextDrag(int, int)
+{
+    DragTextSelection = DataRange(SelStart(), SelLength());
+    const QImage picture = SelectedTextDragImage();
+    // Qt may schedule the drag's deletion when it ends; deleting it first cancels that.
+    const auto drag = std::make_unique<QDrag>(this);
+    auto data = std::make_unique<QMimeData>();
+    data->setText(TextConvert::toQString(SelText()));
+    drag->setMimeData(data.release());
+    drag->setPixmap(QPixmap::fromImage(picture));
+    drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));
+    DragSource = this;
+    TextDrag::exec(*drag);
+    // Qt sends the press no release after a drag: what the release would end ends here, or the
+    // drag stays under way and every control paints a drop point in place of its caret.
+    mousePressTaken = false;
+    Dragging = false;
+    DragTextOnDrag = false;
+    clearTextDrag();
+}
+
+void CodeEditor::clearTextDrag()
+{
+    DragSource = nullptr;
+    DragTextSelection.reset();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+QImage CodeEditor::SelectedTextDragImage()
+{
+    const std::u32string selected = SelText();
+    std::u32string shown = selected.substr(0, dragPictureCharacters) + U" ";
+    if (selected.size() > dragPictureCharacters)
+        shown += U"...";
+    const QString text = TextConvert::toQString(shown);
+
+    const QFont font = tmpPicture().font();
+    const QFontMetrics metrics(font);
+    const int w = std::max(std::min(metrics.horizontalAdvance(text + QLatin1Char(' ')), width()), 1);
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, w, std::numeric_limits<int>::max() / 2), dragPictureFlags, text);
+    const int h = std::max(wrapped.height(), 1);
+
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter g(&picture);
+    g.setFont(font);
+    g.setPen(Qt::black);
+    g.drawText(QRect(0, 0, w, h), dragPictureFlags, text);
+    return picture;
+}
+
+void CodeEditor::loseFocus()
+{
+    Event_LostFocus();
+}
