@@ -1,0 +1,140 @@
+// The character-class scanners and the word at the caret, on small texts.
+#include "editor/input/UndoManager.h"
+#include "editor/view/CodeEditor.h"
+#include "platform/TextConvert.h"
+#include "textmodel/MessageCenter.h"
+#include "textmodel/TextSegment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+class ScanningEditor : public CodeEditor {
+public:
+    using CodeEditor::changeSelection;
+    using CodeEditor::CurrentWord;
+    using CodeEditor::IsAlpha;
+    using CodeEditor::IsWhitespace;
+    using CodeEditor::nextAlpha;
+    using CodeEditor::nextCharInSet;
+    using CodeEditor::nextNonAlpha;
+    using CodeEditor::nextNonWhitespace;
+    using CodeEditor::previousAlpha;
+    using CodeEditor::previousCharInSet;
+    using CodeEditor::previousLineDelimiter;
+    using CodeEditor::previousNonAlpha;
+    using CodeEditor::previousNonWhitespace;
+};
+
+class CodeEditorScanners : public ::testing::Test {
+protected:
+    void SetUp() override { MessageCenter::resetForTests(); }
+    void TearDown() override
+    {
+        editor.reset();
+        UndoManager::setMenuRefresh(nullptr);
+        MessageCenter::resetForTests();
+    }
+
+    std::unique_ptr<ScanningEditor> editor = std::make_unique<ScanningEditor>();
+};
+
+} // namespace
+
+TEST(CodeEditorCharacterClasses, WordCharactersAndWhiteSpaceAreAsciiClasses)
+{
+    const struct {
+        std::u32string character;
+        bool alpha;
+        bool white;
+    } cases[] = {
+        {U"a", true, false},  {U"Z", true, false},   {U"7", true, false},  {U"_", true, false},
+        {U".", false, false}, {U"(", false, false},  {U"\u00e9", false, false},
+        {U" ", false, true},  {U"\t", false, true},  {U"\n", false, true}, {U"\r", false, true},
+        {U"\f", false, true}, {U"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TextConvert::toUtf8(c.character));
+        EXPECT_EQ(ScanningEditor::IsAlpha(c.character), c.alpha);
+        EXPECT_EQ(ScanningEditor::IsWhitespace(c.character), c.white);
+    }
+}
+
+TEST_F(CodeEditorScanners, EachScanPassesOverTheCharacterNextToItsStart)
+{
+    using Scan = std::function<int(ScanningEditor&)>;
+    const struct {
+        const char* what;
+        std::u32string text;
+        Scan scan;
+        int expected;
+    } cases[] = {
+        {"nextNonAlpha from a word start", U"foo bar", [](auto& e) { return e.nextNonAlpha(0); }, 3},
+        {"nextNonAlpha skips the blank at pos", U"foo bar", [](auto& e) { return e.nextNonAlpha(3); }, 7},
+        {"previousNonAlpha from the end", U"foo bar", [](auto& e) { return e.previousNonAlpha(7); }, 4},
+        {"previousNonAlpha skips the blank before pos", U"foo bar", [](auto& e) { return e.previousNonAlpha(4); }, 0},
+        {"previousAlpha looks first two back", U"foo bar", [](auto& e) { return e.previousAlpha(4); }, 3},
+        {"nextAlpha from the last offset", U"foo bar", [](auto& e) { return e.nextAlpha(6); }, 7},
+        {"nextAlpha from the text length", U"foo bar", [](auto& e) { return e.nextAlpha(7); }, 7},
+        {"nextAlpha over blanks", U"a  b", [](auto& e) { return e.nextAlpha(0); }, 3},
+        {"previousAlpha(1)", U"foo", [](auto& e) { return e.previousAlpha(1); }, 0},
+        {"previousAlpha(0)", U"foo", [](auto& e) { return e.previousAlpha(0); }, 0},
+        {"nextNonWhitespace to the end", U"x    ", [](auto& e) { return e.nextNonWhitespace(0, -1); }, 5},
+        {"nextNonWhitespace stops before limit", U"x      y", [](auto& e) { return e.nextNonWhitespace(0, 5); }, 5},
+        {"nextNonWhitespace within limit", U"x  y   z", [](auto& e) { return e.nextNonWhitespace(0, 5); }, 3},
+        {"previousNonWhitespace", U"ab   c", [](auto& e) { return e.previousNonWhitespace(5); }, 2},
+        {"previousNonWhitespace none", U"   c", [](auto& e) { return e.previousNonWhitespace(3); }, 0},
+        {"nextCharInSet", U"a.b(c)", [](auto& e) { return e.nextCharInSet(0, U"[()]"); }, 3},
+        {"nextCharInSet none", U"a.b", [](auto& e) { return e.nextCharInSet(0, U"[()]"); }, 3},
+        {"previousCharInSet", U"(a.b)c", [](auto& e) { return e.previousCharInSet(6, U"[()]"); }, 5},
+        {"previousCharInSet none", U"ab.c", [](auto& e) { return e.previousCharInSet(4, U"[()]"); }, 0},
+    };
+    for (const auto& c : cases) {
+        editor->setText(c.text);
+        EXPECT_EQ(c.scan(*editor), c.expected) << c.what;
+    }
+}
+
+TEST_F(CodeEditorScanners, PreviousLineDelimiterFindsOnlyAOneCharacterEnding)
+{
+    editor->setText(U"ab\ncd\nef");
+    EXPECT_EQ(editor->previousLineDelimiter(5), 3); // inside "cd": its line's start
+    EXPECT_EQ(editor->previousLineDelimiter(4), 3);
+    EXPECT_EQ(editor->previousLineDelimiter(6), 3); // at the start of "ef": the LF at 5 is not examined
+    EXPECT_EQ(editor->previousLineDelimiter(3), 0);
+    EXPECT_EQ(editor->previousLineDelimiter(2), 0); // first line
+
+    editor->setText(U"ab\r\ncd\r\nef");
+    for (int pos = 0; pos <= editor->TextLength(); ++pos)
+        EXPECT_EQ(editor->previousLineDelimiter(pos), 0) << pos;
+}
+
+TEST_F(CodeEditorScanners, CurrentWordIsTheRunOfWordCharactersAndDotsAroundTheCaret)
+{
+    const struct {
+        std::u32string text;
+        int caret;
+        int offset;
+        int length;
+    } cases[] = {
+        {U"foo.bar baz", 5, 0, 7},  // between the b and the a
+        {U"foo.bar baz", 7, 0, 7},  // at the word's end
+        {U"foo.bar baz", 8, 8, 3},  // at the next word's start
+        {U"foo.bar baz", 11, 8, 3}, // at the end of the text
+        {U"foo", 0, 0, 3},          // at the start of the text
+        {U"a  b", 2, 2, 0},         // between two blanks
+        {U"x = (a_1.", 9, 5, 4},
+        {U"", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        editor->setText(c.text);
+        editor->changeSelection(c.caret, 0, false);
+        const TextSegment word = editor->CurrentWord();
+        EXPECT_EQ(word.Offset(), c.offset) << TextConvert::toUtf8(c.text) << " at " << c.caret;
+        EXPECT_EQ(word.Length(), c.length) << TextConvert::toUtf8(c.text) << " at " << c.caret;
+    }
+}
