@@ -1,17 +1,20 @@
 #include "platform/PixelFont.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+
+#include <algorithm>
 
 QFont PixelFont::make(const QString& name, int pixelSize)
 {
-    QString family = name;
+    QFont base(name);
     if (name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
-        family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     else if (name.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0)
-        family = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).family();
-    QFont font(family);
-    // Qt refuses a pixel size below 1.
-    font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+        base = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    QFont font(base.family());
+    // Size 0 asks for the platform's own size of that font.
+    font.setPixelSize(pixelSize > 0 ? pixelSize : std::max(1, QFontInfo(base).pixelSize()));
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }

@@ -78,6 +78,19 @@ public:
     // The Paint event: draws everything in view into g (paintEvent hands it the widget's painter).
     void Event_Paint(QPainter& g);
 
+    // --- completion (editor/input/CodeEditorCompletion.cpp)
+    // Asks the owner for the options of the word at the caret and keeps them; true when some.
+    bool fetchAutocompleteOptions();
+    // The owner's last answer for the word at the caret; nullptr when none.
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
+    // The completion command: accepts the trailing suggestion, else opens the pop-up.
+    void AutocompleteManual();
+    // Writes a chosen option into the text in place of the part it completes.
+    void AutocompleteOptionSelected(const std::u32string& option);
+    // Forgets a pop-up closed without a choice.
+    void AutocompleteCancelled(bool refocus);
+    SuggestionWindow* CurrentSuggestionWindow() const;
+
     // --- printing (CodeEditorPrinting.cpp)
     // A printer of this control's lines onto g, which gets the control's plain text font.
     std::unique_ptr<::CodeEditorPrinter> CodeEditorPrinter(QPainter* g);
@@ -452,6 +465,8 @@ protected:
     // --- messages (CodeEditorMessages.cpp)
     // Runs on the thread that sends; off the main thread it only records (see the file).
     void receiveMessage(Message& message) override;
+    // The pop-up's messages (editor/input/CodeEditorCompletion.cpp); false for any other sender.
+    bool receiveSuggestionMessage(Message& message);
     void LineCountChanged(int count);
     // Any thread: marks the line for repainting and records it when it holds symbols.
     void LineHighlighted(int lineIndex);

@@ -54,6 +54,8 @@ std::shared_ptr<Message> copyOf(const Message& message)
 
 void CodeEditor::receiveMessage(Message& message)
 {
+    if (receiveSuggestionMessage(message))
+        return;
     const int kind = entry(message, 1);
     if (message.Sender() == lines().get()) {
         switch (kind) {
