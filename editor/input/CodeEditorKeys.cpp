@@ -1,5 +1,219 @@
-// Focus: the control that has it blinks its caret and becomes the one the find commands act on.
+// Keys and focus: the key event (the owner first), the key dispatcher with its undo grouping,
+// deletion, and the focus events.
 #include "editor/view/CodeEditor.h"
+
+#include "editor/view/CaretBlinker.h"
+#include "highlight/LinesLock.h"
+#include "platform/Beep.h"
+#include "platform/KeyText.h"
+#include "platform/ModifierKeys.h"
+#include "platform/Ticks.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// Keys typed or deleted within this many ticks of the group's first key are undone together.
+constexpr int undoGroupTicks = 3 * Ticks::perSecond;
+
+const std::u32string openingBrackets = U"([{";
+const std::u32string closingBrackets = U")]}";
+
+bool isBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t';
+}
+} // namespace
+
+void CodeEditor::keyPressEvent(QKeyEvent* event)
+{
+    const std::u32string key = KeyText::fromEvent(*event);
+    const ModifierKeys::Scope held(event->modifiers());
+    if (!key.empty() && Event_KeyDown(key))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CodeEditor::Event_KeyDown(const std::u32string& key)
+{
+    if (raiseEvent(events.KeyDown, key)) {
+        Redraw(false);
+        return true;
+    }
+    // The caret keeps its phase for a full period from now.
+    if (caretBlinker && caretBlinker->isActive())
+        caretBlinker->start();
+    const auto start = std::chrono::steady_clock::now();
+    const bool handled = HandleKeyDown(key);
+    keyDownTime = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return handled;
+}
+
+bool CodeEditor::HandleKeyDown(const std::u32string& key)
+{
+    if (key.empty())
+        return false;
+    setIgnoreRepaint(true);
+    const char32_t code = key[0];
+    const bool option = ModifierKeys::OptionKey();
+    const bool command = ModifierKeys::CommandKey();
+    switch (code) {
+    case KeyText::backspace:
+    case KeyText::forwardDelete:
+        groupUndoForKey(false);
+        DeleteChars(code == KeyText::forwardDelete);
+        updateDesiredColumn(-1);
+        break;
+    case KeyText::left:
+        CurrentEventID = 0;
+        moveCaretLeft(command);
+        break;
+    case KeyText::right:
+        CurrentEventID = 0;
+        moveCaretRight(command);
+        break;
+    case KeyText::up:
+        CurrentEventID = 0;
+        moveCaretUp(option, command);
+        break;
+    case KeyText::down:
+        CurrentEventID = 0;
+        moveCaretDown(option, command);
+        break;
+    case KeyText::pageUp:
+        PageUp();
+        break;
+    case KeyText::pageDown:
+        PageDown();
+        break;
+    case KeyText::home:
+        ScrollHome();
+        break;
+    case KeyText::end:
+        ScrollEnd();
+        break;
+    default:
+        // Completion would be offered the key here first; until it exists every key goes on.
+        if (command || ModifierKeys::ControlKey() || code == KeyText::functionKey || code == KeyText::escape) {
+            setIgnoreRepaint(false);
+            return false;
+        }
+        typeKey(key);
+        break;
+    }
+    if (MouseOverBlock)
+        CreateMouseOverBlockHighlight(CaretLine());
+    setIgnoreRepaint(false);
+    Redraw(false);
+    return true;
+}
+
+void CodeEditor::groupUndoForKey(bool typed)
+{
+    const auto now = Ticks::now();
+    // A key exactly undoGroupTicks after the group's first still joins it.
+    if (typed != typing || CurrentEventID == 0 || CurrentEventID + undoGroupTicks < now)
+        CurrentEventID = static_cast<int>(now);
+    typing = typed;
+}
+
+void CodeEditor::typeKey(const std::u32string& key)
+{
+    groupUndoForKey(true);
+    if (SelLength() < 1) {
+        std::u32string text = key;
+        const auto bracket = AutoCloseBrackets && key.size() == 1 ? openingBrackets.find(key[0]) : std::u32string::npos;
+        if (bracket != std::u32string::npos)
+            text += closingBrackets[bracket];
+        const int lengthBefore = TextLength();
+        Insert(SelStart(), text);
+        // Between the two brackets, unless the pair was refused.
+        if (bracket != std::u32string::npos && TextLength() != lengthBefore)
+            setCaretPos(CaretPos() - 1);
+    } else {
+        // No partner over a selection.
+        private_replace(SelStart(), SelLength(), key, true, -1, false, false);
+    }
+
+    if (AutoIndentNewLines && !IndentVisually()) {
+        const LinesLock lock(*this);
+        const auto line = lines()->getLine(CaretLine());
+        const char32_t code = key[0];
+        // After Return or Enter the caret line is the new line.
+        if (line && (code == KeyText::returnKey || code == KeyText::enter || line->isBlockEnd)) {
+            std::optional<std::u32string> state;
+            if (private_indentline(CaretLine(), false, state))
+                InvalidateLine(CaretLine());
+        }
+    }
+    updateDesiredColumn(-1);
+}
+
+void CodeEditor::DeleteChars(bool forward)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    const auto caretLine = table->getLine(CaretLine());
+
+    // A placeholder next to the caret goes whole, as a selection.
+    if (caretLine && caretLine->HasPlaceholders()) {
+        if (const auto placeholder = caretLine->PlaceholderForOffset(CaretPos() + (forward ? 1 : -1)))
+            changeSelection(caretLine->Offset() + placeholder->Offset(), placeholder->Length(), false);
+    }
+    if (SelLength() >= 1) {
+        private_replace(SelStart(), SelLength(), U"", true, -1, false, false);
+        return;
+    }
+
+    const bool option = ModifierKeys::OptionKey();
+    const int caret = CaretPos();
+    int count = 1;
+    if (forward) {
+        if (caret >= storage->Length())
+            return;
+        if (option)
+            count = nextNonAlpha(caret) - caret;
+        // A CR+LF goes as one line ending, never half of it.
+        else if (storage->getText(caret, 2) == U"\r\n")
+            count = 2;
+    } else {
+        if (option)
+            count = caret - previousNonAlpha(caret);
+        else if (caret >= 2 && storage->getText(caret - 2, 2) == U"\r\n")
+            count = 2;
+    }
+
+    // While the whole text stays indented, leading white space is the indentation: backspace in it
+    // joins the line to the one before, forward delete refuses to take it.
+    if (!IndentVisually() && KeepEntireTextIndented() && caretLine) {
+        const int column = CaretColumn();
+        const std::u32string before = storage->getText(caretLine->Offset(), column);
+        const bool allBlank = std::all_of(before.begin(), before.end(), isBlank);
+        if (allBlank && !forward && column >= 1) {
+            // The first line has no line before it to join.
+            if (CaretLine() == 0)
+                return;
+            count = column + table->getLine(CaretLine() - 1)->delimiterLength;
+        } else if (allBlank && forward) {
+            const std::u32string next = storage->getCharAt(caret);
+            if (!next.empty() && next != LineDelimiter() && isBlank(next[0])) {
+                Beep::beep();
+                return;
+            }
+        }
+    }
+
+    if (forward)
+        private_remove(SelStart(), count, false);
+    else
+        private_remove(SelStart() - count, count, true);
+}
 
 void CodeEditor::focusInEvent(QFocusEvent* event)
 {

@@ -1,0 +1,215 @@
+// Caret movement by the arrow keys. Shift grows or shrinks the selection at its moving end (the
+// end that is not the caret, which stays as the anchor); Option moves by words sideways and by
+// pages up and down; Command to the ends of the line sideways and far up and down, and wins
+// over Option. Only changeSelection writes the result, so folds, CR+LF line ends and
+// placeholders are respected there.
+#include "editor/view/CodeEditor.h"
+
+#include "platform/ModifierKeys.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+bool isClosingBracket(const std::u32string& c)
+{
+    return c == U")" || c == U"]" || c == U"}";
+}
+
+// Where the line's text ends, before its delimiter.
+int textEnd(const TextLine& line)
+{
+    return line.Offset() + line.Length() - line.delimiterLength;
+}
+} // namespace
+
+void CodeEditor::highlightPartnerOfBracketAt(int offset)
+{
+    const std::u32string c = TextStorage()->getCharAt(offset);
+    if (c.empty() || !IsBlockChar(c))
+        return;
+    if (isClosingBracket(c))
+        HighlightOpeningBlock(c, offset);
+    else
+        HighlightClosingBlock(c, offset);
+}
+
+void CodeEditor::moveCaretLeft(bool command)
+{
+    const bool shift = ModifierKeys::ShiftKey();
+    const bool option = ModifierKeys::OptionKey();
+    const std::shared_ptr<LineManager> table = lines();
+    const int start = SelStart();
+    const int length = SelLength();
+    const int end = start + length;
+    const int caret = CaretPos();
+
+    if (shift && caret < end) {
+        // The end moves.
+        if (command) {
+            const int k = table->getLineNumberForOffset(end, 0);
+            const int s = table->getLine(k)->Offset();
+            if (s < end)
+                changeSelection(s, caret - s, false);
+            ViewToCharPos(k, SelStart() + SelLength());
+        } else if (option) {
+            const int p = previousNonAlpha(end);
+            changeSelection(p, caret - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(start, length - 1, false);
+            ViewToCharPos(SelStart() + SelLength());
+        }
+    } else if (shift) {
+        // The start moves.
+        if (command) {
+            const int k = table->getLineNumberForOffset(std::max(start, 0), 0);
+            const int s = table->getLine(k)->Offset();
+            if (s < start)
+                changeSelection(s, caret - s, false);
+            ViewToCharPos(k, SelStart());
+        } else if (option) {
+            const int p = previousNonAlpha(start);
+            changeSelection(p, caret - p, false);
+            ViewToCharPos(SelStart());
+        } else {
+            changeSelection(start - 1, length + 1, false);
+            ViewToCharPos(SelStart());
+        }
+    } else if (length < 1) {
+        int step = 1;
+        if (command)
+            step = start - table->getLine(table->getLineNumberForOffset(start, 0))->Offset();
+        else if (option)
+            step = start - previousNonAlpha(start);
+        changeSelection(start - step, 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
+        highlightPartnerOfBracketAt(CaretPos());
+    } else {
+        changeSelection(start, 0, false);
+    }
+    updateDesiredColumn(CaretPos());
+}
+
+void CodeEditor::moveCaretRight(bool command)
+{
+    const bool shift = ModifierKeys::ShiftKey();
+    const bool option = ModifierKeys::OptionKey();
+    const std::shared_ptr<LineManager> table = lines();
+    const int start = SelStart();
+    const int length = SelLength();
+    const int end = start + length;
+    const int caret = CaretPos();
+
+    if (shift && start < caret) {
+        // The start moves.
+        if (command) {
+            const int k = table->getLineNumberForOffset(start, 0);
+            const auto line = table->getLine(k);
+            if (start < line->Offset() + line->Length()) {
+                const int e = textEnd(*line);
+                changeSelection(e, caret - e, false);
+            }
+            ViewToCharPos(k, SelStart());
+        } else if (option) {
+            const int p = nextNonAlpha(start);
+            changeSelection(p, caret - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(start + 1, length - 1, false);
+            ViewToCharPos(SelStart());
+        }
+    } else if (shift) {
+        // The end moves.
+        if (command) {
+            const int k = table->getLineNumberForOffset(end, 0);
+            const auto line = table->getLine(k);
+            if (end < line->Offset() + line->Length())
+                changeSelection(start, textEnd(*line) - start, false);
+            ViewToCharPos(k, SelStart() + SelLength());
+        } else if (option) {
+            const int p = nextNonAlpha(end);
+            changeSelection(p, caret - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(start, length + 1, false);
+            ViewToCharPos(SelStart() + SelLength());
+        }
+    } else if (length < 1) {
+        int step = 1;
+        if (command)
+            step = textEnd(*table->getLine(table->getLineNumberForOffset(start, 0))) - start;
+        else if (option)
+            step = nextNonAlpha(start) - start;
+        // The bracket the caret is about to pass.
+        highlightPartnerOfBracketAt(CaretPos());
+        changeSelection(start + step, 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
+    } else {
+        changeSelection(end, 0, false);
+    }
+    updateDesiredColumn(CaretPos());
+}
+
+// Vertical moves keep aiming at the desired column: they never update it, so a run of them
+// returns to the pixel column where it began. Folded lines are left to changeSelection.
+void CodeEditor::moveCaretUp(bool option, bool command)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int start = SelStart();
+    const int length = SelLength();
+    const int caret = CaretPos();
+    if (!ModifierKeys::ShiftKey() && length > 0) {
+        changeSelection(start, 0, false);
+        return;
+    }
+    int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
+    // Command: far enough to reach the first line whenever the moving end is in view.
+    l -= command ? ScrollPosition() + MaxVisibleLines() : option ? MaxVisibleLines() - 1 : 1;
+    int target = 0;
+    if (l < 0)
+        l = 0;
+    else
+        target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
+    selectToVerticalTarget(caret, target);
+    if (l < ScrollPosition())
+        changeScrollValues(ScrollPositionX(), l);
+}
+
+void CodeEditor::moveCaretDown(bool option, bool command)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int start = SelStart();
+    const int length = SelLength();
+    const int caret = CaretPos();
+    if (!ModifierKeys::ShiftKey() && length > 0) {
+        changeSelection(start + length, 0, false);
+        return;
+    }
+    const int count = table->Count();
+    int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
+    l += command ? (count - 1) - ScrollPosition() : option ? MaxVisibleLines() - 1 : 1;
+    int target = 0;
+    if (l < count) {
+        target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
+    } else {
+        l = count - 1;
+        target = textEnd(*table->getLine(l));
+    }
+    selectToVerticalTarget(caret, target);
+    const int shown = VisibleLineRange().Length();
+    // The target line becomes the second-to-last line shown.
+    if (l > ScrollPosition() + shown - 2)
+        changeScrollValues(ScrollPositionX(), l - shown + 2);
+}
+
+void CodeEditor::selectToVerticalTarget(int anchor, int target)
+{
+    if (ModifierKeys::ShiftKey())
+        changeSelection(std::min(anchor, target), std::abs(target - anchor), false);
+    else
+        changeSelection(target, 0, false);
+}
