@@ -1,8 +1,228 @@
-// Automatic indentation.
+// Automatic indentation: a line's indentation follows from the line before it (its indentation,
+// the block it opens, whether it goes on in the next line) and from the block it closes, by the
+// syntax definition's markers. Real indentation writes one tab per level into the text as
+// ordinary undoable changes of the open undo group; visual indentation keeps the text free of
+// leading white space and stores pixels in the line for its painting.
+//
+// Re-indenting in document order carries every change down the text. Callers hold the lines
+// lock (ReindentText and updateIndentation take it; a single line is re-indented inside a key's
+// change).
 #include "editor/view/CodeEditor.h"
+
+#include "highlight/HighlightDefinition.h"
+#include "highlight/LinesLock.h"
+#include "platform/CoopThread.h"
+#include "platform/Ticks.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+// The cache indentStr cuts from: deeper levels than this get this many tabs.
+constexpr int indentStringLength = 256;
+constexpr char32_t tabCharacter = U'\t';
+
+bool isBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\f' || c == U'\v';
+}
+
+std::size_t leadingBlanks(std::u32string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && isBlank(text[n]))
+        ++n;
+    return n;
+}
+
+// A line's text without its line ending: a line ends with its own ending, which need not be the
+// document's (pasted text keeps its endings).
+std::u32string textWithoutEnding(const GapBuffer& storage, const TextLine& line)
+{
+    return storage.getText(line.Offset(), line.Length() - line.delimiterLength);
+}
+
+// The indentation a line passes on to the lines that build on it. A line whose text changed since
+// its last re-indentation holds -1 until a re-indentation reaches it; re-indenting the single
+// line after a Return builds on such a line, whose indentation as written (its leading tabs)
+// stands for it then. Visual indentation leaves nothing in the text to read.
+int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVisually)
+{
+    if (line.indent() >= 0 || indentVisually)
+        return std::max(line.indent(), 0);
+    const std::u32string text = textWithoutEnding(storage, line);
+    return static_cast<int>(std::find_if(text.begin(), text.end(), [](char32_t c) { return c != tabCharacter; })
+                            - text.begin());
+}
+} // namespace
+
+std::u32string CodeEditor::indentStr(int levels)
+{
+    if (mIndentString.empty())
+        mIndentString.assign(indentStringLength, tabCharacter);
+    return mIndentString.substr(0, static_cast<std::size_t>(std::clamp(levels, 0, indentStringLength)));
+}
+
+std::u32string CodeEditor::LTrimLines(const std::u32string& text)
+{
+    std::u32string result;
+    result.reserve(text.size());
+    bool atLineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+            result += U'\n';
+            atLineStart = true;
+        } else if (!(atLineStart && isBlank(c))) {
+            result += c;
+            atLineStart = false;
+        }
+    }
+    return result;
+}
+
+bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std::optional<std::u32string>& state)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    LineManager::LinePtr line = table->getLine(lineIndex);
+    if (!line)
+        return true;
+    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
+    if (!definition) {
+        line->setIndent(0);
+        return false;
+    }
+    const GapBuffer& storage = *TextStorage();
+    std::u32string text = textWithoutEnding(storage, *line);
+    std::size_t blanks = leadingBlanks(text);
+    const std::u32string trimmed = text.substr(blanks);
+    bool changed = false;
+
+    // Visual indentation keeps no indentation in the text.
+    if (replaceIndentation && blanks > 0 && IndentVisually()) {
+        if (CurrentEventID <= 0)
+            CurrentEventID = static_cast<int>(Ticks::now());
+        private_replace(line->Offset(), static_cast<int>(blanks), std::u32string(), false, CurrentEventID, true,
+                        true);
+        line = table->getLine(lineIndex);
+        text = trimmed;
+        blanks = 0;
+        changed = true;
+    }
+
+    line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(), trimmed);
+    if (line->ChangedIndentStateAndReset())
+        changed = true;
+    state = line->IndentationStateOut();
+
+    const int unit = IndentVisually() ? IndentPixels : 1;
+    int indent = 0;
+    if (line->isBlockEnd) {
+        const int opener = table->previousBlockStartLine(lineIndex, false);
+        if (const auto openingLine = table->getLine(opener); opener >= 0 && openingLine)
+            indent = settledIndent(*openingLine, storage, IndentVisually());
+    } else if (const LineManager::LinePtr previous = table->getLine(lineIndex - 1); lineIndex > 0 && previous) {
+        // A previous line changed since its last re-indentation gets its block marks from its
+        // present text, so that Return after a block header indents the body.
+        if (previous->indent() < 0) {
+            const std::u32string previousText = textWithoutEnding(storage, *previous);
+            previous->UpdateIndentationState(*definition, previous->IndentationStateIn(),
+                                             previousText.substr(leadingBlanks(previousText)));
+        }
+        const int continuation =
+            definition->IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
+        LineManager::LinePtr reference = previous;
+        int step = 0;
+        if (continuation >= 1) {
+            // The first continued line goes one marker step in; the further ones line up with it.
+            if (previous->isContinuedFromLine < 0) {
+                line->isContinuedFromLine = lineIndex - 1;
+                step = continuation;
+            } else {
+                line->isContinuedFromLine = previous->isContinuedFromLine;
+            }
+        } else {
+            // After a continued statement the lines go on from its first line, as if the statement
+            // had been written on one line: a header continued over several lines indents its body
+            // by its own block step.
+            if (previous->isContinuedFromLine >= 0)
+                reference = table->getLine(previous->isContinuedFromLine);
+            if (reference)
+                step = reference->blockIndentation();
+            line->isContinuedFromLine = -1;
+        }
+        indent = reference ? settledIndent(*reference, storage, IndentVisually()) + step * unit : 0;
+    }
+    if (indent != line->indent()) {
+        line->setIndent(indent);
+        changed = true;
+    }
+    if (IndentVisually())
+        return changed;
+
+    // A block end's leading white space is always its indentation: kept in front of the new one, a
+    // key typed on an indented block end would push it a level deeper each time.
+    const std::u32string oldLeading = text.substr(0, blanks);
+    const bool replaceLeading = replaceIndentation || line->isBlockEnd;
+    const std::u32string newLeading = replaceLeading ? indentStr(indent) : indentStr(indent) + oldLeading;
+    if (newLeading != oldLeading) {
+        if (CurrentEventID <= 0)
+            CurrentEventID = static_cast<int>(Ticks::now());
+        private_replace(line->Offset(), static_cast<int>(blanks), newLeading, false, CurrentEventID, true, true);
+        changed = true;
+    }
+    return changed;
+}
 
 void CodeEditor::ReindentText()
 {
-    // Re-indenting follows the block marks of the syntax definition; a text without them keeps
-    // its indentation.
+    ReindentText(0, LineCount() - 1);
+}
+
+void CodeEditor::ReindentText(int firstLine, int lastLine)
+{
+    const LinesLock lock(*this);
+    // One undo group for the whole run, together with whatever edit is open.
+    if (CurrentEventID <= 0)
+        CurrentEventID = static_cast<int>(Ticks::now());
+    const bool ignoredRepaint = IgnoreRepaint();
+    setIgnoreRepaint(true);
+    std::optional<std::u32string> state;
+    bool changed = false;
+    for (int i = firstLine; i <= lastLine; ++i) {
+        if (private_indentline(i, true, state)) {
+            InvalidateLine(i);
+            changed = true;
+        }
+        lines()->LineIsIndented(i);
+        CoopThread::yield();
+    }
+    setIgnoreRepaint(ignoredRepaint);
+    if (changed)
+        Highlight();
+}
+
+void CodeEditor::updateIndentation()
+{
+    if (!KeepEntireTextIndented())
+        return;
+    const LinesLock lock(*this);
+    const bool replace = !IndentVisually();
+    const std::shared_ptr<LineManager> table = lines();
+    std::optional<std::u32string> state;
+    // Past the pending lines, a change goes on down only as far as lines keep changing.
+    for (int i = table->FirstLineForIndentation(); i < LineCount(); ++i) {
+        const bool changed = private_indentline(i, replace, state);
+        if (!changed && table->LastLineForIndentation() < i)
+            break;
+        if (!IndentVisually())
+            InvalidateLine(i);
+        CoopThread::yield();
+    }
+    table->IndentationFinished();
 }

@@ -61,12 +61,6 @@ void CodeEditor::Event_Paint(QPainter& g)
     redrawTime = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-void CodeEditor::updateIndentation()
-{
-    // The whole text is kept indented by the indentation rules of the syntax definition; until
-    // they run, no line awaits re-indentation.
-}
-
 void CodeEditor::drawContents(QPainter& g)
 {
     const LinesLock lock(*this);

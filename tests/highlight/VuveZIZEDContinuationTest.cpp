@@ -3,11 +3,13 @@
 // test walks tests/fixtures/continued-statements.txt line by line as the editor's re-indentation
 // walks a document; that file is indented by hand with one tab per level a reader expects.
 
+#include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "highlight/SymbolTable.h"
 #include "platform/TextConvert.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
+#include "textmodel/MessageCenter.h"
 #include "textmodel/TextLine.h"
 
 #include <QFile>
@@ -230,4 +232,46 @@ TEST_F(VuveZIZEDContinuation, AContinuedHeaderIsOneSymbolWithoutTheMarker)
         {60, U"method Sub touchUpInside(ctrl AS Button, when AS DOUBLE)"},
     };
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(VuveZIZEDContinuation, TheControlReindentsContinuedStatementsInRealAndVisualMode)
+{
+    ASSERT_TRUE(loaded);
+    const std::u32string text = fixtureText();
+    ASSERT_FALSE(text.empty());
+    // The fixture without its indentation, and with indentation that is all wrong.
+    std::u32string bare;
+    std::u32string misindented;
+    std::vector<int> levels;
+    std::size_t start = 0;
+    for (int i = 0; start <= text.size(); ++i) {
+        const std::size_t end = std::min(text.find(U'\n', start), text.size());
+        const std::u32string line = text.substr(start, end - start);
+        const std::u32string words = withoutLeadingBlanks(line);
+        levels.push_back(static_cast<int>(line.size() - words.size()));
+        const std::u32string ending = end < text.size() ? U"\n" : U"";
+        bare += words + ending;
+        misindented += (i % 3 == 0 ? U"" : i % 3 == 1 ? U"  " : U"\t\t\t") + words + ending;
+        start = end + 1;
+    }
+    auto shared = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(shared->LoadFromXml(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/vuveZIZED.txt")));
+
+    MessageCenter::resetForTests();
+    {
+        CodeEditor editor;
+        editor.setSyntaxDefinition(shared);
+        editor.setText(misindented);
+        editor.ReindentText();
+        EXPECT_EQ(TextConvert::toUtf8(editor.Text()), TextConvert::toUtf8(text));
+
+        editor.setIndentVisually(true);
+        EXPECT_EQ(TextConvert::toUtf8(editor.Text()), TextConvert::toUtf8(bare));
+        const auto table = editor.private_lines();
+        ASSERT_EQ(table->Count(), static_cast<int>(levels.size()));
+        for (int i = 0; i < table->Count(); ++i)
+            EXPECT_EQ(table->getLine(i)->indent(), levels[static_cast<std::size_t>(i)] * editor.IndentPixels)
+                << "line " << i + 1 << ": " << TextConvert::toUtf8(editor.GetLine(i));
+    }
+    MessageCenter::resetForTests();
 }

@@ -1,0 +1,318 @@
+// Automatic indentation through the control: whole texts re-indented in real and visual mode, one
+// line re-indented as the key handling does after Return or a key on a block end, and the lines
+// awaiting re-indentation handled before a paint.
+#include "editor/input/UndoManager.h"
+#include "editor/view/CodeEditor.h"
+#include "highlight/BlockMarker.h"
+#include "highlight/HighlightDefinition.h"
+#include "highlight/LineContinuationMarker.h"
+#include "platform/TextConvert.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/MessageCenter.h"
+#include "textmodel/TextLine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class IndentingEditor : public CodeEditor {
+public:
+    using CodeEditor::CurrentEventID;
+    using CodeEditor::indentStr;
+    using CodeEditor::internalReplace;
+    using CodeEditor::LTrimLines;
+    using CodeEditor::private_indentline;
+    using CodeEditor::updateIndentation;
+
+    int indentOf(int lineIndex) { return private_lines()->getLine(lineIndex)->indent(); }
+    // What the key handling does after a typed key: the caret line, the typed text kept.
+    bool reindentCaretLine()
+    {
+        std::optional<std::u32string> state;
+        return private_indentline(CaretLine(), false, state);
+    }
+};
+
+// "{" opens a block of one level and "begin2" one of two, "}" at a line's start closes one, and a
+// line that ends with " _" goes on in the next, one level deeper.
+std::shared_ptr<HighlightDefinition> blocksAndContinuations()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    BlockMarker brace;
+    brace.pattern.setPattern(U"\\{");
+    brace.indent = 1;
+    BlockMarker begin2;
+    begin2.pattern.setPattern(U"^begin2\\b");
+    begin2.indent = 2;
+    definition->blockStartDef().set(U"", {brace, begin2});
+    BlockMarker end;
+    end.pattern.setPattern(U"^\\}");
+    definition->blockEndDef().set(U"", {end});
+    LineContinuationMarker continued;
+    continued.pattern.setPattern(U"[ ]_$");
+    continued.indent = 1;
+    definition->lineContinuationDef().push_back(continued);
+    return definition;
+}
+
+std::u32string joined(const std::vector<std::u32string>& lines)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? U"\n" : U"") + lines[i];
+    return text;
+}
+
+// Each line as written, the indentation a reader expects in levels, and the text without it.
+struct Row {
+    std::u32string written;
+    int levels;
+    std::u32string words;
+};
+
+const std::vector<Row> rows = {
+    {U"f {", 0, U"f {"},
+    {U"a", 1, U"a"},
+    {U"  b {", 1, U"b {"},
+    {U"c", 2, U"c"},
+    {U"   }", 1, U"}"}, // back to the line that opened its block
+    {U"}", 0, U"}"},
+    {U"begin2", 0, U"begin2"},
+    {U"d", 2, U"d"}, // a block of two levels
+    {U"}", 0, U"}"},
+    {U"x = 1 _", 0, U"x = 1 _"},
+    {U"\t\t\ty _", 1, U"y _"}, // the first continued line goes one level in ...
+    {U"z", 1, U"z"},           // ... and the further ones line up with it
+    {U"w", 0, U"w"},           // the statement's first line opened no block
+    {U"h { _", 0, U"h { _"},   // a block header continued over several lines
+    {U"b _", 1, U"b _"},
+    {U"c", 1, U"c"},
+    {U"body", 1, U"body"}, // one level in from the header's first line
+    {U"\t}", 0, U"}"},
+    {U"\t\t}", 0, U"}"}, // a block end without an opener
+};
+
+std::u32string writtenText()
+{
+    std::vector<std::u32string> lines;
+    for (const Row& row : rows)
+        lines.push_back(row.written);
+    return joined(lines);
+}
+
+std::u32string expectedText(bool visually)
+{
+    std::vector<std::u32string> lines;
+    for (const Row& row : rows)
+        lines.push_back((visually ? U"" : std::u32string(static_cast<std::size_t>(row.levels), U'\t')) + row.words);
+    return joined(lines);
+}
+
+class CodeEditorIndent : public ::testing::Test {
+protected:
+    void SetUp() override { MessageCenter::resetForTests(); }
+    void TearDown() override
+    {
+        editor.reset();
+        UndoManager::setMenuRefresh(nullptr);
+        MessageCenter::resetForTests();
+    }
+
+    void load(const std::u32string& text, bool withDefinition = true)
+    {
+        if (withDefinition)
+            editor->setSyntaxDefinition(definition);
+        editor->setText(text);
+        editor->ResetUndo();
+        editor->CurrentEventID = 0;
+    }
+
+    std::shared_ptr<HighlightDefinition> definition = blocksAndContinuations();
+    std::unique_ptr<IndentingEditor> editor = std::make_unique<IndentingEditor>();
+};
+
+} // namespace
+
+TEST_F(CodeEditorIndent, ReindentingInRealModeWritesOneTabPerLevelAsOneUndoStep)
+{
+    load(writtenText());
+    editor->ReindentText();
+    EXPECT_EQ(TextConvert::toUtf8(editor->Text()), TextConvert::toUtf8(expectedText(false)));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(editor->indentOf(static_cast<int>(i)), rows[i].levels) << "line " << i;
+
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), writtenText());
+    EXPECT_FALSE(editor->CanUndo());
+}
+
+TEST_F(CodeEditorIndent, AnIndentedTextIsLeftAloneWithoutAnUndoRecord)
+{
+    load(expectedText(false));
+    int changes = 0;
+    editor->events.TextChanged = [&](CodeEditor&) { ++changes; };
+    editor->ReindentText();
+    EXPECT_EQ(editor->Text(), expectedText(false));
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(editor->CanUndo());
+}
+
+TEST_F(CodeEditorIndent, ReindentingVisuallyStripsTheTextAndIndentsInPixels)
+{
+    load(writtenText());
+    editor->IndentPixels = 10;
+    editor->setIndentVisually(true);
+    EXPECT_EQ(TextConvert::toUtf8(editor->Text()), TextConvert::toUtf8(expectedText(true)));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(editor->indentOf(static_cast<int>(i)), rows[i].levels * 10) << "line " << i;
+
+    // Back to real indentation: every line gets its tabs again.
+    editor->setIndentVisually(false);
+    EXPECT_EQ(TextConvert::toUtf8(editor->Text()), TextConvert::toUtf8(expectedText(false)));
+}
+
+TEST_F(CodeEditorIndent, ReindentingARangeTouchesOnlyThoseLines)
+{
+    load(U"f {\na\nb\nc");
+    editor->ReindentText(0, 2);
+    EXPECT_EQ(editor->Text(), U"f {\n\ta\n\tb\nc");
+}
+
+TEST_F(CodeEditorIndent, WithoutADefinitionEveryLineGetsZeroAndNoTextChanges)
+{
+    load(U"  a {\n\tb", false);
+    editor->private_lines()->getLine(1)->setIndent(3);
+    editor->ReindentText();
+    EXPECT_EQ(editor->Text(), U"  a {\n\tb");
+    EXPECT_EQ(editor->indentOf(0), 0);
+    EXPECT_EQ(editor->indentOf(1), 0);
+    std::optional<std::u32string> state;
+    EXPECT_FALSE(editor->private_indentline(0, true, state));
+    EXPECT_TRUE(editor->private_indentline(5, true, state)); // no such line
+}
+
+TEST_F(CodeEditorIndent, TheReplaceFlagSaysWhetherLeadingBlanksAreIndentationOrText)
+{
+    for (const bool replace : {true, false}) {
+        load(U"{\n  x");
+        std::optional<std::u32string> state;
+        editor->private_indentline(0, true, state);
+        EXPECT_TRUE(editor->private_indentline(1, replace, state));
+        EXPECT_EQ(editor->Text(), replace ? U"{\n\tx" : U"{\n\t  x");
+        EXPECT_EQ(state, std::optional<std::u32string>(U""));
+    }
+}
+
+TEST_F(CodeEditorIndent, ReturnIndentsTheNewLineFromTheLineItWasTypedIn)
+{
+    // As the key handling does: the line ending typed, then the new caret line re-indented.
+    const struct {
+        const char* what;
+        std::u32string text;
+        int caret;
+        std::u32string expected;
+    } cases[] = {
+        {"in a block's body", U"f {\n\tx", 6, U"f {\n\tx\n\t"},
+        {"after a block header", U"f {\n}", 3, U"f {\n\t\n}"},
+        {"before the rest of the line", U"f {\n\tx y", 6, U"f {\n\tx\n\t y"},
+        {"after a continued line", U"f {\n\tx _", 8, U"f {\n\tx _\n\t\t"},
+    };
+    for (const auto& c : cases) {
+        load(c.text);
+        editor->ReindentText();
+        ASSERT_EQ(editor->Text(), c.text) << c.what;
+        editor->Insert(c.caret, U"\r");
+        editor->reindentCaretLine();
+        EXPECT_EQ(TextConvert::toUtf8(editor->Text()), TextConvert::toUtf8(c.expected)) << c.what;
+    }
+}
+
+TEST_F(CodeEditorIndent, ReturnAfterAHeaderTypedSinceTheLastReindentationIndentsTheBody)
+{
+    load(U"\tx");
+    editor->ReindentText(); // "x" on its own: no indentation
+    editor->Insert(1, U" {");
+    editor->Insert(3, U"\r");
+    editor->reindentCaretLine();
+    EXPECT_EQ(editor->Text(), U"x {\r\t"); // a text without line endings ends its lines with CR
+}
+
+TEST_F(CodeEditorIndent, AKeyTypedOnAnIndentedBlockEndKeepsItAtItsOpenersLevel)
+{
+    load(U"{\n\t{\n\t\tx\n\t}\n}");
+    editor->ReindentText();
+    ASSERT_TRUE(editor->private_lines()->getLine(3)->isBlockEnd);
+    editor->Insert(11, U"!");
+    ASSERT_EQ(editor->CaretLine(), 3);
+    editor->reindentCaretLine();
+    EXPECT_EQ(editor->Text(), U"{\n\t{\n\t\tx\n\t}!\n}");
+
+    // A block end typed deeper than its opener goes back to it.
+    editor->Insert(9, U"\t\t");
+    editor->reindentCaretLine();
+    EXPECT_EQ(editor->Text(), U"{\n\t{\n\t\tx\n\t}!\n}");
+}
+
+TEST_F(CodeEditorIndent, APaintReindentsTheLinesAwaitingItAndStopsWhereNothingChanges)
+{
+    editor->resize(300, 200);
+    load(U"a\nb\n}\nc\nfar");
+    editor->setKeepEntireTextIndented(true);
+    ASSERT_EQ(editor->Text(), U"a\nb\n}\nc\nfar");
+    // A line made wrong without marking it: only a change that spreads down to it would mend it.
+    editor->internalReplace(8, 0, U"\t\t");
+    editor->Insert(1, U" {");
+    editor->grab();
+    EXPECT_EQ(editor->Text(), U"a {\n\tb\n}\nc\n\t\tfar");
+    EXPECT_EQ(editor->private_lines()->FirstLineForIndentation(), editor->LineCount());
+    EXPECT_EQ(editor->private_lines()->LastLineForIndentation(), -1);
+}
+
+TEST_F(CodeEditorIndent, APaintIndentsVisuallyWithoutTouchingTheText)
+{
+    editor->resize(300, 200);
+    load(U"f\nx\ny");
+    editor->setIndentVisually(true);
+    editor->setKeepEntireTextIndented(true);
+    editor->Insert(1, U" {");
+    editor->Insert(3, U"\r");
+    editor->grab();
+    EXPECT_EQ(editor->Text(), U"f {\n\nx\ny");
+    EXPECT_EQ(editor->indentOf(1), editor->IndentPixels);
+    EXPECT_EQ(editor->indentOf(2), editor->IndentPixels);
+    EXPECT_EQ(editor->indentOf(3), editor->IndentPixels);
+}
+
+TEST_F(CodeEditorIndent, APaintLeavesTheTextAloneWhileItIsNotKeptIndented)
+{
+    editor->resize(300, 200);
+    load(U"a\nb");
+    editor->Insert(1, U" {");
+    editor->grab();
+    EXPECT_EQ(editor->Text(), U"a {\nb");
+}
+
+TEST(CodeEditorIndentText, IndentationIsTabsAndPastedLinesLoseTheirLeadingBlanks)
+{
+    MessageCenter::resetForTests();
+    {
+        IndentingEditor editor;
+        editor.setTabWidth(8);
+        EXPECT_EQ(editor.indentStr(0), U"");
+        EXPECT_EQ(editor.indentStr(-2), U"");
+        EXPECT_EQ(editor.indentStr(1), U"\t");
+        EXPECT_EQ(editor.indentStr(3), U"\t\t\t");
+        EXPECT_EQ(editor.indentStr(300), std::u32string(256, U'\t'));
+    }
+    MessageCenter::resetForTests();
+
+    EXPECT_EQ(IndentingEditor::LTrimLines(U"a\r  b c\n\td\r\n"), U"a\nb c\nd\n");
+    EXPECT_EQ(IndentingEditor::LTrimLines(U"a\r  b c\n\td"), U"a\nb c\nd");
+    EXPECT_EQ(IndentingEditor::LTrimLines(U" \t\n\r\n  x"), U"\n\nx");
+    EXPECT_EQ(IndentingEditor::LTrimLines(U""), U"");
+}
