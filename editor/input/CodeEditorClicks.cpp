@@ -77,8 +77,9 @@ void CodeEditor::handleDoubleClick()
     const int caret = CaretPos();
     const std::shared_ptr<GapBuffer> storage = TextStorage();
     std::u32string ch = storage->getCharAt(caret);
-    // A click at the end of a word takes the word.
-    if (IsWhitespace(ch))
+    // A click at the end of a word takes the word, also at the end of the text, where there is no
+    // character.
+    if (ch.empty() || IsWhitespace(ch))
         ch = storage->getCharAt(std::max(caret - 1, 0));
 
     int offset = 0;

@@ -12,9 +12,15 @@
 #include <QMimeData>
 
 namespace {
+// Text proper: QMimeData::hasText also answers true for a list of files, which the window takes.
+bool hasPlainText(const QMimeData& data)
+{
+    return data.hasFormat(QStringLiteral("text/plain"));
+}
+
 bool carriesWhatTheControlTakes(const QMimeData* data)
 {
-    return data && (data->hasText() || data->hasFormat(QString::fromLatin1(CodeEditor::objectIdMimeType)));
+    return data && (hasPlainText(*data) || data->hasFormat(QString::fromLatin1(CodeEditor::objectIdMimeType)));
 }
 
 // The source keeps its text: a move within the control is done by the drop itself.
@@ -56,7 +62,7 @@ void CodeEditor::dragMoveEvent(QDragMoveEvent* event)
 void CodeEditor::dropEvent(QDropEvent* event)
 {
     const QMimeData* const data = event->mimeData();
-    if (!data || !data->hasText()) {
+    if (!data || !hasPlainText(*data)) {
         event->ignore();
         return;
     }
@@ -85,7 +91,7 @@ bool CodeEditor::Event_DragOver(int x, int y)
 
 void CodeEditor::Event_DropObject(const QMimeData& item)
 {
-    if (!item.hasText())
+    if (!hasPlainText(item))
         return;
     const std::u32string text = TextConvert::toU32(item.text());
     // Both halves of a move are one undo group.

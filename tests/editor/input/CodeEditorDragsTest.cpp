@@ -1,0 +1,254 @@
+#include "MouseFixture.h"
+
+#include "platform/PixelFont.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QMimeData>
+
+#include <functional>
+
+namespace {
+class CodeEditorDragsTest : public MouseFixture {
+protected:
+    // What a drag passing over the control to a point and dropped there sends it; answers
+    // whether the control took the drop.
+    bool dropAt(QPoint point, const QMimeData& data)
+    {
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.get(), &over);
+        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.get(), &drop);
+        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    }
+
+    // Selects a range, presses inside it and drags the mouse away: the control runs the drag
+    // through runDrag, which the test may use to drop somewhere.
+    void dragSelection(int offset, int length, const std::function<void(QDrag&)>& runDrag)
+    {
+        editor->changeSelection(offset, length, false);
+        TextDrag::setRunner([&](QDrag& drag) {
+            ++drags;
+            runDrag(drag);
+            return Qt::CopyAction;
+        });
+        const QPoint from = at(0, offset + length / 2);
+        press(from);
+        drag(from + QPoint(0, 6));
+    }
+
+    static std::unique_ptr<QMimeData> text(const char* value)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QString::fromUtf8(value));
+        return data;
+    }
+
+    int undoSteps()
+    {
+        int steps = 0;
+        for (; editor->CanUndo(); ++steps)
+            editor->Undo();
+        return steps;
+    }
+
+    int drags = 0;
+};
+
+const std::u32string moveText = U"0123456789abcdefghij0123456789";
+} // namespace
+
+TEST_F(CodeEditorDragsTest, DraggingOverTheGutterSelectsWholeLinesAndOverTheTextCharacters)
+{
+    load(numberedLines(30));
+    press(inGutter(6));
+    drag(inGutter(3));
+    EXPECT_EQ(selected(), "\"line 3\\nline 4\\nline 5\\nline 6\"") << "up to the pressed line, its delimiter excluded";
+    drag(inGutter(8));
+    EXPECT_EQ(selected(), "\"line 6\\nline 7\\nline 8\"");
+    drag(at(4, 2));
+    EXPECT_EQ(selected(), "\"ne 4\\nline 5\\n\"") << "from the caret, left at the pressed line's start";
+    release(at(4, 2));
+}
+
+TEST_F(CodeEditorDragsTest, ADragBeginsFourPixelsFromThePress)
+{
+    load(moveText);
+    for (const auto& [shift, begins] : {std::pair{QPoint(3, 3), false}, {QPoint(4, 0), true}, {QPoint(0, -4), true}}) {
+        SCOPED_TRACE(testing::Message() << shift.x() << "," << shift.y());
+        drags = 0;
+        editor->changeSelection(10, 5, false);
+        TextDrag::setRunner([&](QDrag&) {
+            ++drags;
+            return Qt::IgnoreAction;
+        });
+        press(at(0, 12));
+        drag(at(0, 12) + shift);
+        EXPECT_EQ(drags, begins ? 1 : 0);
+        release(at(0, 12) + shift);
+    }
+}
+
+TEST_F(CodeEditorDragsTest, BelowOrAboveTheControlTheViewScrollsByWholeRowsAtMostEveryFiveTicks)
+{
+    load(numberedLines(60));
+    const int row = editor->TextHeight();
+    const int below = editor->height() + row * 5 / 2;
+    press(at(1, 2));
+    const int lastRowShown = editor->ScrollPosition() + editor->height() / row;
+
+    drag({50, below});
+    EXPECT_EQ(editor->ScrollPosition(), 2) << "two and a half rows below: two rows";
+    EXPECT_EQ(editor->SelStart(), editor->CaretPos());
+    EXPECT_GT(editor->LineNumAtCharPos(editor->SelStart() + editor->SelLength()), lastRowShown)
+        << "the selection reaches the line under the mouse, below the view";
+
+    const struct {
+        const char* what;
+        int ticks;
+        int y;
+        int scroll;
+    } steps[] = {
+        {"at once again: no step", 0, below + 1, 2},
+        {"five ticks later: still none", 5, below, 2},
+        {"six ticks later: two more rows", 1, below + 1, 4},
+        {"half a row below: none", 10, editor->height() + row / 2, 4},
+        {"two and a half rows above: back two", 10, -row * 5 / 2, 2},
+        {"inside: none", 10, 30, 2},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        now += s.ticks;
+        drag({50, s.y});
+        EXPECT_EQ(editor->ScrollPosition(), s.scroll);
+    }
+    release({50, 30});
+}
+
+TEST_F(CodeEditorDragsTest, LeftOverTheGutterOrRightOfTheControlTheViewScrollsOnEveryDragEvent)
+{
+    load(U"short\n" + std::u32string(200, U'x'));
+    editor->changeScrollValues(100, 0);
+    press(at(1, 20));
+    const int gutter = editor->LineNumOffset();
+    const int y = at(1, 0).y();
+    drag({gutter - 10, y});
+    EXPECT_EQ(editor->ScrollPositionX(), 90);
+    drag({gutter - 10, y + 1});
+    EXPECT_EQ(editor->ScrollPositionX(), 80) << "no time limit";
+    for (int i = 0; i < 10; ++i)
+        drag({0, y + i % 2});
+    EXPECT_EQ(editor->ScrollPositionX(), 0) << "down to the left end";
+    drag({editor->width() + 30, y});
+    EXPECT_EQ(editor->ScrollPositionX(), 30);
+    release({editor->width() + 30, y});
+}
+
+TEST_F(CodeEditorDragsTest, TextDraggedWithinTheControlMovesAsOneUndoStep)
+{
+    const struct {
+        int dropColumn;
+        std::u32string text;
+        int selStart;
+    } cases[] = {
+        {20, U"0123456789fghijabcde0123456789", 15},
+        {3, U"012abcde3456789fghij0123456789", 3},
+        {10, moveText, 10},
+        {12, moveText, 10},
+        {15, moveText, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropColumn);
+        load(moveText);
+        const QPoint target = at(0, c.dropColumn);
+        dragSelection(10, 5, [&](QDrag& drag) {
+            EXPECT_EQ(drag.mimeData()->text(), QStringLiteral("abcde"));
+            EXPECT_EQ(ViewEditor::DragSource, editor.get());
+            dropAt(target, *drag.mimeData());
+        });
+        EXPECT_EQ(drags, 1);
+        EXPECT_EQ(editor->Text(), c.text);
+        EXPECT_EQ(editor->SelStart(), c.selStart);
+        EXPECT_EQ(editor->SelLength(), 5);
+        EXPECT_EQ(undoSteps(), c.text == moveText ? 0 : 1);
+        EXPECT_EQ(editor->Text(), moveText);
+        drags = 0;
+    }
+}
+
+TEST_F(CodeEditorDragsTest, ADragThatEndsLeavesNoDragUnderWay)
+{
+    // Qt sends no release after its drag: the drag's end must clear what the release would.
+    load(moveText);
+    dragSelection(10, 5, [](QDrag&) {});
+    EXPECT_EQ(ViewEditor::DragSource, nullptr);
+    EXPECT_FALSE(editor->DragTextSelection.has_value());
+    EXPECT_FALSE(mouse->DragTextOnDrag);
+
+    // So a later drop from elsewhere inserts its text and takes nothing from the old range.
+    EXPECT_TRUE(dropAt(at(0, 25), *text("XY")));
+    EXPECT_EQ(editor->Text(), U"0123456789abcdefghij01234XY56789");
+    EXPECT_EQ(selected(), "\"XY\"");
+}
+
+TEST_F(CodeEditorDragsTest, TheDragPictureShowsTheSelectionNoWiderThanTheControlCentredUnderTheMouse)
+{
+    load(U"abc " + std::u32string(250, U'w'));
+    const QFontMetrics metrics(PixelFont::make(editor->TextFont(), editor->TextSize()));
+
+    editor->changeSelection(0, 3, false);
+    const QImage small = mouse->SelectedTextDragImage();
+    EXPECT_EQ(small.width(), metrics.horizontalAdvance(QStringLiteral("abc  ")));
+    EXPECT_LT(small.height(), 2 * metrics.height()) << "one line";
+
+    editor->changeSelection(4, 250, false);
+    const QImage wide = mouse->SelectedTextDragImage();
+    EXPECT_EQ(wide.width(), editor->width());
+    EXPECT_GE(wide.height(), 2 * metrics.height()) << "wrapped at the control's width";
+
+    dragSelection(0, 3, [&](QDrag& drag) {
+        EXPECT_EQ(drag.pixmap().size(), small.size());
+        EXPECT_EQ(drag.hotSpot(), QPoint(small.width() / 2, small.height() / 2));
+    });
+    EXPECT_EQ(drags, 1);
+}
+
+TEST_F(CodeEditorDragsTest, ADropFromElsewhereCopiesItsTextAndOnlyTextIsTaken)
+{
+    load(moveText);
+    EXPECT_TRUE(dropAt(at(0, 7), *text("XY")));
+    EXPECT_EQ(editor->Text(), U"0123456XY789abcdefghij0123456789");
+    EXPECT_EQ(selected(), "\"XY\"");
+    EXPECT_EQ(ViewEditor::DragSource, nullptr);
+    EXPECT_EQ(undoSteps(), 1);
+
+    QMimeData objectOnly;
+    objectOnly.setData(QString::fromLatin1(CodeEditor::objectIdMimeType), "42");
+    EXPECT_FALSE(dropAt(at(0, 7), objectOnly)) << "welcome over the control, but nothing is dropped";
+    EXPECT_EQ(editor->Text(), moveText);
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/program.bas"))});
+    QDragEnterEvent enter(at(0, 7), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "files are the window's";
+}
+
+TEST_F(CodeEditorDragsTest, LoseFocusEndsTheUndoGroupAndTellsTheOwner)
+{
+    load(moveText);
+    editor->Event_GotFocus();
+    editor->CurrentEventID = 12;
+    log.clear();
+    editor->loseFocus();
+    EXPECT_EQ(editor->CurrentEventID, 0);
+    EXPECT_FALSE(editor->hasFocus);
+    EXPECT_EQ(log.entries, std::vector<std::string>{"LostFocus"});
+}
