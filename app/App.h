@@ -66,7 +66,7 @@ public:
     // Opens a file as a document: into win while its text is empty, else into a new window. An
     // empty file asks the open dialog (cancel: nothing). A file given here that a window already
     // shows only beeps. An unreadable file is named in a message with the reason. Always true.
-    bool DoFileOpen(EditorWin* win, const QString& file);
+    bool DoFileOpen(EditorWin* win, QString file);
     // Hands out the next untitled number, counting from 1.
     int GetWindowCount();
     // A new untitled window, "Quorvel 001.BAS" and on, with its Window-menu entry; true.

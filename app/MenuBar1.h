@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMenuBar>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -10,7 +11,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QWidget;
 
 // The program's one set of menus: File, Edit, Foldings, Window and Help, built once in code and

@@ -1,7 +1,23 @@
-#include <cstdio>
+#include "app/Startup.h"
+#include "platform/GuardedApplication.h"
 
-int main()
+#include <cstdio>
+#include <exception>
+
+// The program: the documents named on the command line open in windows of their own (none: one
+// untitled window); it ends when the last window closes. A failure that escapes start-up is
+// written to standard error and ends the process with code 1.
+int main(int argc, char** argv)
 {
-    std::puts("Quorvel: the libraries, tests and benchmarks are built; the editor's windows are not part of this build yet.");
-    return 0;
+    GuardedApplication application(argc, argv);
+    try {
+        Startup startup;
+        startup.Launch(Startup::DocumentsOf(QCoreApplication::arguments()));
+        return QApplication::exec();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Quorvel could not start: %s\n", failure.what());
+    } catch (...) {
+        std::fprintf(stderr, "Quorvel could not start: a failure of unknown kind\n");
+    }
+    return 1;
 }

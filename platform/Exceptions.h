@@ -1,12 +1,24 @@
 #pragma once
 
+#include "platform/CallStack.h"
+
 #include <stdexcept>
 #include <string>
 
-// The one family of failures the system raises. Expected failures return results instead.
+// The one family of failures the system raises. Expected failures return results instead. Each
+// keeps the call stack of the place that made it, for the failure report.
 class QuorvelException : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit QuorvelException(const std::string& message)
+        : std::runtime_error(message), mStack(CallStack::capture())
+    {
+    }
+    explicit QuorvelException(const char* message) : QuorvelException(std::string(message)) {}
+
+    const CallStack& Stack() const { return mStack; }
+
+private:
+    CallStack mStack;
 };
 
 class NilObjectException : public QuorvelException {

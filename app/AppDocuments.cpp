@@ -1,0 +1,194 @@
+// Files becoming document windows, untitled windows, and the Window menu that lists them.
+#include "app/App.h"
+
+#include "app/FileTypes1.h"
+#include "app/MenuBar1.h"
+#include "app/WindowMenuItem.h"
+#include "docwindow/EditorWin.h"
+#include "editor/view/CodeEditor.h"
+#include "platform/Beep.h"
+#include "platform/CoopThread.h"
+#include "platform/Exceptions.h"
+#include "platform/OpenFileDialog.h"
+#include "platform/SimpleMessageBox.h"
+#include "platform/TextConvert.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStringDecoder>
+#include <QSysInfo>
+
+namespace {
+constexpr int untitledDigits = 3;
+
+// An encoding without a stated byte order, as the bytes have it.
+QStringConverter::Encoding withByteOrder(QStringConverter::Encoding encoding, bool swapped)
+{
+    const bool bigEndianHost = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+    const bool bigEndian = bigEndianHost != swapped;
+    if (encoding == QStringConverter::Utf16)
+        return bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
+    if (encoding == QStringConverter::Utf32)
+        return bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE;
+    return encoding;
+}
+
+// The document text of a file's bytes, decoded as their encoding was guessed; bytes of no
+// recognised encoding are Latin-1, one character each, so nothing is lost.
+std::u32string decodeDocument(const QByteArray& bytes)
+{
+    bool swapped = false;
+    const QStringConverter::Encoding guess = withByteOrder(EditorWin::GuessEncoding(bytes, swapped), swapped);
+    switch (guess) {
+    case QStringConverter::Utf8: {
+        std::u32string text(static_cast<std::size_t>(bytes.size()), U'\0');
+        text.resize(TextConvert::decodeUtf8(std::string_view(bytes.constData(), bytes.size()), text.data()));
+        return text;
+    }
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16BE:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32BE:
+    case QStringConverter::Utf32LE: {
+        QStringDecoder decoder(guess);
+        return TextConvert::toU32(decoder.decode(bytes));
+    }
+    default:
+        return std::u32string(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              reinterpret_cast<const unsigned char*>(bytes.constData()) + bytes.size());
+    }
+}
+
+// One file seen through different paths (links, "..") is the same file.
+QString identityOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QMenu& windowMenu()
+{
+    QMenu* const menu = MenuBar1::WindowMenu();
+    if (!menu)
+        throw NilObjectException("The Window menu is missing");
+    return *menu;
+}
+
+WindowMenuItem* entryOf(QMenu& menu, const QWidget* window)
+{
+    const QList<QAction*> entries = menu.actions();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            CoopThread::yield();
+        auto* const entry = qobject_cast<WindowMenuItem*>(entries.at(i));
+        if (entry && entry->IsWindow(window))
+            return entry;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool App::DoFileOpen(EditorWin* win, QString file)
+{
+    if (!file.isEmpty()) {
+        if (SameThisWindow(file)) {
+            Beep::beep();
+            return true;
+        }
+    } else {
+        file = OpenFileDialog::choose(win, FileTypes1::OpenNameFilters());
+        if (file.isEmpty())
+            return true;
+    }
+
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly)) {
+        SimpleMessageBox::show(QStringLiteral("The file \u201C%1\u201D could not be opened: %2.")
+                                   .arg(QFileInfo(file).fileName(), stream.errorString()));
+        return true;
+    }
+    const QByteArray bytes = stream.readAll();
+    stream.close();
+    std::u32string text = decodeDocument(bytes);
+
+    const QString name = QFileInfo(file).fileName();
+    EditorWin* window = win;
+    if (!window || !window->TestField() || window->TestField()->TextLength() > 0) {
+        window = new EditorWin;
+        addWindowMenuEntry(window, name);
+    }
+    CodeEditor* const control = window->TestField();
+    if (!control)
+        throw NilObjectException("The document window has no editor control");
+    control->setText(text);
+    text = std::u32string();
+    window->mSavedData = control->Text();
+    window->setTitle(name);
+    window->mFile = QFileInfo(file).absoluteFilePath();
+    BringToFront(window);
+    return true;
+}
+
+int App::GetWindowCount()
+{
+    return ++mWindowCounter;
+}
+
+QString App::UntitledTitle(int number)
+{
+    return QStringLiteral("Quorvel %1.BAS").arg(number, untitledDigits, 10, QLatin1Char('0'));
+}
+
+bool App::CreateNewWindow()
+{
+    auto* const window = new EditorWin;
+    window->setTitle(UntitledTitle(GetWindowCount()));
+    addWindowMenuEntry(window, window->Title());
+    BringToFront(window);
+    return true;
+}
+
+void App::addWindowMenuEntry(QWidget* window, const QString& text)
+{
+    QMenu& menu = windowMenu();
+    auto* const entry = new WindowMenuItem(window, &menu);
+    entry->setText(text);
+    menu.addAction(entry);
+    // A window that goes without closing takes its entry along.
+    connect(window, &QObject::destroyed, entry, &QObject::deleteLater);
+}
+
+void App::CloseThisWindow(QWidget* window)
+{
+    QMenu& menu = windowMenu();
+    WindowMenuItem* const entry = entryOf(menu, window);
+    if (!entry)
+        return;
+    menu.removeAction(entry);
+    entry->deleteLater();
+    // The window's own close comes here too; Qt ignores a close of a window that is closing.
+    window->close();
+}
+
+void App::TitleThisWindow(QWidget* window, const QString& title)
+{
+    if (WindowMenuItem* const entry = entryOf(windowMenu(), window))
+        entry->setText(title);
+}
+
+bool App::SameThisWindow(const QString& file)
+{
+    const QString wanted = identityOf(file);
+    const QList<EditorWin*> documents = EditorWindows();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (i > 0)
+            CoopThread::yield();
+        const EditorWin* const document = documents.at(i);
+        if (!document->mFile.isEmpty() && identityOf(document->mFile) == wanted)
+            return true;
+    }
+    return false;
+}

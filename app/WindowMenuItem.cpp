@@ -1,0 +1,30 @@
+#include "app/WindowMenuItem.h"
+
+#include "app/App.h"
+#include "platform/ReportGuard.h"
+
+#include <QWidget>
+
+WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent) : QAction(parent), mWindow(window)
+{
+    connect(this, &QAction::triggered, this, ReportGuard::wrap([this] { Event_Action(); }));
+}
+
+bool WindowMenuItem::IsWindow(const QWidget* window) const
+{
+    return window && mWindow.data() == window;
+}
+
+bool WindowMenuItem::Event_Action()
+{
+    if (!mWindow)
+        return false;
+    if (App::exists()) {
+        App::instance().BringToFront(mWindow);
+    } else {
+        mWindow->show();
+        mWindow->raise();
+        mWindow->activateWindow();
+    }
+    return false;
+}
