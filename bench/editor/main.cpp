@@ -7,6 +7,7 @@
 // unfolds a 10,000-line program. Prints one figure per line; asserts nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
+#include "DragCase.h"
 #include "HighlightingCase.h"
 
 #include "editor/view/CodeEditor.h"
@@ -238,6 +239,8 @@ int main(int argc, char** argv)
     } else {
         std::printf("no syntax definition at \"%s\": highlighting not timed\n", qPrintable(definitionPath));
     }
+
+    benchmarkDragSelection(program);
 
     figure("peak memory", peakResidentMiB(), "MiB");
     return 0;

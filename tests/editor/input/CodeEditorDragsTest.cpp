@@ -16,16 +16,17 @@ class CodeEditorDragsTest : public MouseFixture {
 protected:
     // What a drag passing over the control to a point and dropped there sends it; answers
     // whether the control took the drop.
-    bool dropAt(QPoint point, const QMimeData& data)
+    bool dropAt(QPoint point, const QMimeData& data) { return dropAt(*editor, point, data); }
+    static bool dropAt(QWidget& target, QPoint point, const QMimeData& data)
     {
         QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor.get(), &enter);
+        QApplication::sendEvent(&target, &enter);
         if (!enter.isAccepted())
             return false;
         QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor.get(), &over);
+        QApplication::sendEvent(&target, &over);
         QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor.get(), &drop);
+        QApplication::sendEvent(&target, &drop);
         return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
     }
 
@@ -181,6 +182,28 @@ TEST_F(CodeEditorDragsTest, TextDraggedWithinTheControlMovesAsOneUndoStep)
         EXPECT_EQ(editor->Text(), moveText);
         drags = 0;
     }
+}
+
+TEST_F(CodeEditorDragsTest, TextDroppedOnAnotherControlIsCopiedThere)
+{
+    load(moveText);
+    MouseEditor other;
+    other.events.Open = editor->events.Open;
+    other.resize(Width, Height);
+    other.show();
+    other.setText(U"other text");
+    other.grab();
+    int x = 0;
+    int y = 0;
+    other.XYAtCharPos(6, x, y);
+    dragSelection(10, 5, [&](QDrag& drag) {
+        EXPECT_TRUE(dropAt(other, {x + 1, y - other.TextHeight() / 2}, *drag.mimeData()));
+        EXPECT_EQ(ViewEditor::DragSource, nullptr) << "cleared by the drop at once";
+    });
+    EXPECT_EQ(other.Text(), U"other abcdetext");
+    EXPECT_EQ(EventLog::show(other.SelText()), "\"abcde\"");
+    EXPECT_EQ(editor->Text(), moveText) << "the source keeps its text";
+    EXPECT_FALSE(editor->DragTextSelection.has_value());
 }
 
 TEST_F(CodeEditorDragsTest, ADragThatEndsLeavesNoDragUnderWay)
