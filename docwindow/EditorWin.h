@@ -27,6 +27,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -265,10 +266,6 @@ public:
     // The keywords completion offers, one blank between words (EditorWinKeywords.cpp).
     static const std::u32string& keywordList();
 
-    // Tests replace the help window's search (by default the help window shows with the word in
-    // its search field); an empty function restores it.
-    static void setHelpSearchSeam(std::function<void(const QString& word)> seam);
-
     // The window's modified mark.
     void SetWindowModified(bool modified);
 
@@ -292,6 +289,12 @@ private:
     void applyLocks(const QSize& contentSize);
     // Places the editor and its bars inside the splitter's upper pane.
     void layoutEditorPane();
+    // Drags of files over the editor and Return in the go-to-line field (EditorWin.cpp).
+    bool filterEvent(QObject* watched, QEvent* event);
+    bool dropFilter(QObject* watched, QEvent* event);
+    bool keyFilter(QObject* watched, QEvent* event);
+    // The local files a drag carries; none for a drag without file URLs.
+    static std::vector<QString> localFiles(const QMimeData* data);
 
     // A control's design rectangle and the content edges it is locked to.
     struct Placement {

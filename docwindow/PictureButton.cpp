@@ -1,5 +1,7 @@
 #include "docwindow/PictureButton.h"
 
+#include "platform/ReportGuard.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,6 +32,6 @@ void PictureButton::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    MouseDown(*this, at.x(), at.y());
+    ReportGuard::run([&] { MouseDown(*this, at.x(), at.y()); });
     event->accept();
 }

@@ -1,0 +1,117 @@
+// The find bar: the document is searched for the field's text, literally and ignoring letter
+// case, 250 ms after the field last changed; the matches go into the result list one per 5 ms
+// tick, so a long list never holds up the window. Each search takes one copy of the text, which
+// every step of its walk shares; the rows' line texts are read from the control as it is then.
+#include "docwindow/EditorWin.h"
+
+#include "editor/view/CodeEditor.h"
+#include "platform/RegexMatch.h"
+#include "platform/RegexSearch.h"
+#include "platform/TextConvert.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// Where the result's offset is kept: column 0, this role.
+constexpr int offsetRole = Qt::UserRole;
+
+// The line's text as a row shows it: without its line end.
+QString shownLine(std::u32string text)
+{
+    while (!text.empty() && (text.back() == U'\n' || text.back() == U'\r'))
+        text.pop_back();
+    return TextConvert::toQString(text);
+}
+} // namespace
+
+std::u32string EditorWin::literalPattern(const std::u32string& text)
+{
+    // The backslash first, so that the backslashes added for the others stay single.
+    static const std::u32string specials = U"\\()[]{}?*+|^$.";
+    std::u32string pattern = text;
+    for (const char32_t special : specials) {
+        std::u32string escaped;
+        escaped.reserve(pattern.size());
+        for (const char32_t c : pattern) {
+            if (c == special)
+                escaped += U'\\';
+            escaped += c;
+        }
+        pattern = std::move(escaped);
+    }
+    return pattern;
+}
+
+void EditorWin::FindTF_TextChange()
+{
+    mControls.FindingTimer->stop();
+    mControls.mlb->clear();
+    if (mControls.FindTF->text().isEmpty())
+        mControls.FindTimer->stop();
+    else
+        mControls.FindTimer->start();
+}
+
+void EditorWin::FindTimer_Action()
+{
+    const std::u32string term = TextConvert::toU32(mControls.FindTF->text());
+    if (term.empty())
+        return;
+    mControls.FindingTimer->stop();
+    mFindText = std::make_shared<const std::u32string>(mControls.TestField->Text());
+    mScanner = std::make_unique<RegexSearch>(literalPattern(term));
+    mScanner->setCaseSensitive(false);
+    const std::optional<RegexMatch> first = mScanner->search(mFindText, 0);
+    mMatch = first ? std::make_unique<RegexMatch>(*first) : nullptr;
+    mControls.FindingTimer->start();
+}
+
+void EditorWin::FindingTimer_Action()
+{
+    if (!mScanner)
+        return;
+    if (mMatch) {
+        CodeEditor* const field = mControls.TestField;
+        const int p = mMatch->start();
+        const int line = field->LineNumAtCharPos(p);
+        const int start = field->CharPosAtLineNum(line);
+        int next = field->CharPosAtLineNum(line + 1);
+        // The last line runs to the end of the text.
+        if (next < 0)
+            next = field->TextLength();
+        auto* row = new QTreeWidgetItem(mControls.mlb);
+        row->setText(0, QStringLiteral(" %1 : %2").arg(line + 1).arg(p - start + 1));
+        row->setText(1, shownLine(field->Text(start, std::max(0, next - start))));
+        row->setData(0, offsetRole, p);
+        const int index = mControls.mlb->indexOfTopLevelItem(row);
+        if (index % 2 == 0)
+            for (int column = 0; column < 2; ++column)
+                row->setBackground(column, toQColor(evenResultRowColor));
+    }
+    const std::optional<RegexMatch> next = mScanner->search();
+    mMatch = next ? std::make_unique<RegexMatch>(*next) : nullptr;
+    if (mMatch)
+        mControls.FindingTimer->start();
+}
+
+void EditorWin::mlb_Change()
+{
+    const QList<QTreeWidgetItem*> selected = mControls.mlb->selectedItems();
+    if (selected.isEmpty())
+        return;
+    CodeEditor* const field = mControls.TestField;
+    const int p = selected.first()->data(0, offsetRole).toInt();
+    const int line = field->LineNumAtCharPos(p);
+    field->setScrollPosition(line - 5);
+    field->setSelStart(p);
+    field->setSelLength(static_cast<int>(TextConvert::toU32(mControls.FindTF->text()).size()));
+    DoNaviSet(line, -1, QString());
+}
+
+bool EditorWin::FindEraseBtn_MouseDown(int, int)
+{
+    mControls.FindTF->setText(QString());
+    return false;
+}

@@ -1,0 +1,53 @@
+// The toolbar's two handlers: finding the buttons the enabling pass keeps up to date, and the
+// command of a clicked button, dispatched by the item's name.
+#include "docwindow/EditorWin.h"
+
+#include "app/App.h"
+#include "docwindow/TestToolbar.h"
+#include "editor/view/CodeEditor.h"
+#include "help/HelpWin.h"
+#include "platform/CaseFold.h"
+#include "platform/TextConvert.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+void EditorWin::testTool_Open()
+{
+    for (QAction* item : mControls.testTool->actions()) {
+        const QString name = item->objectName();
+        if (CaseFold::equals(name, QStringLiteral("saveTool")))
+            mToolSaveBtn = item;
+        else if (CaseFold::equals(name, QStringLiteral("UndoTool")))
+            mToolUndoBtn = item;
+        else if (CaseFold::equals(name, QStringLiteral("RedoTool")))
+            mToolRedoBtn = item;
+    }
+}
+
+void EditorWin::testTool_Action(QAction* item)
+{
+    if (!item)
+        return;
+    const QString name = item->objectName();
+    auto is = [&name](const char* command) { return CaseFold::equals(name, QString::fromLatin1(command)); };
+    CodeEditor* const field = mControls.TestField;
+    if (is("NewTool")) {
+        App::instance().CreateNewWindow();
+    } else if (is("OpenTool")) {
+        App::instance().DoFileOpen(this, QString());
+    } else if (is("SaveTool")) {
+        DoFileSave(mFile);
+    } else if (is("UndoTool")) {
+        field->Undo();
+    } else if (is("RedoTool")) {
+        field->Redo();
+    } else if (is("HelpTool")) {
+        HelpWin* const help = HelpWin::Instance();
+        const std::u32string selected = field->SelText();
+        if (help && !selected.empty())
+            help->ftf()->setText(TextConvert::toQString(selected));
+    }
+    // "FindTool" and "SettingTool" open the find and preferences windows, which are still to come.
+    field->Redraw(false);
+}
