@@ -73,14 +73,20 @@ void CodeEditor::HandleTextDrag(int, int)
     DragTextSelection = DataRange(SelStart(), SelLength());
     const QImage picture = SelectedTextDragImage();
     // Qt may schedule the drag's deletion when it ends; deleting it first cancels that.
-    const auto drag = std::make_unique<QDrag>(this);
+    auto drag = std::make_unique<QDrag>(this);
     auto data = std::make_unique<QMimeData>();
     data->setText(TextConvert::toQString(SelText()));
     drag->setMimeData(data.release());
     drag->setPixmap(QPixmap::fromImage(picture));
     drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));
     DragSource = this;
+    const QPointer<CodeEditor> alive(this);
     TextDrag::exec(*drag);
+    if (!alive) {
+        // The control went, and its drag with it, while the drag ran.
+        static_cast<void>(drag.release());
+        return;
+    }
     // Qt sends the press no release after a drag: what the release would end ends here, or the
     // drag stays under way and every control paints a drop point in place of its caret.
     mousePressTaken = false;
