@@ -9,6 +9,7 @@
 // Usage: bench_editor [line count]   (default 1,000,000)
 #include "DragCase.h"
 #include "HighlightingCase.h"
+#include "KeysCase.h"
 
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
@@ -236,8 +237,10 @@ int main(int argc, char** argv)
     if (definition->LoadFromXml(definitionPath)) {
         benchmarkHighlighting(program, definition);
         benchmarkFolding(generateProgram(FoldingLines), definition);
+        benchmarkKeys(program, definition);
     } else {
         std::printf("no syntax definition at \"%s\": highlighting not timed\n", qPrintable(definitionPath));
+        benchmarkKeys(program, nullptr);
     }
 
     benchmarkDragSelection(program);

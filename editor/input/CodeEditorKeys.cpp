@@ -99,7 +99,14 @@ bool CodeEditor::HandleKeyDown(const std::u32string& key)
         ScrollEnd();
         break;
     default:
-        // Completion would be offered the key here first; until it exists every key goes on.
+        // The owner may make the key start completion instead, refused keys included.
+        if (EnableAutocomplete && events.ShouldTriggerAutocomplete) {
+            const bool hasOptions = fetchAutocompleteOptions();
+            if (raiseEvent(events.ShouldTriggerAutocomplete, key, hasOptions)) {
+                AutocompleteManual();
+                break;
+            }
+        }
         if (command || ModifierKeys::ControlKey() || code == KeyText::functionKey || code == KeyText::escape) {
             setIgnoreRepaint(false);
             return false;

@@ -1,5 +1,6 @@
 #include "KeyFixture.h"
 
+#include "editor/input/AutocompleteOptions.h"
 #include "highlight/HighlightContext.h"
 #include "platform/Beep.h"
 #include "textmodel/GapBuffer.h"
@@ -279,4 +280,34 @@ TEST_F(CodeEditorKeysTest, ReturnIndentsTheNewLineInTheSameUndoStep)
         EXPECT_EQ(editor->Text(), U"{\nx\n}") << c.what;
         ASSERT_TRUE(waitForHighlighting());
     }
+}
+
+TEST_F(CodeEditorKeysTest, AKeyTheOwnerMakesATriggerCompletesInsteadOfBeingTyped)
+{
+    editor->EnableAutocomplete = true;
+    editor->events.AutocompleteOptionsForPrefix = [](CodeEditor&, const std::u32string&) {
+        auto options = std::make_shared<AutocompleteOptions>();
+        options->Options = {U"Print"};
+        options->LongestCommonPrefix = U"Print";
+        return options;
+    };
+    load(U"");
+    type("Pri");
+    // Unbound, Tab is a character like any other.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editor->Text(), U"Pri\t");
+
+    std::vector<std::pair<std::u32string, bool>> asked;
+    editor->events.ShouldTriggerAutocomplete = [&](CodeEditor&, const std::u32string& k, bool hasOptions) {
+        asked.emplace_back(k, hasOptions);
+        return k == U"\t" && hasOptions;
+    };
+    load(U"");
+    type("Pri");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editor->Text(), U"Print");
+    // Asked before the refusal too.
+    send(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(asked.back(), (std::pair<std::u32string, bool>{U"a", true}));
+    EXPECT_EQ(editor->Text(), U"Print");
 }
