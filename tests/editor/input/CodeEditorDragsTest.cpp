@@ -188,7 +188,6 @@ TEST_F(CodeEditorDragsTest, TextDroppedOnAnotherControlIsCopiedThere)
 {
     load(moveText);
     MouseEditor other;
-    other.events.Open = editor->events.Open;
     other.resize(Width, Height);
     other.show();
     other.setText(U"other text");

@@ -1,5 +1,6 @@
 #include "MouseFixture.h"
 
+#include "platform/Beep.h"
 #include "platform/PopupMenu.h"
 #include "textmodel/TextLine.h"
 
@@ -277,4 +278,25 @@ TEST_F(CodeEditorMouseTest, QtsDoubleClickEventIsAPressAndIsPassedToTheOwner)
     EXPECT_EQ(editor->CaretPos(), editor->CharPosAtLineNum(1) + 4);
     EXPECT_EQ(editor->CurrentEventID, 0);
     EXPECT_EQ(doubleClicks, std::vector<QPoint>{at(1, 4)});
+}
+
+TEST_F(CodeEditorMouseTest, PressesOnAControlWithoutLinesChangeNothing)
+{
+    MouseEditor empty;
+    empty.resize(Width, Height);
+    empty.show();
+    empty.setDisplayLineNumbers(true);
+    ASSERT_EQ(empty.LineCount(), 0);
+    const int beeps = Beep::count();
+    for (const QPoint point : {QPoint(2, 5), QPoint(Width / 2, 5)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(empty.mapToGlobal(point)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&empty, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(empty.mapToGlobal(point)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&empty, &release);
+    }
+    EXPECT_EQ(empty.CaretPos(), 0);
+    EXPECT_EQ(empty.SelLength(), 0);
+    EXPECT_EQ(Beep::count(), beeps + 1) << "the gutter's line does not exist";
 }
