@@ -12,11 +12,36 @@
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
 constexpr int kHighlighterPriority = 10;
 constexpr Color kPlainTextColor = 0x000000;
+
+// The share of lines and time one carry takes before it leaves the rest to the work list. Without
+// it a context opened at the top of a million-line text coloured the whole text in one step: no
+// yield for the main thread on the highlighter's side, and on the main thread (the caret line) a
+// keystroke that took seconds.
+class CarryBudget {
+public:
+    // Counts one more line of the carry; answers whether the carry may take it.
+    bool takeLine()
+    {
+        ++mLines;
+        if (mLines > LineHighlighter::CarryLineLimit)
+            return false;
+        if (mLines <= LineHighlighter::CarryLinesBeforeClock)
+            return true;
+        return std::chrono::duration<double, std::milli>(Clock::now() - mStart).count() <
+               LineHighlighter::CarryMilliseconds;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point mStart = Clock::now();
+    int mLines = 0;
+};
 }
 
 LineHighlighter::LineHighlighter(HighlighterOwner& owner, std::shared_ptr<const HighlightDefinition> definition,
@@ -159,12 +184,19 @@ void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine
 void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                                            std::shared_ptr<HighlightContext> open, bool endChanged)
 {
+    CarryBudget budget;
     int i = lineIndex;
     for (;;) {
         ++i;
         const std::shared_ptr<TextLine> line = lines.getLine(i);
         if (!line)
             break;
+        // Highlighted again from the work list, the line starts in the context its upper
+        // neighbour now ends in and carries it on.
+        if (!budget.takeLine()) {
+            leaveToWorkList(control, i);
+            return;
+        }
         if (endChanged || line->Context != open) {
             const std::shared_ptr<HighlightContext> stored = line->Context;
             open = highlightFrom(*line, open);
@@ -189,16 +221,23 @@ void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lin
                                      const std::shared_ptr<HighlightContext>& closed)
 {
     std::shared_ptr<HighlightContext> open;
+    CarryBudget budget;
     int i = lineIndex + 1;
     for (std::shared_ptr<TextLine> line = lines.getLine(i); line && line->Context == closed;
          line = lines.getLine(++i)) {
+        if (!budget.takeLine())
+            break;
         open = highlightFrom(*line, open);
         LineHighlighted(i);
     }
-    if (lines.getLine(i)) {
-        changedLines->AddRange(i, 1);
-        control.InvalidateLine(i);
-    }
+    if (lines.getLine(i))
+        leaveToWorkList(control, i);
+}
+
+void LineHighlighter::leaveToWorkList(HighlighterOwner& control, int lineIndex)
+{
+    changedLines->AddRange(lineIndex, 1);
+    control.InvalidateLine(lineIndex);
 }
 
 void LineHighlighter::DoneWithScreenLines()

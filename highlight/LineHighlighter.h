@@ -37,6 +37,13 @@ public:
     // The editor replaces it while the thread is stopped.
     std::shared_ptr<const HighlightDefinition> definition;
 
+    // A context opened or closed above many lines is carried down at most this many lines in one
+    // step, fewer once the step has taken CarryMilliseconds (counted from CarryLinesBeforeClock
+    // lines on); the line where it stopped goes to the work list, which carries it on from there.
+    static constexpr int CarryLineLimit = 1024;
+    static constexpr int CarryLinesBeforeClock = 32;
+    static constexpr double CarryMilliseconds = 2.0;
+
 protected:
     void run() override;
 
@@ -55,6 +62,7 @@ private:
                               std::shared_ptr<HighlightContext> open, bool endChanged);
     void carryCloseDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                         const std::shared_ptr<HighlightContext>& closed);
+    void leaveToWorkList(HighlighterOwner& control, int lineIndex);
 
     void DoneWithScreenLines();
     void HighlightingDone();

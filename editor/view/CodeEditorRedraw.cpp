@@ -7,11 +7,21 @@
 #include "platform/MainThread.h"
 #include "textmodel/LineManager.h"
 
+namespace {
+// Past this many marked lines a mark stands for every line. The highlighter marks each line it
+// colours, a whole text of them between two paints on a large document; the paint that emptied
+// such a set stalled the window for tens of milliseconds, and redraws all it shows anyway.
+constexpr std::size_t markedLinesLimit = 1024;
+}
+
 void CodeEditor::InvalidateLine(int lineIndex)
 {
+    std::set<int>& marks = invalidLines();
+    if (lineIndex >= 0 && marks.size() >= markedLinesLimit)
+        lineIndex = -1;
     if (lineIndex < 0)
         fullRefresh = true;
-    invalidLines().insert(lineIndex);
+    marks.insert(lineIndex);
 }
 
 void CodeEditor::InvalidateAllLines()

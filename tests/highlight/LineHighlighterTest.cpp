@@ -570,3 +570,31 @@ TEST_F(LineHighlighterAfterEditTest, EditsWhileLinesArePendingLeaveTheColouringO
             loadAndHighlight(randomText(30));
     }
 }
+
+// A comment opened and closed again at the top of a long text: each step carries it down at most
+// its share of lines and leaves the next line to the work list, and the run that takes the list
+// up ends where a highlighting from the top does.
+TEST_F(LineHighlighterAfterEditTest, AContextOpenedOrClosedAboveALongTextIsCarriedDownInShares)
+{
+    const int lineCount = 3 * LineHighlighter::CarryLineLimit;
+    std::u32string start = U"a";
+    for (int i = 1; i < lineCount; ++i)
+        start += U"\nb";
+    loadAndHighlight(start);
+
+    for (const TextEdit& e : {TextEdit{1, 0, U" /*"}, TextEdit{1, 3, U""}}) {
+        editor->edit(e.offset, e.removed, e.inserted);
+        editor->modifiedLines()->Clear();
+        editor->clearRecords();
+
+        // As the control does for the caret line, on this thread.
+        highlighter().HighlightLine(0);
+        ASSERT_FALSE(editor->trace.empty());
+        EXPECT_LE(editor->trace.size(), std::size_t{LineHighlighter::CarryLineLimit + 1}) << e.inserted.size();
+        EXPECT_THAT(editor->pendingLines(), ElementsAreArray(Indexes{editor->trace.back() + 1}));
+
+        editor->Highlight();
+        ASSERT_TRUE(waitForDone());
+        EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax)) << e.inserted.size();
+    }
+}

@@ -70,6 +70,22 @@ TEST_F(CodeEditorRedrawTest, APaintEmptiesTheMarksUnlessItHasNoSize)
     EXPECT_EQ(editor->invalidLines(), std::set<int>{4}); // kept for the next paint
 }
 
+// The highlighter marks every line it colours, a whole large text of them between two paints.
+TEST_F(CodeEditorRedrawTest, MarksForFarMoreLinesThanAPaintShowsStandForEveryLine)
+{
+    load(numberedLines(30));
+    grab();
+    constexpr int marked = 100000;
+    for (int i = 0; i < marked; ++i)
+        editor->InvalidateLine(i);
+    EXPECT_TRUE(editor->fullRefresh);
+    EXPECT_TRUE(editor->invalidLines().contains(-1));
+    EXPECT_LT(editor->invalidLines().size(), std::size_t{marked / 10}) << "the set stays small for the paint to empty";
+    grab();
+    EXPECT_TRUE(editor->invalidLines().empty());
+    EXPECT_FALSE(editor->fullRefresh);
+}
+
 TEST_F(CodeEditorRedrawTest, TheBlinkRepaintsOnlyWhileTheCaretLineIsInView)
 {
     load(numberedLines(100));
