@@ -7,6 +7,7 @@
 #include "platform/Beep.h"
 #include "platform/KeyText.h"
 #include "platform/ModifierKeys.h"
+#include "platform/ReportGuard.h"
 #include "platform/Ticks.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
@@ -34,10 +35,10 @@ void CodeEditor::keyPressEvent(QKeyEvent* event)
 {
     const std::u32string key = KeyText::fromEvent(*event);
     const ModifierKeys::Scope held(event->modifiers());
-    if (!key.empty() && Event_KeyDown(key))
-        event->accept();
-    else
-        event->ignore();
+    const bool taken = ReportGuard::run([&] { return !key.empty() && Event_KeyDown(key); }, false);
+    // Every way through the key ends with repaints on; a failure half-way must not leave them off.
+    setIgnoreRepaint(false);
+    event->setAccepted(taken);
 }
 
 bool CodeEditor::Event_KeyDown(const std::u32string& key)
@@ -225,13 +226,13 @@ void CodeEditor::DeleteChars(bool forward)
 void CodeEditor::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    Event_GotFocus();
+    ReportGuard::run([this] { Event_GotFocus(); });
 }
 
 void CodeEditor::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    Event_LostFocus();
+    ReportGuard::run([this] { Event_LostFocus(); });
 }
 
 void CodeEditor::Event_GotFocus()

@@ -5,6 +5,7 @@
 #include "editor/input/EditMenuItems.h"
 #include "platform/CaseFold.h"
 #include "platform/PopupMenu.h"
+#include "platform/ReportGuard.h"
 
 #include <QAction>
 #include <QMenu>
@@ -62,7 +63,7 @@ void CodeEditor::addEditItemCopy(QMenu& menu, const QString& name)
     copy->setObjectName(name);
     copy->setShortcut(item->shortcut());
     copy->setEnabled(item->isEnabled());
-    connect(copy, &QAction::triggered, this, [this, name] { EditMenuItemAction(name); });
+    connect(copy, &QAction::triggered, this, ReportGuard::wrap([this, name] { EditMenuItemAction(name); }));
 }
 
 bool CodeEditor::EditMenuItemAction(const QString& name)

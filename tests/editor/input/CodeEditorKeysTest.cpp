@@ -3,6 +3,7 @@
 #include "editor/input/AutocompleteOptions.h"
 #include "highlight/HighlightContext.h"
 #include "platform/Beep.h"
+#include "platform/ReportGuard.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/TextLine.h"
 
@@ -310,4 +311,22 @@ TEST_F(CodeEditorKeysTest, AKeyTheOwnerMakesATriggerCompletesInsteadOfBeingTyped
     send(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     EXPECT_EQ(asked.back(), (std::pair<std::u32string, bool>{U"a", true}));
     EXPECT_EQ(editor->Text(), U"Print");
+}
+
+TEST_F(CodeEditorKeysTest, AFailureWhileHandlingAKeyIsReportedAndLeavesRepaintsOn)
+{
+    load(U"text");
+    std::vector<std::string> reported;
+    ReportGuard::setReporter([&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            reported.emplace_back(e.what());
+        }
+    });
+    editor->events.TextChanged = [](CodeEditor&) { throw std::runtime_error("owner failed"); };
+    EXPECT_FALSE(send(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    ReportGuard::setReporter({});
+    EXPECT_EQ(reported, std::vector<std::string>{"owner failed"});
+    EXPECT_FALSE(editor->IgnoreRepaint());
 }
