@@ -1,6 +1,7 @@
 #include "KeyFixture.h"
 
 #include "editor/input/AutocompleteOptions.h"
+#include "editor/view/CaretBlinker.h"
 #include "highlight/HighlightContext.h"
 #include "platform/Beep.h"
 #include "platform/ReportGuard.h"
@@ -9,6 +10,7 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -329,4 +331,22 @@ TEST_F(CodeEditorKeysTest, AFailureWhileHandlingAKeyIsReportedAndLeavesRepaintsO
     ReportGuard::setReporter({});
     EXPECT_EQ(reported, std::vector<std::string>{"owner failed"});
     EXPECT_FALSE(editor->IgnoreRepaint());
+}
+
+TEST_F(CodeEditorKeysTest, TheFocusBlinksTheCaretOnlyWithoutASelection)
+{
+    load(U"abc");
+    EventLog log;
+    log.bindTo(*editor);
+    editor->changeSelection(0, 2, false);
+    editor->Event_GotFocus();
+    EXPECT_FALSE(editor->caretBlinker->isActive());
+    editor->Event_LostFocus();
+    editor->changeSelection(1, 0, false);
+    editor->Event_GotFocus();
+    EXPECT_TRUE(editor->caretBlinker->isActive());
+    editor->Event_LostFocus();
+    EXPECT_FALSE(editor->caretBlinker->isActive());
+    EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "GotFocus"), 2);
+    EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "LostFocus"), 2);
 }
