@@ -67,6 +67,10 @@ TEST_F(CodeEditorCaretMovesTest, ArrowsWithShiftOptionAndCommandMoveTheCaretAndT
          {{Qt::Key_Left, shift}}, "5+2@6"},
         {"Shift-Right with the caret inside the selection shrinks its start", &sideways, 5, 3, 6,
          {{Qt::Key_Right, shift}}, "6+2@6"},
+        {"Shift-Right with the caret at the selection's start grows its end", &sideways, 5, 3, 5,
+         {{Qt::Key_Right, shift}}, "5+4@5"},
+        {"Shift-Left with the caret at the selection's end grows its start", &sideways, 5, 3, 8,
+         {{Qt::Key_Left, shift}}, "4+4@8"},
         {"Command-Shift-Right: from the anchor to the end of the line's text", &sideways, 17, 0, 17,
          {{Qt::Key_Right, command | shift}}, "17+5@17"},
         {"Command-Shift-Left: from the line's start to the anchor", &sideways, 20, 0, 20,
@@ -80,6 +84,9 @@ TEST_F(CodeEditorCaretMovesTest, ArrowsWithShiftOptionAndCommandMoveTheCaretAndT
         {"Down through a short line comes back to the column", &columns, 6, 0, 6,
          {{Qt::Key_Down}, {Qt::Key_Down}}, "18+0@18"},
         {"Down onto a tab: the offset nearest the column", &columns, 16, 0, 16, {{Qt::Key_Down}}, "22+0@22"},
+        {"Left sets the column that vertical moves aim at", &columns, 6, 0, 6,
+         {{Qt::Key_Left}, {Qt::Key_Down}, {Qt::Key_Down}}, "17+0@17"},
+        {"so does Right", &columns, 6, 0, 6, {{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Down}}, "19+0@19"},
         {"Shift-Down: from the anchor to the line below", &columns, 1, 0, 1, {{Qt::Key_Down, shift}}, "1+9@1"},
         {"Shift-Up then Shift-Down: back to the caret", &columns, 13, 0, 13,
          {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "13+0@13"},
@@ -131,6 +138,9 @@ TEST_F(CodeEditorCaretMovesTest, PagesAndFarMovesGoByTheView)
     EXPECT_EQ(selection(), "0+0@0");
 
     select(editor->CharPosAtLineNum(50), 0, editor->CharPosAtLineNum(50));
+    pressPainted(Qt::Key_Up, option);
+    EXPECT_EQ(editor->CaretLine(), 50 - page);
+    pressPainted(Qt::Key_Down, option);
     pressPainted(Qt::Key_Down, option);
     EXPECT_EQ(editor->CaretLine(), 50 + page);
     // The target line is the second-to-last line shown.
