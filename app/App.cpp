@@ -177,7 +177,9 @@ void App::BringToFront(QWidget* window)
     if (!window)
         return;
     window->show();
-    window->raise();
+    // Without a window manager the stacking is ours to set; an offscreen screen has none.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
     window->activateWindow();
     noteActivated(window);
 }

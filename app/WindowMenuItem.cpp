@@ -19,12 +19,7 @@ bool WindowMenuItem::Event_Action()
 {
     if (!mWindow)
         return false;
-    if (App::exists()) {
+    if (App::exists())
         App::instance().BringToFront(mWindow);
-    } else {
-        mWindow->show();
-        mWindow->raise();
-        mWindow->activateWindow();
-    }
     return false;
 }

@@ -1,0 +1,150 @@
+// Files becoming document windows: the dialog, a file already open, the empty caller reused, the
+// decoding of the bytes, and the Window menu's entries.
+
+#include "AppFixture.h"
+
+#include "platform/Beep.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class AppDocumentsTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(app().Event_Open());
+    }
+};
+
+TEST_F(AppDocumentsTest, TheDialogOpensAnyFileAndItsCancelChangesNothing)
+{
+    dialogAnswer.clear();
+    EXPECT_TRUE(app()._FileOpenFile_Action());
+    EXPECT_TRUE(App::EditorWindows().isEmpty());
+
+    dialogAnswer = file(QStringLiteral("notes.data"), "Dim a\n");
+    EXPECT_TRUE(app()._FileOpenFile_Action());
+    EXPECT_EQ(documentTitles(), QStringList{"notes.data"});
+    EXPECT_EQ(windowMenuTexts(), QStringList{"notes.data"});
+}
+
+TEST_F(AppDocumentsTest, AFileAlreadyOpenOnlyBeepsWhenHandedOverButOpensAgainFromTheDialog)
+{
+    const QString path = file(QStringLiteral("a.bas"), "Print 1\n");
+    ASSERT_TRUE(QFile::link(path, files.filePath(QStringLiteral("link.bas"))));
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("sub")));
+    app().Event_OpenDocument(path);
+    ASSERT_EQ(App::EditorWindows().size(), 1);
+
+    const int beeps = Beep::count();
+    app().Event_OpenDocument(path);
+    app().Event_OpenDocument(files.filePath(QStringLiteral("link.bas")));
+    app().Event_OpenDocument(files.filePath(QStringLiteral("sub/../a.bas")));
+    EXPECT_EQ(Beep::count(), beeps + 3);
+    EXPECT_EQ(App::EditorWindows().size(), 1);
+
+    // Letter case makes another file here: the file system tells them apart.
+    app().Event_OpenDocument(file(QStringLiteral("A.bas"), "Print 2\n"));
+    EXPECT_EQ(App::EditorWindows().size(), 2);
+
+    dialogAnswer = path;
+    app()._FileOpenFile_Action();
+    EXPECT_EQ(documentTitles(), (QStringList{"A.bas", "a.bas", "a.bas"}));
+    EXPECT_EQ(Beep::count(), beeps + 3);
+}
+
+TEST_F(AppDocumentsTest, AnEmptyCallerTakesTheFileAndKeepsItsEntryAFullOneGetsANewWindow)
+{
+    app().CreateNewWindow();
+    EditorWin* const untitled = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    ASSERT_TRUE(untitled);
+
+    app().DoFileOpen(untitled, file(QStringLiteral("first.bas"), "Sub A\n"));
+    EXPECT_EQ(App::EditorWindows().size(), 1);
+    EXPECT_EQ(untitled->Title(), "first.bas");
+    EXPECT_EQ(untitled->mFile, files.filePath(QStringLiteral("first.bas")));
+    EXPECT_EQ(windowMenuTexts(), QStringList{"Quorvel 001.BAS"});
+
+    app().DoFileOpen(untitled, file(QStringLiteral("second.bas"), "Sub B\n"));
+    EXPECT_EQ(documentTitles(), (QStringList{"first.bas", "second.bas"}));
+    EXPECT_EQ(windowMenuTexts(), (QStringList{"Quorvel 001.BAS", "second.bas"}));
+    EXPECT_EQ(textOf(untitled), U"Sub A\n");
+}
+
+TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::u32string text;
+    } cases[]{
+        {"empty", "", U""},
+        {"CR+LF kept", "If a Then\r\n\tPrint a\r\nEnd If\r\n", U"If a Then\r\n\tPrint a\r\nEnd If\r\n"},
+        {"UTF-8", "Print \"\xC3\xA9\xE2\x82\xAC\"\n", U"Print \"\u00E9\u20AC\"\n"},
+        {"not UTF-8: Latin-1, nothing lost", "Print \"\xE9\xFF\"\n", U"Print \"\u00E9\u00FF\"\n"},
+        {"UTF-8 byte order mark dropped", "\xEF\xBB\xBFx\n", U"x\n"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("doc%1.bas").arg(++number);
+        app().Event_OpenDocument(file(name, c.bytes));
+        EditorWin* const window = windowTitled(name);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(textOf(window), c.text);
+        EXPECT_EQ(window->mSavedData, textOf(window));
+        EXPECT_FALSE(window->TextDiffersFromSaved());
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_FALSE(window->TestField()->CanUndo());
+    }
+}
+
+TEST_F(AppDocumentsTest, EntriesFollowTheirWindowsThroughRetitlingAndClosing)
+{
+    app().CreateNewWindow();
+    app().CreateNewWindow();
+    EditorWin* const first = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    EditorWin* const second = windowTitled(QStringLiteral("Quorvel 002.BAS"));
+    ASSERT_TRUE(first && second);
+
+    // Two windows of one title keep an entry each, each for its own window.
+    app().TitleThisWindow(second, QStringLiteral("Quorvel 001.BAS"));
+    EXPECT_EQ(windowMenuTexts(), (QStringList{"Quorvel 001.BAS", "Quorvel 001.BAS"}));
+    ASSERT_TRUE(entryOf(first) && entryOf(second));
+    EXPECT_NE(entryOf(first), entryOf(second));
+
+    app().CloseThisWindow(first);
+    settle();
+    EXPECT_EQ(App::EditorWindows(), QList<EditorWin*>{second});
+    EXPECT_EQ(windowMenuTexts(), QStringList{"Quorvel 001.BAS"});
+
+    // A window without an entry is neither closed nor retitled.
+    EditorWin stray;
+    stray.show();
+    app().CloseThisWindow(&stray);
+    app().TitleThisWindow(&stray, QStringLiteral("x"));
+    EXPECT_TRUE(stray.isVisible());
+    EXPECT_EQ(windowMenuTexts(), QStringList{"Quorvel 001.BAS"});
+}
+
+TEST_F(AppDocumentsTest, ChoosingAnEntryBringsItsWindowToTheFront)
+{
+    app().CreateNewWindow();
+    app().CreateNewWindow();
+    app().CreateNewWindow();
+    settle();
+    EditorWin* const back = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    EditorWin* const middle = windowTitled(QStringLiteral("Quorvel 002.BAS"));
+    EditorWin* const front = windowTitled(QStringLiteral("Quorvel 003.BAS"));
+    ASSERT_EQ(app().WindowsFrontToBack(), (QList<QWidget*>{front, middle, back}));
+
+    entryOf(back)->trigger();
+    settle();
+    EXPECT_EQ(app().WindowsFrontToBack(), (QList<QWidget*>{back, front, middle}));
+    EXPECT_EQ(app().FrontmostEditorWin(), back);
+}
+
+} // namespace

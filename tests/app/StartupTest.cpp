@@ -1,0 +1,141 @@
+// Start-up with the documents of a command line, the numbering of untitled windows, a start whose
+// syntax definition cannot be loaded, and quitting.
+
+#include "AppFixture.h"
+
+#include "platform/Beep.h"
+
+#include <QDir>
+
+namespace {
+
+using StartupTest = AppFixture;
+
+TEST_F(StartupTest, LaunchDocumentsGiveTheirWindowsAndAtLeastOneWindowAlways)
+{
+    enum Kind { File, Folder, Missing };
+    struct Document {
+        const char* name;
+        Kind kind;
+    };
+    const struct {
+        const char* what;
+        std::vector<Document> documents;
+        QStringList titles;
+        int messages;
+    } cases[]{
+        {"no documents", {}, {"Quorvel 001.BAS"}, 0},
+        {"two files", {{"a.bas", File}, {"b.txt", File}}, {"a.bas", "b.txt"}, 0},
+        {"only a folder", {{"folder", Folder}}, {"Quorvel 001.BAS"}, 0},
+        {"a folder and a file", {{"folder", Folder}, {"a.bas", File}}, {"a.bas"}, 0},
+        {"only an unreadable file", {{"gone.bas", Missing}}, {"Quorvel 001.BAS"}, 1},
+        {"one file twice", {{"a.bas", File}, {"a.bas", File}}, {"a.bas"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        messages.clear();
+        QStringList arguments;
+        for (const Document& d : c.documents) {
+            const QString path = files.filePath(QString::fromLatin1(d.name));
+            if (d.kind == File && !QFileInfo::exists(path))
+                file(QString::fromLatin1(d.name), "Print 1\n");
+            if (d.kind == Folder)
+                QDir().mkpath(path);
+            arguments << path;
+        }
+        const int beeps = Beep::count();
+        ASSERT_TRUE(startup->Launch(arguments));
+        EXPECT_EQ(documentTitles(), c.titles);
+        QStringList entries = windowMenuTexts();
+        entries.sort();
+        EXPECT_EQ(entries, c.titles);
+        EXPECT_EQ(messages.size(), c.messages);
+        const bool twice = c.documents.size() == 2 && c.documents[0].name == c.documents[1].name;
+        EXPECT_EQ(Beep::count(), beeps + (twice ? 1 : 0));
+    }
+}
+
+TEST_F(StartupTest, AnUnreadableDocumentIsNamedWithTheReason)
+{
+    ASSERT_TRUE(startup->Launch({files.filePath(QStringLiteral("gone.bas"))}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("gone.bas"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("No such file"), Qt::CaseInsensitive))
+        << messages.first().toStdString();
+}
+
+TEST_F(StartupTest, UntitledNumbersOnlyGrowAndLaunchFilesTakeNone)
+{
+    ASSERT_TRUE(startup->Launch({file(QStringLiteral("a.bas"), "x\n")}));
+    EXPECT_EQ(documentTitles(), QStringList{"a.bas"});
+
+    app()._FileNewWIndow_Action();
+    app()._FileNewWIndow_Action();
+    app()._FileNewWIndow_Action();
+    EXPECT_EQ(documentTitles(), (QStringList{"Quorvel 001.BAS", "Quorvel 002.BAS", "Quorvel 003.BAS", "a.bas"}));
+
+    EditorWin* const second = windowTitled(QStringLiteral("Quorvel 002.BAS"));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->close());
+    settle();
+    app()._FileNewWIndow_Action();
+    EXPECT_EQ(documentTitles(), (QStringList{"Quorvel 001.BAS", "Quorvel 003.BAS", "Quorvel 004.BAS", "a.bas"}));
+    EXPECT_EQ(windowMenuTexts(), (QStringList{"a.bas", "Quorvel 001.BAS", "Quorvel 003.BAS", "Quorvel 004.BAS"}));
+}
+
+TEST_F(StartupTest, TheThousandthUntitledWindowHasFourDigits)
+{
+    for (int i = 1; i < 1000; ++i)
+        app().GetWindowCount();
+    app().CreateNewWindow();
+    EXPECT_EQ(documentTitles(), QStringList{"Quorvel 1000.BAS"});
+    EXPECT_EQ(App::UntitledTitle(42), "Quorvel 042.BAS");
+}
+
+TEST_F(StartupTest, ADefinitionThatCannotBeLoadedEndsTheStartWithCodeZeroAndNoWindow)
+{
+    write(definitionFile(), "<notADefinition/>");
+    EXPECT_FALSE(startup->Launch({}));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(messages, QStringList{"Error define loading..."});
+    EXPECT_TRUE(App::EditorWindows().isEmpty());
+    EXPECT_TRUE(windowMenuTexts().isEmpty());
+}
+
+TEST_F(StartupTest, QuitClosesEveryWindowAndEndsWithCodeZero)
+{
+    ASSERT_TRUE(startup->Launch({}));
+    app().CreateNewWindow();
+    EXPECT_TRUE(app().Quit());
+    settle();
+    EXPECT_TRUE(App::EditorWindows().isEmpty());
+    EXPECT_TRUE(windowMenuTexts().isEmpty());
+    EXPECT_EQ(exitCode, 0);
+    // With nothing open, the application's close has no entry to find.
+    app().Event_Close();
+    EXPECT_TRUE(windowMenuTexts().isEmpty());
+}
+
+TEST_F(StartupTest, QuitGoesFrontToBackAndStopsAtTheFirstRefusal)
+{
+    ASSERT_TRUE(startup->Launch({}));
+    app().CreateNewWindow();
+    app().CreateNewWindow();
+    settle();
+    EditorWin* const back = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    EditorWin* const middle = windowTitled(QStringLiteral("Quorvel 002.BAS"));
+    EditorWin* const front = windowTitled(QStringLiteral("Quorvel 003.BAS"));
+    ASSERT_TRUE(back && middle && front);
+    ASSERT_EQ(app().FrontmostWindow(), front);
+    // A changed document refuses to close while its question cannot be answered.
+    middle->TestField()->setText(U"changed");
+
+    EXPECT_FALSE(app().Quit());
+    settle();
+    EXPECT_EQ(documentTitles(), (QStringList{"Quorvel 001.BAS", "Quorvel 002.BAS"}));
+    EXPECT_FALSE(exitCode.has_value());
+}
+
+} // namespace
