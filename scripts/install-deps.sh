@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libgl-dev libpcre2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
+  # The end-to-end test runs the program on a virtual X display and types into it.
+  xvfb xauth xdotool
 )
 
 missing=()
