@@ -1,0 +1,260 @@
+// Opens a generated 50 MB vuveZIZED program the way the program does (App::DoFileOpen into a
+// shown document window) and times the road: guessing and decoding the bytes, the whole open,
+// the control's first paint and the end of its highlighting. Then searches the find bar for a
+// common word and walks its result list row by row to the end (or to a time budget), giving the
+// per-row times at the start and at the end of the walk. Prints one figure per line and the peak
+// memory; asserts nothing.
+//
+// Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
+//        (defaults 50, 600, 60)
+#include "app/App.h"
+#include "app/Startup.h"
+#include "docwindow/EditorWin.h"
+#include "editor/view/CodeEditor.h"
+#include "platform/GuardedApplication.h"
+#include "platform/TextConvert.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The word the find bar looks for: on every third line of the program.
+const QString commonWord = QStringLiteral("Print");
+// Rows at each end of the walk whose times are compared.
+constexpr std::size_t walkSample = 1000;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void figure(const char* name, double value, const char* unit)
+{
+    std::printf("%-44s %12.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+double peakResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kiB = 0;
+            status >> kiB;
+            return kiB / 1024;
+        }
+    }
+    return 0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// A program of numbered subs with comments (one non-ASCII letter each, so the bytes are UTF-8),
+// strings, calls and keywords, until it has the given size.
+QByteArray generateProgram(qsizetype bytes)
+{
+    static const char* const block[] = {
+        "! Teil %d des erzeugten Programms, gr\xC3\xB6\xC3\x9F" "er als n\xC3\xB6tig",
+        "Sub Draw%d(x As Integer, y As Integer)",
+        "\tDim r As Single, label$ As String",
+        "\tr = SQR(x * x + y * y) / 2.5E1",
+        "\tIf r > 10 Then",
+        "\t\tGraphics.drawLine(x, y, x + 40, y + %d)",
+        "\tElse",
+        "\t\tPrint \"small radius: \"; r; \" at step %d\"",
+        "\tEnd If",
+        "End Sub",
+        "",
+    };
+    QByteArray text;
+    text.reserve(bytes + 256);
+    for (int part = 0; text.size() < bytes; ++part) {
+        for (const char* pattern : block) {
+            char line[256];
+            std::snprintf(line, sizeof line, pattern, part);
+            text += line;
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+// Notes the first paint the control gets.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Waits in a real event loop, which gives the highlighter the baton while the loop blocks.
+bool waitUntil(const std::function<bool()>& done, double seconds)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    deadline.start(static_cast<int>(seconds * 1000));
+    loop.exec();
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const double highlightSeconds = argc > 2 ? std::atof(argv[2]) : 600;
+    const double walkSeconds = argc > 3 ? std::atof(argv[3]) : 60;
+
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuardedApplication application(argc, argv);
+    Startup startup;
+    if (!startup.app().Event_Open()) {
+        std::fprintf(stderr, "the syntax definition could not be loaded\n");
+        return 1;
+    }
+
+    const QByteArray bytes = generateProgram(qsizetype(megabytes) * 1024 * 1024);
+    const QString path = home.filePath(QStringLiteral("program.bas"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "the program could not be written\n");
+            return 1;
+        }
+    }
+    figure("program size", double(bytes.size()) / (1024 * 1024), "MiB");
+
+    // The guess and the decoding alone, as the open does them.
+    Clock::time_point start = Clock::now();
+    bool swapped = false;
+    const QStringConverter::Encoding guess = EditorWin::GuessEncoding(bytes, swapped);
+    figure("guess the encoding", millisecondsSince(start), "ms");
+    start = Clock::now();
+    {
+        std::u32string text(static_cast<std::size_t>(bytes.size()), U'\0');
+        text.resize(TextConvert::decodeUtf8(std::string_view(bytes.constData(), bytes.size()), text.data()));
+        figure("decode UTF-8", millisecondsSince(start), "ms");
+        figure("characters", double(text.size()), "");
+    }
+    if (guess != QStringConverter::Utf8)
+        std::printf("note: the guess was not UTF-8\n");
+
+    // The whole open: read, guess, decode, the new window, the control's text, the saved copy.
+    App& app = startup.app();
+    start = Clock::now();
+    app.DoFileOpen(nullptr, path);
+    const double openMs = millisecondsSince(start);
+    figure("App::DoFileOpen", openMs, "ms");
+    EditorWin* const window = app.FrontmostEditorWin();
+    if (!window) {
+        std::fprintf(stderr, "no window was opened\n");
+        return 1;
+    }
+    CodeEditor* const control = window->TestField();
+    figure("lines", control->LineCount(), "");
+
+    bool highlighted = false;
+    Clock::time_point highlightedAt;
+    auto windowsHandler = control->events.HighlightingComplete;
+    control->events.HighlightingComplete = [&](CodeEditor& editor) {
+        if (!highlighted)
+            highlightedAt = Clock::now();
+        highlighted = true;
+        if (windowsHandler)
+            windowsHandler(editor);
+    };
+
+    PaintWatch watch;
+    control->installEventFilter(&watch);
+    const Clock::time_point shown = Clock::now();
+    if (waitUntil([&] { return watch.painted; }, 60)) {
+        QCoreApplication::processEvents();
+        figure("first paint after the open", millisecondsSince(shown), "ms");
+    } else {
+        std::printf("first paint: none within 60 s\n");
+    }
+    if (waitUntil([&] { return highlighted; }, highlightSeconds))
+        figure("HighlightingComplete after the open", std::chrono::duration<double, std::milli>(highlightedAt - shown).count(),
+               "ms");
+    else
+        std::printf("HighlightingComplete: not within %.0f s\n", highlightSeconds);
+    figure("peak memory after the open", peakResidentMiB(), "MiB");
+
+    // The find bar: the search (one copy of the text, the first match), then the walk, one row
+    // per step, without the 5 ms pauses between steps.
+    window->FindTF()->setText(commonWord);
+    window->FindTimer()->stop();
+    start = Clock::now();
+    window->FindTimer_Action();
+    figure("find bar: search and first match", millisecondsSince(start), "ms");
+    std::vector<double> rows;
+    const Clock::time_point walkStart = Clock::now();
+    bool complete = false;
+    while (millisecondsSince(walkStart) < walkSeconds * 1000) {
+        window->FindingTimer()->stop();
+        const Clock::time_point step = Clock::now();
+        window->FindingTimer_Action();
+        rows.push_back(millisecondsSince(step));
+        if (!window->FindingTimer()->isActive()) {
+            complete = true;
+            break;
+        }
+    }
+    window->FindingTimer()->stop();
+    figure("find bar: rows listed", double(window->mlb()->topLevelItemCount()), "");
+    std::printf("find bar: the walk %s\n", complete ? "reached the end" : "stopped at the time budget");
+    figure("find bar: walk", millisecondsSince(walkStart), "ms");
+    figure("find bar: per row p50", percentile(rows, 0.5), "ms");
+    figure("find bar: per row max", rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end()), "ms");
+    const std::size_t sample = std::min(walkSample, rows.size());
+    figure("find bar: per row p50, first rows", percentile({rows.begin(), rows.begin() + long(sample)}, 0.5), "ms");
+    figure("find bar: per row p50, last rows", percentile({rows.end() - long(sample), rows.end()}, 0.5), "ms");
+    figure("peak memory", peakResidentMiB(), "MiB");
+
+    // The document is unchanged: the window closes without a question.
+    window->close();
+    return 0;
+}
