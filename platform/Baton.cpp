@@ -11,6 +11,10 @@
 #include <deque>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 struct BatonWaitingCount {
     static void set(int count) { Baton::s_waiting.store(count, std::memory_order_release); }
 };
@@ -79,6 +83,16 @@ void Baton::install()
             return;
         state().installed = true;
     }
+#if defined(__GLIBC__)
+    // Threads that take turns under the baton never allocate at the same time, so a heap of their
+    // own buys them nothing. It cost a stall instead: the main thread freed a closed large text's
+    // lines, made by the highlighter, into the highlighter's heap; a later highlighter thread took
+    // that heap over, and its first larger allocation sorted all those pieces while it held the
+    // baton (measured: 0.4 s after a million-line text). With one heap the frees are sorted by
+    // the next larger allocation or free of any thread, mostly the main thread's own long work.
+    // New threads share the heaps there are; threads that allocated before this keep their own.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     acquire();
     // Every event handled on the main thread passes the application's event filters, so this is
     // where the main thread takes the baton back after waiting.

@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // A key is typed this often while the run is under way.
 constexpr int keyIntervalMs = 5;
+// Every this many keys one is a Return, so that the typed line stays of a usual length: a line of
+// thousands of letters costs its highlighting alone more than a frame.
+constexpr int returnEvery = 40;
 // No run is waited for longer than this.
 constexpr int deadlineMs = 120000;
 
@@ -91,8 +94,11 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     QObject::connect(&keys, &QTimer::timeout, &loop, [&] {
         if (!editor.HighLighterTaskBusy())
             return;
+        const std::u32string key = (keystrokes.size() + 1) % returnEvery == 0 ? U"\r" : U"a";
         const Clock::time_point start = Clock::now();
-        editor.Insert(editor.CaretPos(), U"a");
+        editor.Insert(editor.CaretPos(), key);
+        // The repaint the key handling asks for after a change; the paint itself comes later.
+        editor.Redraw(false);
         keystrokes.push_back(millisecondsBetween(start, Clock::now()));
     });
     QTimer deadline;
@@ -103,6 +109,8 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     editor.setText(program);
     const double setTextMs = millisecondsBetween(start, Clock::now());
     editor.setSelStart(editor.CharPosAtLineNum(editor.LineCount() / 2) + 1);
+    // The typing in view, as one types where one looks: each key repaints its line.
+    editor.setScrollPosition(editor.LineCount() / 2 - 10);
     lastTick = Clock::now();
     probe.start();
     keys.start();
@@ -132,10 +140,12 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
 
 void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
 {
+    // What the machine itself adds to the stalls below.
+    std::printf("highlighting idle main event loop longest stall before the runs: %.3f ms\n", idleLongestStall(1000));
     runOnce(program, definition, false);
     runOnce(program, definition, true);
-    // What the machine itself adds to the stalls above.
-    std::printf("highlighting idle main event loop longest stall: %.3f ms\n", idleLongestStall(1000));
+    // The same right after a control with a million lines was freed.
+    std::printf("highlighting idle main event loop longest stall after the runs: %.3f ms\n", idleLongestStall(1000));
 }
 
 void benchmarkFolding(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
