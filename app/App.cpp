@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
@@ -43,6 +44,13 @@ App::App()
     registered() = this;
     if (QCoreApplication* const qt = QCoreApplication::instance())
         qt->installEventFilter(this);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Paste follows what the clipboard holds.
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [] {
+            if (MenuBar1::exists())
+                MenuBar1::instance().RequestEnabling();
+        });
+    }
     ReportGuard::setReporter([](std::exception_ptr failure) {
         if (App::exists())
             App::instance().Event_UnhandledException(std::move(failure));
