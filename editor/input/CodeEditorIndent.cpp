@@ -57,6 +57,51 @@ int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVis
     return static_cast<int>(std::find_if(text.begin(), text.end(), [](char32_t c) { return c != tabCharacter; })
                             - text.begin());
 }
+
+// The indentation of a line whose block marks are up to date: a block end's opener's; else the
+// previous line's, one step deeper after a block header or the first line of a continued
+// statement. Records in the line which statement it continues.
+int newIndentation(const LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
+                   TextLine& line, int lineIndex, bool indentVisually, int unit)
+{
+    if (line.isBlockEnd) {
+        const int opener = table.previousBlockStartLine(lineIndex, false);
+        const LineManager::LinePtr openingLine = table.getLine(opener);
+        return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually) : 0;
+    }
+    const LineManager::LinePtr previous = table.getLine(lineIndex - 1);
+    if (lineIndex <= 0 || !previous)
+        return 0;
+    // A previous line changed since its last re-indentation gets its block marks from its present
+    // text, so that Return after a block header indents the body.
+    if (previous->indent() < 0) {
+        const std::u32string previousText = textWithoutEnding(storage, *previous);
+        previous->UpdateIndentationState(definition, previous->IndentationStateIn(),
+                                         previousText.substr(leadingBlanks(previousText)));
+    }
+    const int continuation = definition.IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
+    LineManager::LinePtr reference = previous;
+    int step = 0;
+    if (continuation >= 1) {
+        // The first continued line goes one marker step in; the further ones line up with it.
+        if (previous->isContinuedFromLine < 0) {
+            line.isContinuedFromLine = lineIndex - 1;
+            step = continuation;
+        } else {
+            line.isContinuedFromLine = previous->isContinuedFromLine;
+        }
+    } else {
+        // After a continued statement the lines go on from its first line, as if the statement had
+        // been written on one line: a header continued over several lines indents its body by its
+        // own block step.
+        if (previous->isContinuedFromLine >= 0)
+            reference = table.getLine(previous->isContinuedFromLine);
+        if (reference)
+            step = reference->blockIndentation();
+        line.isContinuedFromLine = -1;
+    }
+    return reference ? settledIndent(*reference, storage, indentVisually) + step * unit : 0;
+}
 } // namespace
 
 std::u32string CodeEditor::indentStr(int levels)
@@ -120,44 +165,8 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
         changed = true;
     state = line->IndentationStateOut();
 
-    const int unit = IndentVisually() ? IndentPixels : 1;
-    int indent = 0;
-    if (line->isBlockEnd) {
-        const int opener = table->previousBlockStartLine(lineIndex, false);
-        if (const auto openingLine = table->getLine(opener); opener >= 0 && openingLine)
-            indent = settledIndent(*openingLine, storage, IndentVisually());
-    } else if (const LineManager::LinePtr previous = table->getLine(lineIndex - 1); lineIndex > 0 && previous) {
-        // A previous line changed since its last re-indentation gets its block marks from its
-        // present text, so that Return after a block header indents the body.
-        if (previous->indent() < 0) {
-            const std::u32string previousText = textWithoutEnding(storage, *previous);
-            previous->UpdateIndentationState(*definition, previous->IndentationStateIn(),
-                                             previousText.substr(leadingBlanks(previousText)));
-        }
-        const int continuation =
-            definition->IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
-        LineManager::LinePtr reference = previous;
-        int step = 0;
-        if (continuation >= 1) {
-            // The first continued line goes one marker step in; the further ones line up with it.
-            if (previous->isContinuedFromLine < 0) {
-                line->isContinuedFromLine = lineIndex - 1;
-                step = continuation;
-            } else {
-                line->isContinuedFromLine = previous->isContinuedFromLine;
-            }
-        } else {
-            // After a continued statement the lines go on from its first line, as if the statement
-            // had been written on one line: a header continued over several lines indents its body
-            // by its own block step.
-            if (previous->isContinuedFromLine >= 0)
-                reference = table->getLine(previous->isContinuedFromLine);
-            if (reference)
-                step = reference->blockIndentation();
-            line->isContinuedFromLine = -1;
-        }
-        indent = reference ? settledIndent(*reference, storage, IndentVisually()) + step * unit : 0;
-    }
+    const int indent = newIndentation(*table, storage, *definition, *line, lineIndex, IndentVisually(),
+                                      IndentVisually() ? IndentPixels : 1);
     if (indent != line->indent()) {
         line->setIndent(indent);
         changed = true;
