@@ -3,6 +3,7 @@
 // text from anywhere else is copied.
 #include "editor/view/CodeEditor.h"
 
+#include "platform/ReportGuard.h"
 #include "platform/TextConvert.h"
 #include "platform/Ticks.h"
 
@@ -36,6 +37,7 @@ void acceptAsCopy(QDropEvent* event)
 } // namespace
 
 // --- Qt's events
+// A failure is reported instead of unwinding through Qt; repaints are on again afterwards.
 
 void CodeEditor::dragEnterEvent(QDragEnterEvent* event)
 {
@@ -44,7 +46,7 @@ void CodeEditor::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    Event_DragEnter();
+    ReportGuard::run([this] { Event_DragEnter(); });
     acceptAsCopy(event);
 }
 
@@ -55,7 +57,7 @@ void CodeEditor::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    Event_DragOver(at.x(), at.y());
+    ReportGuard::run([&] { Event_DragOver(at.x(), at.y()); });
     acceptAsCopy(event);
 }
 
@@ -66,7 +68,8 @@ void CodeEditor::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    Event_DropObject(*data);
+    ReportGuard::run([&] { Event_DropObject(*data); });
+    setIgnoreRepaint(false);
     acceptAsCopy(event);
 }
 

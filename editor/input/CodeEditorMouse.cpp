@@ -7,6 +7,7 @@
 // reads moves with a button held as drags only when it took that press itself.
 #include "editor/view/CodeEditor.h"
 
+#include "platform/ReportGuard.h"
 #include "textmodel/LineManager.h"
 
 #include <QContextMenuEvent>
@@ -14,6 +15,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 namespace {
 // A drag begins once the mouse is this many pixels from the press in x or in y.
@@ -32,6 +35,21 @@ int wheelSteps(int& remainder, int angleDelta)
     remainder -= steps * angleDeltaPerStep;
     return steps;
 }
+
+// Runs the work of one of Qt's events: a failure is reported instead of unwinding through Qt, and
+// repaints, which the handlers switch off around their work, are on again afterwards.
+template <typename Work>
+auto guarded(CodeEditor& editor, Work&& work)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+        ReportGuard::run(std::forward<Work>(work));
+        editor.setIgnoreRepaint(false);
+    } else {
+        const auto result = ReportGuard::run(std::forward<Work>(work));
+        editor.setIgnoreRepaint(false);
+        return result;
+    }
+}
 } // namespace
 
 // --- Qt's events
@@ -39,8 +57,9 @@ int wheelSteps(int& remainder, int angleDelta)
 void CodeEditor::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    mousePressTaken = Event_MouseDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier),
-                                      event->button() == Qt::RightButton);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool contextual = event->button() == Qt::RightButton;
+    mousePressTaken = guarded(*this, [&] { return Event_MouseDown(at.x(), at.y(), shift, contextual); });
     event->accept();
 }
 
@@ -50,16 +69,19 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event)
     // Clicks are counted on the releases.
     mousePressEvent(event);
     const QPoint at = event->position().toPoint();
-    raiseEvent(events.DoubleClick, at.x(), at.y());
+    guarded(*this, [&] { raiseEvent(events.DoubleClick, at.x(), at.y()); });
 }
 
 void CodeEditor::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (mousePressTaken && event->buttons() != Qt::NoButton)
-        Event_MouseDrag(at.x(), at.y());
-    else
-        Event_MouseMove(at.x(), at.y());
+    const bool dragging = mousePressTaken && event->buttons() != Qt::NoButton;
+    guarded(*this, [&] {
+        if (dragging)
+            Event_MouseDrag(at.x(), at.y());
+        else
+            Event_MouseMove(at.x(), at.y());
+    });
     event->accept();
 }
 
@@ -70,13 +92,13 @@ void CodeEditor::mouseReleaseEvent(QMouseEvent* event)
         return;
     mousePressTaken = false;
     const QPoint at = event->position().toPoint();
-    Event_MouseUp(at.x(), at.y());
+    guarded(*this, [&] { Event_MouseUp(at.x(), at.y()); });
 }
 
 void CodeEditor::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    Event_MouseExit();
+    guarded(*this, [this] { Event_MouseExit(); });
 }
 
 void CodeEditor::wheelEvent(QWheelEvent* event)
@@ -84,13 +106,13 @@ void CodeEditor::wheelEvent(QWheelEvent* event)
     const QPoint at = event->position().toPoint();
     const int stepsX = wheelSteps(wheelRemainderX, event->angleDelta().x());
     const int stepsY = wheelSteps(wheelRemainderY, event->angleDelta().y());
-    event->setAccepted(Event_MouseWheel(at.x(), at.y(), stepsX, stepsY));
+    event->setAccepted(guarded(*this, [&] { return Event_MouseWheel(at.x(), at.y(), stepsX, stepsY); }));
 }
 
 void CodeEditor::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    ShowContextualMenu(event->pos().x(), event->pos().y());
+    guarded(*this, [&] { ShowContextualMenu(event->pos().x(), event->pos().y()); });
 }
 
 // --- the control's handlers

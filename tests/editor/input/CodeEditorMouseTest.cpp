@@ -2,6 +2,7 @@
 
 #include "platform/Beep.h"
 #include "platform/PopupMenu.h"
+#include "platform/ReportGuard.h"
 #include "textmodel/TextLine.h"
 
 #include <QContextMenuEvent>
@@ -299,4 +300,22 @@ TEST_F(CodeEditorMouseTest, PressesOnAControlWithoutLinesChangeNothing)
     EXPECT_EQ(empty.CaretPos(), 0);
     EXPECT_EQ(empty.SelLength(), 0);
     EXPECT_EQ(Beep::count(), beeps + 1) << "the gutter's line does not exist";
+}
+
+TEST_F(CodeEditorMouseTest, AFailureWhileHandlingTheMouseIsReportedAndLeavesRepaintsOn)
+{
+    std::vector<std::string> reported;
+    ReportGuard::setReporter([&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            reported.emplace_back(e.what());
+        }
+    });
+    // Raised in the middle of the press, while repaints are held back.
+    editor->events.GutterClicked = [](CodeEditor&, int, int, int) { throw std::runtime_error("owner failed"); };
+    click(inGutter(1));
+    ReportGuard::setReporter({});
+    EXPECT_EQ(reported, std::vector<std::string>{"owner failed"});
+    EXPECT_FALSE(editor->IgnoreRepaint());
 }
