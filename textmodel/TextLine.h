@@ -104,15 +104,20 @@ public:
                                 const std::u32string& text);
     bool hasSymbols() const;
 
-    // --- plain fields
+    // --- plain fields (a document has millions of lines: the fields of all sections go by size so
+    // that no line carries padding)
     std::shared_ptr<HighlightContext> Context; // open at the end of the line; nullptr = none
     std::shared_ptr<SymbolTable> LineSymbols;  // nullptr when the line has none
     int delimiterLength = 0;
+    int isContinuedFromLine = -1;
     bool folded = false;
     bool isBlockEnd = false;
-    int isContinuedFromLine = -1;
     bool isDirty = false;
     bool visible = true;
+
+private:
+    bool mChangedIndentState = false;
+    bool mIsBlkStart = false;
 
 protected:
     // A length that really changed marks the line modified.
@@ -134,14 +139,12 @@ private:
     void detachFromList(int offset);
     static const std::u32string* sharedStateText(const std::u32string& state);
 
-    int mBlockIndent = 0;
-    bool mChangedIndentState = false;
-    int mIndent = 0;
     // Shared texts (IndentationStates): a definition has a handful of states, and most lines are in
     // the empty one.
     const std::u32string* mIndentationStateIn;
     const std::u32string* mIndentationStateOut;
-    bool mIsBlkStart = false;
     mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
     const LineBlock* mBlock = nullptr; // the table's block holding the line; offsets are then block-relative
+    int mBlockIndent = 0;
+    int mIndent = 0;
 };

@@ -4,11 +4,11 @@ TextSegment::TextSegment(int offset, int length, int type, Color textColor, Colo
                          bool italic, bool underline)
     : DataRange(offset, length)
     , BackgroundColor(backgroundColor)
+    , TextColor(textColor)
+    , Type(type)
     , Bold(bold)
     , HasBackgroundColor(backgroundColor != 0)
     , Italic(italic)
-    , TextColor(textColor)
-    , Type(type)
     , Underline(underline)
     , Width(-1)
 {

@@ -31,20 +31,21 @@ public:
     // both pieces must be measured again.
     std::shared_ptr<TextSegment> SplitAtLength(int n);
 
+    // The fields go by size, largest last, so that neither a segment nor a line (a segment too, of
+    // which a document has millions) carries padding.
     Color BackgroundColor = 0; // 0 = none
-    bool Bold = false;
-    bool HasBackgroundColor = false;
-    std::u32string ID;
-    bool Italic = false;
     Color TextColor = 0;
     int Type = TypeText;
-    bool Underline = false;
-
     // Width cache: the drawn width (-1 = not measured) and the font it was measured with. Painting
     // and measuring of any line's segments read and refresh it, so it is open to them.
-    double Width = -1;
-    QString lastFont;
     int lastSize = 0;
+    bool Bold = false;
+    bool HasBackgroundColor = false;
+    bool Italic = false;
+    bool Underline = false;
+    double Width = -1; // of the width cache
+    std::u32string ID;
+    QString lastFont; // of the width cache
 
 protected:
     void copyStyleAndCache(const TextSegment& from);
