@@ -1,0 +1,61 @@
+// The application's own commands: the about box shown modally, the preferences read afresh, the
+// reference help brought to the front.
+
+#include "AppFixture.h"
+
+#include "app/AboutWin.h"
+#include "app/PreferClass.h"
+#include "help/HelpWin.h"
+
+#include <QTimer>
+
+namespace {
+
+class AppMenuHandlersTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(app().Event_Open());
+    }
+};
+
+TEST_F(AppMenuHandlersTest, TheAboutBoxIsModalAndTheCommandReturnsOnceItCloses)
+{
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* const modal = QApplication::activeModalWidget();
+        wasModal = qobject_cast<AboutWin*>(modal) != nullptr;
+        if (modal)
+            modal->close();
+    });
+    EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpAboutQuorvel")));
+    EXPECT_TRUE(wasModal);
+}
+
+TEST_F(AppMenuHandlersTest, PreferencesAreReadAfreshFromTheFile)
+{
+    QuorvelModule::mPref = std::make_shared<PreferClass>();
+    QuorvelModule::mPref->TabWidth = 9;
+    const std::shared_ptr<PreferClass> before = QuorvelModule::mPref;
+
+    EXPECT_TRUE(menus().Dispatch(QStringLiteral("editpreferences")));
+    ASSERT_TRUE(QuorvelModule::mPref);
+    EXPECT_NE(QuorvelModule::mPref, before);
+    EXPECT_EQ(QuorvelModule::mPref->TabWidth, PreferClass().TabWidth);
+}
+
+TEST_F(AppMenuHandlersTest, ReferencesBringTheOneHelpWindowToTheFront)
+{
+    app().CreateNewWindow();
+    settle();
+    EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpReferences")));
+    settle();
+    HelpWin* const help = qobject_cast<HelpWin*>(app().FrontmostWindow());
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpReferences")));
+    EXPECT_EQ(HelpWin::Instance(), help);
+    help->close();
+}
+
+} // namespace
