@@ -1,6 +1,7 @@
 // Files becoming document windows, untitled windows, and the Window menu that lists them.
 #include "app/App.h"
 
+#include "app/DocumentDecoding.h"
 #include "app/FileTypes1.h"
 #include "app/MenuBar1.h"
 #include "app/WindowMenuItem.h"
@@ -11,55 +12,13 @@
 #include "platform/Exceptions.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/SimpleMessageBox.h"
-#include "platform/TextConvert.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStringDecoder>
-#include <QSysInfo>
 
 namespace {
 constexpr int untitledDigits = 3;
-
-// An encoding without a stated byte order, as the bytes have it.
-QStringConverter::Encoding withByteOrder(QStringConverter::Encoding encoding, bool swapped)
-{
-    const bool bigEndianHost = QSysInfo::ByteOrder == QSysInfo::BigEndian;
-    const bool bigEndian = bigEndianHost != swapped;
-    if (encoding == QStringConverter::Utf16)
-        return bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
-    if (encoding == QStringConverter::Utf32)
-        return bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE;
-    return encoding;
-}
-
-// The document text of a file's bytes, decoded as their encoding was guessed; bytes of no
-// recognised encoding are Latin-1, one character each, so nothing is lost.
-std::u32string decodeDocument(const QByteArray& bytes)
-{
-    bool swapped = false;
-    const QStringConverter::Encoding guess = withByteOrder(EditorWin::GuessEncoding(bytes, swapped), swapped);
-    switch (guess) {
-    case QStringConverter::Utf8: {
-        std::u32string text(static_cast<std::size_t>(bytes.size()), U'\0');
-        text.resize(TextConvert::decodeUtf8(std::string_view(bytes.constData(), bytes.size()), text.data()));
-        return text;
-    }
-    case QStringConverter::Utf16:
-    case QStringConverter::Utf16BE:
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf32:
-    case QStringConverter::Utf32BE:
-    case QStringConverter::Utf32LE: {
-        QStringDecoder decoder(guess);
-        return TextConvert::toU32(decoder.decode(bytes));
-    }
-    default:
-        return std::u32string(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                              reinterpret_cast<const unsigned char*>(bytes.constData()) + bytes.size());
-    }
-}
 
 // One file seen through different paths (links, "..") is the same file.
 QString identityOf(const QString& path)
@@ -112,7 +71,7 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     }
     const QByteArray bytes = stream.readAll();
     stream.close();
-    std::u32string text = decodeDocument(bytes);
+    std::u32string text = DocumentDecoding::decode(bytes);
 
     const QString name = QFileInfo(file).fileName();
     EditorWin* window = win;
