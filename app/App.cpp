@@ -22,6 +22,13 @@ App*& registered()
     return app;
 }
 
+// Windows and dialogs; not menus, pop-ups or tool tips.
+bool isWindowProper(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
 // Events after which what is enabled may have changed: the coalesced pass follows them.
 bool changesEnabling(QEvent::Type type)
 {
@@ -159,7 +166,7 @@ QList<QWidget*> App::WindowsFrontToBack() const
     }
     // Windows never activated (shown by others) come after, in the application's order.
     for (QWidget* const window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !windows.contains(window) && !window->inherits("QMenu"))
+        if (window->isVisible() && !windows.contains(window) && isWindowProper(window))
             windows << window;
     }
     return windows;
@@ -214,7 +221,7 @@ bool App::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
         auto* const widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && !widget->inherits("QMenu"))
+        if (isWindowProper(widget))
             noteActivated(widget);
     } else if (changesEnabling(event->type()) && MenuBar1::exists()) {
         MenuBar1::instance().RequestEnabling();
