@@ -1,0 +1,183 @@
+#include "tests/docwindow/EditorWinFixture.h"
+
+#include "editor/input/AutocompleteOptions.h"
+#include "editor/input/PaTrie.h"
+#include "editor/view/EditorControls.h"
+#include "highlight/DocumentSymbol.h"
+#include "platform/CaseFold.h"
+#include "platform/ModifierKeys.h"
+
+#include <QTest>
+#include <QTimer>
+#include <set>
+
+namespace {
+// Holds the modifier keys outside any key event for the test's life.
+struct HeldKeys {
+    explicit HeldKeys(Qt::KeyboardModifiers keys) { ModifierKeys::setSource([keys] { return keys; }); }
+    ~HeldKeys() { ModifierKeys::setSource({}); }
+};
+
+std::vector<std::u32string> words(const std::u32string& list)
+{
+    std::vector<std::u32string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(U' ', start), list.size());
+        out.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+} // namespace
+
+using EditorWinEditorEventsTest = EditorWinFixture;
+
+TEST_F(EditorWinEditorEventsTest, TheKeywordListGivesTheTreeEachWordOnceWhateverItsCase)
+{
+    const std::u32string& list = EditorWin::keywordList();
+    EXPECT_EQ(list.size(), 3891u);
+    const std::vector<std::u32string> all = words(list);
+    EXPECT_EQ(all.size(), 353u);
+    std::set<std::u32string> distinct;
+    for (const std::u32string& word : all)
+        distinct.insert(CaseFold::fold(word));
+    EXPECT_EQ(distinct.size(), 337u);
+    EXPECT_EQ(all.front(), U"ABS");
+    EXPECT_EQ(all.back(), U"ZER");
+
+    // SUB stands twice in the list, once in the tree; members sit below their head.
+    std::u32string common;
+    const std::vector<std::u32string> sub = win->MyAutocomplete()->wordsForPrefix(U"SU", common);
+    EXPECT_EQ(std::count(sub.begin(), sub.end(), U"SUB"), 1);
+    const std::vector<std::u32string> members = win->MyAutocomplete()->wordsForPrefix(U"Graphics.drawR", common);
+    EXPECT_EQ(members, (std::vector<std::u32string>{U"drawRect", U"drawRoundRect"}));
+
+    const auto options = win->TestField_AutocompleteOptionsForPrefix(U"Graphics.drawR");
+    EXPECT_EQ(options->Prefix, U"Graphics.drawR");
+    EXPECT_EQ(options->Options, members);
+    EXPECT_TRUE(options->CurrentPathComponent.empty());
+}
+
+TEST_F(EditorWinEditorEventsTest, OnlyATabWithOptionsAndWithoutOptionInItsOwnEventTriggersCompletion)
+{
+    struct Case {
+        const char* what;
+        std::u32string key;
+        bool hasOptions;
+        Qt::KeyboardModifiers eventKeys;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"tab with options", U"\t", true, Qt::NoModifier, true},
+        {"tab with Option", U"\t", true, Qt::AltModifier, false},
+        {"tab without options", U"\t", false, Qt::NoModifier, false},
+        {"another key", U"a", true, Qt::NoModifier, false},
+    };
+    // The live keyboard says Option is down; only the key event's own state counts.
+    const HeldKeys live(Qt::AltModifier);
+    for (const Case& c : cases) {
+        const ModifierKeys::Scope event(c.eventKeys);
+        EXPECT_EQ(win->TestField_ShouldTriggerAutocomplete(c.key, c.hasOptions), c.expected) << c.what;
+    }
+}
+
+TEST_F(EditorWinEditorEventsTest, ASelectionChangeShowsLineColumnAndLengthAndStartsTheCaretLineTimer)
+{
+    load(U"first\nsecond line\nthird\n");
+    struct Case {
+        int start;
+        int length;
+        const char* shown;
+        int line;
+    };
+    const Case cases[] = {{10, 0, "2:4", 2}, {10, 7, "2:4 (7)", 2}, {0, 0, "1:0", 1}, {24, 0, "4:0", 4}};
+    for (const Case& c : cases) {
+        field().setSelStart(c.start);
+        field().setSelLength(c.length);
+        EXPECT_EQ(win->fieldInfo()->TextSelectionInfo(), QString::fromLatin1(c.shown)) << c.shown;
+        EXPECT_EQ(win->lastLine, c.line) << c.shown;
+        EXPECT_EQ(win->mLastLineNum[0], c.line) << c.shown;
+        EXPECT_TRUE(win->SelLineChange()->isActive()) << c.shown;
+    }
+}
+
+TEST_F(EditorWinEditorEventsTest, TheSymbolBarFollowsTheCaretIntoAnotherSymbolAndJumpsToAChosenOne)
+{
+    load(U"Sub First()\n  PRINT 1\nEnd Sub\nSub Second()\n  PRINT 2\nEnd Sub\n");
+    waitForSymbols();
+    const auto symbols = win->fieldInfo_GetSymbols();
+    ASSERT_EQ(symbols.size(), 2u);
+
+    field().setSelStart(field().CharPosAtLineNum(3) + 2);
+    ASSERT_NE(win->fieldInfo()->currentSymbol(), nullptr);
+    EXPECT_EQ(win->fieldInfo()->currentSymbol()->Name, U"Sub Second()");
+    // A move within the line leaves the bar's symbol alone.
+    win->fieldInfo()->setCurrentSymbol(nullptr);
+    field().setSelStart(field().CharPosAtLineNum(3) + 4);
+    EXPECT_EQ(win->fieldInfo()->currentSymbol(), nullptr);
+
+    win->fieldInfo_SymbolSelected(symbols[0]);
+    EXPECT_EQ(field().SelStart(), 0);
+    EXPECT_EQ(field().SelLength(), 11);
+    // No symbol chosen: nothing moves.
+    win->fieldInfo_SymbolSelected(nullptr);
+    EXPECT_EQ(field().SelStart(), 0);
+    EXPECT_EQ(field().SelLength(), 11);
+}
+
+TEST_F(EditorWinEditorEventsTest, TheModifiedMarkFollowsTheUndoHistory)
+{
+    load(U"PRINT 1\n");
+    field().setFocus();
+    QTest::keyClicks(&field(), "x");
+    EXPECT_TRUE(win->isWindowModified());
+    win->MenuItemAction(QStringLiteral("editundo"));
+    EXPECT_FALSE(win->isWindowModified());
+}
+
+TEST_F(EditorWinEditorEventsTest, OnlyTheCaretLineIsTintedAndFramed)
+{
+    load(U"PRINT 1\nPRINT 2\nPRINT 3\n");
+    field().setSelStart(field().CharPosAtLineNum(1));
+    const QImage picture = field().grab().toImage();
+    const int rowHeight = field().TextHeight();
+    int x = 0;
+    int below = 0;
+    field().XYAtCharPos(field().CharPosAtLineNum(1), x, below);
+    const int top = below - rowHeight;
+    const int sampleX = field().width() - 40;
+    auto at = [&](int y) { return picture.pixelColor(sampleX, y).rgb() & 0xFFFFFF; };
+    EXPECT_EQ(at(top + rowHeight / 2), EditorWin::caretLineColor);
+    EXPECT_EQ(at(top), EditorWin::caretLineFrameColor);
+    EXPECT_EQ(at(top + rowHeight - 1), EditorWin::caretLineFrameColor);
+    EXPECT_EQ(at(top - rowHeight / 2), 0xFFFFFFu);
+    EXPECT_EQ(at(top + rowHeight + rowHeight / 2), 0xFFFFFFu);
+}
+
+TEST_F(EditorWinEditorEventsTest, CommandWithABracketIsTheWindowsAndABracketAloneIsText)
+{
+    load(U"PRINT 1\n");
+    field().setFocus();
+    QTest::keyClick(&field(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(&field(), Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(field().Text(), U"PRINT 1\n");
+    QTest::keyClick(&field(), Qt::Key_BracketLeft);
+    EXPECT_EQ(field().Text(), U"[PRINT 1\n");
+    // Command with another key is the control's (and the menus').
+    const ModifierKeys::Scope event(Qt::ControlModifier);
+    EXPECT_FALSE(win->TestField_KeyDown(U"a"));
+    EXPECT_TRUE(win->TestField_KeyDown(U"["));
+}
+
+TEST_F(EditorWinEditorEventsTest, ADocumentWithoutSymbolsClearsTheBarsSymbolWhenHighlightingEnds)
+{
+    load(U"Sub Main()\nEnd Sub\n");
+    waitForSymbols();
+    field().setSelStart(1);
+    ASSERT_NE(win->fieldInfo()->currentSymbol(), nullptr);
+    load(U"PRINT 1\n");
+    ASSERT_TRUE(waitInEventLoop([this] { return field().SymbolCount() == 0 && !field().HighLighterTaskBusy(); }));
+    win->TestField_HighlightingComplete();
+    EXPECT_EQ(win->fieldInfo()->currentSymbol(), nullptr);
+}

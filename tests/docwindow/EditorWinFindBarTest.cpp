@@ -1,0 +1,106 @@
+#include "tests/docwindow/EditorWinFixture.h"
+
+#include "docwindow/PictureButton.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+struct Row {
+    QString position;
+    QString line;
+    int offset;
+};
+} // namespace
+
+class EditorWinFindBarTest : public EditorWinFixture {
+protected:
+    // Types the term into the find field and waits until its results are all listed.
+    std::vector<Row> find(const QString& term)
+    {
+        win->FindTF()->setText(term);
+        EXPECT_TRUE(waitInEventLoop(
+            [this] { return !win->FindTimer()->isActive() && !win->FindingTimer()->isActive(); }));
+        std::vector<Row> rows;
+        QTreeWidget* const list = win->mlb();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt()});
+        }
+        return rows;
+    }
+};
+
+TEST_F(EditorWinFindBarTest, TheTermIsFoundLiterallyIgnoringCaseWithLineColumnAndLineText)
+{
+    load(U"axb a.b\nIF (x) THEN\n  cost$ = \"$\"\nprint 1: Print 2\nZ\u00E9\u00E9 PRINT\nlast print");
+    struct Case {
+        const char* term;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a.b", {{" 1 : 5", "axb a.b", 4}}},
+        {"(x)", {{" 2 : 4", "IF (x) THEN", 11}}},
+        {"$", {{" 3 : 7", "  cost$ = \"$\"", 26}, {" 3 : 12", "  cost$ = \"$\"", 31}}},
+        // Two on one line, one after letters beyond ASCII, one on the last line without a line end.
+        {"print",
+         {{" 4 : 1", "print 1: Print 2", 34},
+          {" 4 : 10", "print 1: Print 2", 43},
+          {" 5 : 5", "Z\u00E9\u00E9 PRINT", 55},
+          {" 6 : 6", "last print", 66}}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Row> rows = find(QString::fromUtf8(c.term));
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.term;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].position, c.rows[i].position) << c.term << " row " << i;
+            EXPECT_EQ(rows[i].line, c.rows[i].line) << c.term << " row " << i;
+            EXPECT_EQ(rows[i].offset, c.rows[i].offset) << c.term << " row " << i;
+        }
+    }
+}
+
+TEST_F(EditorWinFindBarTest, TheFourteenSpecialCharactersAreEscapedTheBackslashFirst)
+{
+    EXPECT_EQ(EditorWin::literalPattern(U"\\()[]{}?*+|^$.x"), U"\\\\\\(\\)\\[\\]\\{\\}\\?\\*\\+\\|\\^\\$\\.x");
+}
+
+TEST_F(EditorWinFindBarTest, ChoosingARowSelectsTheMatchAndEvenRowsAreTinted)
+{
+    load(U"PRINT 1\nPRINT 2\nx = 3\nprint 4\n");
+    ASSERT_EQ(find(QStringLiteral("Print")).size(), 3u);
+    QTreeWidget* const list = win->mlb();
+    EXPECT_EQ(list->topLevelItem(0)->background(1).color(), toQColor(EditorWin::evenResultRowColor));
+    EXPECT_EQ(list->topLevelItem(1)->background(1).style(), Qt::NoBrush);
+    EXPECT_EQ(list->topLevelItem(2)->background(0).color(), toQColor(EditorWin::evenResultRowColor));
+
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_EQ(field().SelStart(), 22);
+    EXPECT_EQ(field().SelLength(), 5);
+    EXPECT_EQ(field().SelText(), U"print");
+}
+
+TEST_F(EditorWinFindBarTest, ClearingTheFieldStopsTheSearchAndEmptiesTheList)
+{
+    load(U"PRINT 1\nPRINT 2\n");
+    ASSERT_EQ(find(QStringLiteral("PRINT")).size(), 2u);
+
+    // A change within the wait starts no search for the text given up.
+    win->FindTF()->setText(QStringLiteral("PR"));
+    EXPECT_TRUE(win->FindTimer()->isActive());
+    EXPECT_EQ(win->mlb()->topLevelItemCount(), 0);
+    win->FindEraseBtn_MouseDown(1, 1);
+    EXPECT_TRUE(win->FindTF()->text().isEmpty());
+    EXPECT_FALSE(win->FindTimer()->isActive());
+    waitInEventLoop([] { return false; }, 2 * EditorWin::findDelayMs);
+    EXPECT_EQ(win->mlb()->topLevelItemCount(), 0);
+
+    // During the listing as well: the rest of the walk is dropped.
+    win->FindTF()->setText(QStringLiteral("PRINT"));
+    ASSERT_TRUE(waitInEventLoop([this] { return win->FindingTimer()->isActive(); }));
+    win->FindEraseBtn_MouseDown(1, 1);
+    EXPECT_FALSE(win->FindingTimer()->isActive());
+    EXPECT_EQ(win->mlb()->topLevelItemCount(), 0);
+}
