@@ -195,3 +195,70 @@ TEST(SegmentList, ACompactCopyTakesTheContentAndItsPlaceholders)
     EXPECT_EQ(kept[1], placeholder);
     EXPECT_EQ(kept[0]->Length(), 2);
 }
+
+TEST(SegmentList, ALinesCopyInEitherFormReadsBackAndGoesOnLikeTheOriginal)
+{
+    // A line's copy keeps each run in two bytes when all of them fit (runs of up to 255 characters,
+    // the first 32 looks) and in four otherwise: either way it reads back what was appended, and a
+    // run taken back, a run appended and a cut afterwards change it as they change a plain vector.
+    std::mt19937 random(23);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        SegmentList made;
+        Reference reference;
+        const auto end = [&] { return reference.segments.empty() ? 0 : reference.segments.back()->EndOffset(); };
+        // Looks are numbered once for the whole program, so the first one numbered stands for the
+        // looks the short form takes; now and then many more looks are used.
+        const int looks = round % 3 == 0 ? 80 : 0;
+        const auto look = [&] {
+            if (looks == 0 || below(2) == 0)
+                return SegmentStyles::style(0);
+            return SegmentStyles::Style{static_cast<Color>(0x100 + below(looks)), static_cast<Color>(below(2) * 0xFF),
+                                        below(2) == 0, false, false};
+        };
+        SegmentStyles::numberOf(SegmentStyles::Style{}); // so that some look has number 0
+        for (int i = below(30); i > 0; --i) {
+            const int length = below(25) == 0 ? 250 + below(10) : 1 + below(4); // now and then too long
+            if (below(6) == 0) {
+                auto placeholder =
+                    std::make_shared<TextPlaceholder>(end(), length, end(), length, 0x100, 0, false, false, false);
+                reference.segments.push_back(placeholder->Clone());
+                made.appendPlaceholder(std::move(placeholder));
+            } else {
+                const SegmentStyles::Style style = look();
+                const int type = below(4);
+                made.appendRun(end(), length, type, style);
+                reference.appendRun(end(), length, type, style);
+            }
+        }
+        SegmentList kept;
+        kept.appendRun(0, 3, TextSegment::TypeText, look()); // replaced whole
+        kept.assignCompact(made);
+        made.clear();
+        ASSERT_TRUE(kept.isCompact());
+        if (below(2) == 0) {
+            const auto keep = static_cast<std::size_t>(below(static_cast<int>(reference.segments.size()) + 1));
+            kept.truncate(keep);
+            reference.segments.resize(keep);
+        }
+        if (below(2) == 0) {
+            const SegmentStyles::Style style = look();
+            kept.appendRun(end(), 2, TextSegment::TypeText, style);
+            reference.appendRun(end(), 2, TextSegment::TypeText, style);
+        }
+        const int length = below(end() + 3);
+        kept.cutAt(length);
+        reference.cutAt(length);
+        std::vector<std::tuple<int, int, Color>> backgrounds;
+        kept.forEachBackground([&](int offset, int count, Color background) { backgrounds.emplace_back(offset, count, background); });
+        std::vector<std::tuple<int, int, Color>> wanted;
+        for (const auto& s : reference.segments) {
+            if (s->HasBackgroundColor)
+                wanted.emplace_back(s->Offset(), s->Length(), s->BackgroundColor);
+        }
+        EXPECT_EQ(backgrounds, wanted);
+        EXPECT_EQ(kept.size(), reference.segments.size());
+        EXPECT_EQ(describe(kept), describe(reference.segments)) << "cut at " << length;
+    }
+}
