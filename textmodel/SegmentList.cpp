@@ -35,7 +35,6 @@ SegmentList& SegmentList::operator=(SegmentList&& other) noexcept
         m_runs = std::exchange(other.m_runs, nullptr);
         m_count = std::exchange(other.m_count, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
-        m_narrow = std::exchange(other.m_narrow, false);
         m_end = std::exchange(other.m_end, 0);
         m_extra = std::exchange(other.m_extra, nullptr);
     }
@@ -82,7 +81,7 @@ const SegmentList::Objects& SegmentList::objects() const
     made.reserve(m_count);
     int offset = 0;
     for (std::uint32_t i = 0; i < m_count; ++i) {
-        const std::uint32_t run = runAt(i);
+        const std::uint32_t run = m_runs[i];
         const int length = lengthOf(run);
         const int type = typeOf(run);
         if (type == TextSegment::TypePlaceholder) {
@@ -98,7 +97,6 @@ const SegmentList::Objects& SegmentList::objects() const
     x.madeObjects = true;
     x.placeholders = {};
     m_runs.reset();
-    m_narrow = false;
     m_count = 0;
     m_capacity = 0;
     m_end = 0;
@@ -121,27 +119,10 @@ void SegmentList::clear()
     m_count = 0;
     m_end = 0;
     m_extra.reset();
-    if (m_narrow) {
-        m_runs.reset();
-        m_narrow = false;
-    }
-}
-
-void SegmentList::widen()
-{
-    if (!m_narrow)
-        return;
-    auto runs = std::make_unique_for_overwrite<std::uint32_t[]>(std::max(m_count, 1u));
-    for (std::uint32_t i = 0; i < m_count; ++i)
-        runs[i] = runAt(i);
-    m_runs = std::move(runs);
-    m_narrow = false;
-    m_capacity = std::max(m_count, 1u);
 }
 
 void SegmentList::reserve(std::uint32_t count)
 {
-    widen();
     if (count <= m_capacity)
         return;
     const std::uint32_t capacity = std::max({count, m_capacity * 2, 16u});
@@ -194,7 +175,7 @@ void SegmentList::truncate(std::size_t count)
         return;
     }
     while (m_count > count) {
-        const std::uint32_t run = runAt(--m_count);
+        const std::uint32_t run = m_runs[--m_count];
         m_end -= lengthOf(run);
         if (typeOf(run) == TextSegment::TypePlaceholder)
             m_extra->placeholders.pop_back();
@@ -212,7 +193,6 @@ void SegmentList::cutAt(int length)
         std::erase_if(list, [length](const auto& segment) { return segment->Offset() >= length || segment->Length() <= 0; });
         return;
     }
-    widen();
     // Segments follow one another from offset 0, so those at or past length come last; without
     // placeholders none is empty, and only the last few need a look.
     if (!m_extra || m_extra->placeholders.empty()) {
@@ -261,24 +241,12 @@ void SegmentList::assignCompact(const SegmentList& other)
         return;
     }
     clear();
-    bool narrow = other.m_count > 0;
-    for (std::uint32_t i = 0; i < other.m_count && narrow; ++i)
-        narrow = fitsNarrow(other.runAt(i));
-    if (narrow) {
-        const std::uint32_t words = (other.m_count + 1) / 2;
-        m_runs = std::make_unique<std::uint32_t[]>(words);
-        for (std::uint32_t i = 0; i < other.m_count; ++i)
-            m_runs[i >> 1] |= narrowed(other.runAt(i)) << ((i & 1u) * 16);
-        m_narrow = true;
-        m_capacity = 0;
-    } else {
-        if (other.m_count != m_capacity) {
-            m_runs = other.m_count > 0 ? std::make_unique_for_overwrite<std::uint32_t[]>(other.m_count) : nullptr;
-            m_capacity = other.m_count;
-        }
-        for (std::uint32_t i = 0; i < other.m_count; ++i)
-            m_runs[i] = other.runAt(i);
+    if (other.m_count != m_capacity) {
+        m_runs = other.m_count > 0 ? std::make_unique_for_overwrite<std::uint32_t[]>(other.m_count) : nullptr;
+        m_capacity = other.m_count;
     }
+    if (other.m_count > 0)
+        std::memcpy(m_runs.get(), other.m_runs.get(), other.m_count * sizeof(std::uint32_t));
     m_count = other.m_count;
     m_end = other.m_end;
     if (other.m_extra && !other.m_extra->placeholders.empty())

@@ -12,9 +12,7 @@
 
 // The segments of one line. Highlighting fills it compactly, four bytes a segment (length, kind
 // and the number of its look, its offset following from the segments before it), since a whole
-// document is highlighted while only the lines on screen are ever painted. A line's own copy
-// (assignCompact) takes two bytes a segment when all of them fit (runs of up to 255 characters,
-// the first 32 looks), as nearly every line's do. To everyone else it is
+// document is highlighted while only the lines on screen are ever painted. To everyone else it is
 // a list of segment objects, like the vector it replaces: the objects are made the first time any
 // is asked for and kept from then on, so that a segment is the same object at each request and
 // what is written into it (its width cache) stays. Placeholders are always objects of their own.
@@ -99,29 +97,6 @@ private:
     static std::uint32_t lookOf(std::uint32_t run) { return (run >> lengthBits) & maxLook; }
     static int typeOf(std::uint32_t run) { return static_cast<int>(run >> (lengthBits + lookBits)); }
 
-    // The two-byte form: 8 bits of length, 5 of look, 3 of kind; two of them in a word, the first
-    // in the low half.
-    static constexpr std::uint32_t narrowLength = 255;
-    static constexpr std::uint32_t narrowLook = 31;
-    static bool fitsNarrow(std::uint32_t run)
-    {
-        return static_cast<std::uint32_t>(lengthOf(run)) <= narrowLength && lookOf(run) <= narrowLook;
-    }
-    static std::uint32_t narrowed(std::uint32_t run)
-    {
-        return static_cast<std::uint32_t>(lengthOf(run)) | lookOf(run) << 8 | static_cast<std::uint32_t>(typeOf(run)) << 13;
-    }
-    // Run i in the four-byte form, whichever form holds it.
-    std::uint32_t runAt(std::uint32_t i) const
-    {
-        if (!m_narrow)
-            return m_runs[i];
-        const std::uint32_t half = (m_runs[i >> 1] >> ((i & 1u) * 16)) & 0xFFFFu;
-        return pack(half & narrowLength, (half >> 8) & narrowLook, half >> 13);
-    }
-    // Back to the four-byte form before anything is changed.
-    void widen();
-
     const Objects& objects() const;
     Objects& objects();
     void appendRunSlowly(int offset, int length, int type, const SegmentStyles::Style& style, std::uint32_t look);
@@ -130,9 +105,8 @@ private:
     // The compact form: runs, their number, room for more and where the last one ends.
     mutable std::unique_ptr<std::uint32_t[]> m_runs;
     mutable std::uint32_t m_count = 0;
-    mutable std::uint32_t m_capacity = 0; // 0 in the two-byte form, which is never appended to
+    mutable std::uint32_t m_capacity = 0;
     mutable int m_end = 0;
-    mutable bool m_narrow = false; // m_runs holds the two-byte form
     // What most lines never need, apart so that it costs them one pointer.
     struct Extra {
         std::vector<std::shared_ptr<TextPlaceholder>> placeholders; // of the compact form, in order
@@ -155,7 +129,7 @@ void SegmentList::forEachBackground(Visit visit) const
     }
     int offset = 0;
     for (std::uint32_t i = 0; i < m_count; ++i) {
-        const std::uint32_t run = runAt(i);
+        const std::uint32_t run = m_runs[i];
         const int length = lengthOf(run);
         if (typeOf(run) == TextSegment::TypePlaceholder) {
             const TextPlaceholder& placeholder = *m_extra->placeholders[lookOf(run)];
