@@ -42,6 +42,8 @@ TEST_F(EditorWinLayoutTest, ControlsSitAtTheDesignRectanglesAndFollowTheEdgesThe
         // The separator ends at x 800 whatever the width.
         {w.Line1(), {"Line1", {-50, 0, 850, 1}, {-50, 0, 850, 1}}},
     };
+    // A new window opens at the design size.
+    EXPECT_EQ(w.content()->size(), QSize(EditorWin::designWidth, EditorWin::designHeight));
     setContentSize(EditorWin::designWidth, EditorWin::designHeight);
     for (const auto& [control, expected] : controls)
         EXPECT_EQ(w.contentRect(control), expected.design) << expected.what;

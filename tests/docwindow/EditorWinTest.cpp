@@ -138,3 +138,29 @@ TEST_F(EditorWinTest, TheButtonsStartWithTheirPicturesAndTheLineIconButtonToggle
     win->PushButton1_Action();
     EXPECT_TRUE(field().LineIcon(0).isNull());
 }
+
+TEST_F(EditorWinTest, TheSavedTextTestFindsADifferenceAnywhereLetterCaseIncluded)
+{
+    const std::u32string saved(EditorWin::savedTextChunk * 2 + 10, U'a');
+    struct Case {
+        const char* what;
+        int offset; // the character changed to 'A'; -1: none
+        bool differs;
+    };
+    const Case cases[] = {
+        {"unchanged", -1, false},
+        {"first character", 0, true},
+        {"first of the second piece", EditorWin::savedTextChunk, true},
+        {"last character", static_cast<int>(saved.size()) - 1, true},
+    };
+    for (const Case& c : cases) {
+        std::u32string text = saved;
+        if (c.offset >= 0)
+            text[static_cast<std::size_t>(c.offset)] = U'A';
+        field().setText(text);
+        win->mSavedData = saved;
+        EXPECT_EQ(win->TextDiffersFromSaved(), c.differs) << c.what;
+    }
+    win->mSavedData = saved + U"a";
+    EXPECT_TRUE(win->TextDiffersFromSaved());
+}
