@@ -218,7 +218,10 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
 
 void CodeEditor::updateIndentation()
 {
-    if (!KeepEntireTextIndented())
+    // Visual indentation lives in the lines alone: an edited line holds none until a
+    // re-indentation reaches it, so it would be drawn at the left edge. Re-indenting it changes
+    // no text, so it is done before every paint whether or not the whole text is kept indented.
+    if (!KeepEntireTextIndented() && !IndentVisually())
         return;
     const LinesLock lock(*this);
     const bool replace = !IndentVisually();

@@ -288,6 +288,21 @@ TEST_F(CodeEditorIndent, APaintIndentsVisuallyWithoutTouchingTheText)
     EXPECT_EQ(editor->indentOf(3), editor->IndentPixels);
 }
 
+TEST_F(CodeEditorIndent, AnEditedLineKeepsItsVisualIndentationThoughTheTextIsNotKeptIndented)
+{
+    editor->resize(300, 200);
+    load(U"f {\nx\ny\n}");
+    editor->setIndentVisually(true);
+    ASSERT_FALSE(editor->KeepEntireTextIndented());
+    ASSERT_EQ(editor->indentOf(1), editor->IndentPixels);
+    editor->Insert(4, U"z");
+    editor->grab();
+    EXPECT_EQ(editor->Text(), U"f {\nzx\ny\n}");
+    EXPECT_EQ(editor->indentOf(1), editor->IndentPixels);
+    EXPECT_EQ(editor->indentOf(2), editor->IndentPixels);
+    EXPECT_EQ(editor->indentOf(3), 0);
+}
+
 TEST_F(CodeEditorIndent, APaintLeavesTheTextAloneWhileItIsNotKeptIndented)
 {
     editor->resize(300, 200);
