@@ -4,6 +4,7 @@
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
+#include "app/FileTypes1.h"
 #include "app/MenuBar1.h"
 #include "app/QuorvelModule.h"
 #include "docwindow/PictureButton.h"
@@ -227,9 +228,18 @@ std::vector<QString> EditorWin::localFiles(const QMimeData* data)
     return files;
 }
 
+std::vector<QString> EditorWin::droppableFiles(const QMimeData* data)
+{
+    std::vector<QString> files;
+    for (const QString& file : localFiles(data))
+        if (FileTypes1::AcceptsDrop(QStringLiteral("BasicText"), file))
+            files.push_back(file);
+    return files;
+}
+
 void EditorWin::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (localFiles(event->mimeData()).empty()) {
+    if (droppableFiles(event->mimeData()).empty()) {
         event->ignore();
         return;
     }
@@ -238,7 +248,7 @@ void EditorWin::dragEnterEvent(QDragEnterEvent* event)
 
 void EditorWin::dropEvent(QDropEvent* event)
 {
-    const std::vector<QString> files = localFiles(event->mimeData());
+    const std::vector<QString> files = droppableFiles(event->mimeData());
     if (files.empty()) {
         event->ignore();
         return;
@@ -255,17 +265,21 @@ bool EditorWin::dropFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+        // Any drag of files is kept from the control; only documents may land.
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (localFiles(drag->mimeData()).empty())
             return false;
-        drag->acceptProposedAction();
+        if (droppableFiles(drag->mimeData()).empty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const std::vector<QString> files = localFiles(drop->mimeData());
-        if (files.empty())
+        if (localFiles(drop->mimeData()).empty())
             return false;
+        const std::vector<QString> files = droppableFiles(drop->mimeData());
         drop->acceptProposedAction();
         Event_DropObject(files);
         return true;

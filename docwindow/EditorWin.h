@@ -172,6 +172,8 @@ public:
     void Event_Close();
     // Each local file in the drop goes to App::DoFileOpen with this window.
     void Event_DropObject(const std::vector<QString>& files);
+    // The files of a drag that a window takes: local files of the document type.
+    static std::vector<QString> droppableFiles(const QMimeData* data);
     void Event_Resized();
     void Event_Resizing();
 

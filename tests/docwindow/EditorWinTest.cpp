@@ -1,5 +1,7 @@
 #include "tests/docwindow/EditorWinFixture.h"
 
+#include "app/FileTypes1.h"
+
 #include "docwindow/PictureButton.h"
 #include "docwindow/WindowPictures.h"
 #include "platform/Beep.h"
@@ -74,9 +76,17 @@ TEST_F(EditorWinTest, FilesDraggedOverTheEditorAreTheWindowsNotTextToInsert)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some.bas"))});
     data.setText(QStringLiteral("/tmp/some.bas"));
+    FileTypes1::Initialize();
     QDragEnterEvent enter(QPoint(50, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&field(), &enter);
     EXPECT_TRUE(enter.isAccepted());
+    // Only documents are taken, whatever the letter case of their extension.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bas")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
+                     QUrl::fromLocalFile(QStringLiteral("/tmp/c.TXT")), QUrl(QStringLiteral("https://example.invalid/d.bas"))});
+    EXPECT_EQ(EditorWin::droppableFiles(&several),
+              (std::vector<QString>{QStringLiteral("/tmp/a.bas"), QStringLiteral("/tmp/c.TXT")}));
+    FileTypes1::Release();
     QDropEvent drop(QPointF(50, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     // Without an application object nothing opens; the point is that the path is not typed in.
     QApplication::sendEvent(&field(), &drop);
