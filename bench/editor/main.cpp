@@ -4,9 +4,11 @@
 // times its paint: the first one after a new text, a full repaint in the middle, paging down, and
 // typing with a paint after every key. Then highlights the document with the default syntax
 // definition on the control's thread while the main thread paints and types, and folds and
-// unfolds a 10,000-line program. Prints one figure per line; asserts nothing.
+// unfolds a 10,000-line program; keys through the key event, a drag selection, Find, Save and
+// completion. Prints one figure per line; asserts nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
+#include "CompanionsCase.h"
 #include "DragCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
@@ -244,6 +246,8 @@ int main(int argc, char** argv)
     }
 
     benchmarkDragSelection(program);
+    benchmarkFindAndSave(program);
+    benchmarkCompletion();
 
     figure("peak memory", peakResidentMiB(), "MiB");
     return 0;
