@@ -1,15 +1,17 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TextLine;
 
 // The editor's set of lines that hold document symbols, in the order the lines were first
-// added. Adding, removing and looking up cost the same however many lines the set holds, so
-// that removing the symbol lines of a large deletion stays linear in the lines removed.
+// added. Adding, removing and looking up cost a logarithm of the lines the set holds. A tree,
+// not a hash table: the highlighter adds lines one by one while the window waits for it, and a
+// hash table's growth would now and then rehash every line in one step (tens of milliseconds
+// on a large document).
 //
 // No lock: the highlighter thread adds lines while it holds the lines lock, the main thread
 // removes and reads them; the baton keeps the two apart. A walk that yields between two lines
@@ -28,5 +30,5 @@ public:
 
 private:
     std::list<std::shared_ptr<TextLine>> mLines;
-    std::unordered_map<const TextLine*, std::list<std::shared_ptr<TextLine>>::iterator> mPlaces;
+    std::map<const TextLine*, std::list<std::shared_ptr<TextLine>>::iterator> mPlaces;
 };
