@@ -85,7 +85,8 @@ void EditorWin::FindingTimer_Action()
         row->setText(0, QStringLiteral(" %1 : %2").arg(line + 1).arg(p - start + 1));
         row->setText(1, shownLine(field->Text(start, std::max(0, next - start))));
         row->setData(0, offsetRole, p);
-        const int index = mControls.mlb->indexOfTopLevelItem(row);
+        // The row went in last: its index is the count, not a search through every row.
+        const int index = mControls.mlb->topLevelItemCount() - 1;
         if (index % 2 == 0)
             for (int column = 0; column < 2; ++column)
                 row->setBackground(column, toQColor(evenResultRowColor));
