@@ -74,19 +74,9 @@ void EditorWin::SetWindowModified(bool modified)
 
 bool EditorWin::TextDiffersFromSaved()
 {
-    // The enabling pass asks after every keystroke: compare piece by piece, stopping at the first
-    // difference, instead of copying a large document whole.
-    CodeEditor* const field = mControls.TestField;
-    const int length = field->TextLength();
-    if (static_cast<std::size_t>(length) != mSavedData.size())
-        return true;
-    for (int offset = 0; offset < length; offset += savedTextChunk) {
-        const int count = std::min(savedTextChunk, length - offset);
-        const std::u32string piece = field->Text(offset, count);
-        if (mSavedData.compare(static_cast<std::size_t>(offset), static_cast<std::size_t>(count), piece) != 0)
-            return true;
-    }
-    return false;
+    // The enabling pass asks after every keystroke: the control compares where its text lies,
+    // lengths first, without copying a large document.
+    return !mControls.TestField->TextEquals(mSavedData);
 }
 
 // --- menu commands

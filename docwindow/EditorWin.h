@@ -121,8 +121,6 @@ public:
 
     // Whether the document differs from what was last loaded or saved, letter case included.
     bool TextDiffersFromSaved();
-    // The saved-text test reads the document in pieces of this many characters.
-    static constexpr int savedTextChunk = 65536;
 
     // --- control accessors (EditorWinLayout.cpp)
     QScrollBar* verticalSB() const { return mControls.verticalSB; }

@@ -81,6 +81,16 @@ void GapBuffer::readText(int offset, int count, std::u32string& into) const
     into.append(units + gapEnd(), static_cast<std::size_t>(count) - front);
 }
 
+bool GapBuffer::equals(std::u32string_view other) const
+{
+    if (other.size() != static_cast<std::size_t>(Length()))
+        return false;
+    const char32_t* const units = buffer->Data();
+    const auto front = static_cast<std::size_t>(gapStart);
+    return other.substr(0, front) == std::u32string_view(units, front)
+        && other.substr(front) == std::u32string_view(units + gapEnd(), other.size() - front);
+}
+
 void GapBuffer::insert(int offset, const std::u32string& text)
 {
     replace(offset, 0, text);

@@ -36,6 +36,8 @@ public:
     // The same into a text of the caller's, whose room is reused: reading line after line then
     // allocates nothing.
     void readText(int offset, int count, std::u32string& into) const;
+    // Whether the whole text equals other, compared where it lies: nothing copied, the gap not moved.
+    bool equals(std::u32string_view other) const;
     virtual void insert(int offset, const std::u32string& text);
     // False, changing nothing, for an offset outside 0..Length() or an empty text.
     virtual bool remove(int offset, int count);

@@ -61,6 +61,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                                                           std::move(attributes), CaretPos(), eventID));
         storage->replace(offset, length, inserted);
         table->replace(offset, length, inserted, markDirty);
+        ++mChangeCount;
 
         const int oldLength = static_cast<int>(replaced.size());
         const int newLength = static_cast<int>(inserted.size());
@@ -143,6 +144,12 @@ void CodeEditor::internalReplace(int offset, int length, const std::u32string& t
     const std::u32string inserted = isLoneLineBreakKey(text) ? lines()->lineEnding : text;
     TextStorage()->replace(offset, length, inserted);
     lines()->replace(offset, length, inserted, false);
+    ++mChangeCount;
+}
+
+bool CodeEditor::TextEquals(std::u32string_view text)
+{
+    return TextStorage()->equals(text);
 }
 
 void CodeEditor::HandleTextChanged()

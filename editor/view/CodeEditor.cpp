@@ -188,6 +188,7 @@ void CodeEditor::setText(const std::u32string& text)
     }
     modifiedLines()->Clear();
     storage->setTextForEditing(text);
+    ++mChangeCount;
     lines()->setText(static_cast<int>(text.size()));
     if (lines()->Count() > maxLinesForFolding) {
         if (EnableLineFoldings())

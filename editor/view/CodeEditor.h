@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -228,6 +229,11 @@ public:
     void Insert(int offset, const std::u32string& text);
     void Replace(int offset, int length, const std::u32string& text, bool markDirty);
     void AppendText(const std::u32string& text);
+    // Whether the whole text equals text, compared in place without a copy.
+    bool TextEquals(std::u32string_view text);
+    // Goes up with every change of the text, undo, redo and a new text included: an owner that
+    // derives something from the text works it out again only when the count has moved.
+    std::uint64_t ChangeCount() const { return mChangeCount; }
 
     // --- indentation (editor/input/CodeEditorIndent.cpp)
     // Re-indents the lines as one batch under the open undo group (or a new one): the whole
@@ -735,6 +741,7 @@ private:
     std::shared_ptr<GapBuffer> mTextstorage;
     std::shared_ptr<LineManager> mLines;
     std::shared_ptr<UndoManager> mUndomgr;
+    std::uint64_t mChangeCount = 0;
     bool loadingDocument = false;
 
     // --- selection and caret (written by changeSelection only)

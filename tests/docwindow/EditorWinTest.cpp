@@ -151,7 +151,8 @@ TEST_F(EditorWinTest, TheButtonsStartWithTheirPicturesAndTheLineIconButtonToggle
 
 TEST_F(EditorWinTest, TheSavedTextTestFindsADifferenceAnywhereLetterCaseIncluded)
 {
-    const std::u32string saved(EditorWin::savedTextChunk * 2 + 10, U'a');
+    const std::u32string saved(200000, U'a');
+    const int middle = static_cast<int>(saved.size()) / 2;
     struct Case {
         const char* what;
         int offset; // the character changed to 'A'; -1: none
@@ -160,7 +161,8 @@ TEST_F(EditorWinTest, TheSavedTextTestFindsADifferenceAnywhereLetterCaseIncluded
     const Case cases[] = {
         {"unchanged", -1, false},
         {"first character", 0, true},
-        {"first of the second piece", EditorWin::savedTextChunk, true},
+        {"just before the buffer's gap", middle - 1, true},
+        {"just behind the buffer's gap", middle, true},
         {"last character", static_cast<int>(saved.size()) - 1, true},
     };
     for (const Case& c : cases) {
@@ -168,6 +170,9 @@ TEST_F(EditorWinTest, TheSavedTextTestFindsADifferenceAnywhereLetterCaseIncluded
         if (c.offset >= 0)
             text[static_cast<std::size_t>(c.offset)] = U'A';
         field().setText(text);
+        // An edit in the middle leaves the buffer's gap there.
+        field().Insert(middle, U"x");
+        field().Replace(middle, 1, U"", false);
         win->mSavedData = saved;
         EXPECT_EQ(win->TextDiffersFromSaved(), c.differs) << c.what;
     }

@@ -193,3 +193,29 @@ TEST_F(CodeEditorEditingTest, ThePublicEntriesAndTheBareChange)
     EXPECT_EQ(editor->CaretPos(), caret);
     EXPECT_FALSE(editor->CanUndo());
 }
+
+TEST_F(EditorFixture, EveryChangeOfTheTextMovesTheChangeCountAndTheTextComparesInPlace)
+{
+    load(U"one two");
+    std::uint64_t count = editor->ChangeCount();
+    const auto moved = [&] {
+        const bool result = editor->ChangeCount() > count;
+        count = editor->ChangeCount();
+        return result;
+    };
+    editor->Insert(3, U"!");
+    EXPECT_TRUE(moved());
+    editor->setSelStart(0);
+    EXPECT_FALSE(moved()); // a selection is no change
+    EXPECT_TRUE(editor->TextEquals(U"one! two"));
+    EXPECT_FALSE(editor->TextEquals(U"one! twO"));
+    EXPECT_FALSE(editor->TextEquals(U"one! two "));
+    editor->Undo();
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(editor->TextEquals(U"one two"));
+    editor->Redo();
+    EXPECT_TRUE(moved());
+    editor->setText(U"");
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(editor->TextEquals(U""));
+}
