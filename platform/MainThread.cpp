@@ -1,5 +1,7 @@
 #include "platform/MainThread.h"
 
+#include "platform/ReportGuard.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -14,5 +16,7 @@ void MainThread::post(std::function<void()> work)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    // The work runs from the event loop: a failure in it is reported there, never unwound
+    // through Qt.
+    QMetaObject::invokeMethod(app, [work = std::move(work)] { ReportGuard::run(work); }, Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 class MainThread {
 public:
     static bool isCurrent();
-    // Runs the work on the main thread at a later pass of its event loop, from any thread.
+    // Runs the work on the main thread at a later pass of its event loop, from any thread. A
+    // failure in it goes to ReportGuard's reporter.
     static void post(std::function<void()> work);
 };
