@@ -9,8 +9,9 @@
 // the middle leaves the old file whole.
 class AtomicFile {
 public:
-    // False when the folder is missing or not writable, or the write or the rename fails.
-    static bool write(const QString& path, const QByteArray& bytes);
+    // False when the folder is missing or not writable, or the write or the rename fails; error
+    // (when given) then says why, in words for the user.
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Tests make a write fail after its bytes went to the temporary file, as a full disk would;
     // the function is asked with the file's path. An empty function restores normal writing.
     static void setFailureForTest(std::function<bool(const QString& path)> fails);

@@ -116,10 +116,17 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
 bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
                       std::optional<QStringConverter::Encoding> encoding)
 {
-    if (path.isEmpty())
+    mSaveError.clear();
+    if (path.isEmpty()) {
+        mSaveError = QStringLiteral("No file was named.");
         return false;
+    }
     const std::optional<QByteArray> bytes = encoded(withUnixLineEndings(Text()), encoding);
-    if (!bytes || !AtomicFile::write(path, *bytes))
+    if (!bytes) {
+        mSaveError = QStringLiteral("The text holds characters that the chosen encoding cannot write.");
+        return false;
+    }
+    if (!AtomicFile::write(path, *bytes, &mSaveError))
         return false;
     ResetUndoDirtyFlag();
     ClearDirtyLines();

@@ -302,6 +302,8 @@ public:
     {
         return Save(path, QStringLiteral("Text"), encoding);
     }
+    // Why the last Save failed, in words for the user; empty after one that succeeded.
+    QString SaveError() const { return mSaveError; }
 
     // --- folding (CodeEditorFolding.cpp)
     bool EnableLineFoldings() const override { return mEnablelinefoldings; }
@@ -742,6 +744,7 @@ private:
     std::shared_ptr<LineManager> mLines;
     std::shared_ptr<UndoManager> mUndomgr;
     std::uint64_t mChangeCount = 0;
+    QString mSaveError;
     bool loadingDocument = false;
 
     // --- selection and caret (written by changeSelection only)

@@ -109,6 +109,7 @@ TEST_F(CodeEditorFindSaveTest, SavingWritesTheTextWithUnixLineEndingsAndNothingE
     ASSERT_TRUE(editor->IsDirty());
 
     ASSERT_TRUE(editor->Save(path, std::nullopt));
+    EXPECT_TRUE(editor->SaveError().isEmpty());
     EXPECT_EQ(fileBytes(path), QByteArray("xone\ntwo\nthree\nfour \xC3\xA9"));
     EXPECT_FALSE(editor->IsDirty());
     EXPECT_EQ(editor->Text(), U"xone\r\ntwo\rthree\nfour é"); // the document keeps its own endings
@@ -126,11 +127,18 @@ TEST_F(CodeEditorFindSaveTest, AFailedSaveLeavesTheOldFileAndTheModifiedStateAsT
     load(U"new ✓");
     editor->Insert(0, U"x");
 
-    EXPECT_FALSE(editor->Save(QString(), std::nullopt));
-    EXPECT_FALSE(editor->Save(folder.filePath("missing/doc.bas"), std::nullopt));
-    EXPECT_FALSE(editor->Save(path, QStringConverter::Latin1)); // ✓ has no Latin-1 form
+    const std::vector<std::pair<QString, std::optional<QStringConverter::Encoding>>> failing = {
+        {QString(), std::nullopt},
+        {folder.filePath("missing/doc.bas"), std::nullopt},
+        {path, QStringConverter::Latin1}, // ✓ has no Latin-1 form
+    };
+    for (const auto& [target, encoding] : failing) {
+        EXPECT_FALSE(editor->Save(target, encoding)) << target.toStdString();
+        EXPECT_FALSE(editor->SaveError().isEmpty()) << target.toStdString();
+    }
     AtomicFile::setFailureForTest([](const QString&) { return true; });
     EXPECT_FALSE(editor->Save(path, std::nullopt));
+    EXPECT_FALSE(editor->SaveError().isEmpty());
 
     EXPECT_EQ(fileBytes(path), QByteArray("old contents"));
     EXPECT_TRUE(editor->IsDirty());
