@@ -83,8 +83,9 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     if (!control)
         throw NilObjectException("The document window has no editor control");
     control->setText(text);
-    text = std::u32string();
-    window->mSavedData = control->Text();
+    // A loaded file keeps its white space, yet folds and indents the next typed line by its blocks.
+    control->ComputeIndentation();
+    window->mSavedData = std::move(text);
     window->setTitle(name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);

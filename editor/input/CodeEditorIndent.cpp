@@ -216,6 +216,32 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
         Highlight();
 }
 
+void CodeEditor::ComputeIndentation()
+{
+    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
+    if (!definition)
+        return;
+    const LinesLock lock(*this);
+    const std::shared_ptr<LineManager> table = lines();
+    const GapBuffer& storage = *TextStorage();
+    const int unit = IndentVisually() ? IndentPixels : 1;
+    std::optional<std::u32string> state;
+    std::u32string text;
+    for (int i = 0; i < table->Count(); ++i) {
+        const LineManager::LinePtr line = table->getLine(i);
+        storage.readText(line->Offset(), line->Length() - line->delimiterLength, text);
+        line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(),
+                                     text.substr(leadingBlanks(text)));
+        line->ChangedIndentStateAndReset();
+        state = line->IndentationStateOut();
+        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit));
+        CoopThread::yield();
+    }
+    table->IndentationFinished();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
 void CodeEditor::updateIndentation()
 {
     // Visual indentation lives in the lines alone: an edited line holds none until a

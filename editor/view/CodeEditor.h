@@ -240,6 +240,10 @@ public:
     // text, or firstLine to lastLine.
     void ReindentText();
     void ReindentText(int firstLine, int lastLine);
+    // Works out every line's indentation state, block marks and indentation from the syntax
+    // definition as a re-indentation of the whole text would, but changes no text: a file just
+    // opened keeps its white space, its undo history and its unmodified state, and still folds.
+    void ComputeIndentation();
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     int CaretColumn();

@@ -331,3 +331,32 @@ TEST(CodeEditorIndentText, IndentationIsTabsAndPastedLinesLoseTheirLeadingBlanks
     EXPECT_EQ(IndentingEditor::LTrimLines(U" \t\n\r\n  x"), U"\n\nx");
     EXPECT_EQ(IndentingEditor::LTrimLines(U""), U"");
 }
+
+TEST_F(CodeEditorIndent, ComputingTheIndentationOfALoadedTextChangesNothingButTheLines)
+{
+    for (const bool visually : {false, true}) {
+        SCOPED_TRACE(visually ? "visual" : "real");
+        editor = std::make_unique<IndentingEditor>();
+        editor->setIndentVisually(visually);
+        editor->setEnableLineFoldings(true);
+        const std::u32string written = U"f {\n      a\n b {\nc\n   }\n}\nafter";
+        load(written);
+        editor->ComputeIndentation();
+        EXPECT_EQ(editor->Text(), written);
+        EXPECT_FALSE(editor->IsDirty());
+        EXPECT_FALSE(editor->CanUndo());
+        const int unit = visually ? editor->IndentPixels : 1;
+        const std::vector<int> levels = {0, 1, 1, 2, 1, 0, 0};
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i)
+            EXPECT_EQ(editor->indentOf(i), levels[static_cast<std::size_t>(i)] * unit) << "line " << i;
+        EXPECT_TRUE(editor->private_lines()->getLine(0)->isBlockStart());
+        EXPECT_TRUE(editor->private_lines()->getLine(5)->isBlockEnd);
+
+        // The blocks fold.
+        editor->FoldAllLines();
+        EXPECT_FALSE(editor->private_lines()->getLine(1)->visible);
+        EXPECT_FALSE(editor->private_lines()->getLine(3)->visible);
+        EXPECT_TRUE(editor->private_lines()->getLine(6)->visible);
+        editor->UnfoldAllLines();
+    }
+}
