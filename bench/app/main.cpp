@@ -8,6 +8,7 @@
 // Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
 //        (defaults 50, 600, 60)
 #include "app/App.h"
+#include "bench/Figures.h"
 #include "app/Startup.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,28 +48,6 @@ void figure(const char* name, double value, const char* unit)
 {
     std::printf("%-44s %12.3f %s\n", name, value, unit);
     std::fflush(stdout);
-}
-
-double peakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kiB = 0;
-            status >> kiB;
-            return kiB / 1024;
-        }
-    }
-    return 0;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 // A program of numbered subs with comments (one non-ASCII letter each, so the bytes are UTF-8),

@@ -1,4 +1,5 @@
 #include "CompanionsCase.h"
+#include "bench/Figures.h"
 
 #include "editor/input/AutocompleteOptions.h"
 #include "editor/input/PaTrie.h"
@@ -27,14 +28,6 @@ constexpr int PopUpsOpened = 200;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 void figure(const char* name, double value, const char* unit)

@@ -1,4 +1,5 @@
 #include "DragCase.h"
+#include "bench/Figures.h"
 
 #include "HighlightingCase.h"
 
@@ -29,12 +30,6 @@ constexpr int TicksPerStep = 6;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 void sendMouse(CodeEditor& editor, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)

@@ -1,4 +1,5 @@
 #include "HighlightingCase.h"
+#include "bench/Figures.h"
 
 #include "bench/IdleStall.h"
 
@@ -30,14 +31,6 @@ constexpr int deadlineMs = 120000;
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 

@@ -1,4 +1,5 @@
 #include "KeysCase.h"
+#include "bench/Figures.h"
 
 #include "HighlightingCase.h"
 
@@ -40,12 +41,6 @@ public:
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 void figures(const char* name, const std::vector<double>& values, bool withP99)

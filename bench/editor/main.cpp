@@ -9,6 +9,7 @@
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
 #include "CompanionsCase.h"
+#include "bench/Figures.h"
 #include "DragCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,21 +46,6 @@ constexpr int FoldingLines = 10000;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// VmHWM of this process in MiB: the highest resident size so far.
-double peakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kiB = 0;
-            status >> kiB;
-            return kiB / 1024;
-        }
-    }
-    return 0;
 }
 
 void appendAscii(std::u32string& text, const std::string& ascii)
@@ -114,13 +99,6 @@ void paint(CodeEditor& editor, QImage& target)
 {
     QPainter g(&target);
     editor.Event_Paint(g);
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-    return values[index];
 }
 
 void figure(const char* name, double value, const char* unit)
