@@ -1,15 +1,14 @@
 #include "KeysCase.h"
-#include "bench/Figures.h"
 
 #include "HighlightingCase.h"
+#include "bench/Figures.h"
 
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QImage>
-#include <QKeyEvent>
+#include <QTest>
 #include <QPainter>
 #include <QTimer>
 
@@ -51,16 +50,6 @@ void figures(const char* name, const std::vector<double>& values, bool withP99)
     std::printf("%s max: %.3f ms\n", name, *std::max_element(values.begin(), values.end()));
 }
 
-// A press and a release, as QTest's keyClick sends them (this program does not link Qt's test
-// library).
-void keyClick(QWidget& widget, Qt::Key key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&widget, &release);
-}
-
 // One paint of the whole control into a picture of its size: the paint's own work.
 void paint(CodeEditor& editor, QImage& target)
 {
@@ -96,9 +85,9 @@ void typing(CodeEditor& editor, QImage& target, int middle)
     for (int i = 1; i <= TypedKeys; ++i) {
         const auto start = Clock::now();
         if (i % ReturnEvery == 0)
-            keyClick(editor, Qt::Key_Return, QStringLiteral("\r"));
+            QTest::keyClick(&editor, Qt::Key_Return);
         else
-            keyClick(editor, static_cast<Qt::Key>(Qt::Key_A + i % 26), QString(QChar(u'a' + i % 26)));
+            QTest::keyClick(&editor, static_cast<char>('a' + i % 26));
         paint(editor, target);
         keys.push_back(millisecondsSince(start));
     }
@@ -116,7 +105,7 @@ void downMoves(CodeEditor& editor, QImage& target, int middle)
     moves.reserve(DownMoves);
     for (int i = 0; i < DownMoves; ++i) {
         const auto start = Clock::now();
-        keyClick(editor, Qt::Key_Down, {});
+        QTest::keyClick(&editor, Qt::Key_Down);
         moves.push_back(millisecondsSince(start));
         // The move scrolls by the view the last paint showed.
         paint(editor, target);
@@ -156,7 +145,7 @@ void indentedReturns(const std::u32string& program, const std::shared_ptr<const 
     returns.reserve(IndentedReturns);
     for (int i = 0; i < IndentedReturns; ++i) {
         const auto start = Clock::now();
-        keyClick(editor, Qt::Key_Return, QStringLiteral("\r"));
+        QTest::keyClick(&editor, Qt::Key_Return);
         returns.push_back(millisecondsSince(start));
         paint(editor, target);
     }
