@@ -1,12 +1,32 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
 
 // What the benchmark programs print their figures from.
+
+inline double millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+inline double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return millisecondsBetween(start, std::chrono::steady_clock::now());
+}
+
+// One figure as a line "name: value unit", the form the benchmark readers take.
+inline void figure(const char* name, double value, const char* unit)
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    // Shown as it comes: a long run shows how far it got.
+    std::fflush(stdout);
+}
 
 // The value below which a share p (0..1) of the values lie; 0 for none.
 inline double percentile(std::vector<double> values, double p)

@@ -39,17 +39,6 @@ const QString commonWord = QStringLiteral("Print");
 // Rows at each end of the walk whose times are compared.
 constexpr std::size_t walkSample = 1000;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void figure(const char* name, double value, const char* unit)
-{
-    std::printf("%-44s %12.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
 // A program of numbered subs with comments (one non-ASCII letter each, so the bytes are UTF-8),
 // strings, calls and keywords, until it has the given size.
 QByteArray generateProgram(qsizetype bytes)

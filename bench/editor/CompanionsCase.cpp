@@ -25,16 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int TreeWords = 2000;
 constexpr int PopUpsOpened = 200;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void figure(const char* name, double value, const char* unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-}
-
 // Answers the pop-up's options request from one record, as the control does.
 class Opener : public MessageReceiver {
 public:

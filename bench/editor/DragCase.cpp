@@ -27,11 +27,6 @@ constexpr int RowsBelow = 20;
 // The view scrolls at most once per 5 ticks: a step comes this much later than the one before.
 constexpr int TicksPerStep = 6;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void sendMouse(CodeEditor& editor, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, QPointF(at), QPointF(editor.mapToGlobal(at)), button, held, Qt::NoModifier);

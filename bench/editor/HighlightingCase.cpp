@@ -28,11 +28,6 @@ constexpr int returnEvery = 40;
 // No run is waited for longer than this.
 constexpr int deadlineMs = 120000;
 
-double millisecondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
 
 void runOnce(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition,
              bool indentVisually)

@@ -37,11 +37,6 @@ public:
     using CodeEditor::private_indentline;
 };
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void figures(const char* name, const std::vector<double>& values, bool withP99)
 {
     std::printf("%s p50: %.3f ms\n", name, percentile(values, 0.50));

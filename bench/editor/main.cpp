@@ -43,11 +43,6 @@ constexpr int ReturnEvery = 40;
 // The document the folding commands are timed on.
 constexpr int FoldingLines = 10000;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void appendAscii(std::u32string& text, const std::string& ascii)
 {
     text.append(ascii.begin(), ascii.end());
@@ -99,11 +94,6 @@ void paint(CodeEditor& editor, QImage& target)
 {
     QPainter g(&target);
     editor.Event_Paint(g);
-}
-
-void figure(const char* name, double value, const char* unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "BenchEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Baton.h"
+#include "bench/Figures.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -16,11 +17,6 @@
 namespace {
 
 using Clock = BenchEditor::Clock;
-
-double millisecondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 void runOnce(const std::shared_ptr<const HighlightDefinition>& definition, const std::u32string& text,
              bool indentVisually, int lineCount)

@@ -3,6 +3,7 @@
 #include "platform/Baton.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
+#include "bench/Figures.h"
 
 #include <QCoreApplication>
 #include <sys/resource.h>
@@ -17,11 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::u32string generateDocument(int lineCount)
 {
