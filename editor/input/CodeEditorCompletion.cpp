@@ -54,7 +54,8 @@ bool CodeEditor::fetchAutocompleteOptions()
     if (!answer || answer->Options.empty())
         return false;
     answer->Prefix = prefix;
-    answer->CurrentPathComponent = prefix.substr(prefix.rfind(U'.') == std::u32string::npos ? 0 : prefix.rfind(U'.') + 1);
+    const std::size_t lastDot = prefix.rfind(U'.');
+    answer->CurrentPathComponent = lastDot == std::u32string::npos ? prefix : prefix.substr(lastDot + 1);
     mCurrentAutocompleteOptions = std::move(answer);
     return true;
 }
@@ -109,8 +110,7 @@ void CodeEditor::AutocompleteManual()
     }
 
     // A pop-up still open is no longer this control's: its messages go nowhere.
-    if (currentSuggestionWindow)
-        MessageCenter::unregisterForMessage(this, currentSuggestionWindow->messageType());
+    forgetSuggestionWindow();
     auto* window = new SuggestionWindow(this);
     currentSuggestionWindow = window;
     MessageCenter::registerForMessage(this, window->messageType());
@@ -132,9 +132,7 @@ void CodeEditor::AutocompleteOptionSelected(const std::u32string& option)
             setSelText(option.substr(std::min(shared, option.size())));
         }
     }
-    if (currentSuggestionWindow)
-        MessageCenter::unregisterForMessage(this, currentSuggestionWindow->messageType());
-    currentSuggestionWindow = nullptr;
+    forgetSuggestionWindow();
 
     if (AutoIndentNewLines && !IndentVisually()) {
         if (const LineManager::LinePtr line = lines()->getLine(CaretLine()); line && line->isBlockEnd) {
@@ -151,6 +149,11 @@ void CodeEditor::AutocompleteCancelled(bool refocus)
 {
     if (refocus)
         setFocus(Qt::OtherFocusReason);
+    forgetSuggestionWindow();
+}
+
+void CodeEditor::forgetSuggestionWindow()
+{
     if (currentSuggestionWindow)
         MessageCenter::unregisterForMessage(this, currentSuggestionWindow->messageType());
     currentSuggestionWindow = nullptr;

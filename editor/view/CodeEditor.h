@@ -479,6 +479,8 @@ protected:
     void receiveMessage(Message& message) override;
     // The pop-up's messages (editor/input/CodeEditorCompletion.cpp); false for any other sender.
     bool receiveSuggestionMessage(Message& message);
+    // Stops hearing the open pop-up and drops the link to it.
+    void forgetSuggestionWindow();
     void LineCountChanged(int count);
     // Any thread: marks the line for repainting and records it when it holds symbols.
     void LineHighlighted(int lineIndex);

@@ -54,8 +54,6 @@ std::shared_ptr<Message> copyOf(const Message& message)
 
 void CodeEditor::receiveMessage(Message& message)
 {
-    if (receiveSuggestionMessage(message))
-        return;
     const int kind = entry(message, 1);
     if (message.Sender() == lines().get()) {
         switch (kind) {
@@ -108,7 +106,10 @@ void CodeEditor::receiveMessage(Message& message)
         default:
             break;
         }
+        return;
     }
+    // Last: only the pop-up's messages, all on the main thread, get this far.
+    receiveSuggestionMessage(message);
 }
 
 void CodeEditor::LineCountChanged(int)
