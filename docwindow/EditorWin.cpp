@@ -1,24 +1,16 @@
-// The document window as a whole: making and releasing it, its title and modified mark, the
-// menu commands it binds, its window events (open, enabling, closing, drops, resizing), and the
-// methods that the document's saving, printing and history work will fill.
+// The document window as a whole: making and releasing it, its title, resizing, and the drags
+// of files over it.
 #include "docwindow/EditorWin.h"
 
-#include "app/App.h"
 #include "app/FileTypes1.h"
-#include "app/MenuBar1.h"
-#include "app/QuorvelModule.h"
 #include "docwindow/PictureButton.h"
 #include "docwindow/TestToolbar.h"
 #include "editor/input/PaTrie.h"
 #include "editor/view/CodeEditor.h"
-#include "highlight/HighlightDefinition.h"
-#include "platform/Beep.h"
 #include "platform/RegexMatch.h"
 #include "platform/RegexSearch.h"
 #include "platform/ReportGuard.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -27,20 +19,6 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
-
-namespace {
-// The toolbar's buttons of an item name; nullptr for an item without one.
-void enable(QAction* item, bool enabled)
-{
-    if (item)
-        item->setEnabled(enabled);
-}
-
-void enableMenuItem(const char* name, bool enabled)
-{
-    enable(MenuBar1::instance().Item(QString::fromLatin1(name)), enabled);
-}
-} // namespace
 
 EditorWin::EditorWin()
 {
@@ -67,108 +45,7 @@ void EditorWin::setTitle(const QString& title)
     setWindowTitle(shown + QStringLiteral("[*]"));
 }
 
-void EditorWin::SetWindowModified(bool modified)
-{
-    setWindowModified(modified);
-}
-
-bool EditorWin::TextDiffersFromSaved()
-{
-    // The enabling pass asks after every keystroke: the control compares where its text lies,
-    // lengths first, without copying a large document.
-    return !mControls.TestField->TextEquals(mSavedData);
-}
-
-// --- menu commands
-
-void EditorWin::AddMenuHandlers(EditorWin& window)
-{
-    const std::pair<const char*, bool (EditorWin::*)()> table[] = {
-        {"EditRedo", &EditorWin::_EditRedo_Action},
-        {"EditUndo", &EditorWin::_EditUndo_Action},
-        {"ExtrasFoldAllLines", &EditorWin::_ExtrasFoldAllLines_Action},
-        {"ExtrasFoldCurrentBlock", &EditorWin::_ExtrasFoldCurrentBlock_Action},
-        {"ExtrasUnfoldAllLines", &EditorWin::_ExtrasUnfoldAllLines_Action},
-        {"FileClose", &EditorWin::_FileClose_Action},
-        {"FilePageSetup", &EditorWin::_FilePageSetup_Action},
-        {"FilePrint", &EditorWin::_FilePrint_Action},
-        {"FileSave", &EditorWin::_FileSave_Action},
-        {"FindFind", &EditorWin::_FindFind_Action},
-        {"FindFindNext", &EditorWin::_FindFindNext_Action},
-        {"FindReplace", &EditorWin::_FindReplace_Action},
-        {"FindReplaceFindNext", &EditorWin::_FindReplaceFindNext_Action},
-        {"FileSaveAs", &EditorWin::_FileSaveAs_Action},
-        {"EditTab2Space", &EditorWin::_EditTab2Space_Action},
-    };
-    EditorWin* const target = &window;
-    for (const auto& [name, handler] : table)
-        mMenuHandlers.set(QString::fromLatin1(name), [target, handler] { return (target->*handler)(); });
-}
-
-bool EditorWin::HasMenuHandler(const QString& itemName) const
-{
-    return mMenuHandlers.contains(itemName);
-}
-
-bool EditorWin::MenuItemAction(const QString& itemName)
-{
-    const MenuHandler* handler = mMenuHandlers.find(itemName);
-    return handler && (*handler)();
-}
-
 // --- window events
-
-void EditorWin::Event_Open()
-{
-    setAcceptDrops(true);
-    CodeEditor* const field = mControls.TestField;
-    const auto& shared = QuorvelModule::gTbDef;
-    if (shared && field->SyntaxDefinition() != shared) {
-        field->setSyntaxDefinition(shared);
-        field->setEnableLineFoldings(shared->SupportsCodeBlocks());
-        field->setFocus();
-    }
-    InitEditor();
-    field->ReindentText();
-    field->ResetUndo();
-}
-
-void EditorWin::Event_EnableMenuItems()
-{
-    CodeEditor* const field = mControls.TestField;
-    const bool changed = TextDiffersFromSaved();
-    enableMenuItem("FileSave", changed);
-    enable(mToolSaveBtn, changed);
-    enableMenuItem("EditUndo", field->CanUndo());
-    enable(mToolUndoBtn, field->CanUndo());
-    enableMenuItem("EditRedo", field->CanRedo());
-    enable(mToolRedoBtn, field->CanRedo());
-    enableMenuItem("EditTAB2SPACE", true);
-}
-
-bool EditorWin::Event_CancelClose(bool)
-{
-    if (!TextDiffersFromSaved())
-        return false;
-    // Until the close question exists a changed document is never closed unasked.
-    Beep::beep();
-    return true;
-}
-
-void EditorWin::Event_Close()
-{
-    if (App::exists())
-        App::instance().CloseThisWindow(this);
-}
-
-void EditorWin::Event_DropObject(const std::vector<QString>& files)
-{
-    for (const QString& file : files) {
-        if (!App::exists())
-            return;
-        App::instance().DoFileOpen(this, file);
-    }
-}
 
 void EditorWin::Event_Resized()
 {
@@ -188,19 +65,6 @@ void EditorWin::MoveNaviPos()
 }
 
 // --- Qt's events
-
-void EditorWin::closeEvent(QCloseEvent* event)
-{
-    // A failure while asking keeps the window open.
-    event->ignore();
-    ReportGuard::run([&] {
-        if (Event_CancelClose(false))
-            return;
-        Event_Close();
-        mControls.TestField->Event_Close();
-        event->accept();
-    });
-}
 
 void EditorWin::resizeEvent(QResizeEvent* event)
 {
@@ -288,56 +152,3 @@ bool EditorWin::keyFilter(QObject* watched, QEvent* event)
     return EditField2_KeyDown(isReturn ? QStringLiteral("\r") : key->text());
 }
 
-// --- menu handlers
-
-bool EditorWin::_EditRedo_Action()
-{
-    mControls.TestField->Redo();
-    return true;
-}
-
-bool EditorWin::_EditUndo_Action()
-{
-    mControls.TestField->Undo();
-    return true;
-}
-
-bool EditorWin::_FileClose_Action()
-{
-    close();
-    return true;
-}
-
-// The commands below come with the window's saving, printing, folding, tab and find work.
-bool EditorWin::_ExtrasFoldAllLines_Action() { return true; }
-bool EditorWin::_ExtrasFoldCurrentBlock_Action() { return true; }
-bool EditorWin::_ExtrasUnfoldAllLines_Action() { return true; }
-bool EditorWin::_FilePageSetup_Action() { return true; }
-bool EditorWin::_FilePrint_Action() { return true; }
-bool EditorWin::_FileSave_Action() { return true; }
-bool EditorWin::_FindFind_Action() { return true; }
-bool EditorWin::_FindFindNext_Action() { return true; }
-bool EditorWin::_FindReplace_Action() { return true; }
-bool EditorWin::_FindReplaceFindNext_Action() { return true; }
-bool EditorWin::_FileSaveAs_Action() { return true; }
-bool EditorWin::_EditTab2Space_Action() { return true; }
-
-// --- methods filled by the window's saving, settings, line-editing and history work
-
-bool EditorWin::DoFileSave(const QString&) { return false; }
-bool EditorWin::DoFileSaveAs() { return DoFileSave(QString()); }
-void EditorWin::InitEditor() {}
-void EditorWin::AddDelString(bool, const std::vector<std::u32string>&, bool) {}
-void EditorWin::DoNaviSet(int, int, const QString&) {}
-void EditorWin::DoNaviJump(int) {}
-void EditorWin::DoNaviEnable() {}
-void EditorWin::toggleBookmark() {}
-void EditorWin::reloadBookmarks() {}
-void EditorWin::print() {}
-
-void EditorWin::SetSelLine(int line)
-{
-    for (std::size_t i = mLastLineNum.size() - 1; i > 0; --i)
-        mLastLineNum[i] = mLastLineNum[i - 1];
-    mLastLineNum[0] = line;
-}

@@ -55,7 +55,11 @@ class TestToolbar;
 // (controls and geometry), EditorWinEditorEvents.cpp (the control's and the symbol bar's
 // events), EditorWinFindBar.cpp, EditorWinToolbar.cpp, EditorWinButtons.cpp (the editing-aid
 // buttons), EditorWinCaretLine.cpp (caret-line follow and the word double-click),
-// EditorWinEncoding.cpp, EditorWinKeywords.cpp (the completion words). Main thread only.
+// EditorWinEncoding.cpp, EditorWinKeywords.cpp (the completion words), EditorWinSetup.cpp
+// (opening, preferences, drops), EditorWinSave.cpp (saving and the close question),
+// EditorWinMenus.cpp (menu binding, enabling, edit and folding commands), EditorWinPrint.cpp,
+// EditorWinLineEdit.cpp (line marks, tabs to spaces), EditorWinFindCommands.cpp,
+// EditorWinNavi.cpp (jump history), EditorWinBookmarks.cpp. Main thread only.
 class EditorWin : public QMainWindow {
     Q_OBJECT
 

@@ -1,0 +1,5 @@
+// Bookmarks of the document window.
+#include "docwindow/EditorWin.h"
+
+void EditorWin::toggleBookmark() {}
+void EditorWin::reloadBookmarks() {}

@@ -1,0 +1,89 @@
+// The menu commands the window binds by item name, the enabling of its items and toolbar
+// buttons, and the undo, redo and folding commands.
+#include "docwindow/EditorWin.h"
+
+#include "app/MenuBar1.h"
+#include "editor/view/CodeEditor.h"
+
+#include <QAction>
+
+namespace {
+void enable(QAction* item, bool enabled)
+{
+    if (item)
+        item->setEnabled(enabled);
+}
+
+void enableMenuItem(const char* name, bool enabled)
+{
+    enable(MenuBar1::instance().Item(QString::fromLatin1(name)), enabled);
+}
+} // namespace
+
+// --- menu commands
+
+void EditorWin::AddMenuHandlers(EditorWin& window)
+{
+    const std::pair<const char*, bool (EditorWin::*)()> table[] = {
+        {"EditRedo", &EditorWin::_EditRedo_Action},
+        {"EditUndo", &EditorWin::_EditUndo_Action},
+        {"ExtrasFoldAllLines", &EditorWin::_ExtrasFoldAllLines_Action},
+        {"ExtrasFoldCurrentBlock", &EditorWin::_ExtrasFoldCurrentBlock_Action},
+        {"ExtrasUnfoldAllLines", &EditorWin::_ExtrasUnfoldAllLines_Action},
+        {"FileClose", &EditorWin::_FileClose_Action},
+        {"FilePageSetup", &EditorWin::_FilePageSetup_Action},
+        {"FilePrint", &EditorWin::_FilePrint_Action},
+        {"FileSave", &EditorWin::_FileSave_Action},
+        {"FindFind", &EditorWin::_FindFind_Action},
+        {"FindFindNext", &EditorWin::_FindFindNext_Action},
+        {"FindReplace", &EditorWin::_FindReplace_Action},
+        {"FindReplaceFindNext", &EditorWin::_FindReplaceFindNext_Action},
+        {"FileSaveAs", &EditorWin::_FileSaveAs_Action},
+        {"EditTab2Space", &EditorWin::_EditTab2Space_Action},
+    };
+    EditorWin* const target = &window;
+    for (const auto& [name, handler] : table)
+        mMenuHandlers.set(QString::fromLatin1(name), [target, handler] { return (target->*handler)(); });
+}
+
+bool EditorWin::HasMenuHandler(const QString& itemName) const
+{
+    return mMenuHandlers.contains(itemName);
+}
+
+bool EditorWin::MenuItemAction(const QString& itemName)
+{
+    const MenuHandler* handler = mMenuHandlers.find(itemName);
+    return handler && (*handler)();
+}
+
+void EditorWin::Event_EnableMenuItems()
+{
+    CodeEditor* const field = mControls.TestField;
+    const bool changed = TextDiffersFromSaved();
+    enableMenuItem("FileSave", changed);
+    enable(mToolSaveBtn, changed);
+    enableMenuItem("EditUndo", field->CanUndo());
+    enable(mToolUndoBtn, field->CanUndo());
+    enableMenuItem("EditRedo", field->CanRedo());
+    enable(mToolRedoBtn, field->CanRedo());
+    enableMenuItem("EditTAB2SPACE", true);
+}
+
+// --- menu handlers
+
+bool EditorWin::_EditRedo_Action()
+{
+    mControls.TestField->Redo();
+    return true;
+}
+
+bool EditorWin::_EditUndo_Action()
+{
+    mControls.TestField->Undo();
+    return true;
+}
+
+bool EditorWin::_ExtrasFoldAllLines_Action() { return true; }
+bool EditorWin::_ExtrasFoldCurrentBlock_Action() { return true; }
+bool EditorWin::_ExtrasUnfoldAllLines_Action() { return true; }
