@@ -1,10 +1,162 @@
-// The find and replace operations at class level.
+// The find and replace operations at class level: Find Next, Replace, Replace & Find, Replace All
+// and the two term histories. They act on the editor control that last had the focus and work
+// from the class-level state alone while no find window is open.
 #include "dialogs/FindWindow.h"
 
-bool FindWindow::findNext() { return false; }
-bool FindWindow::findNext(bool, bool, bool, int) { return false; }
-void FindWindow::replace() {}
-void FindWindow::replaceAndFind() {}
-void FindWindow::replaceAll() {}
-void FindWindow::addFindTerm() {}
-void FindWindow::addReplaceTerm() {}
+#include "editor/view/CodeEditor.h"
+#include "platform/Beep.h"
+#include "platform/CoopThread.h"
+#include "platform/TextConvert.h"
+#include "platform/Ticks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// Keeps a control from repainting while replace-all works through it, and repaints it once when
+// the work ends, however it ends: an exception out of the loop still leaves a control that
+// paints, and the failure goes on to the report.
+class RepaintPause {
+public:
+    explicit RepaintPause(CodeEditor& field) : mField(&field) { field.setIgnoreRepaint(true); }
+    ~RepaintPause()
+    {
+        if (!mField)
+            return;
+        mField->setIgnoreRepaint(false);
+        try {
+            mField->Redraw(false);
+        } catch (...) {
+            // An unwinding failure is already on its way to the report; this one must not end it.
+        }
+    }
+    RepaintPause(const RepaintPause&) = delete;
+    RepaintPause& operator=(const RepaintPause&) = delete;
+
+private:
+    QPointer<CodeEditor> mField;
+};
+
+// Records term in history (made on first use); while a window is open, the new term is also
+// appended to its box's list without touching the box's text.
+void recordTerm(std::unique_ptr<FindWindow::TermHistory>& history, const QString& term, QComboBox* box)
+{
+    if (!history)
+        history = std::make_unique<FindWindow::TermHistory>();
+    if (history->contains(term))
+        return;
+    history->set(term, true);
+    if (box)
+        FindWindow::appendRow(box, term);
+}
+
+// The open window's message label, cleared; nullptr while no window is open.
+QLabel* clearedResults()
+{
+    FindWindow* const window = FindWindow::CurrentFindWindow;
+    if (!window)
+        return nullptr;
+    window->results()->clear();
+    return window->results();
+}
+
+// The open window's option boxes become the class-level options.
+void copyOptionsFromWindow()
+{
+    if (FindWindow* const window = FindWindow::CurrentFindWindow) {
+        FindWindow::lastIgnoreCaseValue = window->ignoreCase()->isChecked();
+        FindWindow::lastWrapAroundValue = window->wrapAround()->isChecked();
+    }
+}
+
+} // namespace
+
+void FindWindow::addFindTerm()
+{
+    FindWindow* const window = CurrentFindWindow;
+    recordTerm(findTerms, lastSearchTerm, window ? window->txtToFind() : nullptr);
+}
+
+void FindWindow::addReplaceTerm()
+{
+    FindWindow* const window = CurrentFindWindow;
+    recordTerm(replaceTerms, lastReplaceTerm, window ? window->txtToReplace() : nullptr);
+}
+
+bool FindWindow::findNext()
+{
+    clearedResults();
+    copyOptionsFromWindow();
+    if (FindWindow* const window = CurrentFindWindow; window && window->txtToFind()->currentText().isEmpty()) {
+        Beep::beep();
+        return false;
+    }
+    return findNext(lastIgnoreCaseValue, lastWrapAroundValue, true, -1);
+}
+
+bool FindWindow::findNext(bool ignoreCase, bool wrapAround, bool redraw, int start)
+{
+    CodeEditor* const field = CodeEditor::CurrentFocusedField();
+    if (!field)
+        return false;
+    addFindTerm();
+    if (field->Find(TextConvert::toU32(lastSearchTerm), ignoreCase, wrapAround, redraw, start) >= 0)
+        return true;
+    Beep::beep();
+    if (FindWindow* const window = CurrentFindWindow)
+        window->results()->setText(QString::fromLatin1(notFoundMessage));
+    return false;
+}
+
+void FindWindow::replace()
+{
+    clearedResults();
+    copyOptionsFromWindow();
+    CodeEditor* const field = CodeEditor::CurrentFocusedField();
+    if (!field)
+        return;
+    addReplaceTerm();
+    field->setSelText(TextConvert::toU32(lastReplaceTerm));
+    field->Redraw(false);
+}
+
+void FindWindow::replaceAndFind()
+{
+    replace();
+    findNext();
+}
+
+void FindWindow::replaceAll()
+{
+    CodeEditor* const field = CodeEditor::CurrentFocusedField();
+    if (!field)
+        return;
+    // One identifier for every replacement of this run, so that one Undo takes them all back.
+    const int eventID = static_cast<int>(Ticks::now());
+    addFindTerm();
+    addReplaceTerm();
+    const std::u32string replacement = TextConvert::toU32(lastReplaceTerm);
+    int count = 0;
+    {
+        const RepaintPause pause(*field);
+        int position = 0;
+        while (findNext(lastIgnoreCaseValue, false, false, position)) {
+            const std::uint64_t changesBefore = field->ChangeCount();
+            field->private_replace(field->SelStart(), field->SelLength(), replacement, true, eventID, false, false);
+            // A control that refuses the change keeps the hit selected, and searching on from the
+            // same place would find it again for ever.
+            if (field->ChangeCount() == changesBefore)
+                break;
+            ++count;
+            position = field->CaretPos();
+            CoopThread::yield();
+        }
+    }
+    if (count >= 1) {
+        if (FindWindow* const window = CurrentFindWindow)
+            window->results()->setText(QString::number(count) + QString::fromLatin1(replacedSuffix));
+    }
+}

@@ -1,25 +1,227 @@
+// The find window's life: the one window and its accessor, opening from the class-level state,
+// remembering its place, closing, and the handlers of its controls.
 #include "dialogs/FindWindow.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
+#include "app/PreferClass.h"
+#include "app/QuorvelModule.h"
+#include "platform/CoopThread.h"
+#include "platform/Keyboard.h"
+#include "platform/ReportGuard.h"
 
-FindWindow* FindWindow::instance() { return nullptr; }
-void FindWindow::setScreensSource(std::function<QList<QRect>()>) {}
-FindWindow::FindWindow() {}
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+std::function<QList<QRect>()>& screensSource()
+{
+    static std::function<QList<QRect>()> source;
+    return source;
+}
+
+bool onSomeScreen(int x, int y)
+{
+    const std::function<QList<QRect>()>& source = screensSource();
+    return source ? QuorvelModule::WinPosCheck(x, y, source()) : QuorvelModule::WinPosCheck(x, y);
+}
+
+bool isReturn(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
+
+FindWindow* FindWindow::instance()
+{
+    if (!CurrentFindWindow) {
+        // Deletes itself once closed; closing clears CurrentFindWindow, and the next call builds anew.
+        auto* const window = new FindWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    return CurrentFindWindow;
+}
+
+void FindWindow::setScreensSource(std::function<QList<QRect>()> source)
+{
+    screensSource() = std::move(source);
+}
+
+FindWindow::FindWindow()
+{
+    Layout();
+    _CreateControls0();
+    bindHandlers();
+    Event_Open();
+}
+
 FindWindow::~FindWindow() = default;
-void FindWindow::ShowWithString(const QString&) {}
-void FindWindow::txtToFind_TextChanged() {}
-void FindWindow::txtToReplace_TextChanged() {}
-void FindWindow::ignoreCase_Action() {}
-void FindWindow::wrapAround_Action() {}
-void FindWindow::btnReplaceAll_Action() {}
-void FindWindow::btnReplace_Action() {}
-void FindWindow::btnReplaceAndFind_Action() {}
-void FindWindow::btnNext_Action() {}
-void FindWindow::Event_Open() {}
-void FindWindow::Event_Moved() {}
-void FindWindow::Event_Close() {}
-void FindWindow::moveEvent(QMoveEvent* event) { QWidget::moveEvent(event); }
-void FindWindow::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
-void FindWindow::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }
-void FindWindow::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void FindWindow::appendRow(QComboBox* box, const QString& term)
+{
+    const QString text = box->currentText();
+    // The first row of an empty list would otherwise become the box's text.
+    const QSignalBlocker blocker(box);
+    box->addItem(term);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+void FindWindow::ShowWithString(const QString& term)
+{
+    mControls.txtToFind->setEditText(term);
+    lastSearchTerm = term;
+    show();
+    raise();
+    activateWindow();
+}
+
+void FindWindow::Event_Open()
+{
+    if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
+        // A place on no screen, or a held Option (Alt) key, keeps the default placement and
+        // forgets the stored place until the record is next written.
+        if (!onSomeScreen(pref->FindWinLeft, pref->FindWinTop) || Keyboard::AsyncOptionKey()) {
+            pref->FindWinLeft = 0;
+            pref->FindWinTop = 0;
+        } else {
+            if (pref->FindWinLeft != 0)
+                move(pref->FindWinLeft, y());
+            if (pref->FindWinTop != 0)
+                move(x(), pref->FindWinTop);
+        }
+    }
+    if (!findTerms)
+        findTerms = std::make_unique<TermHistory>();
+    if (!replaceTerms)
+        replaceTerms = std::make_unique<TermHistory>();
+    CurrentFindWindow = this;
+
+    // Each assignment raises its handler, which writes the same value back.
+    mControls.txtToFind->setEditText(lastSearchTerm);
+    mControls.txtToReplace->setEditText(lastReplaceTerm);
+    mControls.wrapAround->setChecked(lastWrapAroundValue);
+    mControls.ignoreCase->setChecked(lastIgnoreCaseValue);
+
+    // Where it closed in this run wins over the stored place, whatever the keys and screens said.
+    if (lastLeft >= 0)
+        move(lastLeft, y());
+    if (lastTop >= 0)
+        move(x(), lastTop);
+
+    for (std::size_t i = 0; i < findTerms->count(); ++i) {
+        appendRow(mControls.txtToFind, findTerms->keyAt(i));
+        CoopThread::yield();
+    }
+    for (std::size_t i = 0; i < replaceTerms->count(); ++i) {
+        appendRow(mControls.txtToReplace, replaceTerms->keyAt(i));
+        CoopThread::yield();
+    }
+}
+
+void FindWindow::Event_Moved()
+{
+    if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
+        pref->FindWinLeft = x();
+        pref->FindWinTop = y();
+        // A file that cannot be written is no concern of the window's: the old one stays whole.
+        pref->PreferWrite();
+    }
+}
+
+void FindWindow::Event_Close()
+{
+    lastLeft = x();
+    lastTop = y();
+    CurrentFindWindow = nullptr;
+}
+
+void FindWindow::txtToFind_TextChanged()
+{
+    lastSearchTerm = mControls.txtToFind->currentText();
+}
+
+void FindWindow::txtToReplace_TextChanged()
+{
+    lastReplaceTerm = mControls.txtToReplace->currentText();
+}
+
+void FindWindow::ignoreCase_Action()
+{
+    lastIgnoreCaseValue = mControls.ignoreCase->isChecked();
+}
+
+void FindWindow::wrapAround_Action()
+{
+    lastWrapAroundValue = mControls.wrapAround->isChecked();
+}
+
+void FindWindow::btnReplaceAll_Action()
+{
+    replaceAll();
+}
+
+void FindWindow::btnReplace_Action()
+{
+    replace();
+}
+
+void FindWindow::btnReplaceAndFind_Action()
+{
+    replaceAndFind();
+}
+
+void FindWindow::btnNext_Action()
+{
+    findNext();
+}
+
+void FindWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (mMovesTracked)
+        ReportGuard::run([this] { Event_Moved(); });
+}
+
+void FindWindow::showEvent(QShowEvent* event)
+{
+    // The moves of the window's own placing were delivered before this.
+    QWidget::showEvent(event);
+    mMovesTracked = true;
+}
+
+void FindWindow::closeEvent(QCloseEvent* event)
+{
+    if (!mClosed) {
+        mClosed = true;
+        ReportGuard::run([this] { Event_Close(); });
+    }
+    QWidget::closeEvent(event);
+}
+
+void FindWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (isReturn(event)) {
+        mControls.btnNext->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box's open list is a window of its own: Return there chooses the row.
+    auto* const widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && isReturn(event)) {
+        mControls.btnNext->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

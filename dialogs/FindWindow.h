@@ -87,6 +87,8 @@ public:
 
     // Puts term into the find box, makes it the search term and brings the window to the front.
     void ShowWithString(const QString& term);
+    // Appends a row to a box's list; the box's text stays as it is and raises no change.
+    static void appendRow(QComboBox* box, const QString& term);
 
     // --- controls (FindWindowLayout.cpp)
     QLabel* StaticText1() const { return mControls.StaticText1; }
@@ -123,6 +125,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Return typed in any control of the window presses Next.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // --- building (FindWindowLayout.cpp)

@@ -3,6 +3,7 @@
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
+#include "dialogs/FindWindow.h"
 #include "docwindow/TestToolbar.h"
 #include "editor/view/CodeEditor.h"
 #include "help/HelpWin.h"
@@ -42,6 +43,9 @@ void EditorWin::testTool_Action(QAction* item)
         field->Undo();
     } else if (is("RedoTool")) {
         field->Redo();
+    } else if (is("FindTool")) {
+        if (FindWindow* const find = FindWindow::instance())
+            find->ShowWithString(TextConvert::toQString(field->SelText()));
     } else if (is("HelpTool")) {
         HelpWin* const help = HelpWin::Instance();
         const std::u32string selected = field->SelText();
