@@ -4,6 +4,7 @@
 #include "app/AboutWin.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
+#include "dialogs/PreferWin.h"
 #include "help/HelpWin.h"
 #include "platform/WebPage.h"
 
@@ -44,7 +45,7 @@ bool App::_EditPreferences_Action()
 {
     QuorvelModule::mPref = std::make_shared<PreferClass>();
     QuorvelModule::mPref->PreferRead();
-    // The preferences window comes with the dialogs; until then the command only reads the file.
+    PreferWin::Instance()->ShowModal();
     return true;
 }
 

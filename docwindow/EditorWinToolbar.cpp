@@ -3,7 +3,10 @@
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
+#include "app/PreferClass.h"
+#include "app/QuorvelModule.h"
 #include "dialogs/FindWindow.h"
+#include "dialogs/PreferWin.h"
 #include "docwindow/TestToolbar.h"
 #include "editor/view/CodeEditor.h"
 #include "help/HelpWin.h"
@@ -46,12 +49,15 @@ void EditorWin::testTool_Action(QAction* item)
     } else if (is("FindTool")) {
         if (FindWindow* const find = FindWindow::instance())
             find->ShowWithString(TextConvert::toQString(field->SelText()));
+    } else if (is("SettingTool")) {
+        QuorvelModule::mPref = std::make_shared<PreferClass>();
+        QuorvelModule::mPref->PreferRead();
+        PreferWin::Instance()->ShowModal();
     } else if (is("HelpTool")) {
         HelpWin* const help = HelpWin::Instance();
         const std::u32string selected = field->SelText();
         if (help && !selected.empty())
             help->ftf()->setText(TextConvert::toQString(selected));
     }
-    // "FindTool" and "SettingTool" open the find and preferences windows, which are still to come.
     field->Redraw(false);
 }
