@@ -57,8 +57,9 @@ void SyntaxColors::_CreateControls0()
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, column <= backColumn ? colourColumnWidth : styleColumnWidth);
     }
-    // The heading row is one row high, so that the size rule shows every row without scrolling.
-    header->setFixedHeight(rowHeight);
+    // The heading row and the list's border together take one row's height, so that the size
+    // rule shows every row whole without scrolling.
+    header->setFixedHeight(rowHeight - 2 * mDefinitionColors->frameWidth());
     mDefinitionColors->setUniformRowHeights(true);
     mDefinitionColors->setItemDelegate(new SwatchDelegate(
         rowHeight,
