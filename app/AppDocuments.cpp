@@ -85,7 +85,7 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     control->setText(text);
     // A loaded file keeps its white space, yet folds and indents the next typed line by its blocks.
     control->ComputeIndentation();
-    window->mSavedData = std::move(text);
+    window->setSavedData(std::move(text));
     window->setTitle(name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);

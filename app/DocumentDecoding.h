@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QByteArray>
-#include <QStringConverter>
+#include "docwindow/EditorWin.h"
+
+#include <QByteArrayView>
 #include <string>
 
-// A file's bytes become the document's text in the encoding guessed for them, byte order
-// included: UTF-8, UTF-16 and UTF-32 as guessed (a byte order mark at the start dropped), and
-// bytes of no recognised encoding as Latin-1, one character per byte, so that nothing is lost.
+// A file's bytes become the document's text in the encoding guessed for them: UTF-8 as it is,
+// UTF-16 and UTF-32 in the byte order found, ASCII and the system's default as Latin-1. A byte
+// order mark that made the guess is not part of the text (saving writes none). Bytes the chosen
+// decoder rejects (a cut-off sequence, an encoded surrogate, a value past U+10FFFF) make the
+// whole text Latin-1 instead, one character per byte, so that nothing is lost or replaced.
 class DocumentDecoding {
 public:
     DocumentDecoding() = delete;
 
     // With the document window's guess.
-    static std::u32string decode(const QByteArray& bytes);
-    // With a given guess; swapped: the bytes' order is not the machine's (for an encoding that
-    // names no byte order).
-    static std::u32string decode(const QByteArray& bytes, QStringConverter::Encoding guess, bool swapped);
+    static std::u32string decode(QByteArrayView bytes);
+    // With a given guess.
+    static std::u32string decode(QByteArrayView bytes, EditorWin::TextEncoding guess);
 };

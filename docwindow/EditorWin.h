@@ -4,12 +4,14 @@
 #include "platform/Color.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
 #include <QStringConverter>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,8 +106,10 @@ public:
     // --- properties (the names the rest of the system uses)
     // The document's file; empty for an untitled document.
     QString mFile;
-    // The text as last loaded or saved: the baseline of "Save" and of the close question.
-    std::u32string mSavedData;
+    // The text as last loaded or saved: the baseline of "Save" and of the close question
+    // (EditorWinSave.cpp).
+    const std::u32string& SavedData() const { return mSavedData; }
+    void setSavedData(std::u32string text);
     // The caret line, counted from 1, as the last SelChanged reported it.
     int lastLine = 0;
     QString PrinterSetupString;
@@ -124,6 +128,7 @@ public:
     std::vector<int> bookmarkIndexes;
 
     // Whether the document differs from what was last loaded or saved, letter case included.
+    // Worked out again only after the text or the saved text changed (EditorWinSave.cpp).
     bool TextDiffersFromSaved();
 
     // --- control accessors (EditorWinLayout.cpp)
@@ -196,10 +201,20 @@ public:
     bool _FileSaveAs_Action();
     bool _EditTab2Space_Action();
 
-    // --- methods of the document's other half (EditorWin.cpp)
+    // --- saving (EditorWinSave.cpp)
+    // Writes the document to file, or to one the save dialog asks for when file is empty. False
+    // only when the file could not be written (the user was told why); a cancelled dialog is true.
     bool DoFileSave(const QString& file);
     bool DoFileSaveAs();
+    // The save dialog's name filter: the document type.
+    static QString SaveNameFilter();
+
+    // --- set-up (EditorWinSetup.cpp)
+    // Applies QuorvelModule::mPref (read from the file first when there is none yet) to the
+    // control and the result list; any number of times.
     void InitEditor();
+
+    // --- methods of the document's other half (EditorWin.cpp)
     // Adds or removes a mark on each line of the selection (indent, unindent, comment).
     void AddDelString(bool remove, const std::vector<std::u32string>& marks, bool atStart);
     void SetSelLine(int line);
@@ -212,9 +227,10 @@ public:
     void reloadBookmarks();
     void print();
 
-    // The encoding of a file's bytes; swapped tells a byte order other than the machine's
-    // (EditorWinEncoding.cpp). Needs no window.
-    static QStringConverter::Encoding GuessEncoding(const QByteArray& text, bool& swapped);
+    // The encodings a file's bytes are told apart into (EditorWinEncoding.cpp).
+    enum class TextEncoding { Utf32BE, Utf32LE, Utf16BE, Utf16LE, Utf8, Ascii, SystemDefault };
+    // The encoding of a file's bytes, byte order included; reads nothing but the bytes.
+    static TextEncoding GuessEncoding(QByteArrayView bytes);
 
     // --- layout handlers (EditorWinLayout.cpp)
     void verticalSB_ValueChanged();
@@ -345,6 +361,18 @@ private:
 
     QString mTitle;
     CaseInsensitiveDictionary<QString, MenuHandler> mMenuHandlers;
+
+    // --- saving (EditorWinSave.cpp)
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome saveDocument(const QString& file);
+    std::u32string mSavedData;
+    // The last answer of TextDiffersFromSaved and the control's change count it was given at;
+    // empty once the saved text changes.
+    struct ChangedTest {
+        std::uint64_t changeCount = 0;
+        bool differs = false;
+    };
+    std::optional<ChangedTest> mChangedTest;
     std::unique_ptr<PaTrie> mAutocomplete;
 
     // --- the find bar's walk (EditorWinFindBar.cpp)

@@ -1,63 +1,112 @@
-// The encoding of a file's bytes. For now: well-formed UTF-8 (plain ASCII included) is UTF-8,
-// anything else Latin-1, one character per byte, so that nothing is lost.
+// The encoding of a file's bytes: byte order marks first, then the zero bytes of UTF-16 without
+// a mark, then plain ASCII, then UTF-8 by its byte rules; whatever is left is the system's own.
+// The zero count comes before the ASCII test so that UTF-16 of ASCII letters (41 00 42 00) is
+// taken for what it is, not for ASCII with zero characters between the letters.
 #include "docwindow/EditorWin.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+
 namespace {
-bool isContinuation(unsigned char c)
+using Bytes = const unsigned char*;
+
+bool startsWith(Bytes bytes, std::size_t length, std::initializer_list<unsigned char> mark)
 {
-    return c >= 0x80 && c <= 0xBF;
+    return length >= mark.size() && std::equal(mark.begin(), mark.end(), bytes);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no cut-off sequence.
-bool isWellFormedUtf8(const QByteArray& text)
+bool allAscii(Bytes bytes, std::size_t length)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
-    const qsizetype length = text.size();
-    qsizetype i = 0;
+    return std::none_of(bytes, bytes + length, [](unsigned char c) { return c > 0x7F; });
+}
+
+// UTF-16 without a mark: every byte at one parity is zero and fewer than half as many at the
+// other. Zeros at even offsets are the high bytes of big-endian letters.
+std::optional<EditorWin::TextEncoding> zeroBytePattern(Bytes bytes, std::size_t length)
+{
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2) {
+        even += bytes[i] == 0;
+        odd += bytes[i + 1] == 0;
+    }
+    if (length % 2 == 1)
+        even += bytes[length - 1] == 0;
+    // h = (n - 1) div 2, truncated towards zero: 0 for empty data.
+    const std::size_t half = length == 0 ? 0 : (length - 1) / 2;
+    if (2 * odd < even && half < even)
+        return EditorWin::TextEncoding::Utf16BE;
+    if (2 * even < odd && half < odd)
+        return EditorWin::TextEncoding::Utf16LE;
+    return std::nullopt;
+}
+
+// The lenient walk of the guess: ED starts three bytes like E1 to EF, so encoded surrogates pass
+// here and are left to the decoder.
+bool followsUtf8ByteRules(Bytes bytes, std::size_t length)
+{
+    std::size_t i = 0;
     while (i < length) {
         const unsigned char lead = bytes[i];
-        int continuations = 0;
+        std::size_t following = 0;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
         if (lead <= 0x7F) {
             ++i;
             continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            continuations = 1;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            following = 1;
         } else if (lead == 0xE0) {
-            continuations = 2;
+            following = 2;
             low = 0xA0;
-        } else if (lead == 0xED) {
-            continuations = 2;
-            high = 0x9F;
         } else if (lead >= 0xE1 && lead <= 0xEF) {
-            continuations = 2;
+            following = 2;
         } else if (lead == 0xF0) {
-            continuations = 3;
+            following = 3;
             low = 0x90;
         } else if (lead >= 0xF1 && lead <= 0xF3) {
-            continuations = 3;
+            following = 3;
         } else if (lead == 0xF4) {
-            continuations = 3;
+            following = 3;
             high = 0x8F;
         } else {
             return false;
         }
-        if (length - i - 1 < continuations)
+        if (length - i - 1 < following)
             return false;
         if (bytes[i + 1] < low || bytes[i + 1] > high)
             return false;
-        for (int k = 2; k <= continuations; ++k)
-            if (!isContinuation(bytes[i + k]))
+        for (std::size_t k = 2; k <= following; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
                 return false;
-        i += 1 + continuations;
+        i += 1 + following;
     }
     return true;
 }
 } // namespace
 
-QStringConverter::Encoding EditorWin::GuessEncoding(const QByteArray& text, bool& swapped)
+EditorWin::TextEncoding EditorWin::GuessEncoding(QByteArrayView data)
 {
-    swapped = false;
-    return isWellFormedUtf8(text) ? QStringConverter::Utf8 : QStringConverter::Latin1;
+    const auto* const bytes = reinterpret_cast<Bytes>(data.data());
+    const auto length = static_cast<std::size_t>(data.size());
+    if (startsWith(bytes, length, {0x00, 0x00, 0xFE, 0xFF}))
+        return TextEncoding::Utf32BE;
+    if (startsWith(bytes, length, {0xFF, 0xFE, 0x00, 0x00}))
+        return TextEncoding::Utf32LE;
+    if (startsWith(bytes, length, {0xFE, 0xFF}))
+        return TextEncoding::Utf16BE;
+    if (startsWith(bytes, length, {0xFF, 0xFE}))
+        return TextEncoding::Utf16LE;
+    if (startsWith(bytes, length, {0xEF, 0xBB, 0xBF}))
+        return TextEncoding::Utf8;
+    if (const auto utf16 = zeroBytePattern(bytes, length))
+        return *utf16;
+    if (allAscii(bytes, length))
+        return TextEncoding::Ascii;
+    if (followsUtf8ByteRules(bytes, length))
+        return TextEncoding::Utf8;
+    return TextEncoding::SystemDefault;
 }

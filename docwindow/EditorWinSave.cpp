@@ -1,36 +1,123 @@
 // Saving the document and the question before a changed document closes.
+//
+// A save has three outcomes: written, cancelled in the save dialog, failed. Only a written file
+// moves the window on (its file, title, Window-menu entry, saved text and modified mark); a
+// failure leaves the old file as it was, says why, and keeps the document changed. The close
+// question closes after "Save" only when the file was written, so no answer loses the text.
 #include "docwindow/EditorWin.h"
 
+#include "app/App.h"
+#include "app/FileTypes1.h"
+#include "app/LocalizeModule.h"
+#include "app/MenuBar1.h"
 #include "editor/view/CodeEditor.h"
-#include "platform/Beep.h"
+#include "platform/MessageDialog.h"
 #include "platform/ReportGuard.h"
+#include "platform/SaveFileDialog.h"
+#include "platform/SimpleMessageBox.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// The file type given to saved documents.
+const QString documentType = QStringLiteral("basicText");
+} // namespace
 
 void EditorWin::SetWindowModified(bool modified)
 {
     setWindowModified(modified);
 }
 
+void EditorWin::setSavedData(std::u32string text)
+{
+    mSavedData = std::move(text);
+    mChangedTest.reset();
+}
+
 bool EditorWin::TextDiffersFromSaved()
 {
-    // The enabling pass asks after every keystroke: the control compares where its text lies,
-    // lengths first, without copying a large document.
-    return !mControls.TestField->TextEquals(mSavedData);
+    // The enabling pass asks after every keystroke: the answer is kept until the text changes
+    // again, and then the control compares where its text lies, lengths first, without a copy.
+    const std::uint64_t changeCount = mControls.TestField->ChangeCount();
+    if (!mChangedTest || mChangedTest->changeCount != changeCount)
+        mChangedTest = ChangedTest{changeCount, !mControls.TestField->TextEquals(mSavedData)};
+    return mChangedTest->differs;
+}
+
+QString EditorWin::SaveNameFilter()
+{
+    if (const FileType* const type = FileTypes1::pBasicText())
+        return type->NameFilter();
+    return QStringLiteral("basicText (*.bas *.txt)");
+}
+
+EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
+{
+    QString target = file;
+    const bool fromDialog = target.isEmpty();
+    if (fromDialog) {
+        // The bare title, in the document's folder when it has one.
+        const QString proposed = mFile.isEmpty() ? mTitle : QFileInfo(mFile).dir().filePath(mTitle);
+        target = SaveFileDialog::choose(this, proposed, SaveNameFilter());
+        if (target.isEmpty())
+            return SaveOutcome::Cancelled;
+    }
+    CodeEditor* const field = mControls.TestField;
+    const QString name = QFileInfo(target).fileName();
+    if (!field->Save(target, documentType, QStringConverter::Utf8)) {
+        SimpleMessageBox::show(QStringLiteral("The document could not be saved as \u201C%1\u201D: %2")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
+                                        field->SaveError()));
+        return SaveOutcome::Failed;
+    }
+    mFile = QFileInfo(target).absoluteFilePath();
+    setTitle(name);
+    setSavedData(field->Text());
+    if (fromDialog && App::exists())
+        App::instance().TitleThisWindow(this, name);
+    SetWindowModified(field->IsDirty());
+    if (MenuBar1::exists())
+        MenuBar1::instance().RequestEnabling();
+    return SaveOutcome::Saved;
+}
+
+bool EditorWin::DoFileSave(const QString& file)
+{
+    return saveDocument(file) != SaveOutcome::Failed;
+}
+
+bool EditorWin::DoFileSaveAs()
+{
+    return DoFileSave(QString());
 }
 
 bool EditorWin::Event_CancelClose(bool)
 {
     if (!TextDiffersFromSaved())
         return false;
-    // Until the close question exists a changed document is never closed unasked.
-    Beep::beep();
+    MessageDialog::Texts question;
+    question.message = LocalizeModule::kSaveMsg();
+    question.explanation = LocalizeModule::kSaveExp();
+    question.action = LocalizeModule::kSave();
+    question.alternate = LocalizeModule::kDontSave();
+    question.cancel = LocalizeModule::kCancel();
+    switch (MessageDialog::ask(this, question)) {
+    case MessageDialog::Button::Action:
+        // A cancelled save dialog keeps the window open too: closing would lose the text.
+        return saveDocument(mFile) != SaveOutcome::Saved;
+    case MessageDialog::Button::Alternate:
+        return false;
+    case MessageDialog::Button::Cancel:
+        break;
+    }
     return true;
 }
 
 void EditorWin::closeEvent(QCloseEvent* event)
 {
-    // A failure while asking keeps the window open.
+    // A failure while asking keeps the window open; so does a refusal, which also ends a quit.
     event->ignore();
     ReportGuard::run([&] {
         if (Event_CancelClose(false))
@@ -47,8 +134,12 @@ bool EditorWin::_FileClose_Action()
     return true;
 }
 
-bool EditorWin::_FileSave_Action() { return true; }
-bool EditorWin::_FileSaveAs_Action() { return true; }
+bool EditorWin::_FileSave_Action()
+{
+    return DoFileSave(mFile);
+}
 
-bool EditorWin::DoFileSave(const QString&) { return false; }
-bool EditorWin::DoFileSaveAs() { return DoFileSave(QString()); }
+bool EditorWin::_FileSaveAs_Action()
+{
+    return DoFileSaveAs();
+}

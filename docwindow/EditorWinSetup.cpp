@@ -1,10 +1,16 @@
-// Opening the window: the control's settings from the preferences; closing it; files dropped on it.
+// Opening the window: the shared syntax definition and the control's settings from the
+// preferences; closing it; files dropped on it.
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
+#include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
+#include "platform/CoopThread.h"
+#include "platform/PixelFont.h"
+
+#include <QTreeWidget>
 
 void EditorWin::Event_Open()
 {
@@ -18,10 +24,57 @@ void EditorWin::Event_Open()
     }
     InitEditor();
     field->ReindentText();
+    // The set-up is no edit: nothing to undo once the window is open.
     field->ResetUndo();
 }
 
-void EditorWin::InitEditor() {}
+void EditorWin::InitEditor()
+{
+    if (!QuorvelModule::mPref) {
+        QuorvelModule::mPref = std::make_shared<PreferClass>();
+        QuorvelModule::mPref->PreferRead();
+    }
+    const PreferClass& pref = *QuorvelModule::mPref;
+    CodeEditor& field = *mControls.TestField;
+    QTreeWidget& list = *mControls.mlb;
+
+    // In this order: each setter acts at once (re-measuring, unfolding, re-indenting).
+    field.setTextSize(pref.TextSize);
+    // The line numbers follow the text's size and font, not their own preferences.
+    field.setLineNumbersTextSize(pref.TextSize);
+    list.setFont(PixelFont::make(list.font().family(), pref.TextSize));
+    field.setTextFont(pref.TextFont);
+    field.setLineNumbersTextFont(pref.TextFont);
+    list.setFont(PixelFont::make(pref.TextFont, pref.TextSize));
+    field.setBorderColor(pref.BorderColor);
+    field.setBorder(pref.Border);
+    field.setBackColor(pref.BackColor);
+    field.setCaretColor(pref.CaretColor);
+    field.setDisplayDirtyLines(pref.DisplayDirtyLines);
+    field.setDirtyLinesColor(pref.DirtyLinesColor);
+    field.setTextColor(pref.TextColor);
+    field.setLineNumbersColor(pref.LineNumbersColor);
+    field.setGutterBackgroundColor(pref.GutterBackgroundColor);
+    field.setGutterSeparationLineColor(pref.GutterSeparationLineColor);
+    field.setTextSelectionColor(pref.TextSelectionColor);
+    field.setLeftMarginOffset(pref.leftMarginOffset);
+    field.setTabWidth(pref.TabWidth);
+    field.setThickInsertionPoint(pref.ThickInsertionPoint);
+    field.HighlightMatchingBrackets = pref.HighlightMatchingBrackets;
+    field.HighlightMatchingBracketsMode = pref.HighlightMatchingBracketsMode;
+    field.BracketHighlightColor = pref.BracketHighlightColor;
+    field.AutoCloseBrackets = pref.AutoCloseBrackets;
+    field.setDisplayRightMarginMarker(pref.DisplayRightMarginMarker);
+    field.setRightMarginAtPixel(pref.RightMarginAtPixel);
+    field.setEnableLineFoldings(pref.EnableLineFoldings);
+    field.setDisplayInvisibleCharacters(pref.DisplayInvisibleCharacters);
+    field.setDisplayLineNumbers(pref.DisplayLineNumbers);
+    field.AutoIndentNewLines = pref.AutoIndentNewLines;
+    field.setIndentVisually(pref.IndentVisually);
+    field.setKeepEntireTextIndented(pref.KeepEntireTextIndented);
+    field.EnableAutocomplete = pref.EnableAutocomplete;
+    field.AutocompleteAppliesStandardCase = pref.AutoCompleteAppliesStandardCase;
+}
 
 void EditorWin::Event_Close()
 {
@@ -31,9 +84,13 @@ void EditorWin::Event_Close()
 
 void EditorWin::Event_DropObject(const std::vector<QString>& files)
 {
-    for (const QString& file : files) {
+    // In the drop's order: the first may fill this window while it is empty, the rest get windows
+    // of their own.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0)
+            CoopThread::yield();
         if (!App::exists())
             return;
-        App::instance().DoFileOpen(this, file);
+        App::instance().DoFileOpen(this, files[i]);
     }
 }

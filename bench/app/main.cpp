@@ -136,8 +136,7 @@ int main(int argc, char** argv)
 
     // The guess and the decoding alone, as the open does them.
     Clock::time_point start = Clock::now();
-    bool swapped = false;
-    const QStringConverter::Encoding guess = EditorWin::GuessEncoding(bytes, swapped);
+    const EditorWin::TextEncoding guess = EditorWin::GuessEncoding(bytes);
     figure("guess the encoding", millisecondsSince(start), "ms");
     start = Clock::now();
     {
@@ -146,7 +145,7 @@ int main(int argc, char** argv)
         figure("decode UTF-8", millisecondsSince(start), "ms");
         figure("characters", double(text.size()), "");
     }
-    if (guess != QStringConverter::Utf8)
+    if (guess != EditorWin::TextEncoding::Utf8)
         std::printf("note: the guess was not UTF-8\n");
 
     // The whole open: read, guess, decode, the new window, the control's text, the saved copy.

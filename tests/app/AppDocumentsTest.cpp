@@ -95,7 +95,7 @@ TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)
         EditorWin* const window = windowTitled(name);
         ASSERT_TRUE(window);
         EXPECT_EQ(textOf(window), c.text);
-        EXPECT_EQ(window->mSavedData, textOf(window));
+        EXPECT_EQ(window->SavedData(), textOf(window));
         EXPECT_FALSE(window->TextDiffersFromSaved());
         EXPECT_FALSE(window->isWindowModified());
         EXPECT_FALSE(window->TestField()->CanUndo());

@@ -1,42 +1,54 @@
-// A file's bytes decoded as their encoding was guessed, byte order included.
+// A file's bytes decoded as their encoding was guessed, byte order included, and what saving the
+// opened document writes back.
 
 #include "app/DocumentDecoding.h"
 
-#include <QSysInfo>
+#include "tests/app/AppFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+using Encoding = EditorWin::TextEncoding;
 
-TEST(DocumentDecodingTest, EachGuessDecodesInItsOwnByteOrder)
+QByteArray bytes(std::initializer_list<unsigned char> values)
 {
-    // swapped means "not the machine's order": on this machine's order it names the other one.
-    const bool littleHost = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    QByteArray data;
+    for (const unsigned char value : values)
+        data += static_cast<char>(value);
+    return data;
+}
+
+TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecomeLatin1)
+{
     const struct {
         const char* what;
         QByteArray bytes;
-        QStringConverter::Encoding guess;
-        bool swapped;
+        Encoding guess;
         std::u32string text;
     } cases[]{
-        {"UTF-8", "a\xC3\xA9\xF0\x9F\x98\x80\n", QStringConverter::Utf8, false, U"a\u00E9\U0001F600\n"},
-        {"UTF-8, its mark dropped", "\xEF\xBB\xBFx", QStringConverter::Utf8, false, U"x"},
-        {"Latin-1: every byte one character", QByteArray("\xE9\x00\xFF", 3), QStringConverter::Latin1, false,
-         std::u32string(U"\u00E9\0\u00FF", 3)},
-        {"the system's own: Latin-1 too", "\x80\x81", QStringConverter::System, false, U"\u0080\u0081"},
-        {"UTF-16 big-endian named", QByteArray("\x00\x41\x00\xE9", 4), QStringConverter::Utf16BE, false, U"A\u00E9"},
-        {"UTF-16 little-endian named", QByteArray("\x41\x00\xE9\x00", 4), QStringConverter::Utf16LE, false, U"A\u00E9"},
-        {"UTF-16 in the machine's order",
-         littleHost ? QByteArray("\xFF\xFE\x41\x00", 4) : QByteArray("\xFE\xFF\x00\x41", 4), QStringConverter::Utf16,
-         false, U"A"},
-        {"UTF-16 in the other order",
-         littleHost ? QByteArray("\xFE\xFF\x00\x41\xD8\x3D\xDE\x00", 8) : QByteArray("\xFF\xFE\x41\x00\x3D\xD8\x00\xDE", 8),
-         QStringConverter::Utf16, true, U"A\U0001F600"},
-        {"UTF-32 in the other order",
-         littleHost ? QByteArray("\x00\x00\xFE\xFF\x00\x01\xF6\x00", 8) : QByteArray("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8),
-         QStringConverter::Utf32, true, U"\U0001F600"},
+        {"UTF-8", "a\xC3\xA9\xF0\x9F\x98\x80\n", Encoding::Utf8, U"a\u00E9\U0001F600\n"},
+        {"UTF-8: only the mark of the guess goes", "\xEF\xBB\xBF\xEF\xBB\xBFx", Encoding::Utf8, U"\uFEFFx"},
+        {"UTF-8 the decoder turns down", "\xEF\xBB\xBF" "a\xFF", Encoding::Utf8, U"a\u00FF"},
+        {"UTF-16 big-endian without a mark", bytes({0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00}), Encoding::Utf16BE,
+         U"A\U0001F600"},
+        {"UTF-16 little-endian without a mark", bytes({0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE}), Encoding::Utf16LE,
+         U"A\U0001F600"},
+        {"UTF-16 little-endian: a second mark is a character", bytes({0xFF, 0xFE, 0xFF, 0xFE, 0x41, 0x00}),
+         Encoding::Utf16LE, U"\uFEFFA"},
+        {"UTF-16 with a lone low surrogate", bytes({0x00, 0x41, 0xDC, 0x00}), Encoding::Utf16BE,
+         std::u32string(U"\0A\u00DC\0", 4)},
+        {"UTF-16 ending in a high surrogate", bytes({0x41, 0x00, 0x3D, 0xD8}), Encoding::Utf16LE,
+         std::u32string(U"A\0=\u00D8", 4)},
+        {"UTF-32 past U+10FFFF", bytes({0x00, 0x11, 0x00, 0x00}), Encoding::Utf32BE,
+         std::u32string(U"\0\u0011\0\0", 4)},
+        {"UTF-32 cut off", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00}), Encoding::Utf32LE,
+         std::u32string(U"A\0\0", 3)},
+        {"ASCII", "Print 1", Encoding::Ascii, U"Print 1"},
+        {"the system's own: Latin-1", bytes({0x80, 0xE9, 0x00, 0xFF}), Encoding::SystemDefault,
+         std::u32string(U"\u0080\u00E9\0\u00FF", 4)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentDecoding::decode(c.bytes, c.guess, c.swapped), c.text) << c.what;
+        EXPECT_EQ(DocumentDecoding::decode(c.bytes, c.guess), c.text) << c.what;
 }
 
 TEST(DocumentDecodingTest, WithTheWindowsGuessNoByteIsLost)
@@ -48,6 +60,62 @@ TEST(DocumentDecodingTest, WithTheWindowsGuessNoByteIsLost)
     ASSERT_EQ(text.size(), 256u);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(text[static_cast<std::size_t>(b)], static_cast<char32_t>(b));
+}
+
+using DocumentOpenAndSaveTest = AppFixture;
+
+// Each file opened as the program opens it and saved back: the guess, the text shown, and the
+// bytes written (UTF-8, LF line ends, no mark).
+TEST_F(DocumentOpenAndSaveTest, EachEncodingOpensAsItsTextAndSavesAsPlainUtf8)
+{
+    const QByteArray sample = "Sub Draw()\n\tPrint \"gr\xC3\xB6\xC3\x9F" "er\"\nEnd Sub\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        Encoding guess;
+        std::u32string text;
+        QByteArray saved; // empty: the bytes as they were
+    } cases[]{
+        {"UTF-32 big-endian mark", bytes({0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x41, 0x00, 0x01, 0xF6, 0x00}),
+         Encoding::Utf32BE, U"A\U0001F600", "A\xF0\x9F\x98\x80"},
+        {"UTF-32 little-endian mark", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00, 0xF6, 0x01, 0x00}),
+         Encoding::Utf32LE, U"A\U0001F600", "A\xF0\x9F\x98\x80"},
+        {"UTF-16 big-endian mark", bytes({0xFE, 0xFF, 0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00}), Encoding::Utf16BE,
+         U"A\U0001F600", "A\xF0\x9F\x98\x80"},
+        {"UTF-16 little-endian mark", bytes({0xFF, 0xFE, 0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE}), Encoding::Utf16LE,
+         U"A\U0001F600", "A\xF0\x9F\x98\x80"},
+        {"UTF-8 mark", bytes({0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9}), Encoding::Utf8, U"A\u00E9", "A\xC3\xA9"},
+        {"UTF-16 little-endian, ASCII, no mark", bytes({0x41, 0x00, 0x0A, 0x00}), Encoding::Utf16LE, U"A\n", "A\n"},
+        {"UTF-16 big-endian, ASCII, no mark", bytes({0x00, 0x41, 0x00, 0x0A}), Encoding::Utf16BE, U"A\n", "A\n"},
+        {"UTF-16 little-endian, no mark", bytes({0xE9, 0x00, 0x41, 0x00}), Encoding::Utf16LE, U"\u00E9A", "\xC3\xA9" "A"},
+        {"UTF-16 big-endian, no mark", bytes({0x00, 0xE9, 0x00, 0x41}), Encoding::Utf16BE, U"\u00E9A", "\xC3\xA9" "A"},
+        {"C3 A9", bytes({0xC3, 0xA9}), Encoding::Utf8, U"\u00E9", {}},
+        {"C3 28", bytes({0xC3, 0x28}), Encoding::SystemDefault, U"\u00C3(", "\xC3\x83("},
+        {"C0 80", bytes({0xC0, 0x80}), Encoding::SystemDefault, U"\u00C0\u0080", "\xC3\x80\xC2\x80"},
+        {"F4 90 80 80", bytes({0xF4, 0x90, 0x80, 0x80}), Encoding::SystemDefault, U"\u00F4\u0090\u0080\u0080",
+         "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+        {"E2 82", bytes({0xE2, 0x82}), Encoding::SystemDefault, U"\u00E2\u0082", "\xC3\xA2\xC2\x82"},
+        {"ED A0 80", bytes({0xED, 0xA0, 0x80}), Encoding::Utf8, U"\u00ED\u00A0\u0080", "\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"Latin-1 text", "caf\xE9\r\n", Encoding::SystemDefault, U"caf\u00E9\r\n", "caf\xC3\xA9\n"},
+        {"empty", QByteArray(), Encoding::Ascii, U"", {}},
+        {"UTF-8 without a mark, LF", sample, Encoding::Utf8, TextConvert::fromUtf8(sample.toStdString()), {}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        ++number;
+        EXPECT_EQ(EditorWin::GuessEncoding(c.bytes), c.guess) << c.what;
+        const QString path = file(QStringLiteral("open%1.bas").arg(number), c.bytes);
+        app().DoFileOpen(nullptr, path);
+        EditorWin* const window = app().FrontmostEditorWin();
+        ASSERT_TRUE(window && window->mFile == path) << c.what;
+        EXPECT_EQ(textOf(window), c.text) << c.what;
+        EXPECT_FALSE(window->TextDiffersFromSaved()) << c.what;
+
+        const QString savedPath = files.filePath(QStringLiteral("saved%1.bas").arg(number));
+        EXPECT_TRUE(window->DoFileSave(savedPath)) << c.what;
+        EXPECT_EQ(read(savedPath), c.saved.isNull() ? c.bytes : c.saved) << c.what;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,28 +1,53 @@
+// The encoding guessed from a file's bytes.
 #include "docwindow/EditorWin.h"
 
 #include <gtest/gtest.h>
 
-TEST(EditorWinEncodingTest, WellFormedUtf8IsUtf8AndAnythingElseLatin1)
+namespace {
+using Encoding = EditorWin::TextEncoding;
+
+QByteArray bytes(std::initializer_list<unsigned char> values)
 {
-    struct Case {
+    QByteArray data;
+    for (const unsigned char value : values)
+        data += static_cast<char>(value);
+    return data;
+}
+
+TEST(EditorWinEncodingTest, MarksThenZeroBytesThenAsciiThenUtf8RulesDecide)
+{
+    const struct {
         const char* what;
         QByteArray bytes;
-        QStringConverter::Encoding expected;
+        Encoding expected;
+    } cases[] = {
+        {"empty", QByteArray(), Encoding::Ascii},
+        {"plain program text", QByteArray("Print 1\n"), Encoding::Ascii},
+        {"ASCII with one zero byte", bytes({0x41, 0x00, 0x42}), Encoding::Ascii},
+        {"UTF-32 big-endian mark", bytes({0x00, 0x00, 0xFE, 0xFF}), Encoding::Utf32BE},
+        {"UTF-32 little-endian mark, before UTF-16's", bytes({0xFF, 0xFE, 0x00, 0x00}), Encoding::Utf32LE},
+        {"UTF-16 little-endian mark, three bytes", bytes({0xFF, 0xFE, 0x00}), Encoding::Utf16LE},
+        {"UTF-16 big-endian mark", bytes({0xFE, 0xFF, 0x00, 0x41}), Encoding::Utf16BE},
+        {"UTF-8 mark", bytes({0xEF, 0xBB, 0xBF, 0x41}), Encoding::Utf8},
+        {"UTF-8 mark before bytes no rule allows", bytes({0xEF, 0xBB, 0xBF, 0xFF}), Encoding::Utf8},
+        // The zero count runs before the ASCII test: ASCII letters in UTF-16 are UTF-16.
+        {"UTF-16 little-endian ASCII letters", bytes({0x41, 0x00, 0x42, 0x00}), Encoding::Utf16LE},
+        {"UTF-16 big-endian ASCII letters", bytes({0x00, 0x41, 0x00, 0x42}), Encoding::Utf16BE},
+        {"UTF-16 big-endian, a Latin letter", bytes({0x00, 0xE9, 0x00, 0x41}), Encoding::Utf16BE},
+        {"UTF-16 little-endian, a Latin letter", bytes({0xE9, 0x00, 0x41, 0x00}), Encoding::Utf16LE},
+        {"odd length fails the little-endian count", bytes({0xE9, 0x00, 0x41, 0x00, 0x42}), Encoding::SystemDefault},
+        {"two-byte UTF-8", bytes({0xC3, 0xA9}), Encoding::Utf8},
+        {"lead byte without its follower", bytes({0xC3, 0x28}), Encoding::SystemDefault},
+        {"overlong zero", bytes({0xC0, 0x80}), Encoding::SystemDefault},
+        {"past U+10FFFF", bytes({0xF4, 0x90, 0x80, 0x80}), Encoding::SystemDefault},
+        {"cut off at the end", bytes({0xE2, 0x82}), Encoding::SystemDefault},
+        // The byte rules take ED like E1 to EF; the decoder turns it down later.
+        {"encoded surrogate", bytes({0xED, 0xA0, 0x80}), Encoding::Utf8},
+        {"one Latin-1 letter", bytes({0xE9}), Encoding::SystemDefault},
+        {"Latin-1 text", QByteArray("caf\xE9 cr\xE8me"), Encoding::SystemDefault},
     };
-    const Case cases[] = {
-        {"empty", QByteArray(), QStringConverter::Utf8},
-        {"ASCII with a zero byte", QByteArray("PRINT\0 1", 8), QStringConverter::Utf8},
-        {"two, three and four bytes", QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), QStringConverter::Utf8},
-        {"Latin-1 letter", QByteArray("caf\xE9"), QStringConverter::Latin1},
-        {"overlong slash", QByteArray("\xC0\xAF"), QStringConverter::Latin1},
-        {"surrogate", QByteArray("\xED\xA0\x80"), QStringConverter::Latin1},
-        {"past U+10FFFF", QByteArray("\xF4\x90\x80\x80"), QStringConverter::Latin1},
-        {"cut off at the end", QByteArray("ok\xE2\x82"), QStringConverter::Latin1},
-        {"lone continuation", QByteArray("\x80"), QStringConverter::Latin1},
-    };
-    for (const Case& c : cases) {
-        bool swapped = true;
-        EXPECT_EQ(EditorWin::GuessEncoding(c.bytes, swapped), c.expected) << c.what;
-        EXPECT_FALSE(swapped) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(EditorWin::GuessEncoding(c.bytes), c.expected) << c.what;
 }
+
+} // namespace

@@ -58,7 +58,7 @@ protected:
     void load(const std::u32string& text)
     {
         field().setText(text);
-        win->mSavedData = field().Text();
+        win->setSavedData(field().Text());
     }
 
     // Waits until the highlighter has gone over the text, so that its symbols are known.

@@ -5,6 +5,7 @@
 #include "docwindow/PictureButton.h"
 #include "docwindow/WindowPictures.h"
 #include "platform/Beep.h"
+#include "platform/MessageDialog.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -37,9 +38,14 @@ TEST_F(EditorWinTest, AChangedDocumentIsNotClosedUnaskedAndAnUnchangedOneCloses)
     load(U"PRINT 1\n");
     field().setSelStart(0);
     field().setSelText(U"p");
-    const int beeps = Beep::count();
+    int questions = 0;
+    MessageDialog::setHandler([&questions](const MessageDialog::Texts&) {
+        ++questions;
+        return MessageDialog::Button::Cancel;
+    });
     EXPECT_FALSE(win->close());
-    EXPECT_EQ(Beep::count(), beeps + 1);
+    MessageDialog::setHandler({});
+    EXPECT_EQ(questions, 1);
     EXPECT_TRUE(win->isVisible());
 
     win->MenuItemAction(QStringLiteral("EditUndo"));
@@ -173,9 +179,9 @@ TEST_F(EditorWinTest, TheSavedTextTestFindsADifferenceAnywhereLetterCaseIncluded
         // An edit in the middle leaves the buffer's gap there.
         field().Insert(middle, U"x");
         field().Replace(middle, 1, U"", false);
-        win->mSavedData = saved;
+        win->setSavedData(saved);
         EXPECT_EQ(win->TextDiffersFromSaved(), c.differs) << c.what;
     }
-    win->mSavedData = saved + U"a";
+    win->setSavedData(saved + U"a");
     EXPECT_TRUE(win->TextDiffersFromSaved());
 }

@@ -56,7 +56,7 @@ TEST_F(EditorWinToolbarTest, SaveUndoAndRedoFollowTheDocumentTheOthersStayEnable
     EXPECT_EQ(field().Text(), U"ab");
 
     // A change of letter case is a change.
-    win->mSavedData = U"AB";
+    win->setSavedData(U"AB");
     win->Event_EnableMenuItems();
     EXPECT_TRUE(win->mToolSaveBtn->isEnabled());
     for (QAction* item : {win->testTool()->newTool, win->testTool()->openTool, win->testTool()->findTool,

@@ -1,0 +1,474 @@
+// Saving a document, saving it under a new name, a save that fails, and the question before a
+// changed document closes, with the save dialog and the question answered by the test.
+
+#include "tests/app/AppFixture.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/MessageDialog.h"
+#include "platform/SaveFileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <iostream>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Button = MessageDialog::Button;
+
+class EditorWinSaveTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        SaveFileDialog::setHandler([this](const QString& proposed) {
+            proposals << proposed;
+            return saveAnswer ? saveAnswer() : QString();
+        });
+        MessageDialog::setHandler([this](const MessageDialog::Texts& texts) {
+            questions.push_back(texts);
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        SaveFileDialog::setHandler({});
+        MessageDialog::setHandler({});
+        AppFixture::TearDown();
+    }
+
+    // A titled document: the file opened as the program opens it.
+    EditorWin* open(const QString& path)
+    {
+        app().DoFileOpen(nullptr, path);
+        EditorWin* const window = app().FrontmostEditorWin();
+        EXPECT_TRUE(window && window->mFile == QFileInfo(path).absoluteFilePath());
+        return window;
+    }
+
+    EditorWin* untitled()
+    {
+        app().CreateNewWindow();
+        return app().FrontmostEditorWin();
+    }
+
+    // An edit as the user makes one: an undoable change that raises the text events.
+    static void type(EditorWin* window, const std::u32string& text, int at = 0)
+    {
+        window->TestField()->setSelStart(at);
+        window->TestField()->setSelText(text);
+    }
+
+    // Closes the window as its close box would; true when it is gone.
+    static bool closes(EditorWin* window)
+    {
+        const QPointer<EditorWin> alive(window);
+        window->close();
+        settle();
+        return alive.isNull();
+    }
+
+    static QStringList entriesOf(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // What is wrong after a save of a changed document that could not be written, through
+    // DoFileSave and through "Save" in the close question; empty when nothing is. The old file
+    // (null: none) stays byte for byte, no temporary file is left, the window keeps its file,
+    // title and modified state, and the user is told once, with the file's name and a reason.
+    std::string failedSaveProblems(EditorWin* window, const QString& saveTo, const QByteArray& old)
+    {
+        std::string problems;
+        const auto expect = [&problems](bool holds, const char* what) {
+            if (!holds)
+                problems += std::string(what) + "; ";
+        };
+        const QString folder = QFileInfo(saveTo).absolutePath();
+        const QString fileBefore = window->mFile;
+        const QString titleBefore = window->Title();
+        const QString entryBefore = entryOf(window) ? entryOf(window)->text() : QString();
+        const qsizetype messagesBefore = messages.size();
+
+        expect(!window->DoFileSave(window->mFile), "DoFileSave answered true");
+        expect(old.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == old, "the old file changed");
+        const QStringList left = entriesOf(folder);
+        expect(old.isNull() ? left.isEmpty() : left == QStringList{QFileInfo(saveTo).fileName()},
+               "something besides the old file is in the folder");
+        expect(window->isWindowModified(), "the modified mark went off");
+        expect(window->TextDiffersFromSaved(), "the document counts as saved");
+        expect(window->mFile == fileBefore && window->Title() == titleBefore, "the window took the new file");
+        expect(!entryOf(window) || entryOf(window)->text() == entryBefore, "the Window-menu entry changed");
+        expect(messages.size() == messagesBefore + 1, "not one message");
+        if (messages.size() > messagesBefore) {
+            expect(messages.last().contains(QFileInfo(saveTo).fileName()), "the message does not name the file");
+            expect(!messages.last().endsWith(QStringLiteral(": ")), "the message gives no reason");
+        }
+
+        answer = Button::Action;
+        const QPointer<EditorWin> alive(window);
+        window->close();
+        settle();
+        expect(!alive.isNull() && window->isVisible(), "the window closed after a failed \"Save\"");
+        expect(old.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == old, "the close's save changed the file");
+        return problems;
+    }
+
+    std::function<QString()> saveAnswer;
+    QStringList proposals;
+    Button answer = Button::Cancel;
+    std::vector<MessageDialog::Texts> questions;
+};
+
+TEST_F(EditorWinSaveTest, SavingWritesLfUtf8WithoutAMarkAndKeepsModeAndLink)
+{
+    const struct {
+        const char* what;
+        QFileDevice::Permissions permissions; // none: as created
+        bool throughLink;
+    } cases[] = {
+        {"a plain file", {}, false},
+        {"owner read-write, group read", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, false},
+        {"a symbolic link", {}, true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        ++number;
+        const QString target = file(QStringLiteral("target%1.bas").arg(number), "Print 1\r\nEnd\r\n");
+        if (c.permissions) {
+            ASSERT_TRUE(QFile::setPermissions(target, c.permissions)) << c.what;
+        }
+        const QFileDevice::Permissions mode = QFile::permissions(target);
+        QString path = target;
+        if (c.throughLink) {
+            path = files.filePath(QStringLiteral("link%1.bas").arg(number));
+            ASSERT_TRUE(QFile::link(target, path)) << c.what;
+        }
+        EditorWin* const window = open(path);
+        ASSERT_TRUE(window) << c.what;
+        const QString title = window->Title();
+        type(window, U"\u00E9");
+        EXPECT_TRUE(window->isWindowModified()) << c.what;
+
+        EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSave"))) << c.what;
+        EXPECT_EQ(read(target), QByteArray("\xC3\xA9Print 1\nEnd\n")) << c.what;
+        EXPECT_EQ(QFile::permissions(target), mode) << c.what;
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.throughLink) << c.what;
+        EXPECT_EQ(entriesOf(files.path()).filter(QStringLiteral("target%1").arg(number)).size(), 1) << c.what;
+        // "Save" on a titled document keeps its title and entry; the document counts as saved.
+        EXPECT_EQ(window->Title(), title) << c.what;
+        EXPECT_EQ(entryOf(window)->text(), title) << c.what;
+        EXPECT_FALSE(window->isWindowModified()) << c.what;
+        EXPECT_FALSE(window->TextDiffersFromSaved()) << c.what;
+        window->Event_EnableMenuItems();
+        EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled()) << c.what;
+        type(window, U"x");
+        window->Event_EnableMenuItems();
+        EXPECT_TRUE(menus().Item(QStringLiteral("FileSave"))->isEnabled()) << c.what;
+    }
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(EditorWinSaveTest, SaveAsMovesTheWindowToTheNewFileAndACancelledDialogChangesNothing)
+{
+    EditorWin* const window = untitled();
+    const QString untitledName = window->Title();
+    type(window, U"Print 1\n");
+
+    // Cancelled: true, nothing written, nothing changed.
+    EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSave")));
+    EXPECT_EQ(proposals, QStringList{untitledName});
+    EXPECT_TRUE(window->mFile.isEmpty());
+    EXPECT_EQ(window->Title(), untitledName);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->TextDiffersFromSaved());
+    EXPECT_TRUE(entriesOf(files.path()).isEmpty());
+
+    const QString first = files.filePath(QStringLiteral("first.bas"));
+    saveAnswer = [&] { return first; };
+    EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSave")));
+    EXPECT_EQ(read(first), QByteArray("Print 1\n"));
+    EXPECT_EQ(window->mFile, first);
+    EXPECT_EQ(window->Title(), QStringLiteral("first.bas"));
+    EXPECT_EQ(entryOf(window)->text(), QStringLiteral("first.bas"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    // Save as: the bare title proposed in the document's folder; the window follows the new file.
+    type(window, U"' more\n");
+    const QString second = files.filePath(QStringLiteral("second.bas"));
+    saveAnswer = [&] { return second; };
+    EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSaveAs")));
+    EXPECT_EQ(proposals.last(), files.filePath(QStringLiteral("first.bas")));
+    EXPECT_EQ(read(second), QByteArray("' more\nPrint 1\n"));
+    EXPECT_EQ(read(first), QByteArray("Print 1\n"));
+    EXPECT_EQ(window->mFile, second);
+    EXPECT_EQ(window->Title(), QStringLiteral("second.bas"));
+    EXPECT_EQ(entryOf(window)->text(), QStringLiteral("second.bas"));
+    EXPECT_EQ(windowMenuTexts().count(QStringLiteral("second.bas")), 1);
+    EXPECT_EQ(EditorWin::SaveNameFilter(), QStringLiteral("basicText (*.bas *.txt)"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
+{
+    // The folder goes between the dialog and the write.
+    {
+        const QString folder = files.filePath(QStringLiteral("gone"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EditorWin* const window = untitled();
+        type(window, U"Print 1\n");
+        const QString target = folder + QStringLiteral("/new.bas");
+        saveAnswer = [&] {
+            QDir(folder).removeRecursively();
+            return target;
+        };
+        EXPECT_EQ(failedSaveProblems(window, target, QByteArray()), "") << "folder removed after the dialog";
+    }
+    // The write itself fails once the bytes are out, as on a full disk.
+    {
+        const QString target = file(QStringLiteral("failing/doc.bas"), "old\n");
+        EditorWin* const window = open(target);
+        type(window, U"new ");
+        AtomicFile::setFailureForTest([](const QString&) { return true; });
+        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "a write that fails";
+        AtomicFile::setFailureForTest({});
+        // Once the file can be written, the same window saves and closes.
+        answer = Button::Action;
+        EXPECT_TRUE(closes(window));
+        EXPECT_EQ(read(target), QByteArray("new old\n"));
+    }
+}
+
+TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes regardless of permissions";
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    {
+        const QString target = file(QStringLiteral("locked/doc.bas"), "old\n");
+        EditorWin* const window = open(target);
+        type(window, U"new ");
+        QFile::setPermissions(QFileInfo(target).absolutePath(), readOnly);
+        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "read-only folder";
+        QFile::setPermissions(QFileInfo(target).absolutePath(), readOnly | QFileDevice::WriteOwner);
+    }
+    {
+        const QString target = file(QStringLiteral("readonly/doc.bas"), "old\n");
+        QFile::setPermissions(target, QFileDevice::ReadOwner);
+        EditorWin* const window = open(target);
+        type(window, U"new ");
+        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "read-only file";
+    }
+}
+
+// Runs body in a child process (fork, no exec) and answers what it reported; the child's own
+// state (mounts, limits) goes with it.
+std::string inChildProcess(const std::function<std::string()>& body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "no fork";
+    if (child == 0) {
+        close(channel[0]);
+        // A child that hangs ends itself.
+        alarm(60);
+        const std::string report = body();
+        const ssize_t written = write(channel[1], report.data(), report.size());
+        _exit(written == ssize_t(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        report += " (the child ended abnormally)";
+    return report;
+}
+
+bool writeFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
+// when that is what the kernel lets an unprivileged process have). Call in a single-threaded
+// child only.
+bool mountSmallTmpfs(const QString& folder)
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
+{
+    const QString target = file(QStringLiteral("full/doc.bas"), "old\n");
+    EditorWin* const window = open(target);
+    // More than the small filesystem (or the file-size limit) holds.
+    type(window, std::u32string(200 * 1024, U'x'));
+    // The child has no highlighter thread: none may hold the lines when it forks.
+    ASSERT_TRUE(waitInEventLoop([&] { return !window->TestField()->HighLighterTaskBusy(); }));
+
+    const std::string report = inChildProcess([&] {
+        std::string how;
+        const QString folder = QFileInfo(target).absolutePath();
+        if (mountSmallTmpfs(folder)) {
+            how = "a 64 KiB tmpfs";
+            QFile old(target);
+            if (!old.open(QIODevice::WriteOnly) || old.write("old\n") != 4)
+                return std::string("the old file could not be put on the tmpfs");
+        } else {
+            how = "a 64 KiB file-size limit";
+            const rlimit limit{64 * 1024, 64 * 1024};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("no file-size limit");
+        }
+        return how + ": " + failedSaveProblems(window, target, "old\n");
+    });
+    const std::size_t colon = report.find(": ");
+    ASSERT_NE(colon, std::string::npos) << report;
+    std::cout << "full filesystem through " << report.substr(0, colon) << '\n';
+    EXPECT_EQ(report.substr(colon + 2), "") << report;
+    EXPECT_EQ(read(target), QByteArray("old\n"));
+}
+
+TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
+{
+    enum class Edit { None, CaseOnly, Change };
+    enum class Dialog { None, Chooses, Cancels };
+    const struct {
+        const char* what;
+        bool titled;
+        Edit edit;
+        Button answer;
+        Dialog dialog;
+        bool writeFails;
+        bool asked;
+        bool closed;
+        const char* onDisk; // the titled file, or the chosen one; nullptr: none
+    } cases[] = {
+        {"unchanged", true, Edit::None, Button::Cancel, Dialog::None, false, false, true, "Print 1\n"},
+        {"letter case changed, Don't Save", true, Edit::CaseOnly, Button::Alternate, Dialog::None, false, true, true,
+         "Print 1\n"},
+        {"letter case changed, Save", true, Edit::CaseOnly, Button::Action, Dialog::None, false, true, true, "PRINT 1\n"},
+        {"changed, Save", true, Edit::Change, Button::Action, Dialog::None, false, true, true, "xPrint 1\n"},
+        {"changed, Don't Save", true, Edit::Change, Button::Alternate, Dialog::None, false, true, true, "Print 1\n"},
+        {"changed, Cancel", true, Edit::Change, Button::Cancel, Dialog::None, false, true, false, "Print 1\n"},
+        {"changed, Save, the write fails", true, Edit::Change, Button::Action, Dialog::None, true, true, false,
+         "Print 1\n"},
+        {"untitled unchanged", false, Edit::None, Button::Cancel, Dialog::None, false, false, true, nullptr},
+        {"untitled, Save, a file chosen", false, Edit::Change, Button::Action, Dialog::Chooses, false, true, true, "x"},
+        {"untitled, Save, the dialog cancelled", false, Edit::Change, Button::Action, Dialog::Cancels, false, true,
+         false, nullptr},
+        {"untitled, Don't Save", false, Edit::Change, Button::Alternate, Dialog::None, false, true, true, nullptr},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        ++number;
+        const QString path = files.filePath(QStringLiteral("close%1.bas").arg(number));
+        EditorWin* const window = c.titled ? open(file(QFileInfo(path).fileName(), "Print 1\n")) : untitled();
+        const QString title = window->Title();
+        if (c.edit == Edit::CaseOnly) {
+            window->TestField()->setSelStart(0);
+            window->TestField()->setSelLength(5);
+            window->TestField()->setSelText(U"PRINT");
+        } else if (c.edit == Edit::Change) {
+            type(window, U"x");
+        }
+        saveAnswer = [&]() -> QString { return c.dialog == Dialog::Chooses ? path : QString(); };
+        AtomicFile::setFailureForTest(c.writeFails ? [](const QString&) { return true; } : std::function<bool(const QString&)>());
+        questions.clear();
+        proposals.clear();
+        answer = c.answer;
+
+        EXPECT_EQ(closes(window), c.closed) << c.what;
+        AtomicFile::setFailureForTest({});
+        EXPECT_EQ(questions.size(), c.asked ? 1u : 0u) << c.what;
+        EXPECT_EQ(proposals.size(), c.dialog != Dialog::None ? 1u : 0u) << c.what;
+        if (c.onDisk)
+            EXPECT_EQ(read(path), QByteArray(c.onDisk)) << c.what;
+        else
+            EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        EXPECT_EQ(windowMenuTexts().contains(c.dialog == Dialog::Chooses ? QFileInfo(path).fileName() : title),
+                  !c.closed)
+            << c.what;
+        if (!c.closed) {
+            EXPECT_TRUE(window->TextDiffersFromSaved()) << c.what;
+            EXPECT_TRUE(window->isWindowModified()) << c.what;
+        }
+    }
+    saveAnswer = nullptr;
+    ASSERT_FALSE(questions.empty());
+    const MessageDialog::Texts& asked = questions.front();
+    EXPECT_EQ(asked.message, QStringLiteral("Do you want to save changes to this document before closing?"));
+    EXPECT_EQ(asked.explanation, QStringLiteral("If you don't save, your changes will be lost."));
+    EXPECT_EQ(asked.action, QStringLiteral("Save"));
+    EXPECT_EQ(asked.alternate, QStringLiteral("Don't Save"));
+    EXPECT_EQ(asked.cancel, QStringLiteral("Cancel"));
+}
+
+TEST_F(EditorWinSaveTest, AQuitStopsAtADocumentWhoseQuestionIsCancelled)
+{
+    EditorWin* const window = open(file(QStringLiteral("quit.bas"), "Print 1\n"));
+    type(window, U"x");
+    answer = Button::Cancel;
+    EXPECT_FALSE(app().Quit());
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+TEST_F(EditorWinSaveTest, TheChangedTestIsExactAndFollowsUndoAndRedo)
+{
+    EditorWin* const window = open(file(QStringLiteral("case.bas"), "Print 1\n"));
+    CodeEditor& field = *window->TestField();
+    EXPECT_FALSE(window->TextDiffersFromSaved());
+    field.setSelStart(0);
+    field.setSelLength(5);
+    field.setSelText(U"PRINT");
+    EXPECT_TRUE(window->TextDiffersFromSaved());
+    // Undo and redo raise no text events; the test still follows them.
+    field.Undo();
+    EXPECT_FALSE(window->TextDiffersFromSaved());
+    field.Redo();
+    EXPECT_TRUE(window->TextDiffersFromSaved());
+    window->setSavedData(field.Text());
+    EXPECT_FALSE(window->TextDiffersFromSaved());
+    window->setSavedData(U"Print 1\n");
+    EXPECT_TRUE(window->TextDiffersFromSaved());
+}
+
+} // namespace
