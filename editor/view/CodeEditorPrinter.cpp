@@ -7,9 +7,12 @@
 #include "textmodel/LineGraphics.h"
 #include "textmodel/LineManager.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,6 +36,25 @@ std::shared_ptr<CriticalSection> linesLockOf(LineManager& lines)
         lines.linesLock = std::make_shared<CriticalSection>();
     return lines.linesLock;
 }
+
+// A one-pixel image at the resolution of the page's device, with the page's font, on which a
+// line is laid out to learn its rows: its font metrics are those of the page.
+struct MeasuringPage {
+    explicit MeasuringPage(const QPainter& page)
+        : image(1, 1, QImage::Format_RGB32)
+    {
+        const QPaintDevice* device = page.device();
+        if (device) {
+            constexpr double inchesPerMetre = 1 / 0.0254;
+            image.setDotsPerMeterX(static_cast<int>(std::lround(device->logicalDpiX() * inchesPerMetre)));
+            image.setDotsPerMeterY(static_cast<int>(std::lround(device->logicalDpiY() * inchesPerMetre)));
+        }
+        painter.begin(&image);
+        painter.setFont(page.font());
+    }
+    QImage image;
+    QPainter painter;
+};
 
 } // namespace
 
@@ -63,6 +85,11 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
         printLineNumbers ? static_cast<int>(graphics.textWidth(numberText(last) + U".") + numberColumnPadding) : 0;
     const double ascent = graphics.textAscent();
     double baseline = y + ascent;
+    const double bottom = std::min(y + height, pageHeight);
+    // Wrapped lines are measured before they are drawn, on a page of g's resolution that is never
+    // printed: one that would pass the bottom waits for the next page instead of being cut there.
+    std::unique_ptr<MeasuringPage> measuring;
+    int lastDrawn = -1;
 
     // Indexes that name no line are skipped without a page test, so only the lines that exist
     // are walked.
@@ -71,6 +98,16 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
         const LineManager::LinePtr line = lines->getLine(i);
         if (!line)
             continue;
+        if (lastDrawn >= 0 && wrap) {
+            if (!measuring)
+                measuring = std::make_unique<MeasuringPage>(*g);
+            const int needed = line->PrinterPaint(TextStorage.get(), &measuring->painter, x + numberColumn, ascent,
+                                                  width - numberColumn, defaultColor, displayInvisible, wrap,
+                                                  indentVisually);
+            if (bottom < baseline - ascent + needed * graphics.textHeight())
+                return lastDrawn;
+        }
+        lastDrawn = i;
         const int rows = line->PrinterPaint(TextStorage.get(), g, x + numberColumn, baseline, width - numberColumn,
                                             defaultColor, displayInvisible, wrap, indentVisually);
         // Numbers and the next line's measure are in the plain font, whatever the line left set.
@@ -88,7 +125,8 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
                         LineGraphics::toPixel(top + rows * textHeight));
         }
         baseline += rows * textHeight;
-        if (y + height < baseline || pageHeight < baseline)
+        // Not even one more row fits.
+        if (bottom < baseline - ascent + textHeight)
             return i;
     }
     return last;

@@ -31,7 +31,8 @@ public:
     // height in g's coordinates, until the range ends or the page is full, and answers the index
     // of the last line drawn (the range's last index when it got to the end). The range names
     // lines by index, both ends included: Offset to Offset + Length; nullptr means every line.
-    // The first line of a call is drawn whatever the room, and a line is always drawn whole.
+    // The first line of a call is drawn whatever the room, and a line is always drawn whole: a
+    // later one that would pass the bottom of the rectangle or the page is left for the next page.
     // Answers -1, drawing nothing, without a painter.
     int DrawBlock(int x, int y, int width, int height, const DataRange* lineRange, bool wrap,
                   bool printLineNumbers);
