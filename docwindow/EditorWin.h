@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QPageLayout>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -33,6 +34,7 @@ class QMimeData;
 class QPainter;
 class QPushButton;
 class QScrollBar;
+class QSizeF;
 class QSplitter;
 class QTimer;
 class QTreeWidget;
@@ -112,7 +114,8 @@ public:
     void setSavedData(std::u32string text);
     // The caret line, counted from 1, as the last SelChanged reported it.
     int lastLine = 0;
-    QString PrinterSetupString;
+    // The page setup last confirmed in this window, for the run only; none until then.
+    std::optional<QPageLayout> PrinterSetupString;
     // The toolbar's save, undo and redo buttons, owned by the toolbar.
     QAction* mToolSaveBtn = nullptr;
     QAction* mToolUndoBtn = nullptr;
@@ -226,6 +229,10 @@ public:
     void toggleBookmark();
     void reloadBookmarks();
     void print();
+    // print's page loop: the document onto g, page by page, each page framed in the printable
+    // area of the size given (its top left at g's origin); newPage starts the next page. Answers
+    // the last line of each page.
+    std::vector<int> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
 
     // The encodings a file's bytes are told apart into (EditorWinEncoding.cpp).
     enum class TextEncoding { Utf32BE, Utf32LE, Utf16BE, Utf16LE, Utf8, Ascii, SystemDefault };

@@ -26,7 +26,7 @@ bool EditorWin::CommBtn_MouseDown(int, int)
 
 bool EditorWin::indBtn_MouseDown(int index, int, int)
 {
-    AddDelString(index == 0, {U"\t", U"", U" "}, true);
+    AddDelString(index == 0, {U"\t", U" "}, true);
     return true;
 }
 

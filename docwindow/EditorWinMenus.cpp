@@ -61,6 +61,8 @@ void EditorWin::Event_EnableMenuItems()
 {
     CodeEditor* const field = mControls.TestField;
     const bool changed = TextDiffersFromSaved();
+    // Undo and redo raise no TextChanged: the modified mark follows the same test as Save.
+    SetWindowModified(changed);
     enableMenuItem("FileSave", changed);
     enable(mToolSaveBtn, changed);
     enableMenuItem("EditUndo", field->CanUndo());
@@ -84,6 +86,20 @@ bool EditorWin::_EditUndo_Action()
     return true;
 }
 
-bool EditorWin::_ExtrasFoldAllLines_Action() { return true; }
-bool EditorWin::_ExtrasFoldCurrentBlock_Action() { return true; }
-bool EditorWin::_ExtrasUnfoldAllLines_Action() { return true; }
+bool EditorWin::_ExtrasFoldAllLines_Action()
+{
+    mControls.TestField->FoldAllLines();
+    return true;
+}
+
+bool EditorWin::_ExtrasFoldCurrentBlock_Action()
+{
+    mControls.TestField->FoldBlockAtCaretPos();
+    return true;
+}
+
+bool EditorWin::_ExtrasUnfoldAllLines_Action()
+{
+    mControls.TestField->UnfoldAllLines();
+    return true;
+}

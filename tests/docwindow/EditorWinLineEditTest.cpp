@@ -1,0 +1,180 @@
+// Commenting, indenting and unindenting the selected lines, and tabs turned into spaces.
+
+#include "tests/docwindow/EditorWinFixture.h"
+
+#include "app/PreferClass.h"
+#include "platform/Ticks.h"
+
+#include <QApplication>
+
+namespace {
+
+class EditorWinLineEditTest : public EditorWinFixture {
+protected:
+    void SetUp() override
+    {
+        EditorWinFixture::SetUp();
+        // Changes within one tick are undone together: the clock stands still unless a test moves it.
+        Ticks::setSource([this] { return clock; });
+        mSavedPref = QuorvelModule::mPref;
+        QuorvelModule::mPref = std::make_shared<PreferClass>();
+    }
+    void TearDown() override
+    {
+        QuorvelModule::mPref = mSavedPref;
+        Ticks::resetSource();
+        EditorWinFixture::TearDown();
+    }
+
+    // Selects as the user does, so that the window hears of it.
+    void select(int start, int length)
+    {
+        field().setSelStart(start);
+        field().setSelLength(length);
+    }
+
+    std::int64_t clock = 1000;
+
+private:
+    std::shared_ptr<PreferClass> mSavedPref;
+};
+
+const std::vector<std::u32string> commentMark = {U"!"};
+const std::vector<std::u32string> indentMarks = {U"\t", U" "};
+
+TEST_F(EditorWinLineEditTest, MarksAreAddedAndRemovedAtTheStartOfEachSelectedLine)
+{
+    const struct {
+        const char* what;
+        std::u32string text;
+        int start;
+        int length;
+        bool remove;
+        const std::vector<std::u32string>& marks;
+        bool atLineStart;
+        std::u32string result;
+        int selStart; // afterwards
+        int selLength;
+    } cases[] = {
+        {"commenting goes after the leading blanks, the caret after the mark", U"  x = 1\n", 3, 0, false, commentMark,
+         false, U"  !x = 1\n", 3, 0},
+        {"uncommenting takes the first character that is not blank", U" \t!x = 1", 0, 0, true, commentMark, false,
+         U" \tx = 1", 2, 0},
+        {"a \"!\" in a string is text, not a mark", U"Print \"Hi!\"", 4, 0, true, commentMark, false,
+         U"Print \"Hi!\"", 4, 0},
+        {"a \"!\" after other text is not a mark either", U"x = 1 ! note", 0, 0, true, commentMark, false,
+         U"x = 1 ! note", 0, 0},
+        {"empty and blank lines get no comment; three lines stay selected", U"a\n\n \t\nb", 0, 6, false, commentMark,
+         false, U"!a\n\n \t\n!b", 0, 9},
+        {"unindenting takes one leading Tab", U"\t\tx", 0, 0, true, indentMarks, true, U"\tx", 0, 0},
+        {"or one leading space", U"    x", 1, 0, true, indentMarks, true, U"   x", 0, 0},
+        {"and nothing else", U"x\t", 0, 0, true, indentMarks, true, U"x\t", 0, 0},
+        {"indenting skips empty lines", U"\n", 0, 0, false, indentMarks, true, U"\n", 0, 0},
+        {"two lines: the caret ends after the second Tab", U"a\nb\nc", 0, 3, false, indentMarks, true,
+         U"\ta\n\tb\nc", 4, 0},
+        {"a selection ending at a line's start takes that line", U"a\nb\nc", 0, 2, false, indentMarks, true,
+         U"\ta\n\tb\nc", 4, 0},
+        {"three lines end selected without the last line end", U"a\nb\nc\nd", 1, 4, false, indentMarks, true,
+         U"\ta\n\tb\n\tc\nd", 0, 8},
+        {"a range ending on the last line is selected to the end of the text", U"a\nb\nc", 0, 5, false,
+         indentMarks, true, U"\ta\n\tb\n\tc", 0, 8},
+        {"with CR LF endings the last line's CR stays unselected", U"a\r\nb\r\nc\r\nd", 0, 7, false, indentMarks,
+         true, U"\ta\r\n\tb\r\n\tc\r\nd", 0, 10},
+    };
+    for (const auto& c : cases) {
+        load(c.text);
+        select(c.start, c.length);
+        win->AddDelString(c.remove, c.marks, c.atLineStart);
+        EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(c.result)) << c.what;
+        EXPECT_EQ(field().SelStart(), c.selStart) << c.what;
+        EXPECT_EQ(field().SelLength(), c.selLength) << c.what;
+    }
+}
+
+TEST_F(EditorWinLineEditTest, BeforeAnySelectionWasReportedTheSelectionsOwnLineIsEdited)
+{
+    load(U"a\nb\nc");
+    field().setSelStart(2);
+    win->lastLine = 0;
+    win->AddDelString(false, indentMarks, true);
+    EXPECT_EQ(field().Text(), U"a\n\tb\nc");
+}
+
+TEST_F(EditorWinLineEditTest, TheIndentButtonsAndSelectAllWithCommandBracketIndentEveryLineWithText)
+{
+    load(U"a = 1\nb = 2\n\nc = 3\n");
+    field()._EditSelectAll_Action();
+    win->indBtn_MouseDown(1, 0, 0);
+    EXPECT_EQ(field().Text(), U"\ta = 1\n\tb = 2\n\n\tc = 3\n");
+    EXPECT_EQ(field().SelStart(), 0);
+    EXPECT_EQ(field().SelLength(), field().TextLength());
+
+    load(U"    x\n\ty\nz");
+    field()._EditSelectAll_Action();
+    win->indBtn_MouseDown(0, 0, 0);
+    EXPECT_EQ(field().Text(), U"   x\ny\nz");
+}
+
+TEST_F(EditorWinLineEditTest, OneUndoTakesBackTheChangesOfOneTickEach)
+{
+    load(U"a\nb\nc\nd");
+    select(0, 7);
+    win->AddDelString(false, indentMarks, true);
+    ASSERT_EQ(field().Text(), U"\ta\n\tb\n\tc\n\td");
+    win->MenuItemAction(QStringLiteral("EditUndo"));
+    EXPECT_EQ(field().Text(), U"a\nb\nc\nd");
+
+    // A clock that moves between the lines leaves one step per line.
+    Ticks::setSource([this] { return clock++; });
+    load(U"a\nb\nc");
+    select(0, 5);
+    win->AddDelString(false, indentMarks, true);
+    ASSERT_EQ(field().Text(), U"\ta\n\tb\n\tc");
+    win->MenuItemAction(QStringLiteral("EditUndo"));
+    EXPECT_EQ(field().Text(), U"\ta\n\tb\nc");
+}
+
+TEST_F(EditorWinLineEditTest, TabsBecomeSpacesInOneUndoableChangeKeepingTheViewAndTheModifiedMark)
+{
+    const struct {
+        int tabWidth;
+        std::u32string result;
+    } cases[] = {
+        {4, U"a    b\n        c"},
+        {2, U"a  b\n    c"},
+        // A Tab never vanishes.
+        {0, U"a b\n  c"},
+        {-3, U"a b\n  c"},
+    };
+    for (const auto& c : cases) {
+        QuorvelModule::mPref->TabWidth = c.tabWidth;
+        load(U"a\tb\n\t\tc");
+        select(3, 2);
+        EXPECT_TRUE(win->MenuItemAction(QStringLiteral("EditTab2Space")));
+        EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(c.result)) << c.tabWidth;
+        EXPECT_EQ(field().SelStart(), 0);
+        EXPECT_EQ(field().SelLength(), 0);
+        EXPECT_TRUE(win->isWindowModified());
+        win->MenuItemAction(QStringLiteral("EditUndo"));
+        EXPECT_EQ(field().Text(), U"a\tb\n\t\tc") << "one step undoes it all";
+    }
+
+    // The view keeps its first line.
+    QuorvelModule::mPref->TabWidth = 4;
+    std::u32string text;
+    for (int i = 0; i < 200; ++i)
+        text += U"\tline\n";
+    load(text);
+    field().setScrollPosition(40);
+    win->MenuItemAction(QStringLiteral("EditTab2Space"));
+    EXPECT_EQ(field().ScrollPosition(), 40);
+    EXPECT_EQ(field().GetLine(199), U"    line\n");
+
+    // Without a Tab nothing is recorded.
+    load(U"plain");
+    win->MenuItemAction(QStringLiteral("EditTab2Space"));
+    EXPECT_FALSE(field().CanUndo());
+    EXPECT_EQ(field().Text(), U"plain");
+}
+
+} // namespace
