@@ -47,27 +47,37 @@ std::u32string textWithoutEnding(const GapBuffer& storage, const TextLine& line)
 
 // The indentation a line passes on to the lines that build on it. A line whose text changed since
 // its last re-indentation holds -1 until a re-indentation reaches it; re-indenting the single
-// line after a Return builds on such a line, whose indentation as written (its leading tabs)
-// stands for it then. Visual indentation leaves nothing in the text to read.
-int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVisually)
+// line after a Return builds on such a line, whose indentation as written stands for it then: its
+// leading white space in whole tab stops, so that a file indented with spaces indents the next
+// typed line as deep as it looks. Visual indentation leaves nothing in the text to read.
+int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVisually, int tabWidth)
 {
     if (line.indent() >= 0 || indentVisually)
         return std::max(line.indent(), 0);
     const std::u32string text = textWithoutEnding(storage, line);
-    return static_cast<int>(std::find_if(text.begin(), text.end(), [](char32_t c) { return c != tabCharacter; })
-                            - text.begin());
+    const int stop = std::max(tabWidth, 1);
+    int column = 0;
+    for (const char32_t c : text) {
+        if (c == tabCharacter)
+            column = (column / stop + 1) * stop;
+        else if (isBlank(c))
+            ++column;
+        else
+            break;
+    }
+    return column / stop;
 }
 
 // The indentation of a line whose block marks are up to date: a block end's opener's; else the
 // previous line's, one step deeper after a block header or the first line of a continued
 // statement. Records in the line which statement it continues.
 int newIndentation(const LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
-                   TextLine& line, int lineIndex, bool indentVisually, int unit)
+                   TextLine& line, int lineIndex, bool indentVisually, int unit, int tabWidth)
 {
     if (line.isBlockEnd) {
         const int opener = table.previousBlockStartLine(lineIndex, false);
         const LineManager::LinePtr openingLine = table.getLine(opener);
-        return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually) : 0;
+        return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually, tabWidth) : 0;
     }
     const LineManager::LinePtr previous = table.getLine(lineIndex - 1);
     if (lineIndex <= 0 || !previous)
@@ -100,7 +110,7 @@ int newIndentation(const LineManager& table, const GapBuffer& storage, const Hig
             step = reference->blockIndentation();
         line.isContinuedFromLine = -1;
     }
-    return reference ? settledIndent(*reference, storage, indentVisually) + step * unit : 0;
+    return reference ? settledIndent(*reference, storage, indentVisually, tabWidth) + step * unit : 0;
 }
 } // namespace
 
@@ -166,7 +176,7 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
     state = line->IndentationStateOut();
 
     const int indent = newIndentation(*table, storage, *definition, *line, lineIndex, IndentVisually(),
-                                      IndentVisually() ? IndentPixels : 1);
+                                      IndentVisually() ? IndentPixels : 1, TabWidth());
     if (indent != line->indent()) {
         line->setIndent(indent);
         changed = true;
@@ -234,7 +244,7 @@ void CodeEditor::ComputeIndentation()
                                      text.substr(leadingBlanks(text)));
         line->ChangedIndentStateAndReset();
         state = line->IndentationStateOut();
-        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit));
+        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth()));
         CoopThread::yield();
     }
     table->IndentationFinished();
