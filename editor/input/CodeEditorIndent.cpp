@@ -70,9 +70,11 @@ int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVis
 
 // The indentation of a line whose block marks are up to date: a block end's opener's; else the
 // previous line's, one step deeper after a block header or the first line of a continued
-// statement. Records in the line which statement it continues.
+// statement. Records in the line which statement it continues. A pass in document order knows
+// whether the previous line goes on and saves the search.
 int newIndentation(const LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
-                   TextLine& line, int lineIndex, bool indentVisually, int unit, int tabWidth)
+                   TextLine& line, int lineIndex, bool indentVisually, int unit, int tabWidth,
+                   std::optional<int> previousContinuation = std::nullopt)
 {
     if (line.isBlockEnd) {
         const int opener = table.previousBlockStartLine(lineIndex, false);
@@ -89,7 +91,9 @@ int newIndentation(const LineManager& table, const GapBuffer& storage, const Hig
         previous->UpdateIndentationState(definition, previous->IndentationStateIn(),
                                          previousText.substr(leadingBlanks(previousText)));
     }
-    const int continuation = definition.IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
+    const int continuation = previousContinuation
+        ? *previousContinuation
+        : definition.IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
     LineManager::LinePtr reference = previous;
     int step = 0;
     if (continuation >= 1) {
@@ -236,15 +240,20 @@ void CodeEditor::ComputeIndentation()
     const GapBuffer& storage = *TextStorage();
     const int unit = IndentVisually() ? IndentPixels : 1;
     std::optional<std::u32string> state;
+    std::optional<int> previousContinuation;
     std::u32string text;
+    std::u32string trimmed;
     for (int i = 0; i < table->Count(); ++i) {
         const LineManager::LinePtr line = table->getLine(i);
-        storage.readText(line->Offset(), line->Length() - line->delimiterLength, text);
-        line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(),
-                                     text.substr(leadingBlanks(text)));
+        storage.readText(line->Offset(), line->Length(), text);
+        const std::u32string_view withoutEnding(text.data(), text.size() - line->delimiterLength);
+        trimmed.assign(withoutEnding.substr(leadingBlanks(withoutEnding)));
+        line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(), trimmed);
         line->ChangedIndentStateAndReset();
         state = line->IndentationStateOut();
-        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth()));
+        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth(),
+                                       previousContinuation));
+        previousContinuation = definition->IsLineContinuation(text);
         CoopThread::yield();
     }
     table->IndentationFinished();
