@@ -191,9 +191,10 @@ void MenuBar1::build(const QString& parent, const QString& name, const QString& 
         connect(menu, &QMenu::aboutToShow, this, ReportGuard::wrap([this] { EnableMenuItems(); }));
     } else {
         QMenu* const menu = Menu(parent);
-        action = new QAction(text, menu);
-        if (text == separator)
-            action->setSeparator(true);
+        // A separator's "-" is its name in the table only: a style may draw a separator's text.
+        const bool isSeparator = text == separator;
+        action = new QAction(isSeparator ? QString() : text, menu);
+        action->setSeparator(isSeparator);
         action->setShortcuts(keySequences(shortcut));
         action->setMenuRole(roleOf(kind));
         menu->addAction(action);

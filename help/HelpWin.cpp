@@ -79,10 +79,12 @@ void HelpWin::Event_Open(const QByteArray& propertyList)
                 move(pref->HelpWinLeft, y());
             if (pref->HelpWinTop != 0)
                 move(x(), pref->HelpWinTop);
+            // The stored size is the designed area's: the menu bar's height differs between
+            // systems and styles.
             if (pref->HelpWinWidth > smallestStoredWidth)
                 resize(pref->HelpWinWidth, height());
             if (pref->HelpWinHeight > smallestStoredHeight)
-                resize(width(), pref->HelpWinHeight);
+                resize(width(), pref->HelpWinHeight + menuBarHeight());
         }
     }
     mHelp = HelpModule::readTree(propertyList);
@@ -104,7 +106,7 @@ void HelpWin::Event_Close()
 {
     if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
         pref->HelpWinWidth = width();
-        pref->HelpWinHeight = height();
+        pref->HelpWinHeight = height() - menuBarHeight();
         pref->PreferWrite();
     }
 }

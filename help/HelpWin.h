@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidgetItem;
+class QMenuBar;
 class QPainter;
 class QPushButton;
 class QSplitter;
@@ -73,6 +74,10 @@ public:
     PictureLabel* Canvas2() const { return mCanvas2; }
     QTimer* SearchChange() const { return mSearchChange; }
     QCheckBox* SopCb(int index) const { return mSopCb.at(static_cast<std::size_t>(index)); }
+    // The area under the menu bar that the controls are placed in; the whole window without one.
+    QWidget* content() const { return mContent; }
+    // The application's menus, when the application has them.
+    QMenuBar* menuBar() const { return mMenuBar; }
 
     // --- HelpWinBrowse.cpp ---
     // Lists the children of node ("Overview" first) and makes it the listed node; nothing for null.
@@ -115,8 +120,9 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
-    // Keeps each control's distance to the window edges it follows.
+    // Keeps each control's distance to the content's edges it follows.
     void placeControls();
+    int menuBarHeight() const;
     void WindowSplitter1_Open();
 
     // --- HelpWin.cpp ---
@@ -140,7 +146,9 @@ private:
     // The expression of a pattern, made once per pattern rather than per node.
     const QRegularExpression& expressionFor(const QString& pattern);
 
-    HelpList* mDlb = nullptr; // the controls are owned by the window
+    QMenuBar* mMenuBar = nullptr; // the controls are owned by the window
+    QWidget* mContent = nullptr;
+    HelpList* mDlb = nullptr;
     QTextEdit* mDtf = nullptr;
     QPushButton* mUppPB = nullptr;
     QSplitter* mWindowSplitter1 = nullptr;

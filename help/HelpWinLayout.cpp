@@ -1,6 +1,8 @@
 // The help window's design: its window settings, its controls in the order of their creation,
-// and the edges each control follows when the window is resized.
+// and the edges each control follows when the window is resized. The application's menus stand
+// above the designed area, which keeps its size and places.
 
+#include "app/MenuBar1.h"
 #include "help/HelpList.h"
 #include "help/HelpWin.h"
 #include "help/PictureLabel.h"
@@ -9,6 +11,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextEdit>
@@ -84,10 +87,18 @@ void HelpWin::Layout()
     setWindowTitle(kReferences());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
-    resize(defaultWidth, defaultHeight);
-    setMinimumSize(minimumSide, minimumSide);
-    setMaximumSize(maximumSide, maximumSide);
     setFont(systemFont());
+    if (MenuBar1::exists())
+        mMenuBar = MenuBar1::instance().CreateMenuBar(this);
+    mContent = new QWidget(this);
+    resize(defaultWidth, defaultHeight + menuBarHeight());
+    setMinimumSize(minimumSide, minimumSide + menuBarHeight());
+    setMaximumSize(maximumSide, maximumSide);
+}
+
+int HelpWin::menuBarHeight() const
+{
+    return mMenuBar ? mMenuBar->sizeHint().height() : 0;
 }
 
 void HelpWin::CreateControls()
@@ -97,12 +108,12 @@ void HelpWin::CreateControls()
 
 void HelpWin::CreateControls0()
 {
-    mWindowSplitter1 = new QSplitter(Qt::Horizontal, this);
+    mWindowSplitter1 = new QSplitter(Qt::Horizontal, mContent);
     mWindowSplitter1->setChildrenCollapsible(false);
     mWindowSplitter1->setHandleWidth(splitterHandleWidth);
     mWindowSplitter1->setOpaqueResize(true);
 
-    mDlb = new HelpList(this);
+    mDlb = new HelpList(mContent);
     mDlb->setFont(systemFont(listTextSize));
     mDlb->setSelectionMode(QAbstractItemView::SingleSelection);
     mDlb->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -111,7 +122,7 @@ void HelpWin::CreateControls0()
     mDlb->setFrameShape(QFrame::StyledPanel);
     mDlb->setMinimumWidth(splitterMinimum);
 
-    mDtf = new QTextEdit(this);
+    mDtf = new QTextEdit(mContent);
     mDtf->setReadOnly(true);
     mDtf->setFont(systemFont());
     mDtf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,12 +135,12 @@ void HelpWin::CreateControls0()
     textPalette.setColor(QPalette::Base, Qt::white);
     mDtf->setPalette(textPalette);
 
-    mUppPB = new QPushButton(kBack(), this);
+    mUppPB = new QPushButton(kBack(), mContent);
     mUppPB->setEnabled(false);
     mUppPB->setAutoDefault(false);
     mUppPB->setDefault(false);
 
-    mDlv = new QLabel(QStringLiteral("top"), this);
+    mDlv = new QLabel(QStringLiteral("top"), mContent);
     QFont bold = systemFont();
     bold.setBold(true);
     mDlv->setFont(bold);
@@ -140,13 +151,13 @@ void HelpWin::CreateControls0()
     pathPalette.setColor(QPalette::WindowText, Qt::black);
     mDlv->setPalette(pathPalette);
 
-    mCanvas1 = new PictureLabel(this);
+    mCanvas1 = new PictureLabel(mContent);
     mCanvas1->setPicture(findPicture());
 
-    mFtf = new QLineEdit(this);
+    mFtf = new QLineEdit(mContent);
     mFtf->setFont(systemFont(fieldTextSize));
 
-    mCanvas2 = new PictureLabel(this);
+    mCanvas2 = new PictureLabel(mContent);
     mCanvas2->setPicture(Black_Remove());
 
     mSearchChange = new QTimer(this);
@@ -154,7 +165,7 @@ void HelpWin::CreateControls0()
     mSearchChange->setInterval(searchDelayMs);
 
     for (std::size_t index = 0; index < mSopCb.size(); ++index) {
-        mSopCb[index] = new QCheckBox(QString::fromLatin1(optionCaptions[index]), this);
+        mSopCb[index] = new QCheckBox(QString::fromLatin1(optionCaptions[index]), mContent);
         mSopCb[index]->setFont(systemFont(fieldTextSize));
     }
     placeControls();
@@ -171,7 +182,11 @@ void HelpWin::CreateControls0()
 
 void HelpWin::placeControls()
 {
-    const QSize window = size();
+    const int bar = menuBarHeight();
+    if (mMenuBar)
+        mMenuBar->setGeometry(0, 0, width(), bar);
+    mContent->setGeometry(0, bar, width(), std::max(0, height() - bar));
+    const QSize window = mContent->size();
     place(mWindowSplitter1, splitterPlace, window);
     place(mUppPB, backPlace, window);
     place(mDlv, pathPlace, window);

@@ -77,9 +77,8 @@ TEST_F(MenuBar1Test, TheBuiltMenusFollowTheTableRowByRow)
         EXPECT_EQ(item, menus().Item(QString::fromLatin1(row.name)));
         const bool separator = QByteArray(row.text) == "-";
         EXPECT_EQ(item->isSeparator(), separator);
-        if (!separator) {
-            EXPECT_EQ(item->text(), row.text);
-        }
+        // A separator shows a line, never its "-".
+        EXPECT_EQ(item->text(), separator ? QString() : QString::fromUtf8(row.text));
         EXPECT_EQ(menus().ShortcutText(row.name), row.shortcut);
         const QString portable = QString::fromLatin1(row.shortcut).replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"));
         EXPECT_EQ(item->shortcut(), QKeySequence(portable, QKeySequence::PortableText));

@@ -4,12 +4,15 @@
 #include "tests/help/HelpFixture.h"
 #include "tests/platform/WaitInEventLoop.h"
 
+#include "app/MenuBar1.h"
 #include "help/PictureLabel.h"
 #include "platform/BundlePicture.h"
 #include "platform/Keyboard.h"
 #include "platform/Resources.h"
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -168,6 +171,39 @@ TEST_F(HelpWinTest, MovingStoresThePlaceAndClosingTheSizeInThePreferencesFile)
     EXPECT_EQ(afterClose.HelpWinWidth, 450);
     EXPECT_EQ(afterClose.HelpWinHeight, 250);
     EXPECT_EQ(afterClose.HelpWinLeft, 40);
+}
+
+TEST_F(HelpWinTest, TheApplicationsMenusStandAboveTheDesignedAreaWhichKeepsItsSizeInThePreferences)
+{
+    MenuBar1::instance();
+    QuorvelModule::gPref->HelpWinWidth = 600;
+    QuorvelModule::gPref->HelpWinHeight = 300;
+    {
+        HelpWin& w = open();
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.menuBar());
+        const int bar = w.menuBar()->height();
+        EXPECT_GT(bar, 0);
+        EXPECT_EQ(w.menuBar()->geometry(), QRect(0, 0, 600, bar));
+        // The application's own menus, not copies: the Help menu holds the shared item.
+        ASSERT_FALSE(w.menuBar()->actions().isEmpty());
+        const QMenu* help = w.menuBar()->actions().constLast()->menu();
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->actions().contains(MenuBar1::instance().Item(QStringLiteral("HelpReferences"))));
+        EXPECT_EQ(w.size(), QSize(600, 300 + bar)) << "the stored size is the designed area's";
+        EXPECT_EQ(w.content()->geometry(), QRect(0, bar, 600, 300));
+        EXPECT_EQ(w.uppPB()->mapTo(&w, QPoint(0, 0)), QPoint(10, 10 + bar));
+
+        w.resize(450, 250 + bar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.dlb()->height(), 250 - 60 - 20);
+        w.close();
+        EXPECT_EQ(stored().HelpWinHeight, 250);
+        EXPECT_EQ(stored().HelpWinWidth, 450);
+        window.reset();
+    }
+    MenuBar1::Release();
 }
 
 TEST_F(HelpWinTest, AWriteThatFailsLeavesTheFileWholeAndSaysNothing)
