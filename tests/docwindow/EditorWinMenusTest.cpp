@@ -1,12 +1,14 @@
 // The window's enabling of Save, Undo, Redo and tabs to spaces with its toolbar buttons, and the
 // undo, redo and folding commands.
 
+#include "tests/app/AppFixture.h"
 #include "tests/docwindow/EditorWinFixture.h"
 
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -110,6 +112,51 @@ TEST_F(EditorWinMenusTest, FoldingCommandsFoldTheBlocksAndUnfoldThemAgain)
     field().setEnableLineFoldings(false);
     win->MenuItemAction(QStringLiteral("ExtrasFoldAllLines"));
     EXPECT_EQ(hiddenLines(), 0);
+}
+
+// Two documents opened from files, both changed.
+class EditorWinMenusAppTest : public AppFixture {
+protected:
+    QString writeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(EditorWinMenusAppTest, SaveWritesTheFrontmostDocumentOnly)
+{
+    ASSERT_TRUE(app().Event_Open());
+    const QString back = writeFile("back.bas", "x = 1\n");
+    const QString front = writeFile("front.bas", "y = 2\n");
+    app().DoFileOpen(nullptr, back);
+    settle();
+    app().DoFileOpen(nullptr, front);
+    settle();
+    ASSERT_EQ(App::EditorWindows().size(), 2);
+    EditorWin* const frontWindow = app().FrontmostEditorWin();
+    ASSERT_TRUE(frontWindow);
+    ASSERT_EQ(frontWindow->mFile, front);
+    for (EditorWin* window : App::EditorWindows()) {
+        window->TestField()->setSelStart(0);
+        window->TestField()->setSelText(U"z");
+    }
+
+    menus().EnableMenuItems();
+    ASSERT_TRUE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
+    menus().Item(QStringLiteral("FileSave"))->trigger();
+    EXPECT_EQ(contents(front), QByteArray("zy = 2\n"));
+    EXPECT_EQ(contents(back), QByteArray("x = 1\n"));
+    menus().EnableMenuItems();
+    EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
 }
 
 } // namespace

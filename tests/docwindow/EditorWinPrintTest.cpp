@@ -2,6 +2,7 @@
 
 #include "tests/docwindow/EditorWinFixture.h"
 
+#include "app/PreferClass.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/PixelFont.h"
 #include "platform/PrintDialog.h"
@@ -218,6 +219,15 @@ TEST_F(EditorWinPrintTest, EachWindowKeepsItsOwnPageSetupAndACancelledOneChanges
     other->print();
     EXPECT_TRUE(offered->isEquivalentTo(A5Landscape));
     delete other;
+
+    // Applying the preferences again puts the margin line back where they have it.
+    ASSERT_TRUE(QuorvelModule::mPref);
+    const int preferred = QuorvelModule::mPref->RightMarginAtPixel;
+    QuorvelModule::mPref->RightMarginAtPixel = 321;
+    win->InitEditor();
+    EXPECT_EQ(field().RightMarginAtPixel(), 321);
+    QuorvelModule::mPref->RightMarginAtPixel = preferred;
+    EXPECT_TRUE(win->PrinterSetupString->isEquivalentTo(portrait)) << "the page setup stays";
 
     // A cancelled print dialog prints nothing.
     QFile::remove(pdfPath);
