@@ -66,6 +66,9 @@ TEST_F(AppReportTest, AFailingMenuCommandIsReportedWithItsMessageAndCallStack)
     EXPECT_EQ(parts.message, "Nil object");
     EXPECT_EQ(parts.request, "Please send this information to the developer.");
     EXPECT_FALSE(parts.frames.isEmpty());
+    // Readable: the frames name our functions (the failure was made where the exception was).
+    EXPECT_TRUE(parts.frames.join(QLatin1Char('\n')).contains(QStringLiteral("QuorvelException::QuorvelException(")))
+        << parts.frames.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AppReportTest, ATimerAndTheHighlightersThreadReportOnTheMainThread)
