@@ -141,9 +141,12 @@ TEST_F(EditorWinPrintTest, PagesFollowEachOtherWithoutALineTwiceOrMissing)
 
     // The same through the print dialog, onto PDF pages of the window's layout.
     PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
+    // A point is a pixel of the control at any printer resolution: 300 lines of 12 pixels take
+    // several pages of a sheet under 800 points high.
     load(numberedLines(300));
     win->print();
-    EXPECT_GT(pdfPageCount(), 1);
+    EXPECT_GE(pdfPageCount(), 4);
+    EXPECT_LE(pdfPageCount(), 8);
 }
 
 TEST_F(EditorWinPrintTest, AWrappedLineThatDoesNotFitStartsTheNextPageWhole)
