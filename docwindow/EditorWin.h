@@ -125,7 +125,11 @@ public:
     std::u32string mLastLineString;
     // 0: an Option double-click looks the word up in the help; 1: a Command one jumps to it.
     int mFieldDoubleClickKey = 0;
-    std::shared_ptr<GoForNavi> mNavi;
+    // The jump history (EditorWinNavi.cpp): its first entry, which owns the chain, and the
+    // current entry, nullptr until the first jump. A shared_ptr only so that the window's
+    // destructor needs no definition of the entry.
+    std::shared_ptr<GoForNavi> mNaviFirst;
+    GoForNavi* mNavi = nullptr;
     // The caret lines of the last four SelChanged events, newest first.
     std::array<int, lastLineNumCount> mLastLineNum{};
     std::vector<int> bookmarkIndexes;
