@@ -33,12 +33,6 @@ std::function<void(PreferWin&)>& showModalSeam()
     return seam;
 }
 
-std::function<void(const QString&)>& messageSeam()
-{
-    static std::function<void(const QString&)> seam;
-    return seam;
-}
-
 QList<QPointer<EditorWin>> guarded(const QList<EditorWin*>& windows)
 {
     QList<QPointer<EditorWin>> result;
@@ -63,11 +57,6 @@ PreferWin* PreferWin::Instance()
 void PreferWin::setShowModalSeam(std::function<void(PreferWin&)> seam)
 {
     showModalSeam() = std::move(seam);
-}
-
-void PreferWin::setMessageSeam(std::function<void(const QString&)> seam)
-{
-    messageSeam() = std::move(seam);
 }
 
 PreferClass& PreferWin::pref()
@@ -151,11 +140,7 @@ void PreferWin::CloseOkPb_Action()
     commitTabWidth();
     if (!pref().PreferWrite()) {
         // The file keeps the old settings; the window stays, so nothing typed here is lost.
-        const QString text = QString::fromLatin1(writeFailedMessage);
-        if (messageSeam())
-            messageSeam()(text);
-        else
-            SimpleMessageBox::show(text);
+        SimpleMessageBox::show(QString::fromLatin1(writeFailedMessage));
         return;
     }
     if (QuorvelModule::gPref)

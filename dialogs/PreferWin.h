@@ -70,7 +70,6 @@ public:
     // done with it. An empty function restores exec().
     static void setShowModalSeam(std::function<void(PreferWin&)> seam);
     // The message when "OK" cannot store the settings.
-    static void setMessageSeam(std::function<void(const QString& text)> seam);
     static constexpr const char* writeFailedMessage = "The preferences could not be saved.";
 
     PreferWin();

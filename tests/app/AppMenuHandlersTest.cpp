@@ -1,10 +1,11 @@
-// The application's own commands: the about box shown modally, the preferences read afresh, the
-// reference help brought to the front.
+// The application's own commands: the about box shown modally, the preferences read afresh and
+// their window shown modally, the reference help brought to the front.
 
 #include "AppFixture.h"
 
 #include "app/AboutWin.h"
 #include "app/PreferClass.h"
+#include "dialogs/PreferWin.h"
 #include "help/HelpWin.h"
 
 #include <QTimer>
@@ -39,7 +40,16 @@ TEST_F(AppMenuHandlersTest, PreferencesAreReadAfreshFromTheFile)
     QuorvelModule::mPref->TabWidth = 9;
     const std::shared_ptr<PreferClass> before = QuorvelModule::mPref;
 
+    // The command returns once the preferences window, shown modally, has closed.
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* const modal = QApplication::activeModalWidget();
+        wasModal = qobject_cast<PreferWin*>(modal) != nullptr;
+        if (modal)
+            modal->close();
+    });
     EXPECT_TRUE(menus().Dispatch(QStringLiteral("editpreferences")));
+    EXPECT_TRUE(wasModal);
     ASSERT_TRUE(QuorvelModule::mPref);
     EXPECT_NE(QuorvelModule::mPref, before);
     EXPECT_EQ(QuorvelModule::mPref->TabWidth, PreferClass().TabWidth);
