@@ -41,6 +41,8 @@ public:
     static constexpr int designHeight = 400;
     static constexpr int minimumSide = 64;
     static constexpr int maximumSide = 32000;
+    // The font row's text size, and the largest size of the small font of the other controls.
+    static constexpr int designTextSize = 11;
     // The pause between the opening and the first re-application.
     static constexpr int initDelayMs = 500;
     static constexpr int tabWidthDigits = 2;

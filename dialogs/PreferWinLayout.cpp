@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -134,14 +135,17 @@ QFont fontOf(FontKind kind)
 {
     switch (kind) {
     case FontKind::System11:
-        return PixelFont::make(QStringLiteral("System"), 11);
+        return PixelFont::make(QStringLiteral("System"), PreferWin::designTextSize);
     case FontKind::System:
         return PixelFont::make(QStringLiteral("System"), 0);
     case FontKind::SmallSystem:
     case FontKind::None:
         break;
     }
-    return PixelFont::make(QStringLiteral("SmallSystem"), 0);
+    // The design was laid out for a small font of 11: where the platform's own small font is
+    // larger (some desktops make it larger than the general font), the labels would be cut off.
+    const QFont usual = PixelFont::make(QStringLiteral("SmallSystem"), 0);
+    return PixelFont::make(QStringLiteral("SmallSystem"), std::min(usual.pixelSize(), PreferWin::designTextSize));
 }
 
 void setBlackText(QWidget& widget, QPalette::ColorRole role = QPalette::WindowText)

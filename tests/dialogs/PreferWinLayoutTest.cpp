@@ -1,7 +1,8 @@
 // The preferences window's design: its 46 controls in creation order, each with its kind, place,
-// text, font and state, compared row by row with the design table written out here; the window's
-// own settings; the rows that stay above the visible area; the two boxes that follow the right
-// edge; Return and Escape pressing no button; the digits the number fields take.
+// text, font and state, compared row by row with the design table written out here, every text
+// whole within its control; the window's own settings; the rows that stay above the visible
+// area; the two boxes that follow the right edge; Return and Escape pressing no button; the
+// digits the number fields take.
 
 #include "dialogs/PreferWin.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -99,7 +101,11 @@ QFont expectedFont(Font font)
     switch (font) {
     case Font::System11: return PixelFont::make(QStringLiteral("System"), 11);
     case Font::System: return PixelFont::make(QStringLiteral("System"), 0);
-    default: return PixelFont::make(QStringLiteral("SmallSystem"), 0);
+    default: {
+        // The small font at its usual size, but no larger than the design's 11.
+        const int usual = PixelFont::make(QStringLiteral("SmallSystem"), 0).pixelSize();
+        return PixelFont::make(QStringLiteral("SmallSystem"), std::min(usual, 11));
+    }
     }
 }
 
@@ -222,6 +228,24 @@ TEST_F(PreferWinLayoutTest, The46ControlsStandInCreationOrderAsDesigned)
         if (auto* const swatch = qobject_cast<const ColorPicker*>(object)) {
             EXPECT_EQ(swatch->focusPolicy(), Qt::NoFocus);
         }
+    }
+}
+
+TEST_F(PreferWinLayoutTest, EveryLabelAndBoxShowsItsWholeText)
+{
+    for (QObject* control : controls()) {
+        auto* const widget = qobject_cast<QWidget*>(control);
+        int room = widget ? widget->width() : 0;
+        if (qobject_cast<QCheckBox*>(widget))
+            room -= widget->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                    + widget->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        else if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QPushButton*>(widget))
+            continue;
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QStringList lines = shownText(widget).split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_LE(widget->fontMetrics().horizontalAdvance(line), room);
+        EXPECT_LE(widget->fontMetrics().height() * lines.size(), widget->height());
     }
 }
 
