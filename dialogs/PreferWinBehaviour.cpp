@@ -138,7 +138,8 @@ bool PreferWin::eventFilter(QObject* watched, QEvent* event)
                     return EditField3_KeyDown(key);
                 if (watched == EditField4())
                     return EditField4_KeyDown(key);
-            } else if (event->type() == QEvent::FocusOut && watched == EditField3()) {
+            } else if (event->type() == QEvent::FocusOut && watched == EditField3() && !mClosed) {
+                // Closing takes the focus too; by then "OK" has committed and "Cancel" discards.
                 commitTabWidth();
             }
             return false;

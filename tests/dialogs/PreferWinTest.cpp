@@ -369,8 +369,11 @@ TEST_F(PreferWinTest, TheTabWidthFieldKeepsTheStoredWidthAndCommitsOnReturnLeavi
     EXPECT_EQ(pref().TabWidth, 0);
     EXPECT_EQ(document->TestField()->TabWidth(), 1);
 
-    // "Cancel" reads the stored width back.
-    window->CloseCancelPB()->click();
+    // "Cancel" reads the stored width back, even with a width typed in the field it leaves.
+    window->EditField3()->setFocus();
+    QTest::keyClicks(window->EditField3(), QStringLiteral("9"));
+    window->CloseCancelPB_Action();
+    settle();
     EXPECT_EQ(pref().TabWidth, 6);
     EXPECT_EQ(document->TestField()->TabWidth(), 6);
 }
