@@ -10,6 +10,7 @@
 #include "dialogs/SyntaxColors.h"
 #include "docwindow/TestToolbar.h"
 #include "editor/view/ColorPicker.h"
+#include "highlight/HighlightDefinition.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemColors.h"
 #include "tests/app/AppFixture.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -448,15 +450,30 @@ TEST_F(PreferWinTest, EveryOpeningIsANewWindowAndNoneOpensWithoutARecord)
     EXPECT_THROW(PreferWin::Instance(), NilObjectException);
 }
 
-TEST_F(PreferWinTest, TheSyntaxColoursButtonShowsTheSharedDefinition)
+TEST_F(PreferWinTest, TheSyntaxColoursButtonShowsTheSharedDefinitionAndRehighlightsAfterAChange)
 {
     EditorWin* const document = newDocument();
+    document->TestField()->setText(U"Sub Main()\nPrint 1\nEnd Sub\n");
+    ASSERT_TRUE(waitInEventLoop([&] { return !document->TestField()->HighLighterTaskBusy(); }));
     open();
     int shown = 0;
-    SyntaxColors::setModalRunner([&](SyntaxColors&) { ++shown; });
+    bool change = false;
+    SyntaxColors::setModalRunner([&](SyntaxColors& colors) {
+        ++shown;
+        EXPECT_EQ(colors.windowTitle(), TextConvert::toQString(QuorvelModule::gTbDef->Name()));
+        QTreeWidgetItem* const row = colors.definitionColors()->topLevelItem(0);
+        if (change && row) {
+            row->setCheckState(SyntaxColors::boldColumn, Qt::Checked);
+            colors.definitionColors_CellAction(row, SyntaxColors::boldColumn);
+        }
+    });
     window->btnSyntaxColors_Action();
-    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(document->TestField()->HighLighterTaskBusy());
+    change = true;
+    window->btnSyntaxColors_Action();
+    EXPECT_EQ(shown, 2);
     EXPECT_EQ(document->TestField()->SyntaxDefinition(), QuorvelModule::gTbDef);
+    EXPECT_TRUE(waitInEventLoop([&] { return !document->TestField()->HighLighterTaskBusy(); }));
 }
 
 } // namespace
