@@ -137,12 +137,12 @@ std::optional<std::u32string> utf16(QByteArrayView data, bool bigEndian)
         return std::nullopt;
     const auto* const bytes = reinterpret_cast<Bytes>(data.data());
     const auto units = static_cast<std::size_t>(data.size()) / 2;
-    std::u32string text;
-    text.reserve(units);
+    std::u32string text(units, U'\0');
+    std::size_t length = 0;
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt<2>(bytes + 2 * i, bigEndian);
         if (!isSurrogate(unit)) {
-            text += unit;
+            text[length++] = unit;
             continue;
         }
         if (unit >= 0xDC00 || i + 1 == units)
@@ -150,9 +150,10 @@ std::optional<std::u32string> utf16(QByteArrayView data, bool bigEndian)
         const char32_t low = unitAt<2>(bytes + 2 * (i + 1), bigEndian);
         if (low < 0xDC00 || low > 0xDFFF)
             return std::nullopt;
-        text += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        text[length++] = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         ++i;
     }
+    text.resize(length);
     return text;
 }
 

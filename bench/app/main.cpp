@@ -1,6 +1,7 @@
 // Opens a generated 50 MB vuveZIZED program the way the program does (App::DoFileOpen into a
-// shown document window) and times the road: guessing and decoding the bytes, the whole open,
-// the control's first paint and the end of its highlighting. Then searches the find bar for a
+// shown document window) and times the road: guessing and decoding the bytes (also as UTF-16 LE
+// and Latin-1), the whole open, the control's first paint and the end of its highlighting. Then
+// times the enabling pass after a keystroke and saving the document. Then searches the find bar for a
 // common word and walks its result list row by row to the end (or to a time budget), giving the
 // per-row times at the start and at the end of the walk. Prints one figure per line and the peak
 // memory; asserts nothing.
@@ -8,6 +9,8 @@
 // Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
 //        (defaults 50, 600, 60)
 #include "app/App.h"
+#include "app/DocumentDecoding.h"
+#include "app/MenuBar1.h"
 #include "bench/Figures.h"
 #include "app/Startup.h"
 #include "docwindow/EditorWin.h"
@@ -18,8 +21,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 
 // The word the find bar looks for: on every third line of the program.
 const QString commonWord = QStringLiteral("Print");
+// Keystrokes, each followed by a timed enabling pass.
+constexpr int enablingSamples = 20;
 // Rows at each end of the walk whose times are compared.
 constexpr std::size_t walkSample = 1000;
 
@@ -104,6 +111,27 @@ bool waitUntil(const std::function<bool()>& done, double seconds)
     return done();
 }
 
+const char* encodingName(EditorWin::TextEncoding encoding)
+{
+    switch (encoding) {
+    case EditorWin::TextEncoding::Utf32BE:
+        return "UTF-32 BE";
+    case EditorWin::TextEncoding::Utf32LE:
+        return "UTF-32 LE";
+    case EditorWin::TextEncoding::Utf16BE:
+        return "UTF-16 BE";
+    case EditorWin::TextEncoding::Utf16LE:
+        return "UTF-16 LE";
+    case EditorWin::TextEncoding::Utf8:
+        return "UTF-8";
+    case EditorWin::TextEncoding::Ascii:
+        return "ASCII";
+    case EditorWin::TextEncoding::SystemDefault:
+        break;
+    }
+    return "the system's default";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,23 +162,31 @@ int main(int argc, char** argv)
     }
     figure("program size", double(bytes.size()) / (1024 * 1024), "MiB");
 
-    // The guess and the decoding alone, as the open does them.
-    Clock::time_point start = Clock::now();
-    const EditorWin::TextEncoding guess = EditorWin::GuessEncoding(bytes);
-    figure("guess the encoding", millisecondsSince(start), "ms");
-    start = Clock::now();
+    // The guess and the decoding alone, as the open does them, for the program in three encodings.
     {
-        std::u32string text(static_cast<std::size_t>(bytes.size()), U'\0');
-        text.resize(TextConvert::decodeUtf8(std::string_view(bytes.constData(), bytes.size()), text.data()));
-        figure("decode UTF-8", millisecondsSince(start), "ms");
-        figure("characters", double(text.size()), "");
+        const QString program = QString::fromUtf8(bytes);
+        const QByteArray utf16le(reinterpret_cast<const char*>(program.utf16()), program.size() * 2);
+        const QByteArray latin1 = program.toLatin1();
+        const struct {
+            const char* name;
+            const QByteArray& bytes;
+        } encodings[] = {{"UTF-8", bytes}, {"UTF-16 LE", utf16le}, {"Latin-1", latin1}};
+        for (const auto& encoding : encodings) {
+            const std::string label = encoding.name;
+            Clock::time_point started = Clock::now();
+            const EditorWin::TextEncoding guess = EditorWin::GuessEncoding(encoding.bytes);
+            figure(("guess " + label).c_str(), millisecondsSince(started), "ms");
+            started = Clock::now();
+            const std::u32string text = DocumentDecoding::decode(encoding.bytes, guess);
+            figure(("decode " + label).c_str(), millisecondsSince(started), "ms");
+            figure(("characters from " + label).c_str(), double(text.size()), "");
+            std::printf("guessed for %s: %s\n", encoding.name, encodingName(guess));
+        }
     }
-    if (guess != EditorWin::TextEncoding::Utf8)
-        std::printf("note: the guess was not UTF-8\n");
 
     // The whole open: read, guess, decode, the new window, the control's text, the saved copy.
     App& app = startup.app();
-    start = Clock::now();
+    Clock::time_point start = Clock::now();
     app.DoFileOpen(nullptr, path);
     const double openMs = millisecondsSince(start);
     figure("App::DoFileOpen", openMs, "ms");
@@ -188,6 +224,48 @@ int main(int argc, char** argv)
     else
         std::printf("HighlightingComplete: not within %.0f s\n", highlightSeconds);
     figure("peak memory after the open", peakResidentMiB(), "MiB");
+
+    // One enabling pass after a change: the window's own and the menu bar's. A replacement of
+    // the same length (a letter's case, near the end) makes the saved-text test compare the text
+    // up to the change; a typed key changes the length, so the test stops at the lengths.
+    {
+        std::vector<double> sameLength;
+        for (int change = 0; change < enablingSamples; ++change) {
+            const int end = control->TextLength();
+            control->setSelStart(end - 2);
+            control->setSelLength(1);
+            control->setSelText(change % 2 == 0 ? U"B" : U"b");
+            start = Clock::now();
+            window->Event_EnableMenuItems();
+            MenuBar1::instance().EnableMenuItems();
+            sameLength.push_back(millisecondsSince(start));
+        }
+        std::vector<double> typed;
+        control->setFocus();
+        for (int key = 0; key < enablingSamples; ++key) {
+            QTest::keyClick(control, Qt::Key_X);
+            start = Clock::now();
+            window->Event_EnableMenuItems();
+            MenuBar1::instance().EnableMenuItems();
+            typed.push_back(millisecondsSince(start));
+        }
+        figure("enabling pass after a same-length change, p50", percentile(sameLength, 0.5), "ms");
+        figure("enabling pass after a same-length change, max", *std::max_element(sameLength.begin(), sameLength.end()),
+               "ms");
+        figure("enabling pass after a typed key, p50", percentile(typed, 0.5), "ms");
+        figure("enabling pass after a typed key, max", *std::max_element(typed.begin(), typed.end()), "ms");
+    }
+
+    // Saving the changed document under a new name: the whole write, atomic.
+    {
+        const QString savedPath = home.filePath(QStringLiteral("saved.bas"));
+        start = Clock::now();
+        const bool saved = window->DoFileSave(savedPath);
+        figure("DoFileSave", millisecondsSince(start), "ms");
+        figure("bytes saved", double(QFileInfo(savedPath).size()), "");
+        if (!saved || window->TextDiffersFromSaved())
+            std::printf("note: the save failed\n");
+    }
 
     // The find bar: the search (one copy of the text, the first match), then the walk, one row
     // per step, without the 5 ms pauses between steps.

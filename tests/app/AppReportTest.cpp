@@ -5,6 +5,7 @@
 
 #include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
+#include "platform/MessageDialog.h"
 #include "platform/ReportGuard.h"
 
 #include <QPainter>
@@ -116,12 +117,19 @@ TEST_F(AppReportTest, ContinueKeepsEverythingQuitLeavesThroughTheCloseQuestions)
     EXPECT_EQ(App::EditorWindows().size(), 1);
     EXPECT_FALSE(exitCode.has_value());
 
-    // A changed document refuses to close while its question cannot be answered: no quit.
+    // A changed document refuses to close while its question is cancelled: no quit.
     EditorWin* const window = App::EditorWindows().value(0);
     window->TestField()->setText(U"x");
     reportChoice = ReportDialog::Choice::Quit;
+    int questions = 0;
+    MessageDialog::setHandler([&questions](const MessageDialog::Texts&) {
+        ++questions;
+        return MessageDialog::Button::Cancel;
+    });
     menus().Item(QStringLiteral("HelpReferences"))->trigger();
     settle();
+    MessageDialog::setHandler({});
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(App::EditorWindows().size(), 1);
     EXPECT_FALSE(exitCode.has_value());
 

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "platform/Beep.h"
+#include "platform/MessageDialog.h"
 
 #include <QDir>
 
@@ -129,11 +130,18 @@ TEST_F(StartupTest, QuitGoesFrontToBackAndStopsAtTheFirstRefusal)
     EditorWin* const front = windowTitled(QStringLiteral("Quorvel 003.BAS"));
     ASSERT_TRUE(back && middle && front);
     ASSERT_EQ(app().FrontmostWindow(), front);
-    // A changed document refuses to close while its question cannot be answered.
+    // A changed document refuses to close when its question is cancelled.
     middle->TestField()->setText(U"changed");
+    int questions = 0;
+    MessageDialog::setHandler([&questions](const MessageDialog::Texts&) {
+        ++questions;
+        return MessageDialog::Button::Cancel;
+    });
 
     EXPECT_FALSE(app().Quit());
     settle();
+    MessageDialog::setHandler({});
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(documentTitles(), (QStringList{"Quorvel 001.BAS", "Quorvel 002.BAS"}));
     EXPECT_FALSE(exitCode.has_value());
 }
