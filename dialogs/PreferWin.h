@@ -21,8 +21,10 @@ class QTimer;
 // fixed 600 x 400 design. A change is written into mPref the moment it is made; most changes
 // also re-apply the whole of mPref to every open document window (UpdateWin), but only once
 // InitTimer has fired, 500 ms after the window opened, so that filling the controls from mPref
-// re-applies nothing. "OK" stores mPref in the preferences file, "Cancel" reads it back and
-// re-applies it. The controls fill themselves through the same change handlers the user's
+// re-applies nothing. "OK" stores mPref in the preferences file (a write that fails is told and
+// keeps the window open), "Cancel" reads it back and re-applies it. The tab-width field shows the
+// stored width and commits a typed one on Return, on leaving the field and on "OK", so that no
+// opening loses the user's width. The controls fill themselves through the same change handlers the user's
 // changes run (Qt emits a change only for a value that really changes), which is why the font
 // pop-up always writes the font name back and the size pop-up only when a row matches.
 //
