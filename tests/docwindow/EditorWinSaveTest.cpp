@@ -414,6 +414,7 @@ TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
         proposals.clear();
         answer = c.answer;
 
+        const QPointer<EditorWin> alive(window);
         EXPECT_EQ(closes(window), c.closed) << c.what;
         AtomicFile::setFailureForTest({});
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u) << c.what;
@@ -425,7 +426,7 @@ TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
         EXPECT_EQ(windowMenuTexts().contains(c.dialog == Dialog::Chooses ? QFileInfo(path).fileName() : title),
                   !c.closed)
             << c.what;
-        if (!c.closed) {
+        if (!c.closed && alive) {
             EXPECT_TRUE(window->TextDiffersFromSaved()) << c.what;
             EXPECT_TRUE(window->isWindowModified()) << c.what;
         }
