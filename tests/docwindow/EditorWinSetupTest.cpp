@@ -6,6 +6,7 @@
 #include "app/FileTypes1.h"
 #include "app/PreferClass.h"
 #include "app/vuveZIZED.h"
+#include "docwindow/PictureButton.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Beep.h"
 #include "platform/DefaultPageSetup.h"
@@ -239,6 +240,26 @@ TEST_F(EditorWinSetupTest, DroppedDocumentsFillAnEmptyWindowThenNewOnesAndAnOpen
     EXPECT_EQ(Beep::count(), beeps + 1);
     EXPECT_EQ(App::EditorWindows().size(), 2);
     EXPECT_EQ(textOf(other), U"Print 2\n");
+}
+
+TEST_F(EditorWinSetupTest, TheBackAndForwardButtonsStayCentredAsTheWindowChangesWidth)
+{
+    // The window opens with the buttons where the design put them; each resize centres them.
+    EditorWin* const window = newWindow();
+    const struct {
+        int width;
+        int back;
+        int forward;
+    } cases[] = {{800, 382, 402}, {616, 290, 310}, {1000, 482, 502}};
+    for (const auto& c : cases) {
+        for (int attempt = 0; attempt < 4 && window->content()->width() != c.width; ++attempt) {
+            window->resize(window->width() + c.width - window->content()->width(), window->height());
+            settle();
+        }
+        ASSERT_EQ(window->content()->width(), c.width);
+        EXPECT_EQ(window->NaviBtn(0)->x(), c.back) << c.width;
+        EXPECT_EQ(window->NaviBtn(1)->x(), c.forward) << c.width;
+    }
 }
 
 } // namespace
