@@ -82,7 +82,7 @@ void LineHighlighter::run()
             return;
         if (changedLines->RangeCount() == 0)
             break;
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     HighlightingDone();
 }
@@ -102,7 +102,7 @@ void LineHighlighter::ProcessVisibleLines()
             HighlightLine(i);
             highlightedAny = true;
         }
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     if (highlightedAny)
         DoneWithScreenLines();
@@ -122,7 +122,7 @@ void LineHighlighter::ProcessDirtyLines()
             HighlightLine(lineIndex);
         }
         // Outside the lock, so that the editor can edit or paint between two lines.
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
 }
 

@@ -18,7 +18,7 @@ void ModifiedLineRangeManager::AddRange(int offset, int length)
             return;
         }
         if (r.EndOffset() < offset) {
-            CoopThread::yield();
+            CoopThread::yieldAfterSlice();
             continue;
         }
         uniteWith(i, offset, end);
@@ -61,7 +61,7 @@ void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
 {
     while (i + 1 < mRanges.size() && mRanges[i + 1].EndOffset() <= end) {
         mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     DataRange& r = mRanges[i];
     if (offset < r.Offset()) {
@@ -99,7 +99,7 @@ bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
             }
             return true;
         }
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     return false;
 }

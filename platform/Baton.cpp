@@ -37,6 +37,8 @@ BatonState& state()
 // Mirrors "holder == this thread"; only the thread itself sets or clears it, so it can be read
 // without the lock.
 thread_local bool t_holds = false;
+// When the calling thread last took the baton.
+thread_local std::chrono::steady_clock::time_point t_heldSince;
 
 // Under the lock: the baton goes to handTo when it waits, else to the longest-waiting thread.
 void passOn(BatonState& s, std::thread::id handTo)
@@ -69,6 +71,7 @@ void take(BatonState& s, std::unique_lock<std::mutex>& lock)
         s.changed.wait(lock, [&] { return s.holder == me; });
     }
     t_holds = true;
+    t_heldSince = std::chrono::steady_clock::now();
 }
 }
 
@@ -142,6 +145,11 @@ void Baton::yieldToWaiting()
         return;
     passOn(s, std::thread::id());
     take(s, lock);
+}
+
+bool Baton::sliceUsedUp()
+{
+    return std::chrono::steady_clock::now() - t_heldSince >= slice;
 }
 
 int Baton::waitingCount()

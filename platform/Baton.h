@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -36,6 +37,17 @@ public:
         if (s_waiting.load(std::memory_order_acquire) != 0)
             yieldToWaiting();
     }
+    // Like yield, but hands on only once the calling thread has held the baton for a slice since
+    // it last took it. A walk over a million lines yields after every line; handing on at each
+    // would cost it a thread switch per line (tens of microseconds here, more than the line's
+    // work) whenever another editor's highlighter waits. A waiting thread still gets its turn
+    // within a slice.
+    static void yieldAfterSlice()
+    {
+        if (s_waiting.load(std::memory_order_acquire) != 0 && sliceUsedUp())
+            yieldToWaiting();
+    }
+    static constexpr std::chrono::microseconds slice{2000};
     // The number of threads waiting for the baton.
     static int waitingCount();
 
@@ -53,6 +65,7 @@ public:
 private:
     friend struct BatonWaitingCount;
     static void yieldToWaiting();
+    static bool sliceUsedUp();
     // The number of waiting threads, kept beside the queue (changed under the baton's lock).
     static inline std::atomic<int> s_waiting{0};
 };

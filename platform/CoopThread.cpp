@@ -88,6 +88,15 @@ void CoopThread::yield()
         throw ThreadEndException();
 }
 
+void CoopThread::yieldAfterSlice()
+{
+    if (isKillRequested())
+        throw ThreadEndException();
+    Baton::yieldAfterSlice();
+    if (isKillRequested())
+        throw ThreadEndException();
+}
+
 CoopThread* CoopThread::current()
 {
     return t_current;

@@ -37,6 +37,9 @@ public:
     // lets the threads that wait for the baton run first. On the main thread (or any thread that
     // is no CoopThread) it only lets waiting threads run.
     static void yield();
+    // The yield point of walks over many lines: raises as yield does, but lets waiting threads
+    // run only once the calling thread has held the baton for a slice (Baton::yieldAfterSlice).
+    static void yieldAfterSlice();
     // The CoopThread running on the calling thread, or nullptr.
     static CoopThread* current();
     // Whether kill was asked of the calling thread's CoopThread.

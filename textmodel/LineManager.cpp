@@ -392,5 +392,5 @@ void LineManager::setTabWidth(int value)
 
 void LineManager::letOthersRun()
 {
-    Baton::yield();
+    Baton::yieldAfterSlice();
 }

@@ -223,7 +223,7 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
             changed = true;
         }
         lines()->LineIsIndented(i);
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     setIgnoreRepaint(ignoredRepaint);
     if (changed)
@@ -254,7 +254,7 @@ void CodeEditor::ComputeIndentation()
         line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth(),
                                        previousContinuation));
         previousContinuation = definition->IsLineContinuation(text);
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     table->IndentationFinished();
     InvalidateAllLines();
@@ -279,7 +279,7 @@ void CodeEditor::updateIndentation()
             break;
         if (!IndentVisually())
             InvalidateLine(i);
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     table->IndentationFinished();
 }

@@ -100,7 +100,7 @@ void UndoManager::replay(int eventID, std::vector<std::shared_ptr<UndoableAction
                 }
             }
         }
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
         if (eventID == 0 || !matched || !(undo ? CanUndo() : CanRedo()))
             return;
     }

@@ -66,7 +66,7 @@ void CodeEditor::ClearLineIcons()
     for (int i = 0; i < table->Count(); ++i) {
         if (const LineManager::LinePtr line = table->getLine(i); line && !line->icon().isNull())
             line->setIcon(QImage());
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
     InvalidateAllLines();
 }
@@ -100,7 +100,7 @@ void CodeEditor::HighlightCharacterRange(int offset, int length, Color colour, b
         return;
     for (int i = added->StartLine; i <= added->EndLine; ++i) {
         InvalidateLine(i);
-        CoopThread::yield();
+        CoopThread::yieldAfterSlice();
     }
 }
 
