@@ -25,6 +25,66 @@ namespace {
 
 using Button = MessageDialog::Button;
 
+// Runs body in a child process (fork, no exec) and answers what it reported; the child's own
+// state (mounts, limits) goes with it.
+std::string inChildProcess(const std::function<std::string()>& body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "no fork";
+    if (child == 0) {
+        close(channel[0]);
+        // A child that hangs ends itself.
+        alarm(60);
+        const std::string report = body();
+        const ssize_t written = write(channel[1], report.data(), report.size());
+        _exit(written == ssize_t(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        report += " (the child ended abnormally)";
+    return report;
+}
+
+bool writeFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
+// when that is what the kernel lets an unprivileged process have). Call in a single-threaded
+// child only.
+bool mountSmallTmpfs(const QString& folder)
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+}
+
 class EditorWinSaveTest : public AppFixture {
 protected:
     void SetUp() override
@@ -252,84 +312,47 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
 
 TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes regardless of permissions";
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    {
-        const QString target = file(QStringLiteral("locked/doc.bas"), "old\n");
+    // Root writes whatever the permissions say: as root, each case runs in a child process that
+    // has become an unprivileged user, the owner of the folder and the file.
+    const bool asRoot = geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    constexpr auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr auto listable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const struct {
+        const char* what;
+        const char* file;
+        bool lockFolder;
+    } cases[] = {
+        {"read-only folder", "locked/doc.bas", true},
+        {"read-only file", "readonly/doc.bas", false},
+    };
+    if (asRoot) {
+        ASSERT_TRUE(QFile::setPermissions(files.path(), listable | QFileDevice::WriteOwner));
+    }
+    for (const auto& c : cases) {
+        const QString target = file(QString::fromLatin1(c.file), "old\n");
+        const QString folder = QFileInfo(target).absolutePath();
         EditorWin* const window = open(target);
         type(window, U"new ");
-        QFile::setPermissions(QFileInfo(target).absolutePath(), readOnly);
-        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "read-only folder";
-        QFile::setPermissions(QFileInfo(target).absolutePath(), readOnly | QFileDevice::WriteOwner);
+        ASSERT_TRUE(waitInEventLoop([&] { return !window->TestField()->HighLighterTaskBusy(); }));
+        if (asRoot) {
+            ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0) << c.what;
+            ASSERT_EQ(chown(QFile::encodeName(target).constData(), nobody, nobody), 0) << c.what;
+        }
+        QFile::setPermissions(target, c.lockFolder ? readable | QFileDevice::WriteOwner : readable);
+        QFile::setPermissions(folder, c.lockFolder ? listable : listable | QFileDevice::WriteOwner);
+        const auto check = [&] { return failedSaveProblems(window, target, "old\n"); };
+        const std::string problems = !asRoot ? check() : inChildProcess([&] {
+            if (setgid(nobody) != 0 || setuid(nobody) != 0 || access(QFile::encodeName(folder).constData(), R_OK) != 0)
+                return std::string("no unprivileged user");
+            return check();
+        });
+        QFile::setPermissions(folder, listable | QFileDevice::WriteOwner);
+        if (problems == "no unprivileged user")
+            GTEST_SKIP() << "this process cannot become an unprivileged user";
+        EXPECT_EQ(problems, "") << c.what;
+        EXPECT_EQ(read(target), QByteArray("old\n")) << c.what;
     }
-    {
-        const QString target = file(QStringLiteral("readonly/doc.bas"), "old\n");
-        QFile::setPermissions(target, QFileDevice::ReadOwner);
-        EditorWin* const window = open(target);
-        type(window, U"new ");
-        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "read-only file";
-    }
-}
-
-// Runs body in a child process (fork, no exec) and answers what it reported; the child's own
-// state (mounts, limits) goes with it.
-std::string inChildProcess(const std::function<std::string()>& body)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child < 0)
-        return "no fork";
-    if (child == 0) {
-        close(channel[0]);
-        // A child that hangs ends itself.
-        alarm(60);
-        const std::string report = body();
-        const ssize_t written = write(channel[1], report.data(), report.size());
-        _exit(written == ssize_t(report.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += " (the child ended abnormally)";
-    return report;
-}
-
-bool writeFile(const char* path, const std::string& text)
-{
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return ok;
-}
-
-// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
-// when that is what the kernel lets an unprivileged process have). Call in a single-threaded
-// child only.
-bool mountSmallTmpfs(const QString& folder)
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        writeFile("/proc/self/setgroups", "deny");
-        writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-        writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
 }
 
 TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
