@@ -202,8 +202,8 @@ void App::BringToFront(QWidget* window)
 QList<EditorWin*> App::EditorWindows()
 {
     QList<EditorWin*> documents;
-    for (QWidget* const window : QApplication::topLevelWidgets()) {
-        if (auto* const document = qobject_cast<EditorWin*>(window); document && document->isVisible())
+    for (EditorWin* const document : EditorWin::allInCreationOrder()) {
+        if (document->isVisible())
             documents << document;
     }
     return documents;

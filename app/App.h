@@ -98,7 +98,7 @@ public:
     EditorWin* FrontmostEditorWin() const;
     // Shows the window and makes it the frontmost.
     void BringToFront(QWidget* window);
-    // Visible document windows, in no particular order.
+    // Visible document windows, in the order they were made.
     static QList<EditorWin*> EditorWindows();
 
 protected:

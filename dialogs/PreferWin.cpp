@@ -4,10 +4,8 @@
 #include "dialogs/PreferWin.h"
 
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
-#include "app/WindowMenuItem.h"
 #include "dialogs/SyntaxColors.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
@@ -16,7 +14,6 @@
 #include "platform/SimpleMessageBox.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -102,22 +99,7 @@ void PreferWin::ShowPrefer()
 
 QList<EditorWin*> PreferWin::DocumentWindows()
 {
-    QList<EditorWin*> windows;
-    if (App::exists()) {
-        if (QMenu* const menu = MenuBar1::WindowMenu()) {
-            for (QAction* const action : menu->actions()) {
-                const auto* const entry = qobject_cast<WindowMenuItem*>(action);
-                auto* const window = entry ? qobject_cast<EditorWin*>(entry->Window()) : nullptr;
-                if (window && window->isVisible() && !windows.contains(window))
-                    windows << window;
-            }
-        }
-    }
-    for (EditorWin* const window : App::EditorWindows()) {
-        if (!windows.contains(window))
-            windows << window;
-    }
-    return windows;
+    return App::EditorWindows();
 }
 
 void PreferWin::UpdateWin()

@@ -214,9 +214,7 @@ public:
     QPushButton* CloseCancelPB() const;
     QTimer* InitTimer() const;
 
-    // The open document windows in the order they were made: those of the Window menu first
-    // (the application adds each window it makes there), then any other, as the application
-    // lists them.
+    // The open document windows in the order they were made.
     static QList<EditorWin*> DocumentWindows();
 
 protected:

@@ -20,6 +20,14 @@
 #include <QResizeEvent>
 #include <QUrl>
 
+namespace {
+QList<EditorWin*>& madeWindows()
+{
+    static QList<EditorWin*> windows;
+    return windows;
+}
+} // namespace
+
 EditorWin::EditorWin()
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -32,9 +40,19 @@ EditorWin::EditorWin()
     WindowSplitter1_Open();
     Event_Open();
     resize(designWidth, designHeight + menuBar()->sizeHint().height() + mControls.testTool->sizeHint().height());
+    // Last: a window whose making failed is in no list.
+    madeWindows().append(this);
 }
 
-EditorWin::~EditorWin() = default;
+EditorWin::~EditorWin()
+{
+    madeWindows().removeOne(this);
+}
+
+QList<EditorWin*> EditorWin::allInCreationOrder()
+{
+    return madeWindows();
+}
 
 void EditorWin::setTitle(const QString& title)
 {

@@ -101,6 +101,9 @@ public:
     EditorWin();
     ~EditorWin() override;
 
+    // Every document window that exists, in the order they were made.
+    static QList<EditorWin*> allInCreationOrder();
+
     // --- the title without the modified mark (EditorWin.cpp)
     QString Title() const { return mTitle; }
     void setTitle(const QString& title);

@@ -148,3 +148,22 @@ TEST_F(AppDocumentsTest, ChoosingAnEntryBringsItsWindowToTheFront)
 }
 
 } // namespace
+
+TEST_F(AppDocumentsTest, DocumentWindowsAreListedInTheOrderTheyWereMadeWhicheverIsInFront)
+{
+    app().CreateNewWindow();
+    app().DoFileOpen(nullptr, file(QStringLiteral("b.bas"), "Print 1\n"));
+    app().CreateNewWindow();
+    const QList<EditorWin*> made = App::EditorWindows();
+    ASSERT_EQ(made.size(), 3);
+    app().BringToFront(made[1]);
+    app().BringToFront(made[0]);
+    QStringList titles;
+    for (EditorWin* window : App::EditorWindows())
+        titles << window->Title();
+    EXPECT_EQ(titles, (QStringList{"Quorvel 001.BAS", "b.bas", "Quorvel 002.BAS"}));
+
+    made[1]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(App::EditorWindows().size(), 2);
+}
