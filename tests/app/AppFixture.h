@@ -11,7 +11,9 @@
 #include "app/WindowMenuItem.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
+#include "platform/MessageDialog.h"
 #include "platform/OpenFileDialog.h"
+#include "platform/SaveFileDialog.h"
 #include "platform/ReportDialog.h"
 #include "platform/TextConvert.h"
 #include "platform/WebPage.h"
@@ -33,6 +35,12 @@ protected:
         ConfigFolderFixture::SetUp();
         ASSERT_TRUE(files.isValid());
         OpenFileDialog::setHandler([this] { return dialogAnswer; });
+        // A question or a save dialog no test answers is cancelled, never shown.
+        MessageDialog::setHandler([this](const MessageDialog::Texts& texts) {
+            questions << texts.message;
+            return MessageDialog::Button::Cancel;
+        });
+        SaveFileDialog::setHandler([](const QString&) { return QString(); });
         WebPage::setHandler([this](const QString& address) { pages << address; });
         ReportDialog::setHandler([this](const QString& message, const QString& explanation) {
             reports << message + QLatin1Char('|') + explanation;
@@ -49,6 +57,8 @@ protected:
             delete window;
         startup.reset();
         OpenFileDialog::setHandler({});
+        MessageDialog::setHandler({});
+        SaveFileDialog::setHandler({});
         WebPage::setHandler({});
         ReportDialog::setHandler({});
         ConfigFolderFixture::TearDown();
@@ -127,6 +137,8 @@ protected:
     std::unique_ptr<Startup> startup;
     QString dialogAnswer;
     QStringList pages;
+    // The messages of the questions asked (each answered Cancel unless a test says otherwise).
+    QStringList questions;
     QStringList reports;
     ReportDialog::Choice reportChoice = ReportDialog::Choice::Continue;
     std::function<void()> duringReport;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBar1.h"
+#include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
 #include "app/vuveZIZED.h"
 #include "docwindow/EditorWin.h"
@@ -17,13 +18,16 @@
 #include <memory>
 
 // One shown document window for a test, with the program's syntax definition as the shared one
-// (so that the document has symbols) unless a test says otherwise. The window deletes itself
-// when closed; whatever is left is deleted after the test.
+// (so that the document has symbols) unless a test says otherwise, and the default preferences
+// (no file read). The window deletes itself when closed; whatever is left is deleted after the
+// test.
 class EditorWinFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         mSavedDefinition = QuorvelModule::gTbDef;
+        mSavedPreferences = QuorvelModule::mPref;
+        QuorvelModule::mPref = std::make_shared<PreferClass>();
         if (useDefinition) {
             auto definition = std::make_shared<HighlightDefinition>();
             ASSERT_TRUE(definition->LoadFromXml(TextConvert::toU32(QString::fromUtf8(vuveZIZED()))));
@@ -38,6 +42,7 @@ protected:
     {
         delete win.data();
         QuorvelModule::gTbDef = mSavedDefinition;
+        QuorvelModule::mPref = mSavedPreferences;
         // The shared menus end with the run, as at the program's end (before QApplication goes).
         MenuBar1::Release();
     }
@@ -72,4 +77,5 @@ protected:
 
 private:
     std::shared_ptr<HighlightDefinition> mSavedDefinition;
+    std::shared_ptr<PreferClass> mSavedPreferences;
 };
