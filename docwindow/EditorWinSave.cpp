@@ -34,15 +34,17 @@ void EditorWin::setSavedData(std::u32string text)
 {
     mSavedData = std::move(text);
     mChangedTest.reset();
+    mControls.TestField->markBaseline(mSavedData);
 }
 
 bool EditorWin::TextDiffersFromSaved()
 {
     // The enabling pass asks after every keystroke: the answer is kept until the text changes
-    // again, and then the control compares where its text lies, lengths first, without a copy.
+    // again, and then the control compares, lengths first, only the part changed since the saved
+    // text was taken, where it lies, without a copy.
     const std::uint64_t changeCount = mControls.TestField->ChangeCount();
     if (!mChangedTest || mChangedTest->changeCount != changeCount)
-        mChangedTest = ChangedTest{changeCount, !mControls.TestField->TextEquals(mSavedData)};
+        mChangedTest = ChangedTest{changeCount, !mControls.TestField->TextEqualsBaseline(mSavedData)};
     return mChangedTest->differs;
 }
 

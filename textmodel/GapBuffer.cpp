@@ -91,6 +91,29 @@ bool GapBuffer::equals(std::u32string_view other) const
         && other.substr(front) == std::u32string_view(units + gapEnd(), other.size() - front);
 }
 
+void GapBuffer::markBaseline()
+{
+    mUnchangedFront = Length();
+    mUnchangedBack = Length();
+}
+
+bool GapBuffer::equalsBaseline(std::u32string_view baseline) const
+{
+    const int length = Length();
+    if (baseline.size() != static_cast<std::size_t>(length))
+        return false;
+    // The span no untouched front or back covers; empty when nothing changed.
+    const int begin = std::min(mUnchangedFront, length);
+    const int end = std::max(begin, length - mUnchangedBack);
+    const char32_t* const units = buffer->Data();
+    const int beforeGapEnd = std::clamp(gapStart, begin, end);
+    const auto span = [&](int from, int to, int physicalFrom) {
+        return baseline.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))
+            == std::u32string_view(units + physicalFrom, static_cast<std::size_t>(to - from));
+    };
+    return span(begin, beforeGapEnd, begin) && span(beforeGapEnd, end, beforeGapEnd + GapLength());
+}
+
 void GapBuffer::insert(int offset, const std::u32string& text)
 {
     replace(offset, 0, text);
@@ -117,11 +140,14 @@ void GapBuffer::replace(int offset, int count, const std::u32string& text)
     setGapEnd(static_cast<int>(std::min<std::int64_t>(newEnd, buffer->Size())));
     buffer->setStringValue(offset, n, text);
     gapStart += n;
+    mUnchangedFront = std::min(mUnchangedFront, offset);
+    mUnchangedBack = std::min(mUnchangedBack, Length() - (offset + n));
 }
 
 void GapBuffer::setText(const std::u32string& text)
 {
     mLineEndsOfLoad.reset();
+    forgetBaseline();
     const int n = static_cast<int>(text.size());
     buffer->setSizeForOverwrite(n);
     std::copy_n(text.data(), n, buffer->Data());
@@ -134,6 +160,7 @@ void GapBuffer::setTextForEditing(const std::u32string& text)
     if (text.size() > longestText)
         throw OutOfBoundsException("A text of " + std::to_string(text.size()) + " characters is too long for the buffer.");
     mLineEndsOfLoad.reset();
+    forgetBaseline();
     const int n = static_cast<int>(text.size());
     const int gap = grownGapSize(n);
     buffer = getBufferStorage(0); // the old text goes first, so that both are never held at once
@@ -153,6 +180,7 @@ void GapBuffer::setTextFromUtf8(std::string_view utf8)
     const int room = static_cast<int>(utf8.size());
 
     // The old text goes first, so that it and the new one are never held at once.
+    forgetBaseline();
     buffer = getBufferStorage(0);
     gapStart = 0;
     setGapEnd(0);

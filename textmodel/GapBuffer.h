@@ -38,6 +38,16 @@ public:
     void readText(int offset, int count, std::u32string& into) const;
     // Whether the whole text equals other, compared where it lies: nothing copied, the gap not moved.
     bool equals(std::u32string_view other) const;
+    // Takes the present text as the baseline of equalsBaseline: from now on the changes are
+    // tracked as one span between a front and a back that no change has touched.
+    void markBaseline();
+    // Whether the whole text equals baseline, the caller's copy of the text as it was at
+    // markBaseline: only the span changed since is compared, so asking after every keystroke in a
+    // large document costs as much as the changes, not the document. Without a mark (or after a
+    // new text) the whole text is compared.
+    bool equalsBaseline(std::u32string_view baseline) const;
+    // Back to comparing the whole text.
+    void forgetBaseline() { mUnchangedFront = mUnchangedBack = 0; }
     virtual void insert(int offset, const std::u32string& text);
     // False, changing nothing, for an offset outside 0..Length() or an empty text.
     virtual bool remove(int offset, int count);
@@ -94,5 +104,8 @@ private:
     static int grownGapSize(int length) { return std::max(defaultGapSize, length / gapToLengthRatio); }
 
     int mgapEnd = 0;
+    // How many characters at the front and at the back no change has touched since markBaseline.
+    int mUnchangedFront = 0;
+    int mUnchangedBack = 0;
     std::optional<std::vector<std::uint32_t>> mLineEndsOfLoad;
 };

@@ -152,6 +152,19 @@ bool CodeEditor::TextEquals(std::u32string_view text)
     return TextStorage()->equals(text);
 }
 
+void CodeEditor::markBaseline(std::u32string_view baseline)
+{
+    if (TextStorage()->equals(baseline))
+        TextStorage()->markBaseline();
+    else
+        TextStorage()->forgetBaseline();
+}
+
+bool CodeEditor::TextEqualsBaseline(std::u32string_view baseline)
+{
+    return TextStorage()->equalsBaseline(baseline);
+}
+
 void CodeEditor::HandleTextChanged()
 {
     if (ClearHighlightedRangesOnTextChange)

@@ -231,6 +231,11 @@ public:
     void AppendText(const std::u32string& text);
     // Whether the whole text equals text, compared in place without a copy.
     bool TextEquals(std::u32string_view text);
+    // Takes the present text as a baseline (an owner's saved text, say) when it equals baseline,
+    // else forgets any: TextEqualsBaseline then compares only what changed since the mark,
+    // however large the document, or else the whole text.
+    void markBaseline(std::u32string_view baseline);
+    bool TextEqualsBaseline(std::u32string_view baseline);
     // Goes up with every change of the text, undo, redo and a new text included: an owner that
     // derives something from the text works it out again only when the count has moved.
     std::uint64_t ChangeCount() const { return mChangeCount; }

@@ -306,3 +306,37 @@ TEST(GapBuffer, ContiguousTextIsTheWholeTextWhereverTheGapWas)
     GapBuffer empty;
     EXPECT_TRUE(empty.contiguousText().empty());
 }
+
+TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
+{
+    // Small edits over a small alphabet, so that the text often comes back to the baseline: a
+    // letter typed and deleted, one letter replaced by itself, a change undone at the other end.
+    unsigned seed = 777;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(bound));
+    };
+    for (int round = 0; round < 200; ++round) {
+        GapBuffer b;
+        std::u32string text = U"ab\nba\nabab\n";
+        b.setTextForEditing(text);
+        const std::u32string baseline = text;
+        b.markBaseline();
+        for (int step = 0; step < 12; ++step) {
+            const int offset = next(static_cast<int>(text.size()) + 1);
+            const int count = std::min(next(3), static_cast<int>(text.size()) - offset);
+            const std::u32string inserted(static_cast<std::size_t>(next(3)), next(2) ? U'a' : U'b');
+            b.replace(offset, count, inserted);
+            text.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(count), inserted);
+            ASSERT_EQ(b.equalsBaseline(baseline), text == baseline) << "round " << round << " step " << step;
+        }
+    }
+
+    // A new text forgets the baseline: the whole text is compared again.
+    GapBuffer b;
+    b.setTextForEditing(U"one");
+    b.markBaseline();
+    b.setTextForEditing(U"two");
+    EXPECT_FALSE(b.equalsBaseline(U"one"));
+    EXPECT_TRUE(b.equalsBaseline(U"two"));
+}
