@@ -10,9 +10,11 @@
 #include "platform/Exceptions.h"
 #include "platform/SimpleMessageBox.h"
 #include "platform/TextConvert.h"
+#include "tests/dialogs/ChildProcess.h"
 #include "tests/platform/WaitInEventLoop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -25,9 +27,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,6 +172,8 @@ protected:
     QColor chooserAnswer; // invalid: the user cancels
     QStringList alerts;
     std::vector<QPointer<EditorWin>> documents;
+
+    std::string failedSaveProblems(SyntaxColors& window, const QString& path, const QByteArray& old);
 
 private:
     std::shared_ptr<HighlightDefinition> mSavedDefinition;
@@ -495,32 +502,102 @@ TEST_F(SyntaxColorsTest, ASaveThatCannotWriteSaysSoAndKeepsTheChangesAndTheWindo
     EXPECT_FALSE(definition->Contexts().at(1)->Bold());
 }
 
+// What a failed Save must leave: the alert, the window open, and the old file as it was (which
+// the next start loads). Empty when all holds.
+std::string SyntaxColorsTest::failedSaveProblems(SyntaxColors& window, const QString& path, const QByteArray& old)
+{
+    std::string problems;
+    alerts.clear();
+    QuorvelModule::gTbXml = path;
+    QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+    if (alerts != QStringList{QStringLiteral("Error saving")})
+        problems += "alerts: " + alerts.join(u'|').toStdString() + "; ";
+    if (!window.isVisible())
+        problems += "the window closed; ";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != old)
+        problems += "the old file changed; ";
+    return problems;
+}
+
 TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("vuveZIZED.xml"));
+    // Root writes whatever the permissions say: as root the save runs in a child process that has
+    // become an unprivileged user, the owner of the folder and the file.
+    const bool asRoot = geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/vuveZIZED.xml");
     ASSERT_TRUE(QFile::copy(fixturePath, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QFile original(path);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
+    const QByteArray old = original.readAll();
     original.close();
+    if (asRoot) {
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    }
     // The file itself stays writable: only writing beside it and renaming over it is refused.
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
 
+    std::string problems;
     run(fixtureDefinition(), [&](SyntaxColors& window) {
-        QuorvelModule::gTbXml = path;
         clickCell(window, findRow(*window.definitionColors(), QStringLiteral("Keyword")), SyntaxColors::boldColumn);
-        QTest::mouseClick(window.btnSave(), Qt::LeftButton);
-        EXPECT_EQ(alerts, QStringList{QStringLiteral("Error saving")});
-        EXPECT_TRUE(window.isVisible());
+        const auto check = [&] { return failedSaveProblems(window, path, old); };
+        problems = !asRoot ? check() : ChildProcess::run([&] {
+            if (setgid(nobody) != 0 || setuid(nobody) != 0 || access(QFile::encodeName(folder).constData(), R_OK) != 0)
+                return std::string("no unprivileged user");
+            return check();
+        });
     });
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (problems == "no unprivileged user")
+        GTEST_SKIP() << "this process cannot become an unprivileged user";
+    EXPECT_EQ(problems, "");
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    HighlightDefinition reread;
-    EXPECT_TRUE(reread.LoadFromXml(path));
+    EXPECT_EQ(original.readAll(), old);
+}
+
+TEST_F(SyntaxColorsTest, ASaveThatRunsOutOfSpaceLeavesTheOldFileWhole)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/vuveZIZED.xml");
+    const QByteArray old = "<highlightDefinition/>\n";
+    // A definition larger than the small filesystem (or the file-size limit) holds.
+    const auto definition = fixtureDefinition();
+    definition->setName(std::u32string(100 * 1024, U'x'));
+    ASSERT_GT(definition->ToXML().size(), 64u * 1024u);
+
+    std::string report;
+    run(definition, [&](SyntaxColors& window) {
+        report = ChildProcess::run([&] {
+            std::string how;
+            if (ChildProcess::mountSmallTmpfs(folder)) {
+                how = "a 64 KiB tmpfs";
+            } else {
+                how = "a 64 KiB file-size limit";
+                const rlimit limit{64 * 1024, 64 * 1024};
+                signal(SIGXFSZ, SIG_IGN);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return std::string("no file-size limit");
+            }
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+                return how + ": the old file could not be written";
+            file.close();
+            return how + ": " + failedSaveProblems(window, path, old);
+        });
+    });
+    const std::size_t colon = report.find(": ");
+    ASSERT_NE(colon, std::string::npos) << report;
+    std::cout << "full filesystem through " << report.substr(0, colon) << '\n';
+    EXPECT_EQ(report.substr(colon + 2), "") << report;
 }
