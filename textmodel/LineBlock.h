@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LineList;
@@ -30,8 +31,23 @@ public:
     // Where the block's first longest line is; its length is kept by the list.
     int longestAt = 0;
 
+    // What a walk for a block's partner line needs to know of the block's marks, so that it can
+    // step over the whole block: a walk that enters the block with `depth` open blocks finds its
+    // line inside exactly when the lowest depth reached at a candidate line is at or below
+    // -depth. Walking up (to a block start) the depth rises at each end-only line and falls at
+    // each start-only line; walking down, the other way round.
+    struct MarkSummary {
+        int endsLessStarts = 0;     // end-only lines less start-only lines
+        int lowestAtStartUp = 1;    // walking up from the last line: the lowest depth at a start line
+        int lowestAtEndDown = 1;    // walking down from the first line: the lowest depth at an end line
+    };
+    // Forgotten whenever a line of the block changes its marks or the block its lines; worked out
+    // again by the list when next asked for.
+    void forgetMarks() const { mMarks.reset(); }
+
 private:
     friend class LineList;
     const LineList* mOwner;
     int mIndex;
+    mutable std::optional<MarkSummary> mMarks;
 };

@@ -123,6 +123,46 @@ int LineList::longestIndex() const
     return bestLength < 0 ? -1 : mBlockFirst[best] + mBlocks[best]->longestAt;
 }
 
+const LineBlock::MarkSummary& LineList::markSummary(int b) const
+{
+    const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+    if (block.mMarks)
+        return *block.mMarks;
+    LineBlock::MarkSummary summary;
+    // Lines never made carry no marks.
+    int depth = 0;
+    for (auto entry = block.entries.rbegin(); entry != block.entries.rend(); ++entry) {
+        const TextLine* line = entry->line.get();
+        if (!line)
+            continue;
+        const bool start = line->isBlockStart();
+        const bool end = line->isBlockEnd();
+        if (start)
+            summary.lowestAtStartUp = std::min(summary.lowestAtStartUp, depth);
+        if (end && !start)
+            ++depth;
+        else if (start && !end)
+            --depth;
+    }
+    summary.endsLessStarts = depth;
+    depth = 0;
+    for (const LineBlock::Entry& entry : block.entries) {
+        const TextLine* line = entry.line.get();
+        if (!line)
+            continue;
+        const bool start = line->isBlockStart();
+        const bool end = line->isBlockEnd();
+        if (end)
+            summary.lowestAtEndDown = std::min(summary.lowestAtEndDown, depth);
+        if (start && !end)
+            ++depth;
+        else if (end && !start)
+            --depth;
+    }
+    block.mMarks = summary;
+    return *block.mMarks;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Line objects
 
@@ -152,6 +192,7 @@ void LineList::appendEntry(const NewLine& made)
         mBlockLongest.push_back(-1);
     }
     LineBlock& block = *mBlocks.back();
+    block.forgetMarks();
     block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line});
     block.textLength += made.length;
     // A line appended can only become the block's longest.

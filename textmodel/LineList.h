@@ -74,6 +74,15 @@ public:
     // changed blocks are measured again.
     int longestIndex() const;
 
+    // The blocks, for walks that step over whole blocks: the block of a line, a block's first line
+    // and line count, and the summary of its block marks (worked out when first asked for after
+    // a change).
+    int blockCount() const { return static_cast<int>(mBlocks.size()); }
+    int blockOfLine(int index) const { return locate(index).block; }
+    int firstLineOfBlock(int block) const { return mBlockFirst[static_cast<std::size_t>(block)]; }
+    int linesInBlock(int block) const { return static_cast<int>(mBlocks[static_cast<std::size_t>(block)]->entries.size()); }
+    const LineBlock::MarkSummary& markSummary(int block) const;
+
     // Calls visit(index, line) for every line object made so far, in order.
     template <typename Visit>
     void forEachMadeLine(Visit visit) const
@@ -103,8 +112,12 @@ private:
     void reattachFrom(LineBlock& block, int at) const;
     void splitBlock(int b);
     void renumberFrom(int b);
-    // The block's longest line must be found again.
-    void forgetLongest(int b) { mBlockLongest[static_cast<std::size_t>(b)] = -1; }
+    // The block's lines changed: its longest line and its marks must be found again.
+    void forgetLongest(int b)
+    {
+        mBlockLongest[static_cast<std::size_t>(b)] = -1;
+        mBlocks[static_cast<std::size_t>(b)]->forgetMarks();
+    }
     void appendEntry(const NewLine& made);
 
     std::vector<std::unique_ptr<LineBlock>> mBlocks;

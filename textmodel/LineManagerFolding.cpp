@@ -10,12 +10,12 @@ namespace {
 
 bool startOnly(const TextLine& line)
 {
-    return line.isBlockStart() && !line.isBlockEnd;
+    return line.isBlockStart() && !line.isBlockEnd();
 }
 
 bool endOnly(const TextLine& line)
 {
-    return line.isBlockEnd && !line.isBlockStart();
+    return line.isBlockEnd() && !line.isBlockStart();
 }
 
 // While lines are hidden the walks index the table directly; an index outside it is a caller's
@@ -28,20 +28,34 @@ void checkIndex(const LineList& lines, int index)
 
 } // namespace
 
+// The two walks for a block's partner line step over every whole block of the line list that
+// cannot hold it, by the block's summary of marks, so that a block end far from its start (or
+// without one) costs a look per block of lines rather than one per line.
+
 int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 {
     const LinePtr line = getLine(lineIndex);
     if (!line || (!force && !line->isBlockStart()))
         return -1;
     int depth = 0;
-    for (int i = lineIndex + 1; i < Count(); ++i) {
+    for (int i = lineIndex + 1; i < Count();) {
+        const int block = lines.blockOfLine(i);
+        if (i == lines.firstLineOfBlock(block)) {
+            const LineBlock::MarkSummary& marks = lines.markSummary(block);
+            if (marks.lowestAtEndDown > -depth) {
+                depth -= marks.endsLessStarts;
+                i += lines.linesInBlock(block);
+                continue;
+            }
+        }
         const TextLine& m = state(i);
-        if (depth == 0 && m.isBlockEnd)
+        if (depth == 0 && m.isBlockEnd())
             return i;
         if (startOnly(m))
             ++depth;
         else if (endOnly(m))
             --depth;
+        ++i;
     }
     return -1;
 }
@@ -49,10 +63,20 @@ int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 int LineManager::previousBlockStartLine(int lineIndex, bool force) const
 {
     const LinePtr line = getLine(lineIndex);
-    if (!line || (!force && !line->isBlockEnd))
+    if (!line || (!force && !line->isBlockEnd()))
         return -1;
     int depth = 0;
-    for (int i = lineIndex - 1; i >= 0; --i) {
+    for (int i = lineIndex - 1; i >= 0;) {
+        const int block = lines.blockOfLine(i);
+        const int first = lines.firstLineOfBlock(block);
+        if (i == first + lines.linesInBlock(block) - 1) {
+            const LineBlock::MarkSummary& marks = lines.markSummary(block);
+            if (marks.lowestAtStartUp > -depth) {
+                depth += marks.endsLessStarts;
+                i = first - 1;
+                continue;
+            }
+        }
         const TextLine& m = state(i);
         if (depth == 0 && m.isBlockStart())
             return i;
@@ -60,6 +84,7 @@ int LineManager::previousBlockStartLine(int lineIndex, bool force) const
             ++depth;
         else if (startOnly(m))
             --depth;
+        --i;
     }
     return -1;
 }
@@ -75,7 +100,7 @@ int LineManager::toggleLineFolding(int lineIndex)
         openFold(lineIndex);
         return -1;
     }
-    if (!line->isBlockStart() && !line->isBlockEnd)
+    if (!line->isBlockStart() && !line->isBlockEnd())
         return -1;
 
     int first = lineIndex;
@@ -92,7 +117,7 @@ int LineManager::toggleLineFolding(int lineIndex)
     } else {
         first = previousBlockStartLine(lineIndex, false);
         if (first < 0) {
-            line->isBlockEnd = false;
+            line->setIsBlockEnd(false);
             return -1;
         }
         line = getLine(first);

@@ -95,10 +95,29 @@ void TextLine::AdoptLine(const TextLine& old)
     mIndentationStateIn = old.mIndentationStateIn;
     mIndentationStateOut = old.mIndentationStateOut;
     mChangedIndentState = old.mChangedIndentState;
-    mIsBlkStart = old.mIsBlkStart;
-    mBlockIndent = old.mBlockIndent;
-    isBlockEnd = old.isBlockEnd;
+    setBlockMarks(old.mIsBlkStart, old.mBlockIndent, old.mIsBlockEnd);
     isContinuedFromLine = old.isContinuedFromLine;
+}
+
+void TextLine::setIsBlockStart(bool value)
+{
+    setBlockMarks(value, mBlockIndent, mIsBlockEnd);
+}
+
+void TextLine::setIsBlockEnd(bool value)
+{
+    setBlockMarks(mIsBlkStart, mBlockIndent, value);
+}
+
+void TextLine::setBlockMarks(bool isStart, int blockIndent, bool isEnd)
+{
+    const bool startBefore = isBlockStart();
+    const bool endBefore = mIsBlockEnd;
+    mIsBlkStart = isStart;
+    mBlockIndent = blockIndent;
+    mIsBlockEnd = isEnd;
+    if (mBlock && (isBlockStart() != startBefore || mIsBlockEnd != endBefore))
+        mBlock->forgetMarks();
 }
 
 void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)

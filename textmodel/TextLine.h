@@ -42,7 +42,9 @@ public:
     // A block start needs a block indent step: setting the flag on a line without one has no effect
     // on the reading.
     bool isBlockStart() const { return mIsBlkStart && mBlockIndent != 0; }
-    void setIsBlockStart(bool value) { mIsBlkStart = value; }
+    void setIsBlockStart(bool value);
+    bool isBlockEnd() const { return mIsBlockEnd; }
+    void setIsBlockEnd(bool value);
     int ScreenWidth() const { return TotalWidth(); }
 
     // --- settings
@@ -111,13 +113,13 @@ public:
     int delimiterLength = 0;
     int isContinuedFromLine = -1;
     bool folded = false;
-    bool isBlockEnd = false;
     bool isDirty = false;
     bool visible = true;
 
 private:
     bool mChangedIndentState = false;
     bool mIsBlkStart = false;
+    bool mIsBlockEnd = false;
 
 protected:
     // A length that really changed marks the line modified.
@@ -136,6 +138,9 @@ protected:
 private:
     friend class LineList;
     void attachToList(const LineBlock* block, int startInBlock);
+    // Every change of the block marks goes through here: the table's block keeps a summary of
+    // its lines' marks, which then must be worked out again.
+    void setBlockMarks(bool isStart, int blockIndent, bool isEnd);
     void detachFromList(int offset);
     static const std::u32string* sharedStateText(const std::u32string& state);
 

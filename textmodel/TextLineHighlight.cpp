@@ -104,21 +104,19 @@ void TextLine::UpdateIndentationState(const HighlightDefinition& definition, con
         mChangedIndentState = true;
     }
     if (Length() == 0) {
-        mIsBlkStart = false;
-        mBlockIndent = 0;
-        isBlockEnd = false;
+        setBlockMarks(false, 0, false);
         return;
     }
     std::u32string state;
-    mBlockIndent = definition.IsBlockStart(text, *mIndentationStateIn, state);
+    const int blockIndent = definition.IsBlockStart(text, *mIndentationStateIn, state);
     if (!CaseFold::equals(state, *mIndentationStateOut)) {
         mIndentationStateOut = sharedStateText(state);
         mChangedIndentState = true;
     }
-    isBlockEnd = definition.IsBlockEnd(text, state, state);
+    const bool isEnd = definition.IsBlockEnd(text, state, state);
     if (!CaseFold::equals(state, *mIndentationStateOut)) {
         mIndentationStateOut = sharedStateText(state);
         mChangedIndentState = true;
     }
-    mIsBlkStart = mBlockIndent != 0;
+    setBlockMarks(blockIndent != 0, blockIndent, isEnd);
 }

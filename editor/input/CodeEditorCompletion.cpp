@@ -135,7 +135,7 @@ void CodeEditor::AutocompleteOptionSelected(const std::u32string& option)
     forgetSuggestionWindow();
 
     if (AutoIndentNewLines && !IndentVisually()) {
-        if (const LineManager::LinePtr line = lines()->getLine(CaretLine()); line && line->isBlockEnd) {
+        if (const LineManager::LinePtr line = lines()->getLine(CaretLine()); line && line->isBlockEnd()) {
             std::optional<std::u32string> state;
             if (private_indentline(CaretLine(), false, state))
                 InvalidateLine(CaretLine());

@@ -76,7 +76,7 @@ int newIndentation(const LineManager& table, const GapBuffer& storage, const Hig
                    TextLine& line, int lineIndex, bool indentVisually, int unit, int tabWidth,
                    std::optional<int> previousContinuation = std::nullopt)
 {
-    if (line.isBlockEnd) {
+    if (line.isBlockEnd()) {
         const int opener = table.previousBlockStartLine(lineIndex, false);
         const LineManager::LinePtr openingLine = table.getLine(opener);
         return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually, tabWidth) : 0;
@@ -191,7 +191,7 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
     // A block end's leading white space is always its indentation: kept in front of the new one, a
     // key typed on an indented block end would push it a level deeper each time.
     const std::u32string oldLeading = text.substr(0, blanks);
-    const bool replaceLeading = replaceIndentation || line->isBlockEnd;
+    const bool replaceLeading = replaceIndentation || line->isBlockEnd();
     const std::u32string newLeading = replaceLeading ? indentStr(indent) : indentStr(indent) + oldLeading;
     if (newLeading != oldLeading) {
         if (CurrentEventID <= 0)

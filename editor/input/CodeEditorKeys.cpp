@@ -154,7 +154,7 @@ void CodeEditor::typeKey(const std::u32string& key)
         const auto line = lines()->getLine(CaretLine());
         const char32_t code = key[0];
         // After Return or Enter the caret line is the new line.
-        if (line && (code == KeyText::returnKey || code == KeyText::enter || line->isBlockEnd)) {
+        if (line && (code == KeyText::returnKey || code == KeyText::enter || line->isBlockEnd())) {
             std::optional<std::u32string> state;
             if (private_indentline(CaretLine(), false, state))
                 InvalidateLine(CaretLine());

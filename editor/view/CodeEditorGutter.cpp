@@ -174,7 +174,7 @@ void CodeEditor::paintGutterCell(QPainter& g, const PaintRow& row)
         const QImage* mark = nullptr;
         if (line.isBlockStart())
             mark = line.folded ? &BlockFoldedImage() : &BlockStartImage();
-        else if (line.isBlockEnd)
+        else if (line.isBlockEnd())
             mark = &BlockEndImage();
         if (mark)
             drawPicture(g, *mark, W - mark->width() - 2,

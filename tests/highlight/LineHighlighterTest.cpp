@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     LineHighlighter, LineHighlighterFoldTest,
     ::testing::Values(
         FoldCase{"FoldedBlockWhoseEndShowsAgainIsUnfolded", {U"{", U"a", U"}", U"b", U"}"}, true,
-                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->isBlockEnd = false; }, true,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->setIsBlockEnd(false); }, true,
                  {true, true, true, true, true}, false, 1},
         FoldCase{"OpenBlockWhoseEndIsHiddenIsFolded", {U"{", U"a", U"}", U"b"}, false,
                  [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->visible = false; }, true,

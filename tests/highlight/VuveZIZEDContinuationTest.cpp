@@ -80,7 +80,7 @@ public:
             line.UpdateIndentationState(definition, state, withoutLeadingBlanks(text(i, false)));
             state = line.IndentationStateOut();
             int indent = 0;
-            if (line.isBlockEnd) {
+            if (line.isBlockEnd()) {
                 const int opener = table.previousBlockStartLine(i, false);
                 indent = opener >= 0 ? table.getLine(opener)->indent() : 0;
             } else if (i > 0) {

@@ -81,7 +81,7 @@ TEST_F(LineManagerFoldingTest, UnmatchedMarksLoseTheirFlagWithoutAMessage)
     recorder.received.clear();
     // Line 4 closes nothing: line 3 already ends the block of line 0.
     EXPECT_EQ(table->toggleLineFolding(4), -1);
-    EXPECT_FALSE(table->getLine(4)->isBlockEnd);
+    EXPECT_FALSE(table->getLine(4)->isBlockEnd());
     EXPECT_EQ(table->toggleLineFolding(2), -1);
     EXPECT_EQ(table->toggleLineFolding(99), -1);
     EXPECT_TRUE(recorder.received.empty());
@@ -276,4 +276,83 @@ TEST_F(LineManagerFoldingTest, NothingHiddenMapsEverythingUnchanged)
     EXPECT_EQ(table->nextVisibleLine(-5), -5);
     EXPECT_EQ(table->previousVisibleLine(50), 50);
     EXPECT_TRUE(table->neededCache.empty());
+}
+
+TEST_F(LineManagerFoldingTest, PartnerLinesAreFoundAsByALineByLineWalkAcrossBlocksAndAfterChanges)
+{
+    // Block marks at random over thousands of lines (many blocks of the line list); the partners
+    // of lines looked up; then single lines re-marked, lines added and lines removed in between.
+    // Each answer must be the plain walk's, which reads every line.
+    unsigned seed = 4242;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(bound));
+    };
+    const auto randomLine = [&] {
+        const int kind = next(12);
+        return kind == 0 ? U"{\n" : kind == 1 ? U"}\n" : kind == 2 ? U"}{\n" : U"x\n";
+    };
+    std::u32string text;
+    for (int i = 0; i < 3000; ++i)
+        text += randomLine();
+    loadBlocks(text);
+    const auto remark = [&](int index) {
+        TextLine& line = *table->getLine(index);
+        line.UpdateIndentationState(blocks, U"", buffer.getText(line.Offset(), line.Length() - line.delimiterLength));
+    };
+
+    const auto plainUp = [&](int from) {
+        int depth = 0;
+        for (int i = from - 1; i >= 0; --i) {
+            const TextLine& m = *table->getLine(i);
+            if (depth == 0 && m.isBlockStart())
+                return i;
+            if (m.isBlockEnd() && !m.isBlockStart())
+                ++depth;
+            else if (m.isBlockStart() && !m.isBlockEnd())
+                --depth;
+        }
+        return -1;
+    };
+    const auto plainDown = [&](int from) {
+        int depth = 0;
+        for (int i = from + 1; i < table->Count(); ++i) {
+            const TextLine& m = *table->getLine(i);
+            if (depth == 0 && m.isBlockEnd())
+                return i;
+            if (m.isBlockStart() && !m.isBlockEnd())
+                ++depth;
+            else if (m.isBlockEnd() && !m.isBlockStart())
+                --depth;
+        }
+        return -1;
+    };
+    for (int round = 0; round < 80; ++round) {
+        for (int probe = 0; probe < 20; ++probe) {
+            const int at = next(table->Count());
+            ASSERT_EQ(table->previousBlockStartLine(at, true), plainUp(at)) << "round " << round << " line " << at;
+            ASSERT_EQ(table->nextBlockEndLine(at, true), plainDown(at)) << "round " << round << " line " << at;
+        }
+        // Lines re-marked where they stand, as the highlighter's pass does.
+        for (int k = 0; k < 3; ++k) {
+            std::u32string kind = randomLine();
+            kind.pop_back();
+            table->getLine(next(table->Count()))->UpdateIndentationState(blocks, U"", kind);
+        }
+        // A line's text and marks changed.
+        const int changed = next(table->Count() - 1);
+        const TextLine& line = *table->getLine(changed);
+        edit(line.Offset(), line.Length(), randomLine(), false);
+        remark(changed);
+        // Lines added (marked as typed lines are) or removed.
+        const int at = table->getLine(next(table->Count() - 1))->Offset();
+        if (next(2) == 0) {
+            const int first = table->getLineNumberForOffset(at, 0);
+            edit(at, 0, std::u32string(randomLine()) + randomLine(), false);
+            remark(first);
+            remark(first + 1);
+        } else {
+            edit(at, std::min(6, buffer.Length() - at - 2), U"", false);
+        }
+    }
 }

@@ -329,7 +329,7 @@ TEST_F(TextLineTest, IndentationStateAndBlockMarks)
     TextLine line(0, 9, 0, 4, 0, -1);
     line.UpdateIndentationState(definition, U"", U"begin end");
     EXPECT_TRUE(line.isBlockStart());
-    EXPECT_TRUE(line.isBlockEnd);
+    EXPECT_TRUE(line.isBlockEnd());
     EXPECT_EQ(line.blockIndentation(), 1);
     EXPECT_EQ(line.IndentationStateOut(), U"");
     // The start marker switched the state and the end marker switched it back: still a change.
@@ -359,13 +359,13 @@ TEST_F(TextLineTest, AdoptLineCarriesAttributesAndIndentationState)
 {
     TextLine old(0, 3, 1, 4, 0, 5);
     old.setIcon(QImage(2, 2, QImage::Format_RGB32));
-    old.isBlockEnd = true;
+    old.setIsBlockEnd(true);
     old.folded = true;
     TextLine successor(0, 2, 1, 4, 3, -1);
     successor.AdoptLine(old);
     EXPECT_EQ(successor.getAttributes(), old.getAttributes());
     EXPECT_FALSE(successor.icon().isNull());
-    EXPECT_TRUE(successor.isBlockEnd);
+    EXPECT_TRUE(successor.isBlockEnd());
     EXPECT_EQ(successor.isContinuedFromLine, 5);
     EXPECT_EQ(successor.indent(), 3);
     EXPECT_FALSE(successor.folded);

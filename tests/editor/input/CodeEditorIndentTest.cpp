@@ -246,7 +246,7 @@ TEST_F(CodeEditorIndent, AKeyTypedOnAnIndentedBlockEndKeepsItAtItsOpenersLevel)
 {
     load(U"{\n\t{\n\t\tx\n\t}\n}");
     editor->ReindentText();
-    ASSERT_TRUE(editor->private_lines()->getLine(3)->isBlockEnd);
+    ASSERT_TRUE(editor->private_lines()->getLine(3)->isBlockEnd());
     editor->Insert(11, U"!");
     ASSERT_EQ(editor->CaretLine(), 3);
     editor->reindentCaretLine();
@@ -350,7 +350,7 @@ TEST_F(CodeEditorIndent, ComputingTheIndentationOfALoadedTextChangesNothingButTh
         for (int i = 0; i < static_cast<int>(levels.size()); ++i)
             EXPECT_EQ(editor->indentOf(i), levels[static_cast<std::size_t>(i)] * unit) << "line " << i;
         EXPECT_TRUE(editor->private_lines()->getLine(0)->isBlockStart());
-        EXPECT_TRUE(editor->private_lines()->getLine(5)->isBlockEnd);
+        EXPECT_TRUE(editor->private_lines()->getLine(5)->isBlockEnd());
 
         // The blocks fold.
         editor->FoldAllLines();
