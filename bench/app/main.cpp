@@ -1,10 +1,10 @@
 // Opens a generated 50 MB vuveZIZED program the way the program does (App::DoFileOpen into a
 // shown document window) and times the road: guessing and decoding the bytes (also as UTF-16 LE
-// and Latin-1), the whole open, the control's first paint and the end of its highlighting. Then
-// times the enabling pass after a keystroke and saving the document. Then searches the find bar for a
-// common word and walks its result list row by row to the end (or to a time budget), giving the
-// per-row times at the start and at the end of the walk. Prints one figure per line and the peak
-// memory; asserts nothing.
+// and Latin-1), the whole open and its pass marking every line's blocks, the control's first
+// paint and the end of its highlighting. Then times the enabling pass after a keystroke and
+// saving the document. Then searches the find bar for a common word and walks its result list row
+// by row to the end (or to a time budget), giving the per-row times at the start and at the end of
+// the walk. Prints one figure per line and the peak memory; asserts nothing.
 //
 // Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
 //        (defaults 50, 600, 60)
@@ -197,6 +197,10 @@ int main(int argc, char** argv)
     }
     CodeEditor* const control = window->TestField();
     figure("lines", control->LineCount(), "");
+    // The open's own pass that marks the blocks and indentation of every line, once more alone.
+    start = Clock::now();
+    control->ComputeIndentation();
+    figure("block marks and indentation of every line (part of the open)", millisecondsSince(start), "ms");
 
     bool highlighted = false;
     Clock::time_point highlightedAt;
