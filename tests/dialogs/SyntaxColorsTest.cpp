@@ -411,6 +411,24 @@ TEST_F(SyntaxColorsTest, ABoxToggledTwiceLeavesTheStyleButShowAnswersTrue)
     EXPECT_TRUE(changed);
 }
 
+TEST_F(SyntaxColorsTest, ARowWithoutAContextTakesClicksAndChangesNothing)
+{
+    const bool changed = run(flatDefinition({QStringLiteral("One")}, false), [&](SyntaxColors& window) {
+        QTreeWidget& list = *window.definitionColors();
+        auto* const bare = new QTreeWidgetItem(&list, QStringList{QStringLiteral("Bare")});
+        bare->setFlags(bare->flags() | Qt::ItemIsUserCheckable);
+        bare->setCheckState(SyntaxColors::boldColumn, Qt::Unchecked);
+        QApplication::processEvents();
+        chooserAnswer = QColor(Qt::red);
+        clickCell(window, bare, SyntaxColors::colorColumn);
+        EXPECT_TRUE(chooserCalls.empty());
+        // The click is consumed: the list does not even select the row.
+        EXPECT_FALSE(bare->isSelected());
+        clickCell(window, bare, SyntaxColors::boldColumn);
+    });
+    EXPECT_FALSE(changed);
+}
+
 TEST_F(SyntaxColorsTest, EveryChangeGoesToEachDocumentWindowWithABeepEach)
 {
     const auto definition = fixtureDefinition();
