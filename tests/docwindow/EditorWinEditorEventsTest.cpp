@@ -161,9 +161,10 @@ TEST_F(EditorWinEditorEventsTest, CommandWithABracketIsTheWindowsAndABracketAlon
     field().setFocus();
     QTest::keyClick(&field(), Qt::Key_BracketLeft, Qt::ControlModifier);
     QTest::keyClick(&field(), Qt::Key_BracketRight, Qt::ControlModifier);
-    EXPECT_EQ(field().Text(), U"PRINT 1\n");
+    // Nothing to unindent; indenting puts a Tab first and the caret after it.
+    EXPECT_EQ(field().Text(), U"\tPRINT 1\n");
     QTest::keyClick(&field(), Qt::Key_BracketLeft);
-    EXPECT_EQ(field().Text(), U"[PRINT 1\n");
+    EXPECT_EQ(field().Text(), U"\t[PRINT 1\n");
     // Command with another key is the control's (and the menus').
     const ModifierKeys::Scope event(Qt::ControlModifier);
     EXPECT_FALSE(win->TestField_KeyDown(U"a"));
