@@ -10,7 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SimpleMessageBox.h"
 #include "platform/TextConvert.h"
-#include "tests/dialogs/ChildProcess.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/WaitInEventLoop.h"
 
 #include <QApplication>

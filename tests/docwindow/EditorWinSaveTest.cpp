@@ -2,6 +2,7 @@
 // changed document closes, with the save dialog and the question answered by the test.
 
 #include "tests/app/AppFixture.h"
+#include "tests/platform/ChildProcess.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageDialog.h"
@@ -24,66 +25,6 @@
 namespace {
 
 using Button = MessageDialog::Button;
-
-// Runs body in a child process (fork, no exec) and answers what it reported; the child's own
-// state (mounts, limits) goes with it.
-std::string inChildProcess(const std::function<std::string()>& body)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child < 0)
-        return "no fork";
-    if (child == 0) {
-        close(channel[0]);
-        // A child that hangs ends itself.
-        alarm(60);
-        const std::string report = body();
-        const ssize_t written = write(channel[1], report.data(), report.size());
-        _exit(written == ssize_t(report.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += " (the child ended abnormally)";
-    return report;
-}
-
-bool writeFile(const char* path, const std::string& text)
-{
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return ok;
-}
-
-// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
-// when that is what the kernel lets an unprivileged process have). Call in a single-threaded
-// child only.
-bool mountSmallTmpfs(const QString& folder)
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        writeFile("/proc/self/setgroups", "deny");
-        writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-        writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
-}
 
 class EditorWinSaveTest : public AppFixture {
 protected:
@@ -342,7 +283,7 @@ TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
         QFile::setPermissions(target, c.lockFolder ? readable | QFileDevice::WriteOwner : readable);
         QFile::setPermissions(folder, c.lockFolder ? listable : listable | QFileDevice::WriteOwner);
         const auto check = [&] { return failedSaveProblems(window, target, "old\n"); };
-        const std::string problems = !asRoot ? check() : inChildProcess([&] {
+        const std::string problems = !asRoot ? check() : ChildProcess::run([&] {
             if (setgid(nobody) != 0 || setuid(nobody) != 0 || access(QFile::encodeName(folder).constData(), R_OK) != 0)
                 return std::string("no unprivileged user");
             return check();
@@ -364,10 +305,10 @@ TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
     // The child has no highlighter thread: none may hold the lines when it forks.
     ASSERT_TRUE(waitInEventLoop([&] { return !window->TestField()->HighLighterTaskBusy(); }));
 
-    const std::string report = inChildProcess([&] {
+    const std::string report = ChildProcess::run([&] {
         std::string how;
         const QString folder = QFileInfo(target).absolutePath();
-        if (mountSmallTmpfs(folder)) {
+        if (ChildProcess::mountSmallTmpfs(folder)) {
             how = "a 64 KiB tmpfs";
             QFile old(target);
             if (!old.open(QIODevice::WriteOnly) || old.write("old\n") != 4)

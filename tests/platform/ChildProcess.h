@@ -1,8 +1,8 @@
 #pragma once
 
 // Running a check in a child process (fork, no exec) whose own state (a user, mounts, limits)
-// dies with it: how a test fails a write even as root. The same helpers as the document window's
-// save test.
+// dies with it: how a test fails a write even as root. Fork only where no other thread holds
+// a lock the child needs.
 
 #include <QFile>
 #include <QString>
@@ -59,7 +59,8 @@ inline bool writeFile(const char* path, const std::string& text)
 }
 
 // A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
-// when that is what the kernel lets an unprivileged process have). In a child only.
+// when that is what the kernel lets an unprivileged process have). Call in a single-threaded
+// child only.
 inline bool mountSmallTmpfs(const QString& folder)
 {
     const uid_t uid = geteuid();
