@@ -60,6 +60,15 @@ TEST_F(EditorWinMenusTest, SaveUndoAndRedoFollowTheDocumentAndTheModifiedMarkFol
     EXPECT_EQ(field().Text(), U"a");
     EXPECT_EQ(enabledAfterPass(), (State{true, true, false})) << "after redoing it";
     EXPECT_TRUE(win->isWindowModified());
+
+    // Deleting the character again leaves the text as saved: nothing to save and no mark, though
+    // there are edits to undo.
+    field().setSelStart(0);
+    field().setSelLength(1);
+    field().setSelText(U"");
+    ASSERT_EQ(field().Text(), U"");
+    EXPECT_EQ(enabledAfterPass(), (State{false, true, false})) << "after deleting it";
+    EXPECT_FALSE(win->isWindowModified());
 }
 
 TEST_F(EditorWinMenusTest, AChangeOfLetterCaseAloneIsAChangeToSave)
