@@ -110,6 +110,7 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     const int caretBefore = CaretPos();
     if (!storage->remove(offset, length))
         return;
+    ++mChangeCount;
     raiseEvent(events.TextRemoved, offset, removed);
     UndoMgr()->Push(std::make_shared<UndoableDelete>(this, offset, length, removed, std::move(attributes), caretBefore,
                                                      CurrentEventID));

@@ -215,6 +215,15 @@ TEST_F(EditorFixture, EveryChangeOfTheTextMovesTheChangeCountAndTheTextComparesI
     EXPECT_TRUE(editor->TextEquals(U"one two"));
     editor->Redo();
     EXPECT_TRUE(moved());
+    // Backspace and Delete remove without a replacement.
+    editor->setSelStart(4);
+    editor->DeleteChars(false);
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(editor->TextEquals(U"one two"));
+    editor->DeleteChars(true);
+    EXPECT_TRUE(moved());
+    editor->Undo();
+    EXPECT_TRUE(moved());
     editor->setText(U"");
     EXPECT_TRUE(moved());
     EXPECT_TRUE(editor->TextEquals(U""));
