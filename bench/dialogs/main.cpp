@@ -3,6 +3,11 @@
 // the number of replacements, the total time and the time per replacement, checks that one Undo
 // takes all of them back (and times it), and prints the peak memory. Asserts nothing.
 //
+// Each search of the loop runs over the text from its start position, which the control's find
+// reads as one contiguous run: while that moves the buffer's gap to the end of the text and the
+// next replacement moves it back, every replacement costs time in proportion to the text after
+// it, and the total grows with the square of the document.
+//
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
 #include "bench/Figures.h"
 #include "dialogs/FindWindow.h"
