@@ -4,6 +4,7 @@
 #include "dialogs/FindWindow.h"
 
 #include "editor/view/CodeEditor.h"
+#include "highlight/LinesLock.h"
 #include "platform/Beep.h"
 #include "platform/CoopThread.h"
 #include "platform/TextConvert.h"
@@ -142,6 +143,10 @@ void FindWindow::replaceAll()
     int count = 0;
     {
         const RepaintPause pause(*field);
+        // The lines lock is held across the whole run: released between two replacements it
+        // would go to the highlighter each time, and every replacement would wait for a line's
+        // highlighting and two thread switches.
+        const LinesLock lock(*field);
         int position = 0;
         while (findNext(lastIgnoreCaseValue, false, false, position)) {
             const std::uint64_t changesBefore = field->ChangeCount();
@@ -152,7 +157,7 @@ void FindWindow::replaceAll()
                 break;
             ++count;
             position = field->CaretPos();
-            CoopThread::yield();
+            CoopThread::yieldAfterSlice();
         }
     }
     if (count >= 1) {

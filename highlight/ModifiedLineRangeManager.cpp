@@ -1,30 +1,27 @@
 #include "highlight/ModifiedLineRangeManager.h"
 
-#include "platform/CoopThread.h"
 #include "platform/CriticalSectionGuard.h"
 
 #include <algorithm>
+#include <iterator>
 
 void ModifiedLineRangeManager::AddRange(int offset, int length)
 {
     if (length == 0)
         return;
     CriticalSectionGuard guard(mLock);
-    const int end = offset + length;
-    for (std::size_t i = 0; i < mRanges.size(); ++i) {
-        const DataRange& r = mRanges[i];
-        if (end < r.Offset()) {
-            mRanges.insert(mRanges.begin() + static_cast<std::ptrdiff_t>(i), DataRange(offset, length));
-            return;
-        }
-        if (r.EndOffset() < offset) {
-            CoopThread::yieldAfterSlice();
-            continue;
-        }
-        uniteWith(i, offset, end);
-        return;
+    int first = offset;
+    int end = offset + length;
+    // The first range the new lines overlap or touch, then every later one they reach.
+    auto range = mRanges.upper_bound(first);
+    if (range != mRanges.begin() && std::prev(range)->second >= first)
+        --range;
+    while (range != mRanges.end() && range->first <= end) {
+        first = std::min(first, range->first);
+        end = std::max(end, range->second);
+        range = mRanges.erase(range);
     }
-    mRanges.emplace_back(offset, length);
+    mRanges.emplace_hint(range, first, end);
 }
 
 void ModifiedLineRangeManager::LinesReplaced(int first, int oldCount, int newCount)
@@ -34,45 +31,26 @@ void ModifiedLineRangeManager::LinesReplaced(int first, int oldCount, int newCou
     CriticalSectionGuard guard(mLock);
     const int oldEnd = first + oldCount;
     const int shift = newCount - oldCount;
-    std::vector<DataRange> moved;
-    moved.reserve(mRanges.size() + 1);
-    for (const DataRange& r : mRanges) {
+    // The ranges wholly above the old lines stay as they are.
+    auto range = mRanges.upper_bound(first);
+    if (range != mRanges.begin() && std::prev(range)->second > first)
+        --range;
+    std::vector<std::pair<int, int>> moved;
+    for (auto r = range; r != mRanges.end(); ++r) {
         // The part above the old lines stays, the part below them moves; what lay among them goes.
-        if (r.Offset() < first)
-            moved.emplace_back(r.Offset(), std::min(r.EndOffset(), first) - r.Offset());
-        if (r.EndOffset() > oldEnd) {
-            const int from = std::max(r.Offset(), oldEnd);
-            moved.emplace_back(from + shift, r.EndOffset() - from);
-        }
+        if (r->first < first)
+            moved.emplace_back(r->first, std::min(r->second, first));
+        if (r->second > oldEnd)
+            moved.emplace_back(std::max(r->first, oldEnd) + shift, r->second + shift);
     }
-    mRanges.clear();
+    mRanges.erase(range, mRanges.end());
     // Ranges that met around the dropped lines stay apart: the list never holds touching ranges.
-    for (const DataRange& r : moved) {
-        if (!mRanges.empty() && mRanges.back().EndOffset() >= r.Offset())
-            mRanges.back().setLength(std::max(mRanges.back().EndOffset(), r.EndOffset()) - mRanges.back().Offset());
-        else
-            mRanges.push_back(r);
-    }
-}
-
-// The new lines [offset, end) overlap or touch the range at i: that range becomes the union,
-// swallowing the ranges after it that the new lines reach.
-void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
-{
-    while (i + 1 < mRanges.size() && mRanges[i + 1].EndOffset() <= end) {
-        mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        CoopThread::yieldAfterSlice();
-    }
-    DataRange& r = mRanges[i];
-    if (offset < r.Offset()) {
-        r.setLength(r.Length() + r.Offset() - offset);
-        r.setOffset(offset);
-    }
-    if (r.EndOffset() < end) {
-        r.setLength(end - r.Offset());
-        if (i + 1 < mRanges.size() && mRanges[i + 1].Offset() <= r.EndOffset()) {
-            r.setLength(mRanges[i + 1].EndOffset() - r.Offset());
-            mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    for (const auto& [start, end] : moved) {
+        if (!mRanges.empty() && std::prev(mRanges.end())->second >= start) {
+            int& last = std::prev(mRanges.end())->second;
+            last = std::max(last, end);
+        } else {
+            mRanges.emplace_hint(mRanges.end(), start, end);
         }
     }
 }
@@ -80,28 +58,20 @@ void ModifiedLineRangeManager::uniteWith(std::size_t i, int offset, int end)
 bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
 {
     CriticalSectionGuard guard(mLock);
-    for (std::size_t i = 0; i < mRanges.size(); ++i) {
-        DataRange& r = mRanges[i];
-        if (lineIndex < r.Offset())
-            return false;
-        if (lineIndex < r.EndOffset()) {
-            if (lineIndex == r.Offset()) {
-                r.setOffset(lineIndex + 1);
-                r.setLength(r.Length() - 1);
-                if (r.Length() == 0)
-                    mRanges.erase(mRanges.begin() + static_cast<std::ptrdiff_t>(i));
-            } else if (lineIndex == r.EndOffset() - 1) {
-                r.setLength(r.Length() - 1);
-            } else {
-                const DataRange rest(lineIndex + 1, r.EndOffset() - lineIndex - 1);
-                r.setLength(lineIndex - r.Offset());
-                mRanges.insert(mRanges.begin() + static_cast<std::ptrdiff_t>(i + 1), rest);
-            }
-            return true;
-        }
-        CoopThread::yieldAfterSlice();
-    }
-    return false;
+    auto range = mRanges.upper_bound(lineIndex);
+    if (range == mRanges.begin())
+        return false;
+    --range;
+    const int start = range->first;
+    const int end = range->second;
+    if (lineIndex >= end)
+        return false;
+    const auto after = mRanges.erase(range);
+    if (start < lineIndex)
+        mRanges.emplace_hint(after, start, lineIndex);
+    if (lineIndex + 1 < end)
+        mRanges.emplace_hint(after, lineIndex + 1, end);
+    return true;
 }
 
 bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
@@ -109,7 +79,7 @@ bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
     CriticalSectionGuard guard(mLock);
     if (mRanges.empty())
         return false;
-    lineIndex = mRanges.front().Offset();
+    lineIndex = mRanges.begin()->first;
     RemoveLine(lineIndex);
     return true;
 }
@@ -123,5 +93,9 @@ void ModifiedLineRangeManager::Clear()
 std::vector<DataRange> ModifiedLineRangeManager::Ranges() const
 {
     CriticalSectionGuard guard(mLock);
-    return mRanges;
+    std::vector<DataRange> ranges;
+    ranges.reserve(mRanges.size());
+    for (const auto& [start, end] : mRanges)
+        ranges.emplace_back(start, end - start);
+    return ranges;
 }

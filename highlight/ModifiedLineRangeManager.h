@@ -3,13 +3,16 @@
 #include "platform/CriticalSection.h"
 #include "textmodel/DataRange.h"
 
+#include <map>
 #include <vector>
 
 // The lines whose highlighting is out of date, as sorted ranges of line indexes that neither
 // overlap nor touch. The main thread adds while the highlighter thread takes lines out, so the
 // list has a lock of its own; the lines lock is always taken before it, never while it is held.
 // Whoever adds lines also reports an edit that changed the number of lines (LinesReplaced), so
-// that the pending lines below it keep pointing at the same lines.
+// that the pending lines below it keep pointing at the same lines. Each addition and removal costs
+// the logarithm of the number of ranges: a replace-all or its undo leaves hundreds of thousands
+// of separate ranges.
 class ModifiedLineRangeManager {
 public:
     ModifiedLineRangeManager() = default;
@@ -32,7 +35,7 @@ public:
     std::vector<DataRange> Ranges() const;
 
 private:
-    void uniteWith(std::size_t i, int offset, int end);
     mutable CriticalSection mLock;
-    std::vector<DataRange> mRanges;
+    // First line -> one past the last.
+    std::map<int, int> mRanges;
 };

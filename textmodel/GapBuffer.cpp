@@ -207,6 +207,15 @@ std::u32string_view GapBuffer::contiguousText()
     return {buffer->Data(), static_cast<std::size_t>(Length())};
 }
 
+std::u32string_view GapBuffer::contiguousTextFrom(int offset)
+{
+    checkBounds(offset);
+    placeGap(offset);
+    if (buffer->Size() == 0)
+        return {};
+    return {buffer->Data() + gapEnd(), static_cast<std::size_t>(Length() - offset)};
+}
+
 void GapBuffer::placeGap(int offset)
 {
     if (offset == gapStart || buffer->Size() == 0)

@@ -70,6 +70,10 @@ public:
     // The whole text as one read-only run of characters, for reading all of it at once (a find
     // over the whole text) without a copy: moves the gap to the end. Valid until the next change.
     std::u32string_view contiguousText();
+    // The text from offset to the end as one read-only run, with the gap moved to offset: a walk
+    // of finds and changes down the text (a replace-all) moves only what lies between two of its
+    // steps, not everything after each change. Valid until the next change.
+    std::u32string_view contiguousTextFrom(int offset);
 
     // Where the last setTextFromUtf8 found CRs and LFs (offsets, a CR's with
     // TextConvert::lineEndIsCR set), handed over once, so that the line table splits a loaded

@@ -86,15 +86,17 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
 
         RegexSearch search(literalPattern(what));
         search.setCaseSensitive(!ignoreCase);
-        // The view stays valid: nothing changes the text until the match is read.
-        const std::optional<RegexMatch> match = search.searchView(storage->contiguousText(), start);
+        // The view stays valid: nothing changes the text until the match is read. It begins at
+        // start, where the gap then stands: finding the next hit after a replacement moves no text.
+        // A literal pattern finds the same there as in the whole text.
+        const std::optional<RegexMatch> match = search.searchView(storage->contiguousTextFrom(start), 0);
         if (!match) {
             if (!wrapAround)
                 return -1;
             Beep::beep();
             return Find(what, ignoreCase, false, redraw, 0);
         }
-        const int offset = match->start();
+        const int offset = start + match->start();
         const int length = match->length();
 
         const std::shared_ptr<LineManager> table = lines();

@@ -1,6 +1,7 @@
 #include "highlight/ModifiedLineRangeManager.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <utility>
 
 namespace {
@@ -126,5 +127,65 @@ TEST(ModifiedLineRangeManager, ReplacedLinesDropTheirPendingLinesAndMoveTheOnesB
         addLines(m, c.before);
         m.LinesReplaced(c.first, c.oldCount, c.newCount);
         EXPECT_EQ(rangesOf(m), c.after) << c.what;
+    }
+}
+
+TEST(ModifiedLineRangeManager, AnySequenceOfChangesAgreesWithASetOfLines)
+{
+    // Additions, removals and replaced lines at random against a plain set of pending lines: the
+    // ranges must cover exactly its lines, sorted, never touching.
+    unsigned seed = 99;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(bound));
+    };
+    ModifiedLineRangeManager m;
+    std::set<int> pending;
+    for (int step = 0; step < 3000; ++step) {
+        const int kind = next(4);
+        if (kind == 0) {
+            const int first = next(200);
+            const int length = 1 + next(6);
+            m.AddRange(first, length);
+            for (int i = first; i < first + length; ++i)
+                pending.insert(i);
+        } else if (kind == 1) {
+            const int line = next(210);
+            ASSERT_EQ(m.RemoveLine(line), pending.erase(line) == 1) << "step " << step;
+        } else if (kind == 2) {
+            int line = -1;
+            const bool taken = m.RemoveNextLine(line);
+            ASSERT_EQ(taken, !pending.empty()) << "step " << step;
+            if (taken) {
+                ASSERT_EQ(line, *pending.begin()) << "step " << step;
+                pending.erase(pending.begin());
+            }
+        } else {
+            const int first = next(200);
+            const int oldCount = next(5);
+            const int newCount = next(5);
+            m.LinesReplaced(first, oldCount, newCount);
+            if (oldCount != newCount) {
+                std::set<int> moved;
+                for (const int i : pending) {
+                    if (i < first)
+                        moved.insert(i);
+                    else if (i >= first + oldCount)
+                        moved.insert(i + newCount - oldCount);
+                }
+                pending = moved;
+            }
+        }
+        std::set<int> covered;
+        int lastEnd = -2;
+        for (const DataRange& r : m.Ranges()) {
+            ASSERT_GT(r.Offset(), lastEnd) << "step " << step << ": ranges touch or are out of order";
+            ASSERT_GT(r.Length(), 0) << "step " << step;
+            for (int i = r.Offset(); i < r.EndOffset(); ++i)
+                covered.insert(i);
+            lastEnd = r.EndOffset();
+        }
+        ASSERT_EQ(covered, pending) << "step " << step;
+        ASSERT_EQ(m.RangeCount(), static_cast<int>(m.Ranges().size()));
     }
 }

@@ -307,6 +307,29 @@ TEST(GapBuffer, ContiguousTextIsTheWholeTextWhereverTheGapWas)
     EXPECT_TRUE(empty.contiguousText().empty());
 }
 
+TEST(GapBuffer, TheTextFromAnOffsetIsOneRunWhereverTheGapWas)
+{
+    const std::u32string text = U"0123456789abcdefghij";
+    for (const int gapAt : {0, 7, 20}) {
+        for (const int from : {0, 5, 7, 15, 21}) {
+            SCOPED_TRACE(std::to_string(gapAt) + " from " + std::to_string(from));
+            GapBuffer b;
+            b.setText(text);
+            b.insert(gapAt, U"+");
+            const auto at = static_cast<std::size_t>(gapAt);
+            const std::u32string whole = text.substr(0, at) + U"+" + text.substr(at);
+            EXPECT_EQ(std::u32string(b.contiguousTextFrom(from)), whole.substr(static_cast<std::size_t>(from)));
+            EXPECT_EQ(b.getText(0, b.Length()), whole);
+        }
+    }
+    GapBuffer b;
+    b.setText(U"abc");
+    EXPECT_THROW(b.contiguousTextFrom(4), OutOfBoundsException);
+    EXPECT_THROW(b.contiguousTextFrom(-1), OutOfBoundsException);
+    GapBuffer empty;
+    EXPECT_TRUE(empty.contiguousTextFrom(0).empty());
+}
+
 TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
 {
     // Small edits over a small alphabet, so that the text often comes back to the baseline: a
