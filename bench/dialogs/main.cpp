@@ -3,10 +3,9 @@
 // the number of replacements, the total time and the time per replacement, checks that one Undo
 // takes all of them back (and times it), and prints the peak memory. Asserts nothing.
 //
-// Each search of the loop runs over the text from its start position, which the control's find
-// reads as one contiguous run: while that moves the buffer's gap to the end of the text and the
-// next replacement moves it back, every replacement costs time in proportion to the text after
-// it, and the total grows with the square of the document.
+// Each search of the loop reads the text from its start position, where the buffer's gap then
+// stands, and the run keeps the lines lock: a replacement costs the same anywhere in a document of
+// any size.
 //
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
 #include "bench/Figures.h"
