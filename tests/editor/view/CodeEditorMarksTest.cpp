@@ -6,9 +6,11 @@
 namespace {
 class CodeEditorMarksTest : public ViewFixture {
 protected:
-    // Paints, so that the marks start empty, and counts the paints asked for afterwards.
+    // Paints, so that the marks start empty, and counts the paints asked for afterwards. The caret
+    // stops blinking: on a slow machine its 500 ms repaint could fall among the counted ones.
     void settle()
     {
+        editor->enableBlinker(false);
         grab();
         counter.settle();
         counter.paints = 0;
