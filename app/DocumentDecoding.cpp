@@ -3,7 +3,6 @@
 #include "platform/TextConvert.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -50,64 +49,9 @@ std::u32string latin1(QByteArrayView bytes)
     return std::u32string(begin, begin + bytes.size());
 }
 
-// Strict UTF-8, as a decoder takes it: no overlong form, no surrogate, nothing past U+10FFFF, no
-// cut-off sequence. Runs of ASCII are skipped eight bytes at a time.
-bool isStrictUtf8(QByteArrayView text)
-{
-    const auto* const bytes = reinterpret_cast<Bytes>(text.data());
-    const auto length = static_cast<std::size_t>(text.size());
-    std::size_t i = 0;
-    while (i < length) {
-        if (length - i >= 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, bytes + i, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = bytes[i];
-        if (lead <= 0x7F) {
-            ++i;
-            continue;
-        }
-        std::size_t following = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-        } else if (lead == 0xE0) {
-            following = 2;
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            following = 2;
-            high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            following = 2;
-        } else if (lead == 0xF0) {
-            following = 3;
-            low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            following = 3;
-        } else if (lead == 0xF4) {
-            following = 3;
-            high = 0x8F;
-        } else {
-            return false;
-        }
-        if (length - i - 1 < following || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k <= following; ++k)
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
-                return false;
-        i += 1 + following;
-    }
-    return true;
-}
-
 std::optional<std::u32string> utf8(QByteArrayView bytes)
 {
-    if (!isStrictUtf8(bytes))
+    if (!TextConvert::followsUtf8Rules(std::string_view(bytes.data(), std::size_t(bytes.size())), false))
         return std::nullopt;
     // The fast decoder drops a mark at its start; here one is a character (the guess's own
     // mark is already gone).

@@ -4,6 +4,8 @@
 // taken for what it is, not for ASCII with zero characters between the letters.
 #include "docwindow/EditorWin.h"
 
+#include "platform/TextConvert.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -43,49 +45,6 @@ std::optional<EditorWin::TextEncoding> zeroBytePattern(Bytes bytes, std::size_t 
     return std::nullopt;
 }
 
-// The lenient walk of the guess: ED starts three bytes like E1 to EF, so encoded surrogates pass
-// here and are left to the decoder.
-bool followsUtf8ByteRules(Bytes bytes, std::size_t length)
-{
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char lead = bytes[i];
-        std::size_t following = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead <= 0x7F) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-        } else if (lead == 0xE0) {
-            following = 2;
-            low = 0xA0;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            following = 2;
-        } else if (lead == 0xF0) {
-            following = 3;
-            low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            following = 3;
-        } else if (lead == 0xF4) {
-            following = 3;
-            high = 0x8F;
-        } else {
-            return false;
-        }
-        if (length - i - 1 < following)
-            return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k <= following; ++k)
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
-                return false;
-        i += 1 + following;
-    }
-    return true;
-}
 } // namespace
 
 EditorWin::TextEncoding EditorWin::GuessEncoding(QByteArrayView data)
@@ -106,7 +65,9 @@ EditorWin::TextEncoding EditorWin::GuessEncoding(QByteArrayView data)
         return *utf16;
     if (allAscii(bytes, length))
         return TextEncoding::Ascii;
-    if (followsUtf8ByteRules(bytes, length))
+    // The guess's walk is lenient: ED starts three bytes like E1 to EF, so encoded surrogates pass
+    // here and are left to the decoder.
+    if (TextConvert::followsUtf8Rules(std::string_view(data.data(), length), true))
         return TextEncoding::Utf8;
     return TextEncoding::SystemDefault;
 }

@@ -178,3 +178,57 @@ std::size_t TextConvert::decodeUtf8(std::string_view utf8, char32_t* out, std::v
     lineEnds.reserve(lineEnds.size() + utf8.size() / 24);
     return decodeInto<true>(utf8, out, &lineEnds);
 }
+
+bool TextConvert::followsUtf8Rules(std::string_view text, bool surrogatesAllowed)
+{
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t length = text.size();
+    std::size_t i = 0;
+    while (i < length) {
+        // Runs of ASCII, eight bytes at a time.
+        if (length - i >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes + i, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead <= 0x7F) {
+            ++i;
+            continue;
+        }
+        std::size_t following = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            following = 1;
+        } else if (lead == 0xE0) {
+            following = 2;
+            low = 0xA0;
+        } else if (lead == 0xED && !surrogatesAllowed) {
+            following = 2;
+            high = 0x9F;
+        } else if (lead >= 0xE1 && lead <= 0xEF) {
+            following = 2;
+        } else if (lead == 0xF0) {
+            following = 3;
+            low = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            following = 3;
+        } else if (lead == 0xF4) {
+            following = 3;
+            high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i - 1 < following || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k <= following; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
+                return false;
+        i += 1 + following;
+    }
+    return true;
+}

@@ -26,4 +26,9 @@ public:
     // lineEndIsCR set: a load then splits its lines without reading the whole text again.
     static constexpr std::uint32_t lineEndIsCR = 0x80000000u;
     static std::size_t decodeUtf8(std::string_view utf8, char32_t* out, std::vector<std::uint32_t>& lineEnds);
+
+    // Whether bytes follow UTF-8's byte rules: no overlong forms, nothing past U+10FFFF, no
+    // sequence cut off. Encoded surrogates (ED A0..BF) pass only when surrogatesAllowed, as a
+    // guess that leaves them to the decoder lets them.
+    static bool followsUtf8Rules(std::string_view bytes, bool surrogatesAllowed);
 };
