@@ -2,15 +2,23 @@
 
 #include "textmodel/CharSelection.h"
 #include "textmodel/CharSelectionManager.h"
+#include "textmodel/MessageCenter.h"
+#include "textmodel/MessageQueue.h"
+#include "tests/platform/WaitInEventLoop.h"
 
 namespace {
 class CodeEditorMarksTest : public ViewFixture {
 protected:
-    // Paints, so that the marks start empty, and counts the paints asked for afterwards. The caret
-    // stops blinking: on a slow machine its 500 ms repaint could fall among the counted ones.
+    // Paints, so that the marks start empty, and counts the paints asked for afterwards. Whatever
+    // was asked before is painted first (queued messages and the highlighter's run included), and
+    // the caret stops blinking: on a slow machine a late one would fall among the counted paints.
     void settle()
     {
         editor->enableBlinker(false);
+        waitInEventLoop([this] {
+            const auto* queue = MessageCenter::queue();
+            return (!queue || queue->count() == 0) && !editor->HighLighterTaskBusy();
+        });
         grab();
         counter.settle();
         counter.paints = 0;
