@@ -9,6 +9,7 @@
 //
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
 #include "bench/Figures.h"
+#include "bench/RepeatedBlock.h"
 #include "dialogs/FindWindow.h"
 #include "editor/view/CodeEditor.h"
 #include "platform/Baton.h"
@@ -24,36 +25,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void appendAscii(std::u32string& text, const char* ascii)
-{
-    for (const char* c = ascii; *c; ++c)
-        text += static_cast<char32_t>(static_cast<unsigned char>(*c));
-}
-
 // Subs of three lines, the middle one printing: "Print" stands on every third line.
 std::u32string generateProgram(int lineCount)
 {
-    static const char* const block[] = {
-        "Sub Show%d(x As Integer)",
-        "\tPrint \"value: \"; x; \" in part %d\"",
-        "End Sub",
-    };
-    std::u32string text;
-    text.reserve(static_cast<std::size_t>(lineCount) * 32);
-    int made = 0;
-    for (int part = 0; made < lineCount; ++part) {
-        for (const char* pattern : block) {
-            if (made == lineCount)
-                break;
-            char line[128];
-            std::snprintf(line, sizeof line, pattern, part);
-            if (made > 0)
-                text += U'\n';
-            appendAscii(text, line);
-            ++made;
-        }
-    }
-    return text;
+    return repeatedBlock(
+        {
+            "Sub Show%d(x As Integer)",
+            "\tPrint \"value: \"; x; \" in part %d\"",
+            "End Sub",
+        },
+        lineCount);
 }
 
 // The control that had the focus last, as a click into a document window makes it.

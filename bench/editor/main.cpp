@@ -10,6 +10,7 @@
 // Usage: bench_editor [line count]   (default 1,000,000)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
+#include "bench/RepeatedBlock.h"
 #include "DragCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
@@ -43,43 +44,24 @@ constexpr int ReturnEvery = 40;
 // The document the folding commands are timed on.
 constexpr int FoldingLines = 10000;
 
-void appendAscii(std::u32string& text, const std::string& ascii)
-{
-    text.append(ascii.begin(), ascii.end());
-}
-
 // One block of code repeated with numbered names: keywords, calls, strings, numbers, comments.
 std::u32string generateProgram(int lineCount)
 {
-    static const char* const block[] = {
-        "! Part %d of the generated program",
-        "Sub Draw%d(x As Integer, y As Integer) ! paints one frame",
-        "\tDim r As Single, label$ As String",
-        "\tr = SQR(x * x + y * y) / 2.5E1",
-        "\tIf r > 10 Then",
-        "\t\tGraphics.drawLine(x, y, x + 40, y + %d)",
-        "\tElse",
-        "\t\tPrint \"small radius: \"; r; \" at step %d\"",
-        "\tEnd If",
-        "End Sub",
-        "",
-    };
-    std::u32string text;
-    text.reserve(static_cast<std::size_t>(lineCount) * 32);
-    int made = 0;
-    for (int part = 0; made < lineCount; ++part) {
-        for (const char* pattern : block) {
-            if (made == lineCount)
-                break;
-            char line[256];
-            std::snprintf(line, sizeof line, pattern, part);
-            if (made > 0)
-                text += U'\n';
-            appendAscii(text, line);
-            ++made;
-        }
-    }
-    return text;
+    return repeatedBlock(
+        {
+            "! Part %d of the generated program",
+            "Sub Draw%d(x As Integer, y As Integer) ! paints one frame",
+            "\tDim r As Single, label$ As String",
+            "\tr = SQR(x * x + y * y) / 2.5E1",
+            "\tIf r > 10 Then",
+            "\t\tGraphics.drawLine(x, y, x + 40, y + %d)",
+            "\tElse",
+            "\t\tPrint \"small radius: \"; r; \" at step %d\"",
+            "\tEnd If",
+            "End Sub",
+            "",
+        },
+        lineCount);
 }
 
 // The control with its undo group open to the benchmark, as the key handling opens it.
