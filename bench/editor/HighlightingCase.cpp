@@ -27,15 +27,20 @@ constexpr int keyIntervalMs = 5;
 constexpr int returnEvery = 40;
 // No run is waited for longer than this.
 constexpr int deadlineMs = 120000;
+// How long the same typing goes on without any highlighting, as the yardstick for the stalls
+// with it: what the machine, the keys and the paints cost alone.
+constexpr int withoutHighlightingMs = 5000;
 
 
+// With no definition the typing runs for withoutHighlightingMs.
 void runOnce(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition,
              bool indentVisually)
 {
     CodeEditor editor;
     showAsUsual(editor);
     editor.setIndentVisually(indentVisually);
-    editor.setSyntaxDefinition(definition);
+    if (definition)
+        editor.setSyntaxDefinition(definition);
 
     QEventLoop loop;
     Clock::time_point firstPaint{};
@@ -47,6 +52,8 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
         ++paints;
     };
     editor.events.HighlightingComplete = [&](CodeEditor&) {
+        if (!definition)
+            return; // the plain split of a text without a definition, not a run
         complete = Clock::now();
         loop.quit();
     };
@@ -57,6 +64,7 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     probe.setInterval(1);
     probe.setTimerType(Qt::PreciseTimer);
     Clock::time_point lastTick;
+    std::vector<double> gaps;
     double longestStall = 0;
     // Where the longest stall ended, to tell a paint's or a key's wait from the start's.
     double longestStallEndedAt = 0;
@@ -66,6 +74,7 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     Clock::time_point start;
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const Clock::time_point now = Clock::now();
+        gaps.push_back(millisecondsBetween(lastTick, now));
         if (millisecondsBetween(lastTick, now) > longestStall) {
             longestStall = millisecondsBetween(lastTick, now);
             longestStallEndedAt = millisecondsBetween(start, now);
@@ -80,7 +89,7 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     QTimer keys;
     keys.setInterval(keyIntervalMs);
     QObject::connect(&keys, &QTimer::timeout, &loop, [&] {
-        if (!editor.HighLighterTaskBusy())
+        if (definition && !editor.HighLighterTaskBusy())
             return;
         const std::u32string key = (keystrokes.size() + 1) % returnEvery == 0 ? U"\r" : U"a";
         const Clock::time_point start = Clock::now();
@@ -102,12 +111,14 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     lastTick = Clock::now();
     probe.start();
     keys.start();
-    deadline.start(deadlineMs);
+    deadline.start(definition ? deadlineMs : withoutHighlightingMs);
     loop.exec();
 
-    const char* mode = indentVisually ? "IndentVisually on" : "IndentVisually off";
+    const char* mode = !definition ? "no highlighting" : indentVisually ? "IndentVisually on" : "IndentVisually off";
     std::printf("highlighting (%s) setText: %.3f ms\n", mode, setTextMs);
-    if (complete == Clock::time_point{})
+    if (!definition)
+        std::printf("highlighting (%s) typing for %d ms\n", mode, withoutHighlightingMs);
+    else if (complete == Clock::time_point{})
         std::printf("highlighting (%s) no HighlightingComplete within %d ms\n", mode, deadlineMs);
     else
         std::printf("highlighting (%s) setText to HighlightingComplete: %.3f ms\n", mode,
@@ -120,6 +131,11 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     std::printf("highlighting (%s) keystroke max: %.3f ms\n", mode,
                 keystrokes.empty() ? 0 : *std::max_element(keystrokes.begin(), keystrokes.end()));
     std::printf("highlighting (%s) longest main event loop stall: %.3f ms\n", mode, longestStall);
+    // The longest is one sample of the machine's worst moment; these say how often the loop waits.
+    std::printf("highlighting (%s) main event loop gap p99: %.3f ms, p99.9: %.3f ms, gaps over 16 ms: %zu of %zu\n",
+                mode, percentile(gaps, 0.99), percentile(gaps, 0.999),
+                static_cast<std::size_t>(std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap > 16; })),
+                gaps.size());
     std::printf("highlighting (%s) it ended %.3f ms after setText, after %zu keys and %d paints (of %d)\n", mode,
                 longestStallEndedAt, keysBeforeLongestStall, paintsBeforeLongestStall, paints);
 }
@@ -132,6 +148,9 @@ void benchmarkHighlighting(const std::u32string& program, const std::shared_ptr<
     std::printf("highlighting idle main event loop longest stall before the runs: %.3f ms\n", idleLongestStall(1000));
     runOnce(program, definition, false);
     runOnce(program, definition, true);
+    // The same typing and paints without a highlighter: the stalls above beyond these are the
+    // highlighter's.
+    runOnce(program, nullptr, false);
     // The same right after a control with a million lines was freed.
     std::printf("highlighting idle main event loop longest stall after the runs: %.3f ms\n", idleLongestStall(1000));
 }
