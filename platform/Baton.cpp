@@ -16,7 +16,11 @@
 #endif
 
 struct BatonWaitingCount {
-    static void set(int count) { Baton::s_waiting.store(count, std::memory_order_release); }
+    static void set(int count, bool mainThreadWaits)
+    {
+        Baton::s_waiting.store(count, std::memory_order_release);
+        Baton::s_mainThreadWaits.store(mainThreadWaits, std::memory_order_release);
+    }
 };
 
 namespace {
@@ -25,6 +29,7 @@ struct BatonState {
     std::condition_variable changed;
     std::thread::id holder; // default: nobody
     std::deque<std::thread::id> waiting;
+    std::thread::id mainThread; // the one that installed the baton
     bool installed = false;
 };
 
@@ -40,6 +45,14 @@ thread_local bool t_holds = false;
 // When the calling thread last took the baton.
 thread_local std::chrono::steady_clock::time_point t_heldSince;
 
+// Under the lock, after every change of the queue.
+void countWaiting(const BatonState& s)
+{
+    const bool mainThreadWaits = s.mainThread != std::thread::id()
+        && std::find(s.waiting.begin(), s.waiting.end(), s.mainThread) != s.waiting.end();
+    BatonWaitingCount::set(static_cast<int>(s.waiting.size()), mainThreadWaits);
+}
+
 // Under the lock: the baton goes to handTo when it waits, else to the longest-waiting thread.
 void passOn(BatonState& s, std::thread::id handTo)
 {
@@ -53,7 +66,7 @@ void passOn(BatonState& s, std::thread::id handTo)
     } else {
         s.holder = *next;
         s.waiting.erase(next);
-        BatonWaitingCount::set(static_cast<int>(s.waiting.size()));
+        countWaiting(s);
     }
     t_holds = false;
     s.changed.notify_all();
@@ -67,7 +80,7 @@ void take(BatonState& s, std::unique_lock<std::mutex>& lock)
         s.holder = me;
     } else {
         s.waiting.push_back(me);
-        BatonWaitingCount::set(static_cast<int>(s.waiting.size()));
+        countWaiting(s);
         s.changed.wait(lock, [&] { return s.holder == me; });
     }
     t_holds = true;
@@ -85,6 +98,7 @@ void Baton::install()
         if (state().installed)
             return;
         state().installed = true;
+        state().mainThread = std::this_thread::get_id();
     }
 #if defined(__GLIBC__)
     // Threads that take turns under the baton never allocate at the same time, so a heap of their
@@ -143,7 +157,7 @@ void Baton::yieldToWaiting()
     std::unique_lock lock(s.mutex);
     if (s.waiting.empty())
         return;
-    passOn(s, std::thread::id());
+    passOn(s, s.mainThread); // the main thread first, when it waits
     take(s, lock);
 }
 

@@ -12,7 +12,8 @@
 // The main thread holds it from install() on, gives it up while its event loop waits for events
 // (nested loops of modal dialogs included) and takes it back before any event is handled. A
 // worker (CoopThread) takes it to run and hands it on at its yield points when another thread is
-// waiting for it. Waiting threads get it in the order they asked.
+// waiting for it. Waiting threads get it in the order they asked, but for the main thread, which
+// goes first: it waits only while the user waits.
 class Baton {
 public:
     Baton() = delete;
@@ -42,9 +43,13 @@ public:
     // would cost it a thread switch per line (tens of microseconds here, more than the line's
     // work) whenever another editor's highlighter waits. A waiting thread still gets its turn
     // within a slice.
+    //
+    // The main thread waiting is the exception: it waits only to handle an event (a key, a paint),
+    // and every moment it waits is the user's, so it gets the baton at the next yield point.
     static void yieldAfterSlice()
     {
-        if (s_waiting.load(std::memory_order_acquire) != 0 && sliceUsedUp())
+        if (s_waiting.load(std::memory_order_acquire) != 0
+            && (s_mainThreadWaits.load(std::memory_order_acquire) || sliceUsedUp()))
             yieldToWaiting();
     }
     static constexpr std::chrono::microseconds slice{2000};
@@ -66,6 +71,8 @@ private:
     friend struct BatonWaitingCount;
     static void yieldToWaiting();
     static bool sliceUsedUp();
-    // The number of waiting threads, kept beside the queue (changed under the baton's lock).
+    // The number of waiting threads and whether the main thread is among them, kept beside the
+    // queue (changed under the baton's lock).
     static inline std::atomic<int> s_waiting{0};
+    static inline std::atomic<bool> s_mainThreadWaits{false};
 };

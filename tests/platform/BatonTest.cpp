@@ -71,6 +71,49 @@ TEST_F(BatonTest, AYieldOnTheMainThreadLetsAWaitingWorkerRunOneStep)
     counter.thread.kill();
 }
 
+TEST_F(BatonTest, AWorkerInItsSliceHandsOnAtOnceToTheMainThreadButNotToAnotherWorker)
+{
+    // Plain integers: only the baton keeps the threads apart. Whoever takes the baton moves `turn`
+    // on, so a worker that finds it unmoved after a yield at which another thread waited went on
+    // without handing over.
+    int turn = 0;
+    struct SliceWorker {
+        int& turn;
+        int wentOn = 0;
+        int cycles = 0;
+        bool stop = false;
+        CoopThread thread{[this] {
+            while (!stop) {
+                ++turn;
+                ++cycles;
+                const bool someoneWaits = Baton::waitingCount() > 0;
+                const int before = turn;
+                CoopThread::yieldAfterSlice();
+                if (someoneWaits && turn == before)
+                    ++wentOn;
+            }
+        }};
+    };
+    SliceWorker first{turn};
+    first.thread.start();
+    for (int round = 0; round < 50; ++round) {
+        Baton::release();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        Baton::acquire();
+        ++turn;
+    }
+    EXPECT_GT(first.cycles, 0);
+    EXPECT_EQ(first.wentOn, 0);
+
+    SliceWorker second{turn};
+    second.thread.start();
+    ASSERT_TRUE(waitInEventLoop([&] { return second.cycles > 1000 && first.cycles > 1000; }));
+    // Two workers take turns by slices: at many of their yield points the other one waited.
+    EXPECT_GT(first.wentOn + second.wentOn, 0);
+    first.stop = second.stop = true;
+    EXPECT_TRUE(waitInEventLoop([&] { return !first.thread.isRunning() && !second.thread.isRunning(); }));
+}
+
 TEST_F(BatonTest, NestedEventLoopsGiveTheBatonUpAndTakeItBack)
 {
     Counter counter;
