@@ -74,9 +74,10 @@ void runOnce(const std::u32string& program, const std::shared_ptr<const Highligh
     Clock::time_point start;
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const Clock::time_point now = Clock::now();
-        gaps.push_back(millisecondsBetween(lastTick, now));
-        if (millisecondsBetween(lastTick, now) > longestStall) {
-            longestStall = millisecondsBetween(lastTick, now);
+        const double gap = millisecondsBetween(lastTick, now);
+        gaps.push_back(gap);
+        if (gap > longestStall) {
+            longestStall = gap;
             longestStallEndedAt = millisecondsBetween(start, now);
             keysBeforeLongestStall = keystrokes.size();
             paintsBeforeLongestStall = paints;
