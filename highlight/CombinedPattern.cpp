@@ -259,14 +259,15 @@ std::optional<CombinedPattern::Match> CombinedPattern::nextWithKeywords(const Co
 bool CombinedPattern::matchBranchesAt(const Branches& branches, std::u32string_view text, int start, int at,
                                       CompiledRegex::MatchData& data, Cursor& cursor) const
 {
-    std::optional<Match> found;
-    int order = 0;
+    // The match is made in place in the cursor: a copy of a match just written piece by piece
+    // would be read back before the writes settle, which stalls.
     if (branches.whitespaceOnly) {
-        if (const int length = at < static_cast<int>(text.size())
-                                   ? whitespaceMatchLength(text, static_cast<std::size_t>(at))
-                                   : 0;
-            length > 0)
-            found = Match{at, at + length, 0, at, length};
+        const int length =
+            at < static_cast<int>(text.size()) ? whitespaceMatchLength(text, static_cast<std::size_t>(at)) : 0;
+        if (length == 0)
+            return false;
+        cursor.othersMatch.emplace(Match{at, at + length, 0, at, length});
+        cursor.othersOrder = 0;
     } else {
         const CompiledRegex& regex = branches.search.compiledRegex();
         if (!regex.match(text, static_cast<std::size_t>(at), data)) {
@@ -278,34 +279,36 @@ bool CombinedPattern::matchBranchesAt(const Branches& branches, std::u32string_v
             return false;
         }
         const int label = data.count() - 1;
-        found = Match{data.start(0), data.end(0), 0, data.start(label), data.end(label) - data.start(label)};
+        const int matchStart = data.start(0);
+        const int matchEnd = data.end(0);
         // The alternative that matched is the one whose group took part. When that group holds
         // the whole match, the attribution names it too (the groups before it took no part); an
         // empty match is the first alternative's in the whole pattern, whose first group then has
         // the same text.
+        int order = 0;
         bool wholeGroup = false;
         for (std::size_t j = 0; j < branches.groupIndex.size(); ++j) {
             const int group = branches.groupIndex[j];
             if (group < data.count() && data.start(group) >= 0) {
                 order = branches.alternatives[j];
-                wholeGroup = data.start(group) == found->start && data.end(group) == found->end;
+                wholeGroup = data.start(group) == matchStart && data.end(group) == matchEnd;
                 break;
             }
         }
-        if (found->end > found->start) {
+        int alternative = 0;
+        if (matchEnd > matchStart) {
             if (wholeGroup) {
-                found->alternative = order;
+                alternative = order;
             } else {
                 const int j = MatchAttribution::alternativeOf(data, text, branches.alternativeOfGroup);
-                found->alternative = j < 0 ? -1 : branches.alternatives[static_cast<std::size_t>(j)];
+                alternative = j < 0 ? -1 : branches.alternatives[static_cast<std::size_t>(j)];
             }
         }
+        cursor.othersMatch.emplace(
+            Match{matchStart, matchEnd, alternative, data.start(label), data.end(label) - data.start(label)});
+        cursor.othersOrder = order;
     }
-    if (!found)
-        return false;
     cursor.othersFrom = start;
-    cursor.othersUntil = found->start;
-    cursor.othersMatch = found;
-    cursor.othersOrder = order;
+    cursor.othersUntil = cursor.othersMatch->start;
     return true;
 }

@@ -186,13 +186,13 @@ std::uint32_t HighlightContext::rememberLook(std::atomic<std::uint32_t>& remembe
     return number;
 }
 
-void HighlightContext::appendOwnStyle(SegmentList& segments, int offset, int length) const
+void HighlightContext::appendOwnStyleSlowly(SegmentList& segments, int offset, int length) const
 {
     const SegmentStyles::Style style = ownStyle();
     segments.appendRun(offset, length, TextSegment::TypeText, style, look(mOwnLook, style));
 }
 
-void HighlightContext::appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const
+void HighlightContext::appendLeafSlowly(SegmentList& segments, std::u32string_view region, int offset) const
 {
     const int length = static_cast<int>(region.size());
     int kind = -1;

@@ -5,7 +5,9 @@
 #include "platform/CompiledRegex.h"
 #include "platform/Object.h"
 #include "platform/RegexSearch.h"
+#include "textmodel/SegmentList.h"
 #include "textmodel/SegmentStyles.h"
+#include "textmodel/TextSegment.h"
 
 #include <atomic>
 #include <cstdint>
@@ -174,8 +176,31 @@ private:
     }
     std::uint32_t rememberLook(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
     void forgetLooks();
-    void appendOwnStyle(SegmentList& segments, int offset, int length) const;
-    void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const;
+    // Most pieces of a line go through these two, so their usual case (the look known, the
+    // segment list with room) is made here without building a style.
+    void appendOwnStyle(SegmentList& segments, int offset, int length) const
+    {
+        const std::uint32_t number = mOwnLook.load(std::memory_order_relaxed);
+        if (number == unknownLook || !segments.tryAppendRun(offset, length, TextSegment::TypeText, number))
+            appendOwnStyleSlowly(segments, offset, length);
+    }
+    void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const
+    {
+        if (region.size() == 1) {
+            const char32_t c = region[0];
+            const int kind = c == U' '                  ? TextSegment::TypeSpace
+                             : c == U'\t'               ? TextSegment::TypeTab
+                             : c == U'\n' || c == U'\r' ? TextSegment::TypeEndOfLine
+                                                        : TextSegment::TypeText;
+            const std::uint32_t number =
+                (kind == TextSegment::TypeText ? mOwnLook : mMarkLook).load(std::memory_order_relaxed);
+            if (number != unknownLook && segments.tryAppendRun(offset, 1, kind, number))
+                return;
+        }
+        appendLeafSlowly(segments, region, offset);
+    }
+    void appendOwnStyleSlowly(SegmentList& segments, int offset, int length) const;
+    void appendLeafSlowly(SegmentList& segments, std::u32string_view region, int offset) const;
     bool highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset, bool searchCaseSensitive,
                          int& searchFrom, Output& out, int& regionEnd) const;
     // Colours a region whose only sub-context is the white space `marks`, as the search would.

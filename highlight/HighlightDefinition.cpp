@@ -126,7 +126,11 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
 {
     const int textLength = static_cast<int>(text.size());
     const SegmentStyles::Style defaultStyle{_defaultColor, 0, false, false, false};
-    const std::uint32_t defaultLook = SegmentStyles::numberOf(defaultStyle);
+    std::uint32_t defaultLook = mDefaultLook.load(std::memory_order_relaxed);
+    if (defaultLook == unknownLook) {
+        defaultLook = SegmentStyles::numberOf(defaultStyle);
+        mDefaultLook.store(defaultLook, std::memory_order_relaxed);
+    }
     HighlightContext::Output out{segments, placeholders, CombinedPattern::threadMatchData()};
     std::shared_ptr<HighlightContext> open;
     bool pending = startContext != nullptr;

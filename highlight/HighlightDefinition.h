@@ -12,6 +12,8 @@
 #include "platform/RegexSearch.h"
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +43,11 @@ public:
     // Applies to the combined context search (and to contexts made afterwards by the reader).
     void setCaseSensitive(bool value);
     Color DefaultColor() const { return _defaultColor; }
-    void setDefaultColor(Color color) { _defaultColor = color; }
+    void setDefaultColor(Color color)
+    {
+        _defaultColor = color;
+        mDefaultLook.store(unknownLook, std::memory_order_relaxed);
+    }
     const std::u32string& Name() const { return _name; }
     void setName(std::u32string name) { _name = std::move(name); }
     const std::shared_ptr<HighlightContext>& PlaceholderContextDef() const { return mPlaceholderContextDef; }
@@ -136,5 +142,18 @@ private:
     std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
     bool _caseSensitive = false;
     Color _defaultColor = 0;
+    // The number of the default colour's look (SegmentStyles), found when first needed; a copy
+    // finds it again.
+    static constexpr std::uint32_t unknownLook = ~std::uint32_t{0};
+    struct RememberedLook : std::atomic<std::uint32_t> {
+        RememberedLook() : std::atomic<std::uint32_t>(unknownLook) {}
+        RememberedLook(const RememberedLook&) : RememberedLook() {}
+        RememberedLook& operator=(const RememberedLook&)
+        {
+            store(unknownLook, std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    mutable RememberedLook mDefaultLook;
     std::u32string _name;
 };

@@ -58,13 +58,20 @@ public:
     }
     void appendRun(int offset, int length, int type, const SegmentStyles::Style& style, std::uint32_t look)
     {
+        if (!tryAppendRun(offset, length, type, look))
+            appendRunSlowly(offset, length, type, style, look);
+    }
+    // The same where the compact form has room for it at once; false (nothing appended) where the
+    // caller must make the style and append it the long way.
+    bool tryAppendRun(int offset, int length, int type, std::uint32_t look)
+    {
         if (m_count < m_capacity && offset == m_end && static_cast<std::uint32_t>(length - 1) < maxLength
             && look <= maxLook && static_cast<std::uint32_t>(type) < TextSegment::TypePlaceholder && isCompact()) {
             m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
             m_end += length;
-            return;
+            return true;
         }
-        appendRunSlowly(offset, length, type, style, look);
+        return false;
     }
     void appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
     // Drops the segments from index count on.
