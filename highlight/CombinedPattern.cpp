@@ -212,14 +212,14 @@ std::optional<CombinedPattern::Match> CombinedPattern::nextWithKeywords(const Co
                 if (found == KeywordTable::Result::Found && hit.alternative < cursor.othersOrder)
                     return Match{hit.start, hit.end, hit.alternative, hit.start, hit.end - hit.start};
             }
-            return cursor.othersMatch;
+            return cursor.remembered();
         }
         if (p >= size) {
             if (othersKnown)
                 return std::nullopt;
             const int end = m_branchesAt[endOfText];
             if (end >= 0 && matchBranchesAt(*m_branches[static_cast<std::size_t>(end)], text, start, size, data, cursor))
-                return cursor.othersMatch;
+                return cursor.remembered();
             cursor.othersFrom = start;
             cursor.othersUntil = size;
             cursor.othersMatch.reset();

@@ -51,6 +51,16 @@ public:
         int othersUntil = -1; // ... and finds the same from every start up to here
         std::optional<Match> othersMatch;
         int othersOrder = 0; // the alternative that matched, whatever the attribution says
+        // A copy of othersMatch read a field at a time: it was mostly just written so, and reading
+        // it back whole would wait for those writes to land.
+        std::optional<Match> remembered() const
+        {
+            if (!othersMatch)
+                return std::nullopt;
+            // Volatile, or the compiler joins the reads into one wide read again.
+            const volatile Match& match = *othersMatch;
+            return Match{match.start, match.end, match.alternative, match.labelStart, match.labelLength};
+        }
     };
 
     explicit CombinedPattern(bool dotMatchesAll);
