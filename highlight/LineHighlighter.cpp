@@ -136,18 +136,17 @@ void LineHighlighter::HighlightLine(int lineIndex)
     const std::shared_ptr<LineManager> lines = mLines.lock();
     if (!lines)
         return;
-    const std::shared_ptr<TextLine> line = lines->getLine(lineIndex);
-    if (!line)
+    if (lineIndex < 0 || lineIndex >= lines->Count())
         return; // a stale index: the lines below were removed after it was queued
 
-    std::shared_ptr<HighlightContext> in;
-    if (const auto before = lines->getLine(lineIndex - 1))
-        in = before->Context;
-    const std::shared_ptr<HighlightContext> old = line->Context;
-    const std::shared_ptr<HighlightContext> now = highlightFrom(*line, in);
+    // Lines nobody asked for stay unmade: their colours wait in the line table.
+    const std::shared_ptr<HighlightContext> in = lines->contextAt(lineIndex - 1);
+    const std::shared_ptr<HighlightContext> old = lines->contextAt(lineIndex);
+    const std::shared_ptr<HighlightContext> now = highlightFrom(*lines, lineIndex, in);
 
-    if (folding && (line->isBlockStart() || line->folded))
-        keepFoldInStep(*lines, lineIndex, *line);
+    // A line never made carries no fold and no block mark.
+    if (const TextLine* made = lines->madeLine(lineIndex); folding && made && (made->isBlockStart() || made->folded))
+        keepFoldInStep(*lines, lineIndex, *lines->getLine(lineIndex));
     LineHighlighted(lineIndex);
 
     if (now)
@@ -156,10 +155,10 @@ void LineHighlighter::HighlightLine(int lineIndex)
         carryCloseDown(*control, *lines, lineIndex, old);
 }
 
-std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(TextLine& line,
+std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(LineManager& lines, int lineIndex,
                                                                  const std::shared_ptr<HighlightContext>& in)
 {
-    return line.Highlight(definition.get(), *buffer, in, kPlainTextColor);
+    return lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor);
 }
 
 void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line)
@@ -188,8 +187,7 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
     int i = lineIndex;
     for (;;) {
         ++i;
-        const std::shared_ptr<TextLine> line = lines.getLine(i);
-        if (!line)
+        if (i >= lines.Count())
             break;
         // Highlighted again from the work list, the line starts in the context its upper
         // neighbour now ends in and carries it on.
@@ -197,9 +195,8 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
             leaveToWorkList(control, i);
             return;
         }
-        if (endChanged || line->Context != open) {
-            const std::shared_ptr<HighlightContext> stored = line->Context;
-            open = highlightFrom(*line, open);
+        if (const std::shared_ptr<HighlightContext> stored = lines.contextAt(i); endChanged || stored != open) {
+            open = highlightFrom(lines, i, open);
             endChanged = open != stored;
             LineHighlighted(i);
         } else {
@@ -209,7 +206,7 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
             break;
     }
     // The line below the one that closed the context starts from no context now.
-    if (lines.getLine(i + 1)) {
+    if (i + 1 < lines.Count()) {
         control.InvalidateLine(i + 1);
         changedLines->AddRange(i + 1, 1);
     }
@@ -223,14 +220,13 @@ void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lin
     std::shared_ptr<HighlightContext> open;
     CarryBudget budget;
     int i = lineIndex + 1;
-    for (std::shared_ptr<TextLine> line = lines.getLine(i); line && line->Context == closed;
-         line = lines.getLine(++i)) {
+    for (; i < lines.Count() && lines.contextAt(i) == closed; ++i) {
         if (!budget.takeLine())
             break;
-        open = highlightFrom(*line, open);
+        open = highlightFrom(lines, i, open);
         LineHighlighted(i);
     }
-    if (lines.getLine(i))
+    if (i < lines.Count())
         leaveToWorkList(control, i);
 }
 

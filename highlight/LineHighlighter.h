@@ -56,7 +56,8 @@ private:
 
     void ProcessVisibleLines();
     void ProcessDirtyLines();
-    std::shared_ptr<HighlightContext> highlightFrom(TextLine& line, const std::shared_ptr<HighlightContext>& in);
+    std::shared_ptr<HighlightContext> highlightFrom(LineManager& lines, int lineIndex,
+                                                   const std::shared_ptr<HighlightContext>& in);
     void keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line);
     void carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                               std::shared_ptr<HighlightContext> open, bool endChanged);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textmodel/LineColours.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +19,8 @@ public:
         int start = 0;                   // from the start of the block
         std::uint8_t delimiterLength = 0;
         std::shared_ptr<TextLine> line;  // made on first request; none = a line in its initial state
+        // What highlighting gave the line while it was not made; it goes into the line when made.
+        std::unique_ptr<LineColours> colours;
     };
 
     LineBlock(const LineList& owner, int index) : mOwner(&owner), mIndex(index) {}

@@ -1,5 +1,7 @@
 #include "textmodel/LineList.h"
 
+#include "highlight/SymbolTable.h"
+
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
@@ -88,8 +90,57 @@ LineList::LinePtr LineList::line(int index) const
     if (!entry.line) {
         entry.line = std::make_shared<TextLine>(0, lengthAt(block, p.at), entry.delimiterLength, mTabWidth, 0, -1);
         attach(block, p.at);
+        if (entry.colours) {
+            entry.line->adoptColours(*entry.colours);
+            entry.colours.reset();
+        }
     }
     return entry.line;
+}
+
+std::shared_ptr<HighlightContext> LineList::highlight(int index, const HighlightDefinition* definition,
+                                                      const GapBuffer& buffer,
+                                                      const std::shared_ptr<HighlightContext>& context, Color textColor)
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
+    // The plain split without a definition is the line object's own.
+    if (entry.line || !definition)
+        return line(index)->Highlight(definition, buffer, context, textColor);
+    const int length = lengthAt(block, p.at);
+    if (length == 0 && !entry.colours)
+        return nullptr; // nothing to take away from a line in its initial state
+    if (!entry.colours)
+        entry.colours = std::make_unique<LineColours>();
+    const int offset = mBlockStart[static_cast<std::size_t>(p.block)] + entry.start;
+    if (!TextLine::HighlightInto(*definition, buffer, offset, length, context, *entry.colours))
+        return line(index)->Highlight(definition, buffer, context, textColor);
+    return length == 0 ? nullptr : entry.colours->context;
+}
+
+std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
+    if (entry.line)
+        return entry.line->Context;
+    return entry.colours ? entry.colours->context : nullptr;
+}
+
+bool LineList::hasSymbolsAt(int index) const
+{
+    if (index < 0 || index >= mCount)
+        return false;
+    const Place p = locate(index);
+    const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
+    if (entry.line)
+        return entry.line->hasSymbols();
+    return entry.colours && entry.colours->symbols && entry.colours->symbols->count() > 0;
 }
 
 const TextLine* LineList::peek(int index) const
@@ -193,7 +244,7 @@ void LineList::appendEntry(const NewLine& made)
     }
     LineBlock& block = *mBlocks.back();
     block.forgetMarks();
-    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line});
+    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line, nullptr});
     block.textLength += made.length;
     // A line appended can only become the block's longest.
     int& longest = mBlockLongest.back();
@@ -233,7 +284,7 @@ void LineList::insert(int index, std::vector<NewLine> lines)
     std::vector<LineBlock::Entry> entries;
     entries.reserve(lines.size());
     for (NewLine& made : lines) {
-        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line)});
+        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line), nullptr});
         start += made.length;
     }
     const int added = start - block.entries[static_cast<std::size_t>(p.at)].start;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/Color.h"
 #include "textmodel/LineBlock.h"
 
 #include <memory>
 #include <vector>
 
+class GapBuffer;
+class HighlightContext;
+class HighlightDefinition;
 class TextLine;
 
 // The lines of a document in order: their lengths, line-end lengths and line objects, kept so that
@@ -54,8 +58,18 @@ public:
     LinePtr operator[](int index) const { return line(index); }
     LinePtr back() const { return line(mCount - 1); }
     // The line object when it was made already; nullptr for a line still in its initial state
-    // (visible, unfolded, unmarked, unhighlighted) or outside the list.
+    // (visible, unfolded, unmarked; maybe highlighted, see contextAt and hasSymbolsAt) or outside
+    // the list.
     const TextLine* peek(int index) const;
+
+    // Highlights a line as TextLine::Highlight does, without making its object when it was not
+    // made yet: the result waits in the line's place until the line is made.
+    std::shared_ptr<HighlightContext> highlight(int index, const HighlightDefinition* definition, const GapBuffer& buffer,
+                                                const std::shared_ptr<HighlightContext>& context, Color textColor);
+    // The context open at the end of a line (made or not); nullptr outside the list.
+    std::shared_ptr<HighlightContext> contextAt(int index) const;
+    // Whether highlighting found symbols in a line (made or not).
+    bool hasSymbolsAt(int index) const;
 
     // Adds lines before index (index == size() appends). Each given object is attached to the
     // list; its length must be the given one.

@@ -30,6 +30,24 @@ LineManager::LinePtr LineManager::getLine(int index) const
     return lines.line(index);
 }
 
+std::shared_ptr<HighlightContext> LineManager::highlightLine(int index, const HighlightDefinition* definition,
+                                                             const GapBuffer& buffer,
+                                                             const std::shared_ptr<HighlightContext>& context,
+                                                             Color textColor)
+{
+    return lines.highlight(index, definition, buffer, context, textColor);
+}
+
+std::shared_ptr<HighlightContext> LineManager::contextAt(int index) const
+{
+    return lines.contextAt(index);
+}
+
+const TextLine* LineManager::madeLine(int index) const
+{
+    return lines.peek(index);
+}
+
 const TextLine& LineManager::state(int index) const
 {
     static const TextLine initial(0, 0, 0, 4, 0, -1);
@@ -325,9 +343,8 @@ void LineManager::RemoveLineSymbols(int firstLine, int lastLine)
 {
     auto withSymbols = std::make_shared<VariantDictionary>();
     for (int i = std::max(firstLine, 0); i <= lastLine && i < Count(); ++i) {
-        // A line never made has no symbols: it is not made just to be asked.
-        const TextLine* line = lines.peek(i);
-        if (line && line->hasSymbols())
+        // A line is not made just to be asked.
+        if (lines.hasSymbolsAt(i))
             withSymbols->setValue(Variant::keep(getLine(i)), Variant());
     }
     if (withSymbols->count() == 0)

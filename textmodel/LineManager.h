@@ -39,6 +39,18 @@ public:
     // --- lookups
     int Count() const { return lines.size(); }
     LinePtr getLine(int index) const;
+    // Highlights a line as its TextLine::Highlight does, without making the line's object when
+    // nobody asked for it yet (the background highlighter colours whole documents this way).
+    std::shared_ptr<HighlightContext> highlightLine(int index, const HighlightDefinition* definition,
+                                                    const GapBuffer& buffer,
+                                                    const std::shared_ptr<HighlightContext>& context, Color textColor);
+    // The context open at the end of a line, made or not; nullptr outside the document.
+    std::shared_ptr<HighlightContext> contextAt(int index) const;
+    // Whether highlighting found symbols in a line, made or not.
+    bool hasSymbolsAt(int index) const { return lines.hasSymbolsAt(index); }
+    // The line's object when it was made; nullptr for a line nobody asked for yet, which is
+    // visible, unfolded and unmarked.
+    const TextLine* madeLine(int index) const;
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;

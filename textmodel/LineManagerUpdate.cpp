@@ -78,7 +78,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter
         // then sees whether the end of the stretch changed and carries the change down.
-        const auto carriedContext = state(k + affected - 1).Context;
+        const auto carriedContext = lines.contextAt(k + affected - 1);
         if (removedLength > 0) {
             const int last = k + affected - 1;
             lines.setLength(k, lines.endOf(last) - first->Offset(), lines.delimiterLengthOf(last));
@@ -117,7 +117,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     // Only the last line can be empty. Nothing follows it to carry a context into, and
     // highlighting an empty line leaves its stored context alone: one left there would stay.
     if (!lines.empty() && lines.lengthOf(Count() - 1) == 0) {
-        if (const TextLine* last = lines.peek(Count() - 1); last && last->Context)
+        if (lines.contextAt(Count() - 1))
             lines.back()->Context = nullptr;
     }
 

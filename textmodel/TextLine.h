@@ -15,6 +15,7 @@ class GapBuffer;
 class HighlightContext;
 class LineBlock;
 class HighlightDefinition;
+struct LineColours;
 class QPainter;
 class SymbolTable;
 
@@ -105,6 +106,11 @@ public:
     void UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
                                 const std::u32string& text);
     bool hasSymbols() const;
+    // Highlights the text at offset, length characters, into colours as Highlight would a line
+    // there (an empty text only loses its segments, placeholders and symbols). False, with nothing
+    // of the line kept, when the definition raised: Highlight on the line itself then answers.
+    static bool HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
+                              const std::shared_ptr<HighlightContext>& context, LineColours& colours);
 
     // --- plain fields (a document has millions of lines: the fields of all sections go by size so
     // that no line carries padding)
@@ -138,6 +144,8 @@ protected:
 private:
     friend class LineList;
     void attachToList(const LineBlock* block, int startInBlock);
+    // Takes over what highlighting gave the line before it was made.
+    void adoptColours(LineColours& colours);
     // Every change of the block marks goes through here: the table's block keeps a summary of
     // its lines' marks, which then must be worked out again.
     void setBlockMarks(bool isStart, int blockIndent, bool isEnd);

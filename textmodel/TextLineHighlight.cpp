@@ -7,6 +7,7 @@
 #include "platform/RegexException.h"
 #include "textmodel/CharSelection.h"
 #include "textmodel/GapBuffer.h"
+#include "textmodel/LineColours.h"
 
 #include <algorithm>
 
@@ -37,6 +38,38 @@ struct LineScratch {
     SegmentList segments;
 };
 
+// Highlights the text at offset into words, placeholders and symbols; open receives the context
+// still open at its end. False when the definition raised: what was made of the line is then
+// taken back (open may hold a part's answer).
+bool highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
+                   const std::shared_ptr<HighlightContext>& context, SegmentList& words,
+                   std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, std::shared_ptr<SymbolTable>& symbols,
+                   std::shared_ptr<HighlightContext>& open)
+{
+    thread_local LineScratch scratch;
+    std::u32string& text = scratch.text;
+    buffer.readText(offset, length, text); // into the room of the lines before
+    const auto lineLength = static_cast<std::size_t>(length);
+    // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
+    text.push_back(U'\r');
+    const std::u32string_view line(text.data(), std::min(lineLength, text.size() - 1));
+    SegmentList& made = scratch.segments;
+    made.clear();
+    try {
+        open = definition.Highlight(std::u32string_view(text), made, placeholders, context);
+        symbols = definition.ScanSymbols(line);
+    } catch (const RegexException&) {
+        made.clear();
+        placeholders.clear();
+        symbols = nullptr;
+        return false;
+    }
+    keepWithinLine(length, made, placeholders);
+    words.assignCompact(made);
+    made.clear();
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition* definition, const GapBuffer& buffer,
@@ -53,34 +86,43 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         ParseLine(buffer, textColor);
         return nullptr;
     }
-    thread_local LineScratch scratch;
-    std::u32string& text = scratch.text;
-    buffer.readText(Offset(), Length(), text); // into the room of the lines before
-    const auto lineLength = static_cast<std::size_t>(Length());
-    // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
-    text.push_back(U'\r');
-    const std::u32string_view line(text.data(), std::min(lineLength, text.size() - 1));
-    SegmentList& made = scratch.segments;
-    made.clear();
-    try {
-        Context = definition->Highlight(std::u32string_view(text), made, placeholders, context);
-        LineSymbols = definition->ScanSymbols(line);
-    } catch (const RegexException&) {
+    if (!highlightText(*definition, buffer, Offset(), Length(), context, words, placeholders, LineSymbols, Context)) {
         // Only a definition built in code can hold a pattern that does not compile (a file with one
         // is refused). The caret line is highlighted on the main thread in the middle of an edit,
         // where nothing may be raised: the line shows its plain split instead.
-        made.clear();
-        placeholders.clear();
-        LineSymbols = nullptr;
         Context = nullptr;
         ParseLine(buffer, textColor);
         return Context;
     }
-    keepWithinLine(Length(), made, placeholders);
-    words.assignCompact(made);
-    made.clear();
     highlighted = true;
     return Context;
+}
+
+bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
+                             const std::shared_ptr<HighlightContext>& context, LineColours& colours)
+{
+    colours.words.clear();
+    colours.placeholders.clear();
+    colours.symbols = nullptr;
+    colours.highlighted = false;
+    if (length == 0)
+        return true;
+    std::shared_ptr<HighlightContext> open;
+    if (!highlightText(definition, buffer, offset, length, context, colours.words, colours.placeholders,
+                       colours.symbols, open))
+        return false;
+    colours.context = std::move(open);
+    colours.highlighted = true;
+    return true;
+}
+
+void TextLine::adoptColours(LineColours& colours)
+{
+    words = std::move(colours.words);
+    placeholders = std::move(colours.placeholders);
+    LineSymbols = std::move(colours.symbols);
+    Context = std::move(colours.context);
+    highlighted = colours.highlighted;
 }
 
 bool TextLine::hasSymbols() const

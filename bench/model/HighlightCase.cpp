@@ -32,7 +32,7 @@ int runHighlight(const std::string& file)
     const auto start = Measure::Clock::now();
     std::shared_ptr<HighlightContext> open;
     for (int i = 0; i < count; ++i)
-        open = document.lines.getLine(i)->Highlight(&definition, document.buffer, open, plainTextColor);
+        open = document.lines.highlightLine(i, &definition, document.buffer, open, plainTextColor);
     const double time = Measure::millisecondsSince(start);
     const double after = Measure::residentMiB();
 

@@ -123,11 +123,12 @@ void CodeEditor::LineCountChanged(int)
 void CodeEditor::LineHighlighted(int lineIndex)
 {
     InvalidateLine(lineIndex);
+    // A line that lost its symbols stays in the set; listing it yields nothing. Only a line with
+    // symbols is made for the set: the others' colours wait in the line table until shown.
+    if (!lines()->hasSymbolsAt(lineIndex))
+        return;
     const LineManager::LinePtr line = lines()->getLine(lineIndex);
     if (!line)
-        return;
-    // A line that lost its symbols stays in the set; listing it yields nothing.
-    if (!line->LineSymbols || line->LineSymbols->count() == 0)
         return;
     if (!CurrentDocumentSymbols)
         CurrentDocumentSymbols = std::make_unique<SymbolLineSet>();

@@ -1,0 +1,157 @@
+// Highlighting lines through the line table without making them: what a line shows once made is
+// what highlighting the made line would have given it.
+#include "LineTableFixture.h"
+
+#include "highlight/HighlightContext.h"
+#include "highlight/SymbolsDefinition.h"
+#include "textmodel/TextPlaceholder.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Block comments that run over lines, placeholders, a keyword, and a symbol kind.
+std::unique_ptr<HighlightDefinition> blockDefinition()
+{
+    auto definition = std::make_unique<HighlightDefinition>();
+    auto placeholder = std::make_shared<HighlightContext>(false, false);
+    placeholder->isPlaceholder = true;
+    placeholder->setEntryRegEx(U"<#([^#]*)#>");
+    placeholder->setHighlightColor(0x808000);
+    definition->setPlaceholderContextDef(placeholder);
+    definition->addContext(placeholder);
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"comment");
+    comment->setStartRegEx(U"/\\*");
+    comment->setEndRegEx(U"\\*/");
+    comment->setHighlightColor(0x00AA00);
+    definition->addContext(comment);
+    auto keyword = std::make_shared<HighlightContext>(false, true);
+    keyword->setName(U"keyword");
+    keyword->setEntryRegEx(U"\\bif\\b");
+    keyword->setHighlightColor(0x0000AA);
+    keyword->setBold(true);
+    definition->addContext(keyword);
+    auto kind = std::make_shared<SymbolsDefinition>();
+    kind->setType(U"function");
+    kind->setEntryRegex(U"^Sub \\w+");
+    definition->addSymbol(kind);
+    return definition;
+}
+
+const std::u32string document = U"Sub main\n"
+                                 U"if a /* open\n"
+                                 U"\n"
+                                 U"still <#x#> inside\n"
+                                 U"closed */ if b\r\n"
+                                 U"Sub other <#y#>\n"
+                                 U"/* to the end";
+
+// What a made line shows of its highlighting, as text for comparing.
+std::string shown(const TextLine& line)
+{
+    std::string out = line.isHighlighted() ? "highlighted" : "plain";
+    for (const auto& segment : line.segments()) {
+        out += " [" + std::to_string(segment->Offset()) + "+" + std::to_string(segment->Length()) + " t"
+               + std::to_string(segment->Type) + " c" + std::to_string(segment->TextColor) + " b"
+               + std::to_string(segment->Bold) + "]";
+    }
+    for (const auto& placeholder : line.placeholderList())
+        out += " <" + std::to_string(placeholder->Offset()) + "+" + std::to_string(placeholder->Length()) + ">";
+    if (line.LineSymbols) {
+        for (const auto& [name, symbol] : *line.LineSymbols)
+            out += " sym@" + std::to_string(symbol->Offset);
+    }
+    return out;
+}
+
+class LineColoursTest : public LineTableFixture {
+protected:
+    std::unique_ptr<HighlightDefinition> definition = blockDefinition();
+
+    // Every line highlighted first to last, each from the context the line above left open:
+    // through the table (lines stay unmade) or on the made lines.
+    void highlightAll(LineManager& lines, bool throughTable)
+    {
+        std::shared_ptr<HighlightContext> open;
+        for (int i = 0; i < lines.Count(); ++i) {
+            open = throughTable ? lines.highlightLine(i, definition.get(), buffer, open, 0)
+                                : lines.getLine(i)->Highlight(definition.get(), buffer, open, 0);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(LineColoursTest, ALineMadeAfterItsHighlightingShowsWhatHighlightingTheMadeLineGives)
+{
+    load(document);
+    GapBuffer sameText;
+    sameText.setText(document);
+    LineManager made(sameText, 4);
+    made.setText(static_cast<int>(document.size()));
+    std::shared_ptr<HighlightContext> open;
+    for (int i = 0; i < made.Count(); ++i)
+        open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+
+    ASSERT_NE(made.contextAt(1), nullptr); // the comment runs on over the lines below
+    ASSERT_TRUE(made.getLine(0)->hasSymbols());
+    highlightAll(*table, true);
+    for (int i = 0; i < table->Count(); ++i) {
+        EXPECT_EQ(table->madeLine(i), nullptr) << "line " << i << " was made";
+        EXPECT_EQ(table->contextAt(i), made.contextAt(i)) << "line " << i;
+        EXPECT_EQ(table->hasSymbolsAt(i), made.getLine(i)->hasSymbols()) << "line " << i;
+    }
+    for (int i = 0; i < table->Count(); ++i) {
+        EXPECT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "line " << i;
+        EXPECT_EQ(table->getLine(i)->Context, made.getLine(i)->Context) << "line " << i;
+    }
+    // Highlighting a made line through the table is the line's own highlighting.
+    EXPECT_EQ(table->highlightLine(1, definition.get(), buffer, nullptr, 0), made.contextAt(1));
+}
+
+// An edit over lines that were highlighted but never made carries their end context on and
+// drops their symbols, as it does with made lines.
+TEST_F(LineColoursTest, AnEditOverUnmadeHighlightedLinesKeepsWhatItKeepsOfMadeOnes)
+{
+    struct Edit {
+        int offset;
+        int removed;
+        std::u32string text;
+    };
+    const Edit edits[] = {
+        {9, 0, U"x"},                // a letter into the line that opens the comment
+        {21, 3, U""},                // the empty line and its neighbours' ends joined
+        {30, 0, U"\n\n"},            // lines added inside the comment
+        {0, 9, U""},                 // the symbol's line removed
+        {static_cast<int>(document.size()) - 3, 3, U"end */"},
+    };
+    for (const Edit& edit : edits) {
+        load(document);
+        highlightAll(*table, true);
+        GapBuffer sameText;
+        sameText.setText(document);
+        LineManager made(sameText, 4);
+        made.setText(static_cast<int>(document.size()));
+        std::shared_ptr<HighlightContext> open;
+        for (int i = 0; i < made.Count(); ++i)
+            open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+
+        this->edit(edit.offset, edit.removed, edit.text);
+        sameText.replace(edit.offset, edit.removed, edit.text);
+        made.replace(edit.offset, edit.removed, edit.text, true);
+        ASSERT_EQ(table->Count(), made.Count());
+        for (int i = 0; i < table->Count(); ++i) {
+            EXPECT_EQ(table->contextAt(i), made.contextAt(i)) << "edit at " << edit.offset << ", line " << i;
+            EXPECT_EQ(table->hasSymbolsAt(i), made.hasSymbolsAt(i)) << "edit at " << edit.offset << ", line " << i;
+        }
+        // And highlighting on from the edit gives the same lines.
+        highlightAll(*table, true);
+        open.reset();
+        for (int i = 0; i < made.Count(); ++i)
+            open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+        for (int i = 0; i < table->Count(); ++i)
+            EXPECT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "edit at " << edit.offset << ", line " << i;
+    }
+}
