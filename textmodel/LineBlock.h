@@ -20,7 +20,7 @@ public:
         std::uint8_t delimiterLength = 0;
         std::shared_ptr<TextLine> line;  // made on first request; none = a line in its initial state
         // What highlighting gave the line while it was not made; it goes into the line when made.
-        std::unique_ptr<LineColours> colours;
+        LineColours::Ptr colours;
     };
 
     LineBlock(const LineList& owner, int index) : mOwner(&owner), mIndex(index) {}

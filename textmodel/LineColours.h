@@ -1,21 +1,59 @@
 #pragma once
 
-#include "textmodel/SegmentList.h"
-
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class HighlightContext;
+class SegmentList;
 class SymbolTable;
 class TextPlaceholder;
 
 // What highlighting gave a line whose object nobody has asked for yet. The line table keeps it in
 // the line's place and the line takes it over when it is made: a whole document is highlighted,
-// while only the lines on screen are ever made.
-struct LineColours {
-    SegmentList words;
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
-    std::shared_ptr<SymbolTable> symbols;     // nullptr when the line has none
-    std::shared_ptr<HighlightContext> context; // open at the end of the line; nullptr = none
-    bool highlighted = false;
+// while only the lines on screen are ever made. One allocation holds it all, the packed segments
+// behind the fixed part, since a document has millions of lines and most carry nothing else.
+class LineColours {
+public:
+    struct Free {
+        void operator()(LineColours* colours) const;
+    };
+    using Ptr = std::unique_ptr<LineColours, Free>;
+
+    // From a line's segments in their compact form, which they must be in (see isCompact).
+    static Ptr make(const SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>> placeholders,
+                    std::shared_ptr<SymbolTable> symbols, std::shared_ptr<HighlightContext> context, bool highlighted);
+
+    const std::shared_ptr<HighlightContext>& context() const { return m_context; }
+    const std::shared_ptr<SymbolTable>& symbols() const;
+    bool highlighted() const { return m_highlighted; }
+
+    // Moves it all into a line's parts.
+    void moveInto(SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                  std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& context, bool& highlighted);
+
+    LineColours(const LineColours&) = delete;
+    LineColours& operator=(const LineColours&) = delete;
+
+private:
+    // What few lines have: placeholders and symbols.
+    struct Rare {
+        std::vector<std::shared_ptr<TextPlaceholder>> placeholders;        // the line's list
+        std::vector<std::shared_ptr<TextPlaceholder>> segmentPlaceholders; // those the segments refer to
+        std::shared_ptr<SymbolTable> symbols;
+    };
+
+    LineColours() = default;
+    ~LineColours() = default;
+    std::uint32_t* runs() { return reinterpret_cast<std::uint32_t*>(this + 1); }
+    std::span<const std::uint32_t> runs() const
+    {
+        return {reinterpret_cast<const std::uint32_t*>(this + 1), m_count};
+    }
+
+    std::shared_ptr<HighlightContext> m_context; // open at the end of the line; nullptr = none
+    std::unique_ptr<Rare> m_rare;
+    std::uint32_t m_count = 0; // packed segments behind the object
+    bool m_highlighted = false;
 };

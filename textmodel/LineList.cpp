@@ -113,12 +113,11 @@ std::shared_ptr<HighlightContext> LineList::highlight(int index, const Highlight
     const int length = lengthAt(block, p.at);
     if (length == 0 && !entry.colours)
         return nullptr; // nothing to take away from a line in its initial state
-    if (!entry.colours)
-        entry.colours = std::make_unique<LineColours>();
     const int offset = mBlockStart[static_cast<std::size_t>(p.block)] + entry.start;
-    if (!TextLine::HighlightInto(*definition, buffer, offset, length, context, *entry.colours))
+    // What the compact form cannot hold stays with the line object.
+    if (!TextLine::HighlightInto(*definition, buffer, offset, length, context, entry.colours))
         return line(index)->Highlight(definition, buffer, context, textColor);
-    return length == 0 ? nullptr : entry.colours->context;
+    return length == 0 ? nullptr : entry.colours->context();
 }
 
 std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
@@ -129,7 +128,7 @@ std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
     const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
     if (entry.line)
         return entry.line->Context;
-    return entry.colours ? entry.colours->context : nullptr;
+    return entry.colours ? entry.colours->context() : nullptr;
 }
 
 bool LineList::hasSymbolsAt(int index) const
@@ -140,7 +139,7 @@ bool LineList::hasSymbolsAt(int index) const
     const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
     if (entry.line)
         return entry.line->hasSymbols();
-    return entry.colours && entry.colours->symbols && entry.colours->symbols->count() > 0;
+    return entry.colours && entry.colours->symbols() && entry.colours->symbols()->count() > 0;
 }
 
 const TextLine* LineList::peek(int index) const

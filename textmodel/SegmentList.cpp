@@ -252,3 +252,28 @@ void SegmentList::assignCompact(const SegmentList& other)
     if (other.m_extra && !other.m_extra->placeholders.empty())
         extra().placeholders = other.m_extra->placeholders;
 }
+
+const std::vector<std::shared_ptr<TextPlaceholder>>& SegmentList::compactPlaceholders() const
+{
+    static const std::vector<std::shared_ptr<TextPlaceholder>> none;
+    return m_extra ? m_extra->placeholders : none;
+}
+
+void SegmentList::assignRuns(std::span<const std::uint32_t> runs,
+                             std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
+{
+    clear();
+    const auto count = static_cast<std::uint32_t>(runs.size());
+    if (count != m_capacity) {
+        m_runs = count > 0 ? std::make_unique_for_overwrite<std::uint32_t[]>(count) : nullptr;
+        m_capacity = count;
+    }
+    if (count > 0)
+        std::memcpy(m_runs.get(), runs.data(), runs.size_bytes());
+    m_count = count;
+    m_end = 0;
+    for (const std::uint32_t run : runs)
+        m_end += lengthOf(run);
+    if (!placeholders.empty())
+        extra().placeholders = std::move(placeholders);
+}

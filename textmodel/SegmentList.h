@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The segments of one line. Highlighting fills it compactly, four bytes a segment (length, kind
@@ -81,6 +82,11 @@ public:
     void cutAt(int length);
     // Replaces the content with a copy of other's that takes no more room than it needs.
     void assignCompact(const SegmentList& other);
+    // The compact form as it is packed, to be kept elsewhere and given back by assignRuns: the
+    // runs and the placeholders they refer to. Only while the list is compact.
+    std::span<const std::uint32_t> compactRuns() const { return {m_runs.get(), m_count}; }
+    const std::vector<std::shared_ptr<TextPlaceholder>>& compactPlaceholders() const;
+    void assignRuns(std::span<const std::uint32_t> runs, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
     // Whether the segments are still held compactly (no object made yet).
     bool isCompact() const { return !m_extra || !m_extra->madeObjects; }
 

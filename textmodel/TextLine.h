@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textmodel/LineColours.h"
 #include "textmodel/SegmentList.h"
 #include "textmodel/TextLineAttributes.h"
 #include "textmodel/TextPlaceholder.h"
@@ -15,7 +16,6 @@ class GapBuffer;
 class HighlightContext;
 class LineBlock;
 class HighlightDefinition;
-struct LineColours;
 class QPainter;
 class SymbolTable;
 
@@ -110,7 +110,7 @@ public:
     // there (an empty text only loses its segments, placeholders and symbols). False, with nothing
     // of the line kept, when the definition raised: Highlight on the line itself then answers.
     static bool HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
-                              const std::shared_ptr<HighlightContext>& context, LineColours& colours);
+                              const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours);
 
     // --- plain fields (a document has millions of lines: the fields of all sections go by size so
     // that no line carries padding)

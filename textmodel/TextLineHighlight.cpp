@@ -38,13 +38,13 @@ struct LineScratch {
     SegmentList segments;
 };
 
-// Highlights the text at offset into words, placeholders and symbols; open receives the context
-// still open at its end. False when the definition raised: what was made of the line is then
-// taken back (open may hold a part's answer).
-bool highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
-                   const std::shared_ptr<HighlightContext>& context, SegmentList& words,
-                   std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, std::shared_ptr<SymbolTable>& symbols,
-                   std::shared_ptr<HighlightContext>& open)
+// Highlights the text at offset: the segments made (the calling thread's, until its next call),
+// placeholders and symbols; open receives the context still open at its end. Nullptr when the
+// definition raised: what was made of the line is then taken back (open may hold a part's answer).
+const SegmentList* highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
+                                 const std::shared_ptr<HighlightContext>& context,
+                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                                 std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open)
 {
     thread_local LineScratch scratch;
     std::u32string& text = scratch.text;
@@ -62,12 +62,10 @@ bool highlightText(const HighlightDefinition& definition, const GapBuffer& buffe
         made.clear();
         placeholders.clear();
         symbols = nullptr;
-        return false;
+        return nullptr;
     }
     keepWithinLine(length, made, placeholders);
-    words.assignCompact(made);
-    made.clear();
-    return true;
+    return &made;
 }
 
 } // namespace
@@ -86,7 +84,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         ParseLine(buffer, textColor);
         return nullptr;
     }
-    if (!highlightText(*definition, buffer, Offset(), Length(), context, words, placeholders, LineSymbols, Context)) {
+    const SegmentList* const made =
+        highlightText(*definition, buffer, Offset(), Length(), context, placeholders, LineSymbols, Context);
+    if (!made) {
         // Only a definition built in code can hold a pattern that does not compile (a file with one
         // is refused). The caret line is highlighted on the main thread in the middle of an edit,
         // where nothing may be raised: the line shows its plain split instead.
@@ -94,35 +94,34 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         ParseLine(buffer, textColor);
         return Context;
     }
+    words.assignCompact(*made);
     highlighted = true;
     return Context;
 }
 
 bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
-                             const std::shared_ptr<HighlightContext>& context, LineColours& colours)
+                             const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours)
 {
-    colours.words.clear();
-    colours.placeholders.clear();
-    colours.symbols = nullptr;
-    colours.highlighted = false;
-    if (length == 0)
+    if (length == 0) {
+        // An empty line loses its segments, placeholders and symbols; its stored context stays.
+        std::shared_ptr<HighlightContext> kept = colours ? colours->context() : nullptr;
+        colours = LineColours::make(SegmentList(), {}, nullptr, std::move(kept), false);
         return true;
+    }
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    std::shared_ptr<SymbolTable> symbols;
     std::shared_ptr<HighlightContext> open;
-    if (!highlightText(definition, buffer, offset, length, context, colours.words, colours.placeholders,
-                       colours.symbols, open))
+    const SegmentList* const made =
+        highlightText(definition, buffer, offset, length, context, placeholders, symbols, open);
+    if (!made || !made->isCompact())
         return false;
-    colours.context = std::move(open);
-    colours.highlighted = true;
+    colours = LineColours::make(*made, std::move(placeholders), std::move(symbols), std::move(open), true);
     return true;
 }
 
 void TextLine::adoptColours(LineColours& colours)
 {
-    words = std::move(colours.words);
-    placeholders = std::move(colours.placeholders);
-    LineSymbols = std::move(colours.symbols);
-    Context = std::move(colours.context);
-    highlighted = colours.highlighted;
+    colours.moveInto(words, placeholders, LineSymbols, Context, highlighted);
 }
 
 bool TextLine::hasSymbols() const
