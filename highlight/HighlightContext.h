@@ -103,6 +103,12 @@ public:
         return highlightRegion(text, offset, matchEnd, lineOffset, searchCaseSensitive, searchFrom, out, regionEnd);
     }
 
+    // Colours a piece of a plain leaf's match (see isPlainLeaf) at offset, as Highlight would.
+    void appendPlainPiece(SegmentList& segments, std::u32string_view piece, int offset) const
+    {
+        appendLeaf(segments, piece, offset);
+    }
+
     bool isBlockContext() const;
     // A context whose match is its whole piece in its own style: no block, no sub-contexts, no
     // placeholder.

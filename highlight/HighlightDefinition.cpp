@@ -195,10 +195,9 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
                 while (const int length = mContextPattern.whitespaceAt(text, from)) {
                     if (from > e)
                         segments.appendRun(e, from - e, TextSegment::TypeText, defaultStyle, defaultLook);
-                    int end = from;
-                    blanks->Highlight(text, from, from + length, 0, caseSensitive, from, out, end);
-                    e = end;
-                    from = end;
+                    blanks->appendPlainPiece(segments, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)), from);
+                    from += length;
+                    e = from;
                 }
             }
             doneOffset = e;
