@@ -172,24 +172,10 @@ void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightC
     }
 }
 
-void HighlightContext::forgetLooks()
-{
-    mOwnLook.store(unknownLook, std::memory_order_relaxed);
-    mMarkLook.store(unknownLook, std::memory_order_relaxed);
-}
-
-std::uint32_t HighlightContext::rememberLook(std::atomic<std::uint32_t>& remembered,
-                                             const SegmentStyles::Style& style) const
-{
-    const std::uint32_t number = SegmentStyles::numberOf(style);
-    remembered.store(number, std::memory_order_relaxed);
-    return number;
-}
-
 void HighlightContext::appendOwnStyleSlowly(SegmentList& segments, int offset, int length) const
 {
     const SegmentStyles::Style style = ownStyle();
-    segments.appendRun(offset, length, TextSegment::TypeText, style, look(mOwnLook, style));
+    segments.appendRun(offset, length, TextSegment::TypeText, style, mOwnLook.of(style));
 }
 
 void HighlightContext::appendLeafSlowly(SegmentList& segments, std::u32string_view region, int offset) const
@@ -221,7 +207,7 @@ void HighlightContext::appendLeafSlowly(SegmentList& segments, std::u32string_vi
         return;
     }
     const SegmentStyles::Style style = markStyle();
-    segments.appendRun(offset, length, kind, style, look(mMarkLook, style));
+    segments.appendRun(offset, length, kind, style, mMarkLook.of(style));
 }
 
 void HighlightContext::appendWithMarks(SegmentList& segments, std::u32string_view region, int regionStart,

@@ -5,6 +5,7 @@
 #include "platform/CompiledRegex.h"
 #include "platform/Object.h"
 #include "platform/RegexSearch.h"
+#include "textmodel/RememberedLook.h"
 #include "textmodel/SegmentList.h"
 #include "textmodel/SegmentStyles.h"
 #include "textmodel/TextSegment.h"
@@ -175,19 +176,17 @@ private:
     SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
     // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
     SegmentStyles::Style markStyle() const { return {mForeColor, mBackgroundcolor, false, false, false}; }
-    std::uint32_t look(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const
+    void forgetLooks()
     {
-        const std::uint32_t number = remembered.load(std::memory_order_relaxed);
-        return number != unknownLook ? number : rememberLook(remembered, style);
+        mOwnLook.forget();
+        mMarkLook.forget();
     }
-    std::uint32_t rememberLook(std::atomic<std::uint32_t>& remembered, const SegmentStyles::Style& style) const;
-    void forgetLooks();
     // Most pieces of a line go through these two, so their usual case (the look known, the
     // segment list with room) is made here without building a style.
     void appendOwnStyle(SegmentList& segments, int offset, int length) const
     {
-        const std::uint32_t number = mOwnLook.load(std::memory_order_relaxed);
-        if (number == unknownLook || !segments.tryAppendRun(offset, length, TextSegment::TypeText, number))
+        const std::uint32_t number = mOwnLook.known();
+        if (number == RememberedLook::unknown || !segments.tryAppendRun(offset, length, TextSegment::TypeText, number))
             appendOwnStyleSlowly(segments, offset, length);
     }
     void appendLeaf(SegmentList& segments, std::u32string_view region, int offset) const
@@ -198,9 +197,8 @@ private:
                              : c == U'\t'               ? TextSegment::TypeTab
                              : c == U'\n' || c == U'\r' ? TextSegment::TypeEndOfLine
                                                         : TextSegment::TypeText;
-            const std::uint32_t number =
-                (kind == TextSegment::TypeText ? mOwnLook : mMarkLook).load(std::memory_order_relaxed);
-            if (number != unknownLook && segments.tryAppendRun(offset, 1, kind, number))
+            const std::uint32_t number = (kind == TextSegment::TypeText ? mOwnLook : mMarkLook).known();
+            if (number != RememberedLook::unknown && segments.tryAppendRun(offset, 1, kind, number))
                 return;
         }
         appendLeafSlowly(segments, region, offset);
@@ -234,9 +232,7 @@ private:
     mutable std::u32string _contextPattern;
     mutable std::u32string _subContextPattern;
     std::u32string _name;
-    // The numbers of the own and the mark style (SegmentStyles), found when first needed and
-    // forgotten when a style changes.
-    static constexpr std::uint32_t unknownLook = ~std::uint32_t{0};
-    mutable std::atomic<std::uint32_t> mOwnLook{unknownLook};
-    mutable std::atomic<std::uint32_t> mMarkLook{unknownLook};
+    // The looks of the own and the mark style.
+    RememberedLook mOwnLook;
+    RememberedLook mMarkLook;
 };

@@ -126,11 +126,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
 {
     const int textLength = static_cast<int>(text.size());
     const SegmentStyles::Style defaultStyle{_defaultColor, 0, false, false, false};
-    std::uint32_t defaultLook = mDefaultLook.load(std::memory_order_relaxed);
-    if (defaultLook == unknownLook) {
-        defaultLook = SegmentStyles::numberOf(defaultStyle);
-        mDefaultLook.store(defaultLook, std::memory_order_relaxed);
-    }
+    const std::uint32_t defaultLook = mDefaultLook.of(defaultStyle);
     HighlightContext::Output out{segments, placeholders, CombinedPattern::threadMatchData()};
     std::shared_ptr<HighlightContext> open;
     bool pending = startContext != nullptr;

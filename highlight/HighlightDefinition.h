@@ -10,10 +10,9 @@
 #include "platform/Color.h"
 #include "platform/Object.h"
 #include "platform/RegexSearch.h"
+#include "textmodel/RememberedLook.h"
 
 #include <QString>
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +45,7 @@ public:
     void setDefaultColor(Color color)
     {
         _defaultColor = color;
-        mDefaultLook.store(unknownLook, std::memory_order_relaxed);
+        mDefaultLook.forget();
     }
     const std::u32string& Name() const { return _name; }
     void setName(std::u32string name) { _name = std::move(name); }
@@ -142,18 +141,6 @@ private:
     std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
     bool _caseSensitive = false;
     Color _defaultColor = 0;
-    // The number of the default colour's look (SegmentStyles), found when first needed; a copy
-    // finds it again.
-    static constexpr std::uint32_t unknownLook = ~std::uint32_t{0};
-    struct RememberedLook : std::atomic<std::uint32_t> {
-        RememberedLook() : std::atomic<std::uint32_t>(unknownLook) {}
-        RememberedLook(const RememberedLook&) : RememberedLook() {}
-        RememberedLook& operator=(const RememberedLook&)
-        {
-            store(unknownLook, std::memory_order_relaxed);
-            return *this;
-        }
-    };
-    mutable RememberedLook mDefaultLook;
+    RememberedLook mDefaultLook; // of the default colour
     std::u32string _name;
 };

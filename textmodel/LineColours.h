@@ -27,7 +27,6 @@ public:
 
     const std::shared_ptr<HighlightContext>& context() const { return m_context; }
     const std::shared_ptr<SymbolTable>& symbols() const;
-    bool highlighted() const { return m_highlighted; }
 
     // Moves it all into a line's parts.
     void moveInto(SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,

@@ -1,7 +1,6 @@
 #include "textmodel/LineList.h"
 
 #include "highlight/SymbolTable.h"
-
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
@@ -120,34 +119,38 @@ std::shared_ptr<HighlightContext> LineList::highlight(int index, const Highlight
     return length == 0 ? nullptr : entry.colours->context();
 }
 
-std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
+const LineBlock::Entry* LineList::entryAt(int index) const
 {
     if (index < 0 || index >= mCount)
         return nullptr;
     const Place p = locate(index);
-    const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
-    if (entry.line)
-        return entry.line->Context;
-    return entry.colours ? entry.colours->context() : nullptr;
+    return &mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
+}
+
+std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
+{
+    const LineBlock::Entry* const entry = entryAt(index);
+    if (!entry)
+        return nullptr;
+    if (entry->line)
+        return entry->line->Context;
+    return entry->colours ? entry->colours->context() : nullptr;
 }
 
 bool LineList::hasSymbolsAt(int index) const
 {
-    if (index < 0 || index >= mCount)
+    const LineBlock::Entry* const entry = entryAt(index);
+    if (!entry)
         return false;
-    const Place p = locate(index);
-    const LineBlock::Entry& entry = mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
-    if (entry.line)
-        return entry.line->hasSymbols();
-    return entry.colours && entry.colours->symbols() && entry.colours->symbols()->count() > 0;
+    if (entry->line)
+        return entry->line->hasSymbols();
+    return entry->colours && entry->colours->symbols() && entry->colours->symbols()->count() > 0;
 }
 
 const TextLine* LineList::peek(int index) const
 {
-    if (index < 0 || index >= mCount)
-        return nullptr;
-    const Place p = locate(index);
-    return mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)].line.get();
+    const LineBlock::Entry* const entry = entryAt(index);
+    return entry ? entry->line.get() : nullptr;
 }
 
 int LineList::longestIndex() const

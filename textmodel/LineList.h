@@ -121,6 +121,8 @@ private:
         int at;
     };
     Place locate(int index) const;
+    // The entry of a line; nullptr outside the list.
+    const LineBlock::Entry* entryAt(int index) const;
     static int lengthAt(const LineBlock& block, int at);
     void attach(LineBlock& block, int at) const;
     void reattachFrom(LineBlock& block, int at) const;

@@ -72,13 +72,27 @@ protected:
 
     // Every line highlighted first to last, each from the context the line above left open:
     // through the table (lines stay unmade) or on the made lines.
-    void highlightAll(LineManager& lines, bool throughTable)
+    void highlightAll(LineManager& lines, const GapBuffer& text, bool throughTable)
     {
         std::shared_ptr<HighlightContext> open;
         for (int i = 0; i < lines.Count(); ++i) {
-            open = throughTable ? lines.highlightLine(i, definition.get(), buffer, open, 0)
-                                : lines.getLine(i)->Highlight(definition.get(), buffer, open, 0);
+            open = throughTable ? lines.highlightLine(i, definition.get(), text, open, 0)
+                                : lines.getLine(i)->Highlight(definition.get(), text, open, 0);
         }
+    }
+
+    // The same document in a table of its own, highlighted on its made lines.
+    struct MadeTable {
+        GapBuffer text;
+        LineManager lines{text, 4};
+    };
+    std::unique_ptr<MadeTable> madeTable()
+    {
+        auto made = std::make_unique<MadeTable>();
+        made->text.setText(document);
+        made->lines.setText(static_cast<int>(document.size()));
+        highlightAll(made->lines, made->text, false);
+        return made;
     }
 };
 
@@ -87,17 +101,12 @@ protected:
 TEST_F(LineColoursTest, ALineMadeAfterItsHighlightingShowsWhatHighlightingTheMadeLineGives)
 {
     load(document);
-    GapBuffer sameText;
-    sameText.setText(document);
-    LineManager made(sameText, 4);
-    made.setText(static_cast<int>(document.size()));
-    std::shared_ptr<HighlightContext> open;
-    for (int i = 0; i < made.Count(); ++i)
-        open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+    const auto table2 = madeTable();
+    LineManager& made = table2->lines;
 
     ASSERT_NE(made.contextAt(1), nullptr); // the comment runs on over the lines below
     ASSERT_TRUE(made.getLine(0)->hasSymbols());
-    highlightAll(*table, true);
+    highlightAll(*table, buffer, true);
     for (int i = 0; i < table->Count(); ++i) {
         EXPECT_EQ(table->madeLine(i), nullptr) << "line " << i << " was made";
         EXPECT_EQ(table->contextAt(i), made.contextAt(i)) << "line " << i;
@@ -129,17 +138,12 @@ TEST_F(LineColoursTest, AnEditOverUnmadeHighlightedLinesKeepsWhatItKeepsOfMadeOn
     };
     for (const Edit& edit : edits) {
         load(document);
-        highlightAll(*table, true);
-        GapBuffer sameText;
-        sameText.setText(document);
-        LineManager made(sameText, 4);
-        made.setText(static_cast<int>(document.size()));
-        std::shared_ptr<HighlightContext> open;
-        for (int i = 0; i < made.Count(); ++i)
-            open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+        highlightAll(*table, buffer, true);
+        const auto table2 = madeTable();
+        LineManager& made = table2->lines;
 
         this->edit(edit.offset, edit.removed, edit.text);
-        sameText.replace(edit.offset, edit.removed, edit.text);
+        table2->text.replace(edit.offset, edit.removed, edit.text);
         made.replace(edit.offset, edit.removed, edit.text, true);
         ASSERT_EQ(table->Count(), made.Count());
         for (int i = 0; i < table->Count(); ++i) {
@@ -147,10 +151,8 @@ TEST_F(LineColoursTest, AnEditOverUnmadeHighlightedLinesKeepsWhatItKeepsOfMadeOn
             EXPECT_EQ(table->hasSymbolsAt(i), made.hasSymbolsAt(i)) << "edit at " << edit.offset << ", line " << i;
         }
         // And highlighting on from the edit gives the same lines.
-        highlightAll(*table, true);
-        open.reset();
-        for (int i = 0; i < made.Count(); ++i)
-            open = made.getLine(i)->Highlight(definition.get(), sameText, open, 0);
+        highlightAll(*table, buffer, true);
+        highlightAll(made, table2->text, false);
         for (int i = 0; i < table->Count(); ++i)
             EXPECT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "edit at " << edit.offset << ", line " << i;
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "textmodel/SegmentStyles.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The number of a style's look (SegmentStyles), found the first time it is needed and then read
+// by every highlighting thread without a look-up; forgotten when the style changes. A copy finds
+// it again, so the objects that keep one stay copyable.
+class RememberedLook {
+public:
+    static constexpr std::uint32_t unknown = ~std::uint32_t{0};
+
+    RememberedLook() = default;
+    RememberedLook(const RememberedLook&) {}
+    RememberedLook& operator=(const RememberedLook&)
+    {
+        forget();
+        return *this;
+    }
+
+    // The number when found already, else unknown.
+    std::uint32_t known() const { return m_number.load(std::memory_order_relaxed); }
+    // The number of style, which must be the style this look stands for.
+    std::uint32_t of(const SegmentStyles::Style& style) const
+    {
+        std::uint32_t number = known();
+        if (number == unknown) {
+            number = SegmentStyles::numberOf(style);
+            m_number.store(number, std::memory_order_relaxed);
+        }
+        return number;
+    }
+    void forget() { m_number.store(unknown, std::memory_order_relaxed); }
+
+private:
+    mutable std::atomic<std::uint32_t> m_number{unknown};
+};
