@@ -12,10 +12,9 @@
 #include "app/DocumentDecoding.h"
 #include "app/MenuBar1.h"
 #include "bench/Figures.h"
-#include "app/Startup.h"
+#include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
-#include "platform/GuardedApplication.h"
 #include "platform/TextConvert.h"
 
 #include <QEvent>
@@ -140,16 +139,10 @@ int main(int argc, char** argv)
     const double highlightSeconds = argc > 2 ? std::atof(argv[2]) : 600;
     const double walkSeconds = argc > 3 ? std::atof(argv[3]) : 60;
 
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuardedApplication application(argc, argv);
-    Startup startup;
-    if (!startup.app().Event_Open()) {
-        std::fprintf(stderr, "the syntax definition could not be loaded\n");
+    HeadlessProgram program(argc, argv);
+    if (!program.open())
         return 1;
-    }
+    const QTemporaryDir& home = program.home();
 
     const QByteArray bytes = generateProgram(qsizetype(megabytes) * 1024 * 1024);
     const QString path = home.filePath(QStringLiteral("program.bas"));
@@ -185,7 +178,7 @@ int main(int argc, char** argv)
     }
 
     // The whole open: read, guess, decode, the new window, the control's text, the saved copy.
-    App& app = startup.app();
+    App& app = program.app();
     Clock::time_point start = Clock::now();
     app.DoFileOpen(nullptr, path);
     const double openMs = millisecondsSince(start);

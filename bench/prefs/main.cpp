@@ -11,12 +11,11 @@
 #include "app/App.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
-#include "app/Startup.h"
 #include "bench/Figures.h"
+#include "bench/HeadlessProgram.h"
 #include "dialogs/PreferWin.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
-#include "platform/GuardedApplication.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -110,16 +109,10 @@ int main(int argc, char** argv)
     const int toggles = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
     const double highlightSeconds = argc > 3 ? std::atof(argv[3]) : 120;
 
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuardedApplication application(argc, argv);
-    Startup startup;
-    if (!startup.app().Event_Open()) {
-        std::fprintf(stderr, "the syntax definition could not be loaded\n");
+    HeadlessProgram program(argc, argv);
+    if (!program.open())
         return 1;
-    }
+    const QTemporaryDir& home = program.home();
 
     const auto openStart = Clock::now();
     for (int i = 0; i < documentCount; ++i) {
@@ -131,7 +124,7 @@ int main(int argc, char** argv)
             return 1;
         }
         file.close();
-        startup.app().DoFileOpen(nullptr, path);
+        program.app().DoFileOpen(nullptr, path);
     }
     const QList<EditorWin*> windows = PreferWin::DocumentWindows();
     figure("documents open", double(windows.size()), "windows");
