@@ -19,22 +19,33 @@ LineColours::Ptr LineColours::make(const SegmentList& words, std::vector<std::sh
                                    bool highlighted)
 {
     const std::span<const std::uint32_t> packed = words.compactRuns();
-    static_assert(alignof(LineColours) >= alignof(std::uint32_t));
-    void* const room = ::operator new(sizeof(LineColours) + packed.size_bytes());
+    const bool narrow = words.fitsNarrow();
+    static_assert(sizeof(LineColours) % alignof(std::uint32_t) == 0);
+    const std::size_t runBytes = packed.size() * (narrow ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+    void* const room = ::operator new(sizeof(LineColours) + runBytes);
     Ptr colours(new (room) LineColours);
-    colours->m_context = std::move(context);
     colours->m_highlighted = highlighted;
+    colours->m_narrow = narrow;
     colours->m_count = static_cast<std::uint32_t>(packed.size());
-    if (!packed.empty())
-        std::memcpy(colours->runs(), packed.data(), packed.size_bytes());
+    if (narrow)
+        words.copyNarrow(colours->runs<std::uint16_t>());
+    else if (!packed.empty())
+        std::memcpy(colours->runs<std::uint32_t>(), packed.data(), packed.size_bytes());
     const auto& segmentPlaceholders = words.compactPlaceholders();
-    if (!placeholders.empty() || !segmentPlaceholders.empty() || symbols) {
+    if (!placeholders.empty() || !segmentPlaceholders.empty() || symbols || context) {
         colours->m_rare = std::make_unique<Rare>();
         colours->m_rare->placeholders = std::move(placeholders);
         colours->m_rare->segmentPlaceholders = segmentPlaceholders;
         colours->m_rare->symbols = std::move(symbols);
+        colours->m_rare->context = std::move(context);
     }
     return colours;
+}
+
+const std::shared_ptr<HighlightContext>& LineColours::context() const
+{
+    static const std::shared_ptr<HighlightContext> none;
+    return m_rare ? m_rare->context : none;
 }
 
 const std::shared_ptr<SymbolTable>& LineColours::symbols() const
@@ -52,11 +63,15 @@ void LineColours::moveInto(SegmentList& words, std::vector<std::shared_ptr<TextP
         placeholders = std::move(m_rare->placeholders);
         segmentPlaceholders = std::move(m_rare->segmentPlaceholders);
         symbols = std::move(m_rare->symbols);
+        context = std::move(m_rare->context);
     } else {
         placeholders.clear();
         symbols = nullptr;
+        context = nullptr;
     }
-    words.assignRuns(std::as_const(*this).runs(), std::move(segmentPlaceholders));
-    context = std::move(m_context);
+    if (m_narrow)
+        words.assignRuns(std::as_const(*this).runs<std::uint16_t>(), std::move(segmentPlaceholders));
+    else
+        words.assignRuns(std::as_const(*this).runs<std::uint32_t>(), std::move(segmentPlaceholders));
     highlighted = m_highlighted;
 }

@@ -25,7 +25,7 @@ public:
     static Ptr make(const SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>> placeholders,
                     std::shared_ptr<SymbolTable> symbols, std::shared_ptr<HighlightContext> context, bool highlighted);
 
-    const std::shared_ptr<HighlightContext>& context() const { return m_context; }
+    const std::shared_ptr<HighlightContext>& context() const;
     const std::shared_ptr<SymbolTable>& symbols() const;
 
     // Moves it all into a line's parts.
@@ -36,23 +36,30 @@ public:
     LineColours& operator=(const LineColours&) = delete;
 
 private:
-    // What few lines have: placeholders and symbols.
+    // What few lines have: placeholders, symbols, a context left open.
     struct Rare {
         std::vector<std::shared_ptr<TextPlaceholder>> placeholders;        // the line's list
         std::vector<std::shared_ptr<TextPlaceholder>> segmentPlaceholders; // those the segments refer to
         std::shared_ptr<SymbolTable> symbols;
+        std::shared_ptr<HighlightContext> context; // open at the end of the line; nullptr = none
     };
 
     LineColours() = default;
     ~LineColours() = default;
-    std::uint32_t* runs() { return reinterpret_cast<std::uint32_t*>(this + 1); }
-    std::span<const std::uint32_t> runs() const
+    // The packed segments behind the object, two or four bytes each (see SegmentList::fitsNarrow).
+    template <typename Run>
+    Run* runs()
     {
-        return {reinterpret_cast<const std::uint32_t*>(this + 1), m_count};
+        return reinterpret_cast<Run*>(this + 1);
+    }
+    template <typename Run>
+    std::span<const Run> runs() const
+    {
+        return {reinterpret_cast<const Run*>(this + 1), m_count};
     }
 
-    std::shared_ptr<HighlightContext> m_context; // open at the end of the line; nullptr = none
     std::unique_ptr<Rare> m_rare;
-    std::uint32_t m_count = 0; // packed segments behind the object
+    std::uint32_t m_count = 0;
+    bool m_narrow = false;
     bool m_highlighted = false;
 };

@@ -259,21 +259,47 @@ const std::vector<std::shared_ptr<TextPlaceholder>>& SegmentList::compactPlaceho
     return m_extra ? m_extra->placeholders : none;
 }
 
-void SegmentList::assignRuns(std::span<const std::uint32_t> runs,
-                             std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
+std::uint32_t* SegmentList::roomForRuns(std::uint32_t count, std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
 {
     clear();
-    const auto count = static_cast<std::uint32_t>(runs.size());
     if (count != m_capacity) {
         m_runs = count > 0 ? std::make_unique_for_overwrite<std::uint32_t[]>(count) : nullptr;
         m_capacity = count;
     }
-    if (count > 0)
-        std::memcpy(m_runs.get(), runs.data(), runs.size_bytes());
     m_count = count;
-    m_end = 0;
-    for (const std::uint32_t run : runs)
-        m_end += lengthOf(run);
     if (!placeholders.empty())
         extra().placeholders = std::move(placeholders);
+    return m_runs.get();
+}
+
+void SegmentList::assignRuns(std::span<const std::uint32_t> runs,
+                             std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
+{
+    std::uint32_t* into = roomForRuns(static_cast<std::uint32_t>(runs.size()), std::move(placeholders));
+    for (const std::uint32_t run : runs) {
+        *into++ = run;
+        m_end += lengthOf(run);
+    }
+}
+
+bool SegmentList::fitsNarrow() const
+{
+    return isCompact()
+           && std::none_of(m_runs.get(), m_runs.get() + m_count, [](std::uint32_t run) { return (run & wideOnly) != 0; });
+}
+
+void SegmentList::copyNarrow(std::uint16_t* into) const
+{
+    std::transform(m_runs.get(), m_runs.get() + m_count, into, narrow);
+}
+
+void SegmentList::assignRuns(std::span<const std::uint16_t> narrowRuns,
+                             std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
+{
+    std::uint32_t* into = roomForRuns(static_cast<std::uint32_t>(narrowRuns.size()), std::move(placeholders));
+    for (const std::uint16_t narrowRun : narrowRuns) {
+        const std::uint32_t run = widen(narrowRun);
+        *into++ = run;
+        m_end += lengthOf(run);
+    }
 }

@@ -87,6 +87,11 @@ public:
     std::span<const std::uint32_t> compactRuns() const { return {m_runs.get(), m_count}; }
     const std::vector<std::shared_ptr<TextPlaceholder>>& compactPlaceholders() const;
     void assignRuns(std::span<const std::uint32_t> runs, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
+    // The same in half the room, two bytes a run, where every run is short and its look among
+    // the first numbered: most lines' are, and a document keeps millions of them.
+    bool fitsNarrow() const;
+    void copyNarrow(std::uint16_t* into) const;
+    void assignRuns(std::span<const std::uint16_t> narrow, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
     // Whether the segments are still held compactly (no object made yet).
     bool isCompact() const { return !m_extra || !m_extra->madeObjects; }
 
@@ -109,6 +114,25 @@ private:
     static int lengthOf(std::uint32_t run) { return static_cast<int>(run & maxLength); }
     static std::uint32_t lookOf(std::uint32_t run) { return (run >> lengthBits) & maxLook; }
     static int typeOf(std::uint32_t run) { return static_cast<int>(run >> (lengthBits + lookBits)); }
+    // The narrow form: 7 bits of length, 6 of look, 3 of kind.
+    static constexpr int narrowLengthBits = 7;
+    static constexpr int narrowLookBits = 6;
+    static constexpr std::uint32_t wideOnly = ((maxLength >> narrowLengthBits) << narrowLengthBits)
+                                              | ((maxLook >> narrowLookBits) << (lengthBits + narrowLookBits));
+    static std::uint16_t narrow(std::uint32_t run)
+    {
+        return static_cast<std::uint16_t>(static_cast<std::uint32_t>(lengthOf(run)) | lookOf(run) << narrowLengthBits
+                                          | static_cast<std::uint32_t>(typeOf(run)) << (narrowLengthBits + narrowLookBits));
+    }
+    static std::uint32_t widen(std::uint16_t run)
+    {
+        constexpr std::uint32_t lengthMask = (1u << narrowLengthBits) - 1;
+        constexpr std::uint32_t lookMask = (1u << narrowLookBits) - 1;
+        return pack(run & lengthMask, (run >> narrowLengthBits) & lookMask,
+                    static_cast<std::uint32_t>(run) >> (narrowLengthBits + narrowLookBits));
+    }
+    // Empties the list for count runs the caller writes into what it returns.
+    std::uint32_t* roomForRuns(std::uint32_t count, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
 
     const Objects& objects() const;
     Objects& objects();

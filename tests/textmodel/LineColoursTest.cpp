@@ -4,6 +4,7 @@
 
 #include "highlight/HighlightContext.h"
 #include "highlight/SymbolsDefinition.h"
+#include "textmodel/SegmentStyles.h"
 #include "textmodel/TextPlaceholder.h"
 
 #include <string>
@@ -11,9 +12,12 @@
 
 namespace {
 
-// Block comments that run over lines, placeholders, a keyword, and a symbol kind.
+// Block comments that run over lines, placeholders, a keyword, and a symbol kind. The keyword's
+// look is numbered after many others, so its lines keep their runs in the wide form.
 std::unique_ptr<HighlightDefinition> blockDefinition()
 {
+    for (Color colour = 0x5A0000; colour < 0x5A0040; ++colour)
+        SegmentStyles::numberOf({colour, 0, false, false, false});
     auto definition = std::make_unique<HighlightDefinition>();
     auto placeholder = std::make_shared<HighlightContext>(false, false);
     placeholder->isPlaceholder = true;
@@ -30,7 +34,7 @@ std::unique_ptr<HighlightDefinition> blockDefinition()
     auto keyword = std::make_shared<HighlightContext>(false, true);
     keyword->setName(U"keyword");
     keyword->setEntryRegEx(U"\\bif\\b");
-    keyword->setHighlightColor(0x0000AA);
+    keyword->setHighlightColor(0x0A0B0C);
     keyword->setBold(true);
     definition->addContext(keyword);
     auto kind = std::make_shared<SymbolsDefinition>();
@@ -46,6 +50,8 @@ const std::u32string document = U"Sub main\n"
                                  U"still <#x#> inside\n"
                                  U"closed */ if b\r\n"
                                  U"Sub other <#y#>\n"
+                                 U"a_word_longer_than_the_narrow_form_holds_a_word_longer_than_the_narrow_form_"
+                                 U"holds_a_word_longer_than_the_narrow_form_holds_a_word_longer_than_the_narrow\n"
                                  U"/* to the end";
 
 // What a made line shows of its highlighting, as text for comparing.
