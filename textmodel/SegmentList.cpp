@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -285,12 +287,12 @@ void SegmentList::assignRuns(std::span<const std::uint32_t> runs,
 bool SegmentList::fitsNarrow() const
 {
     return isCompact()
-           && std::none_of(m_runs.get(), m_runs.get() + m_count, [](std::uint32_t run) { return (run & wideOnly) != 0; });
+           && (std::accumulate(m_runs.get(), m_runs.get() + m_count, std::uint32_t{0}, std::bit_or<>()) & wideOnly) == 0;
 }
 
 void SegmentList::copyNarrow(std::uint16_t* into) const
 {
-    std::transform(m_runs.get(), m_runs.get() + m_count, into, narrow);
+    std::transform(m_runs.get(), m_runs.get() + m_count, into, [](std::uint32_t run) { return narrow(run); });
 }
 
 void SegmentList::assignRuns(std::span<const std::uint16_t> narrowRuns,
