@@ -274,14 +274,17 @@ std::uint32_t* SegmentList::roomForRuns(std::uint32_t count, std::vector<std::sh
     return m_runs.get();
 }
 
+void SegmentList::sumRunLengths()
+{
+    m_end = std::accumulate(m_runs.get(), m_runs.get() + m_count, 0,
+                            [](int sum, std::uint32_t run) { return sum + lengthOf(run); });
+}
+
 void SegmentList::assignRuns(std::span<const std::uint32_t> runs,
                              std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
 {
-    std::uint32_t* into = roomForRuns(static_cast<std::uint32_t>(runs.size()), std::move(placeholders));
-    for (const std::uint32_t run : runs) {
-        *into++ = run;
-        m_end += lengthOf(run);
-    }
+    std::copy(runs.begin(), runs.end(), roomForRuns(static_cast<std::uint32_t>(runs.size()), std::move(placeholders)));
+    sumRunLengths();
 }
 
 bool SegmentList::fitsNarrow() const
@@ -298,10 +301,7 @@ void SegmentList::copyNarrow(std::uint16_t* into) const
 void SegmentList::assignRuns(std::span<const std::uint16_t> narrowRuns,
                              std::vector<std::shared_ptr<TextPlaceholder>> placeholders)
 {
-    std::uint32_t* into = roomForRuns(static_cast<std::uint32_t>(narrowRuns.size()), std::move(placeholders));
-    for (const std::uint16_t narrowRun : narrowRuns) {
-        const std::uint32_t run = widen(narrowRun);
-        *into++ = run;
-        m_end += lengthOf(run);
-    }
+    std::uint32_t* const into = roomForRuns(static_cast<std::uint32_t>(narrowRuns.size()), std::move(placeholders));
+    std::transform(narrowRuns.begin(), narrowRuns.end(), into, [](std::uint16_t run) { return widen(run); });
+    sumRunLengths();
 }

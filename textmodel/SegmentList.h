@@ -133,6 +133,8 @@ private:
     }
     // Empties the list for count runs the caller writes into what it returns.
     std::uint32_t* roomForRuns(std::uint32_t count, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
+    // Where the runs written there end.
+    void sumRunLengths();
 
     const Objects& objects() const;
     Objects& objects();
