@@ -1,6 +1,7 @@
 #include "platform/CompiledRegex.h"
 
 #include "platform/RegexException.h"
+#include "platform/LineStartFilter.h"
 #include "platform/RegexSearch.h"
 
 #include <algorithm>
@@ -207,6 +208,14 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
+    constexpr std::uint32_t filterable =
+        PCRE2_UTF | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF | PCRE2_CASELESS | PCRE2_DOTALL | PCRE2_ANCHORED;
+    if ((options & ~filterable) == 0 && (options & PCRE2_MULTILINE) != 0) {
+        if (std::optional<LineStartFilter> filter =
+                LineStartFilter::of(pattern, (options & PCRE2_CASELESS) != 0, (options & PCRE2_DOTALL) != 0,
+                                    static_cast<int>(m_captureCount)))
+            m_lineStarts = std::make_unique<const LineStartFilter>(std::move(*filter));
+    }
 }
 
 CompiledRegex::~CompiledRegex()
@@ -234,6 +243,11 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
         data.m_pairs = pairs;
         data.m_ovector = pcre2_get_ovector_pointer(grown);
     }
+    // With a limit of the caller's own, the engine's answer may be that the limit was met.
+    if (m_lineStarts && !context && !m_lineStarts->mayMatch(subject, start)) {
+        data.m_count = 0;
+        return false;
+    }
     data.m_count = run(m_code, m_jit, subject, start, data.m_data, context ? context : defaultMatchContext());
     return data.m_count > 0;
 }
@@ -243,5 +257,7 @@ int CompiledRegex::match(std::u32string_view subject, std::size_t start, pcre2_m
 {
     if (!m_code)
         failPattern(m_error);
+    if (m_lineStarts && !context && !m_lineStarts->mayMatch(subject, start))
+        return 0;
     return run(m_code, m_jit, subject, start, data, context ? context : defaultMatchContext());
 }

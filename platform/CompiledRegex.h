@@ -13,6 +13,8 @@
 // One compiled pattern, shared by every search object that uses the same pattern and options.
 // Compiled patterns are immutable once made, so threads may match against one at the same time.
 // An invalid pattern is kept too, with its error, so that asking again costs nothing.
+class LineStartFilter;
+
 class CompiledRegex {
 public:
     // Room for the offsets of one match, owned by whoever searches and reused from search to
@@ -85,5 +87,8 @@ private:
     std::uint32_t m_captureCount = 0;
     std::uint32_t m_minLength = 0; // no match is shorter (the engine's own bound)
     const std::uint8_t* m_startBitmap = nullptr; // inside m_code
+    // For a pattern whose matches all start lines: the texts where it cannot match, told without
+    // the engine. Null for other patterns.
+    std::unique_ptr<const LineStartFilter> m_lineStarts;
     std::string m_error;
 };

@@ -1,0 +1,213 @@
+#include "platform/LineStartFilter.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::u32string symbolPattern =
+    U"(^[ \\t]*(?:Sub|Function)[ \\t]+[A-Za-z_][\\w.]*(?:[^\\r\\n! \\t]|[ \\t]++(?!_[ \\t]*(?:!|$)))*)|"
+    U"(^[ \\t]*Type[ \\t]+[A-Za-z_]\\w*)";
+
+std::string printable(std::u32string_view text)
+{
+    std::string out;
+    for (const char32_t c : text) {
+        if (c == U'\r')
+            out += "\\r";
+        else if (c == U'\n')
+            out += "\\n";
+        else if (c == U'\t')
+            out += "\\t";
+        else if (c < 128)
+            out += static_cast<char>(c);
+        else
+            out += "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
+    }
+    return out;
+}
+
+// The engine as the project compiles patterns, searched with and without its JIT (they differ
+// around CR + LF), so that the filter is held to both.
+class Engine {
+public:
+    Engine(const std::u32string& pattern, bool caseless)
+    {
+        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+        std::uint32_t options = PCRE2_UTF | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF;
+        if (caseless)
+            options |= PCRE2_CASELESS;
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        for (int k = 0; k < 2; ++k) {
+            m_code[k] = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
+                                      &offset, context);
+        }
+        pcre2_compile_context_free(context);
+        if (m_code[1])
+            pcre2_jit_compile(m_code[1], PCRE2_JIT_COMPLETE);
+        m_data = pcre2_match_data_create(64, nullptr);
+    }
+    ~Engine()
+    {
+        pcre2_code_free(m_code[0]);
+        pcre2_code_free(m_code[1]);
+        pcre2_match_data_free(m_data);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    bool valid() const { return m_code[0] != nullptr; }
+    int captureCount() const
+    {
+        std::uint32_t count = 0;
+        pcre2_pattern_info(m_code[0], PCRE2_INFO_CAPTURECOUNT, &count);
+        return static_cast<int>(count);
+    }
+    // Whether the interpreter (0) or the JIT (1) finds a match.
+    bool finds(int k, std::u32string_view text, std::size_t start) const
+    {
+        static constexpr char32_t nothing = 0;
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(text.empty() ? &nothing : text.data());
+        return pcre2_match(m_code[k], subject, text.size(), start, 0, m_data, nullptr) > 0;
+    }
+
+private:
+    pcre2_code* m_code[2] = {nullptr, nullptr};
+    pcre2_match_data* m_data = nullptr;
+};
+
+std::optional<LineStartFilter> filterOf(const std::u32string& pattern, bool caseless = true)
+{
+    const Engine engine(pattern, caseless);
+    return LineStartFilter::of(pattern, caseless, false, engine.captureCount());
+}
+
+} // namespace
+
+TEST(LineStartFilter, SaysNoOnlyWhereNoLineCanStartAMatch)
+{
+    const std::optional<LineStartFilter> filter = filterOf(symbolPattern);
+    ASSERT_TRUE(filter.has_value());
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::size_t start;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        {"a line with no symbol", U"    20 IF K > 1 THEN GOSUB 10\n", 0, false},
+        {"a sub", U"Sub Proc1(A, B)\n", 0, true},
+        {"an indented function, other letter case", U" \t function f\r\n", 0, true},
+        {"a type", U"  TYPE Point\n", 0, true},
+        {"the first letter only counts", U"  Set x = 1\n", 0, true},
+        {"a symbol on a later line", U"  x = 1\nSub y\n", 0, true},
+        {"a symbol after CR + LF", U"  x = 1\r\nSub y", 0, true},
+        {"a symbol after a lone CR", U"x\rType t", 0, true},
+        {"only line ends after the text", U"  x\r\n", 0, false},
+        {"an empty text", U"", 0, false},
+        {"blanks only", U"   \t ", 0, false},
+        {"a start past the only line start", U"Sub x\n", 1, false},
+        {"a start right after a line end", U"x\nSub y", 2, true},
+        {"a letter outside ASCII is the engine's", U"  \u212Aey", 0, true},
+        {"a start past the end", U"x", 2, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filter->mayMatch(c.text, c.start), c.may) << c.what;
+}
+
+TEST(LineStartFilter, TakesOnlyPatternsWhoseEveryMatchStartsALineAfterAKnownBeginning)
+{
+    struct Case {
+        std::u32string pattern;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {U"^Sub\\b", true},
+        {U"^[ \\t]+End\\b|^Loop", true},
+        {U"(^\\s*#)|(^\\s*;)", true},
+        {U"Sub", false},                  // not at a line start
+        {U"[^a]x", false},                // a "^" that is no line start
+        {U"a|^b", false},                 // one alternative anywhere
+        {U"(?:^a|^b)c", false},           // what follows the group is not looked at
+        {U"^[ab]*a", false},              // the leading run could give back what follows it
+        {U"^\\s*$", false},               // may match taking nothing
+        {U"^(a)\\1", false},              // a reference: not read
+        {U"^\u00e9", false},              // a letter outside ASCII: not read
+        {U"(?i)^sub", false},             // inline options: not read
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filterOf(c.pattern).has_value(), c.taken) << printable(c.pattern);
+}
+
+// Random patterns of the kinds a syntax definition uses for symbols and blocks, and random lines
+// from a small alphabet rich in what matters (blanks, line ends, letters of both cases, letters
+// whose other case lies outside ASCII): wherever the filter says no, neither way of running the
+// engine may find a match.
+TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
+{
+    std::mt19937 random(20261213);
+    const auto pick = [&random](const std::vector<std::u32string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    const std::vector<std::u32string> runs = {U"",         U"[ \\t]*", U"\\s*",   U"[ \\t]+", U"[ \\t]{0,2}",
+                                              U"[ \\t]*?", U"[ \\t]*+", U"x?",    U"[^a-z]*", U"\\t{1,2}"};
+    const std::vector<std::u32string> bodies = {U"Sub\\b",         U"(?:Sub|Function)[ \\t]+\\w+", U"[A-Za-z_]\\w*",
+                                                U"k",              U"s(?=u)",                       U"(?:ab|b)+",
+                                                U"\\bEnd\\b",       U"(a)(b)?",                      U"[ab]{2}",
+                                                U"\\d+|x",          U"(?:_[ \\t]*)?x",               U"S.b"};
+    const std::vector<char32_t> alphabet = {U' ', U' ',  U'\t', U'a', U'b',     U'S',     U's',    U'u', U'x',
+                                            U'k', U'K', U'_',  U'1', U'\r',    U'\n',    U'\u00e9', U'\u212A', U'\u017F'};
+    int sayings = 0;
+    int noes = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::u32string pattern;
+        const int alternatives = std::uniform_int_distribution<int>(1, 3)(random);
+        const bool wrap = random() % 2 == 0;
+        for (int a = 0; a < alternatives; ++a) {
+            if (a > 0)
+                pattern += U'|';
+            // Appended piece by piece: GCC 12 warns falsely about chained additions of strings.
+            if (wrap)
+                pattern += U'(';
+            pattern += U'^';
+            pattern += pick(runs);
+            pattern += pick(bodies);
+            if (wrap)
+                pattern += U')';
+        }
+        const bool caseless = random() % 3 != 0;
+        const Engine engine(pattern, caseless);
+        ASSERT_TRUE(engine.valid()) << printable(pattern);
+        const std::optional<LineStartFilter> filter =
+            LineStartFilter::of(pattern, caseless, false, engine.captureCount());
+        if (!filter)
+            continue;
+        for (int line = 0; line < 40; ++line) {
+            std::u32string text;
+            const int length = std::uniform_int_distribution<int>(0, line % 4 == 0 ? 40 : 12)(random);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+            const auto start = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+            ++sayings;
+            if (filter->mayMatch(text, start))
+                continue;
+            ++noes;
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_FALSE(engine.finds(k, text, start))
+                    << (k ? "JIT" : "interpreter") << " finds a match the filter ruled out: " << printable(pattern)
+                    << (caseless ? " (caseless)" : "") << " in \"" << printable(text) << "\" from " << start;
+            }
+        }
+    }
+    // The property means nothing if the filter never says no.
+    EXPECT_GT(noes, sayings / 4);
+}
