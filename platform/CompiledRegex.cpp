@@ -1,6 +1,7 @@
 #include "platform/CompiledRegex.h"
 
 #include "platform/RegexException.h"
+#include "platform/AnchoredDfa.h"
 #include "platform/LineStartFilter.h"
 #include "platform/RegexSearch.h"
 
@@ -215,6 +216,9 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
                 LineStartFilter::of(pattern, (options & PCRE2_CASELESS) != 0, (options & PCRE2_DOTALL) != 0,
                                     static_cast<int>(m_captureCount)))
             m_lineStarts = std::make_unique<const LineStartFilter>(std::move(*filter));
+        if ((options & PCRE2_ANCHORED) != 0)
+            m_dfa = AnchoredDfa::of(pattern, (options & PCRE2_CASELESS) != 0, (options & PCRE2_DOTALL) != 0,
+                                    static_cast<int>(m_captureCount));
     }
 }
 
@@ -247,6 +251,24 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
     if (m_lineStarts && !context && !m_lineStarts->mayMatch(subject, start)) {
         data.m_count = 0;
         return false;
+    }
+    if (m_dfa && !context) {
+        int end = 0;
+        int group = 0;
+        switch (m_dfa->match(subject, start, end, group)) {
+        case AnchoredDfa::Outcome::Match:
+            // The match and the one group that spans it, as the engine reports them.
+            std::fill_n(data.m_ovector, 2 * pairs, PCRE2_UNSET);
+            data.m_ovector[0] = data.m_ovector[2 * group] = start;
+            data.m_ovector[1] = data.m_ovector[2 * group + 1] = static_cast<PCRE2_SIZE>(end);
+            data.m_count = group + 1;
+            return true;
+        case AnchoredDfa::Outcome::NoMatch:
+            data.m_count = 0;
+            return false;
+        case AnchoredDfa::Outcome::Unsure:
+            break;
+        }
     }
     data.m_count = run(m_code, m_jit, subject, start, data.m_data, context ? context : defaultMatchContext());
     return data.m_count > 0;

@@ -13,6 +13,7 @@
 // One compiled pattern, shared by every search object that uses the same pattern and options.
 // Compiled patterns are immutable once made, so threads may match against one at the same time.
 // An invalid pattern is kept too, with its error, so that asking again costs nothing.
+class AnchoredDfa;
 class LineStartFilter;
 
 class CompiledRegex {
@@ -39,7 +40,7 @@ public:
 
         pcre2_match_data* m_data = nullptr;
         std::uint32_t m_pairs = 0;
-        const PCRE2_SIZE* m_ovector = nullptr;
+        PCRE2_SIZE* m_ovector = nullptr;
         int m_count = 0;
     };
 
@@ -90,5 +91,7 @@ private:
     // For a pattern whose matches all start lines: the texts where it cannot match, told without
     // the engine. Null for other patterns.
     std::unique_ptr<const LineStartFilter> m_lineStarts;
+    // For an anchored pattern of the common pieces: its automaton, tried before the engine.
+    std::unique_ptr<const AnchoredDfa> m_dfa;
     std::string m_error;
 };

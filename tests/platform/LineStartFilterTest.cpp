@@ -1,7 +1,6 @@
 #include "platform/LineStartFilter.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 32
-#include <pcre2.h>
+#include "EngineReference.h"
 
 #include <gtest/gtest.h>
 
@@ -16,78 +15,9 @@ const std::u32string symbolPattern =
     U"(^[ \\t]*(?:Sub|Function)[ \\t]+[A-Za-z_][\\w.]*(?:[^\\r\\n! \\t]|[ \\t]++(?!_[ \\t]*(?:!|$)))*)|"
     U"(^[ \\t]*Type[ \\t]+[A-Za-z_]\\w*)";
 
-std::string printable(std::u32string_view text)
-{
-    std::string out;
-    for (const char32_t c : text) {
-        if (c == U'\r')
-            out += "\\r";
-        else if (c == U'\n')
-            out += "\\n";
-        else if (c == U'\t')
-            out += "\\t";
-        else if (c < 128)
-            out += static_cast<char>(c);
-        else
-            out += "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
-    }
-    return out;
-}
-
-// The engine as the project compiles patterns, searched with and without its JIT (they differ
-// around CR + LF), so that the filter is held to both.
-class Engine {
-public:
-    Engine(const std::u32string& pattern, bool caseless)
-    {
-        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-        pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
-        std::uint32_t options = PCRE2_UTF | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF;
-        if (caseless)
-            options |= PCRE2_CASELESS;
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        for (int k = 0; k < 2; ++k) {
-            m_code[k] = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
-                                      &offset, context);
-        }
-        pcre2_compile_context_free(context);
-        if (m_code[1])
-            pcre2_jit_compile(m_code[1], PCRE2_JIT_COMPLETE);
-        m_data = pcre2_match_data_create(64, nullptr);
-    }
-    ~Engine()
-    {
-        pcre2_code_free(m_code[0]);
-        pcre2_code_free(m_code[1]);
-        pcre2_match_data_free(m_data);
-    }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-    bool valid() const { return m_code[0] != nullptr; }
-    int captureCount() const
-    {
-        std::uint32_t count = 0;
-        pcre2_pattern_info(m_code[0], PCRE2_INFO_CAPTURECOUNT, &count);
-        return static_cast<int>(count);
-    }
-    // Whether the interpreter (0) or the JIT (1) finds a match.
-    bool finds(int k, std::u32string_view text, std::size_t start) const
-    {
-        static constexpr char32_t nothing = 0;
-        const auto subject = reinterpret_cast<PCRE2_SPTR>(text.empty() ? &nothing : text.data());
-        return pcre2_match(m_code[k], subject, text.size(), start, 0, m_data, nullptr) > 0;
-    }
-
-private:
-    pcre2_code* m_code[2] = {nullptr, nullptr};
-    pcre2_match_data* m_data = nullptr;
-};
-
 std::optional<LineStartFilter> filterOf(const std::u32string& pattern, bool caseless = true)
 {
-    const Engine engine(pattern, caseless);
+    const EngineReference engine(pattern, caseless);
     return LineStartFilter::of(pattern, caseless, false, engine.captureCount());
 }
 
@@ -185,7 +115,7 @@ TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
                 pattern += U')';
         }
         const bool caseless = random() % 3 != 0;
-        const Engine engine(pattern, caseless);
+        const EngineReference engine(pattern, caseless);
         ASSERT_TRUE(engine.valid()) << printable(pattern);
         const std::optional<LineStartFilter> filter =
             LineStartFilter::of(pattern, caseless, false, engine.captureCount());
@@ -202,7 +132,7 @@ TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
                 continue;
             ++noes;
             for (int k = 0; k < 2; ++k) {
-                ASSERT_FALSE(engine.finds(k, text, start))
+                ASSERT_TRUE(engine.find(k, text, start).empty())
                     << (k ? "JIT" : "interpreter") << " finds a match the filter ruled out: " << printable(pattern)
                     << (caseless ? " (caseless)" : "") << " in \"" << printable(text) << "\" from " << start;
             }
