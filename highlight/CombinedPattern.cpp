@@ -253,6 +253,16 @@ std::optional<CombinedPattern::Match> CombinedPattern::nextWithKeywords(const Co
             if (found == KeywordTable::Result::Found)
                 return Match{hit.start, hit.end, hit.alternative, hit.start, hit.end - hit.start};
         }
+        // No keyword starts inside a word; where no other alternative can start either, the rest
+        // of the word is passed over at once.
+        if (!othersKnown && KeywordTable::isWordChar(c)) {
+            while (p + 1 < size) {
+                const char32_t after = text[static_cast<std::size_t>(p) + 1];
+                if (after >= 0x80 || !KeywordTable::isWordChar(after) || m_branchesAt[after] >= 0)
+                    break;
+                ++p;
+            }
+        }
     }
 }
 

@@ -78,10 +78,10 @@ public:
     // character there (a search from `at` would answer it), else 0.
     int whitespaceAt(std::u32string_view text, int at) const
     {
-        if (!m_whitespaceFirst || at < 0 || static_cast<std::size_t>(at) >= text.size()
-            || !m_search.compiledRegex().isValid())
+        if (!m_whitespaceFirst || at < 0 || static_cast<std::size_t>(at) >= text.size())
             return 0;
-        return whitespaceMatchLength(text, static_cast<std::size_t>(at));
+        const int length = whitespaceMatchLength(text, static_cast<std::size_t>(at));
+        return length > 0 && m_search.compiledRegex().isValid() ? length : 0;
     }
     // Whether the pattern is the built-in white-space alternative alone.
     bool whitespaceOnly() const { return m_whitespaceOnly; }
@@ -115,8 +115,10 @@ public:
                               Cursor& cursor) const
     {
         const CompiledRegex& regex = m_search.compiledRegex();
-        if (m_whitespaceFirst && regex.isValid() && start >= 0 && static_cast<std::size_t>(start) < text.size()) {
-            if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start)); length > 0)
+        // Most searches start on a word: the test for a blank comes before the one for the pattern.
+        if (m_whitespaceFirst && start >= 0 && static_cast<std::size_t>(start) < text.size()) {
+            if (const int length = whitespaceMatchLength(text, static_cast<std::size_t>(start));
+                length > 0 && regex.isValid())
                 return Match{start, start + length, 0, start, length};
         }
         if (whitespaceOnly() && regex.isValid())
