@@ -59,26 +59,41 @@ std::u32string GapBuffer::getText(int offset, int count) const
     return text;
 }
 
-void GapBuffer::readText(int offset, int count, std::u32string& into) const
+template <typename Take>
+int GapBuffer::forEachPiece(int offset, int count, Take take) const
 {
-    into.clear();
     if (count < 1 || Length() == 0)
-        return;
+        return 0;
     checkBounds(offset);
     // Cutting first keeps offset + count from overflowing and a huge count from allocating room
     // the text does not have.
     count = std::min(count, Length() - offset);
     const char32_t* const units = buffer->Data();
     if (offset + count <= gapStart || offset >= gapStart) {
-        into.append(units + physicalIndex(offset), static_cast<std::size_t>(count));
-        return;
+        take(units + physicalIndex(offset), static_cast<std::size_t>(count));
+        return count;
     }
     // The range holds the gap's start: the part in front of the gap, then the part behind it,
     // copied once each.
     const auto front = static_cast<std::size_t>(gapStart - offset);
-    into.reserve(static_cast<std::size_t>(count));
-    into.append(units + offset, front);
-    into.append(units + gapEnd(), static_cast<std::size_t>(count) - front);
+    take(units + offset, front);
+    take(units + gapEnd(), static_cast<std::size_t>(count) - front);
+    return count;
+}
+
+void GapBuffer::readText(int offset, int count, std::u32string& into) const
+{
+    into.clear();
+    if (count > 1 && count <= Length())
+        into.reserve(static_cast<std::size_t>(count));
+    forEachPiece(offset, count, [&into](const char32_t* piece, std::size_t length) { into.append(piece, length); });
+}
+
+int GapBuffer::copyText(int offset, int count, char32_t* into) const
+{
+    return forEachPiece(offset, count, [&into](const char32_t* piece, std::size_t length) {
+        into = std::copy_n(piece, length, into);
+    });
 }
 
 bool GapBuffer::equals(std::u32string_view other) const

@@ -36,6 +36,8 @@ public:
     // The same into a text of the caller's, whose room is reused: reading line after line then
     // allocates nothing.
     void readText(int offset, int count, std::u32string& into) const;
+    // The same into room of the caller's that holds count characters; answers how many it copied.
+    int copyText(int offset, int count, char32_t* into) const;
     // Whether the whole text equals other, compared where it lies: nothing copied, the gap not moved.
     bool equals(std::u32string_view other) const;
     // Takes the present text as the baseline of equalsBaseline: from now on the changes are
@@ -104,6 +106,10 @@ protected:
 
 private:
     int physicalIndex(int offset) const { return offset < gapStart ? offset : offset + GapLength(); }
+    // Hands the stored pieces of count characters from offset (one, or two around the gap) to
+    // take(pointer, length), after cutting count at the end; answers the count.
+    template <typename Take>
+    int forEachPiece(int offset, int count, Take take) const;
     // The gap a text of this length gets when it grows (see ensureBufferSize).
     static int grownGapSize(int length) { return std::max(defaultGapSize, length / gapToLengthRatio); }
 

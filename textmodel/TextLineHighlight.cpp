@@ -34,7 +34,7 @@ void keepWithinLine(int length, SegmentList& words, std::vector<std::shared_ptr<
 // What one thread reuses from line to line, so that highlighting a line allocates only for what
 // the line keeps.
 struct LineScratch {
-    std::u32string text;
+    std::vector<char32_t> text; // never shrinks: its room serves the longest line yet
     SegmentList segments;
 };
 
@@ -47,16 +47,18 @@ const SegmentList* highlightText(const HighlightDefinition& definition, const Ga
                                  std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open)
 {
     thread_local LineScratch scratch;
-    std::u32string& text = scratch.text;
-    buffer.readText(offset, length, text); // into the room of the lines before
-    const auto lineLength = static_cast<std::size_t>(length);
+    std::vector<char32_t>& room = scratch.text;
+    if (room.size() <= static_cast<std::size_t>(length))
+        room.resize(static_cast<std::size_t>(length) + 1);
+    const auto copied = static_cast<std::size_t>(buffer.copyText(offset, length, room.data()));
     // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
-    text.push_back(U'\r');
-    const std::u32string_view line(text.data(), std::min(lineLength, text.size() - 1));
+    room[copied] = U'\r';
+    const std::u32string_view text(room.data(), copied + 1);
+    const std::u32string_view line(room.data(), copied);
     SegmentList& made = scratch.segments;
     made.clear();
     try {
-        open = definition.Highlight(std::u32string_view(text), made, placeholders, context);
+        open = definition.Highlight(text, made, placeholders, context);
         symbols = definition.ScanSymbols(line);
     } catch (const RegexException&) {
         made.clear();
