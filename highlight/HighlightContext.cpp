@@ -223,8 +223,7 @@ void HighlightContext::appendWithMarks(SegmentList& segments, std::u32string_vie
         }
         if (p > y)
             appendOwnStyle(segments, regionStart + y, p - y);
-        marks.appendLeaf(segments, region.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(length)),
-                         regionStart + p);
+        marks.appendLeaf(segments, pieceOf(region, p, length), regionStart + p);
         p += length;
         y = p;
     }

@@ -88,8 +88,7 @@ public:
         if (!mEndRegex) { // a placeholder never gets here
             // Most pieces of a line (every blank among them) are a leaf's, whose match is its piece,
             // or a piece whose only sub-context is the built-in white space.
-            const std::u32string_view piece =
-                text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(matchEnd - offset));
+            const std::u32string_view piece = pieceOf(text, offset, matchEnd - offset);
             if (isLeaf()) {
                 regionEnd = matchEnd;
                 appendLeaf(out.segments, piece, lineOffset + offset);
@@ -102,6 +101,13 @@ public:
             }
         }
         return highlightRegion(text, offset, matchEnd, lineOffset, searchCaseSensitive, searchFrom, out, regionEnd);
+    }
+
+    // The piece of text a walk has found; its offsets lie within the text by construction, so it
+    // is cut without the check (and the throw) of substr on every piece of every line.
+    static std::u32string_view pieceOf(std::u32string_view text, int offset, int length)
+    {
+        return {text.data() + offset, static_cast<std::size_t>(length)};
     }
 
     // Colours a piece of a plain leaf's match (see isPlainLeaf) at offset, as Highlight would.

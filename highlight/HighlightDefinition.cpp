@@ -191,7 +191,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
                 while (const int length = mContextPattern.whitespaceAt(text, from)) {
                     if (from > e)
                         segments.appendRun(e, from - e, TextSegment::TypeText, defaultStyle, defaultLook);
-                    blanks->appendPlainPiece(segments, text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)), from);
+                    blanks->appendPlainPiece(segments, HighlightContext::pieceOf(text, from, length), from);
                     from += length;
                     e = from;
                 }
