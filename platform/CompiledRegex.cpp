@@ -257,8 +257,10 @@ bool CompiledRegex::match(std::u32string_view subject, std::size_t start, MatchD
         int group = 0;
         switch (m_dfa->match(subject, start, end, group)) {
         case AnchoredDfa::Outcome::Match:
-            // The match and the one group that spans it, as the engine reports them.
-            std::fill_n(data.m_ovector, 2 * pairs, PCRE2_UNSET);
+            // The match and the one group that spans it, as the engine reports them; the groups
+            // before it took no part, and those after it are not counted.
+            for (int unset = 2; unset < 2 * group; ++unset)
+                data.m_ovector[unset] = PCRE2_UNSET;
             data.m_ovector[0] = data.m_ovector[2 * group] = start;
             data.m_ovector[1] = data.m_ovector[2 * group + 1] = static_cast<PCRE2_SIZE>(end);
             data.m_count = group + 1;
