@@ -42,8 +42,12 @@ void EditorWin::AddMenuHandlers(EditorWin& window)
         {"EditTab2Space", &EditorWin::_EditTab2Space_Action},
     };
     EditorWin* const target = &window;
-    for (const auto& [name, handler] : table)
-        mMenuHandlers.set(QString::fromLatin1(name), [target, handler] { return (target->*handler)(); });
+    // Entries taken apart by hand: a name bound by a structured binding cannot be captured by
+    // the clang the fuzzing build uses.
+    for (const auto& entry : table) {
+        const auto handler = entry.second;
+        mMenuHandlers.set(QString::fromLatin1(entry.first), [target, handler] { return (target->*handler)(); });
+    }
 }
 
 bool EditorWin::HasMenuHandler(const QString& itemName) const

@@ -41,13 +41,23 @@ public:
     static auto wrap(Work work)
     {
         return [work = std::move(work)](auto&&... args) mutable {
-            if constexpr (std::is_invocable_v<Work&, decltype(args)...>)
-                run([&] { work(std::forward<decltype(args)>(args)...); });
-            else
-                run([&] { work(); });
+            run([&] { callWith(work, std::forward<decltype(args)>(args)...); });
         };
     }
 
+private:
+    // A function of its own rather than a branch inside the lambda: the clang of the fuzzing
+    // build checks a discarded branch there as if it were taken.
+    template <typename Work, typename... Args>
+    static void callWith(Work& work, [[maybe_unused]] Args&&... args)
+    {
+        if constexpr (std::is_invocable_v<Work&, Args...>)
+            work(std::forward<Args>(args)...);
+        else
+            work();
+    }
+
+public:
     static void report(std::exception_ptr failure);
     // An empty function restores writing to standard error.
     static void setReporter(std::function<void(std::exception_ptr)> reporter);
