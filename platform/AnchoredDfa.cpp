@@ -12,9 +12,10 @@ using Kind = RegexTree::Kind;
 using Node = RegexTree::Node;
 using Sequence = RegexTree::Sequence;
 
-// Bounds that keep the tables small; a pattern beyond them is left to the engine.
-constexpr std::size_t maxInstructions = 2048;
-constexpr std::size_t maxStates = 256;
+// Bounds that keep the tables small and their making quick (it runs when the pattern compiles);
+// a pattern beyond them is left to the engine.
+constexpr std::size_t maxInstructions = 512;
+constexpr std::size_t maxStates = 128;
 constexpr std::size_t maxAssertions = 4;
 
 struct Refused {};
