@@ -1,8 +1,8 @@
 #include "platform/CompiledRegex.h"
 
-#include "platform/RegexException.h"
 #include "platform/AnchoredDfa.h"
 #include "platform/LineStartFilter.h"
+#include "platform/RegexException.h"
 #include "platform/RegexSearch.h"
 
 #include <algorithm>

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-// One compiled pattern, shared by every search object that uses the same pattern and options.
-// Compiled patterns are immutable once made, so threads may match against one at the same time.
-// An invalid pattern is kept too, with its error, so that asking again costs nothing.
 class AnchoredDfa;
 class LineStartFilter;
 
+// One compiled pattern, shared by every search object that uses the same pattern and options.
+// Compiled patterns are immutable once made, so threads may match against one at the same time.
+// An invalid pattern is kept too, with its error, so that asking again costs nothing.
 class CompiledRegex {
 public:
     // Room for the offsets of one match, owned by whoever searches and reused from search to

@@ -87,7 +87,7 @@ public:
         : m_pattern(pattern)
         , m_caseless(caseless)
         , m_dotAll(dotAll)
-        , m_program(tree)
+        , m_tree(tree)
     {
     }
 
@@ -99,8 +99,8 @@ public:
         top.alternatives = alternatives();
         if (!atEnd())
             throw Refused{}; // a ")" without its "("
-        m_program.top = {add(std::move(top))};
-        m_program.captureCount = m_captures;
+        m_tree.top = {add(std::move(top))};
+        m_tree.captureCount = m_captures;
     }
 
 private:
@@ -124,8 +124,8 @@ private:
 
     int add(Node node)
     {
-        m_program.nodes.push_back(std::move(node));
-        return static_cast<int>(m_program.nodes.size()) - 1;
+        m_tree.nodes.push_back(std::move(node));
+        return static_cast<int>(m_tree.nodes.size()) - 1;
     }
     int addChars(const CharSet& set)
     {
@@ -381,10 +381,11 @@ private:
         node.alternatives = alternatives();
         m_insideLookaround = outer;
         expect(U')');
+        // A lookbehind of characters only: its alternatives have fixed lengths, all a reader needs.
         if (kind == Kind::LookBehind) {
             for (const Sequence& alternative : node.alternatives) {
                 for (const int member : alternative) {
-                    if (m_program.nodes[static_cast<std::size_t>(member)].kind != Kind::Char)
+                    if (m_tree.nodes[static_cast<std::size_t>(member)].kind != Kind::Char)
                         throw Refused{};
                 }
             }
@@ -450,7 +451,7 @@ private:
         }
         if (!atEnd() && (peek() == U'*' || peek() == U'+' || peek() == U'?' || peek() == U'{'))
             throw Refused{};
-        const Node& child = m_program.nodes[static_cast<std::size_t>(atom)];
+        const Node& child = m_tree.nodes[static_cast<std::size_t>(atom)];
         if (child.kind != Kind::Char && child.kind != Kind::Group)
             throw Refused{};
         if (child.kind == Kind::Group && mode == Mode::Possessive)
@@ -471,7 +472,7 @@ private:
     std::size_t m_at = 0;
     const bool m_caseless;
     const bool m_dotAll;
-    RegexTree& m_program;
+    RegexTree& m_tree;
     int m_captures = 0;
     bool m_insideLookaround = false;
 };
