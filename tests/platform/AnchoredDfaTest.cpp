@@ -1,6 +1,7 @@
 #include "platform/AnchoredDfa.h"
 
 #include "EngineReference.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,10 @@ TEST(AnchoredDfa, FindsTheNumbersAndStringsOfTheSyntaxDefinitionAsTheEngineDoes)
     for (const Case& c : cases) {
         const EngineReference engine(*c.pattern, true, true);
         const std::unique_ptr<const AnchoredDfa> dfa = dfaOf(*c.pattern);
-        ASSERT_TRUE(dfa) << printable(*c.pattern);
+        ASSERT_TRUE(dfa) << shown(*c.pattern);
         std::string why;
         EXPECT_TRUE(agrees(*dfa, engine, c.text, c.start, why))
-            << printable(*c.pattern) << " on \"" << printable(c.text) << "\" from " << c.start << ": " << why;
+            << shown(*c.pattern) << " on " << shown(c.text) << " from " << c.start << ": " << why;
     }
 }
 
@@ -96,7 +97,7 @@ TEST(AnchoredDfa, TakesOnlyWhatItsThreadsCanSay)
         {U"\u00e9", false},        // a letter outside ASCII
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dfaOf(c.pattern) != nullptr, c.taken) << printable(c.pattern);
+        EXPECT_EQ(dfaOf(c.pattern) != nullptr, c.taken) << shown(c.pattern);
 }
 
 // Random anchored patterns of the pieces the automaton takes, in both shapes a highlighter's
@@ -152,7 +153,7 @@ TEST(AnchoredDfa, AgreesWithTheEngineOnRandomPatternsAndTexts)
         }
         const bool caseless = random() % 3 != 0;
         const EngineReference engine(pattern, caseless, true);
-        ASSERT_TRUE(engine.valid()) << printable(pattern);
+        ASSERT_TRUE(engine.valid()) << shown(pattern);
         const std::unique_ptr<const AnchoredDfa> dfa =
             AnchoredDfa::of(pattern, caseless, false, engine.captureCount());
         if (!dfa)
@@ -169,7 +170,7 @@ TEST(AnchoredDfa, AgreesWithTheEngineOnRandomPatternsAndTexts)
             sure += dfa->match(text, start, end, group) != AnchoredDfa::Outcome::Unsure;
             std::string why;
             ASSERT_TRUE(agrees(*dfa, engine, text, start, why))
-                << printable(pattern) << (caseless ? " (caseless)" : "") << " on \"" << printable(text) << "\" from "
+                << shown(pattern) << (caseless ? " (caseless)" : "") << " on " << shown(text) << " from "
                 << start << ": " << why;
         }
     }

@@ -66,22 +66,3 @@ private:
     pcre2_code* m_code[2] = {nullptr, nullptr};
     pcre2_match_data* m_data = nullptr;
 };
-
-// A text as a test message shows it.
-inline std::string printable(std::u32string_view text)
-{
-    std::string out;
-    for (const char32_t c : text) {
-        if (c == U'\r')
-            out += "\\r";
-        else if (c == U'\n')
-            out += "\\n";
-        else if (c == U'\t')
-            out += "\\t";
-        else if (c < 128)
-            out += static_cast<char>(c);
-        else
-            out += "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
-    }
-    return out;
-}

@@ -1,6 +1,7 @@
 #include "platform/LineStartFilter.h"
 
 #include "EngineReference.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(LineStartFilter, TakesOnlyPatternsWhoseEveryMatchStartsALineAfterAKnownBegi
         {U"(?i)^sub", false},             // inline options: not read
     };
     for (const Case& c : cases)
-        EXPECT_EQ(filterOf(c.pattern).has_value(), c.taken) << printable(c.pattern);
+        EXPECT_EQ(filterOf(c.pattern).has_value(), c.taken) << shown(c.pattern);
 }
 
 // Random patterns of the kinds a syntax definition uses for symbols and blocks, and random lines
@@ -116,7 +117,7 @@ TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
         }
         const bool caseless = random() % 3 != 0;
         const EngineReference engine(pattern, caseless);
-        ASSERT_TRUE(engine.valid()) << printable(pattern);
+        ASSERT_TRUE(engine.valid()) << shown(pattern);
         const std::optional<LineStartFilter> filter =
             LineStartFilter::of(pattern, caseless, false, engine.captureCount());
         if (!filter)
@@ -133,8 +134,8 @@ TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
             ++noes;
             for (int k = 0; k < 2; ++k) {
                 ASSERT_TRUE(engine.find(k, text, start).empty())
-                    << (k ? "JIT" : "interpreter") << " finds a match the filter ruled out: " << printable(pattern)
-                    << (caseless ? " (caseless)" : "") << " in \"" << printable(text) << "\" from " << start;
+                    << (k ? "JIT" : "interpreter") << " finds a match the filter ruled out: " << shown(pattern)
+                    << (caseless ? " (caseless)" : "") << " in " << shown(text) << " from " << start;
             }
         }
     }
