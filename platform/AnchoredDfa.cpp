@@ -43,29 +43,23 @@ public:
         const Node& top = m_tree.node(m_tree.top.front());
         std::vector<int> entries;
         for (const Sequence& alternative : top.alternatives) {
-            int group = 0;
-            const Sequence* body = &alternative;
-            std::optional<Node> wrapper;
-            if (captureCount > 0) {
-                // Each alternative must be one group, the whole of it, with no group inside.
-                if (alternative.size() != 1 || m_tree.node(alternative.front()).kind != Kind::Group)
-                    throw Refused{};
-                const Node& g = m_tree.node(alternative.front());
-                if (g.capture <= 0)
-                    throw Refused{};
-                group = g.capture;
-                wrapper = g;
-                wrapper->capture = -1; // its offsets are the match's
+            if (captureCount == 0) {
+                entries.push_back(sequence(alternative, emit(Instruction{Instruction::Match, -1, -1, {}, 0, -1})));
+                continue;
             }
-            const int match = emit(Instruction{Instruction::Match, -1, -1, {}, group, -1});
-            entries.push_back(wrapper ? groupEntry(*wrapper, match) : sequence(*body, match));
+            // Each alternative must be one group, the whole of it, with no group inside: its
+            // offsets are then the match's.
+            if (alternative.size() != 1)
+                throw Refused{};
+            const Node& g = m_tree.node(alternative.front());
+            if (g.kind != Kind::Group || g.capture <= 0)
+                throw Refused{};
+            const int match = emit(Instruction{Instruction::Match, -1, -1, {}, g.capture, -1});
+            entries.push_back(alternativesEntry(g.alternatives, match));
         }
         if (captureCount > 0 && static_cast<int>(top.alternatives.size()) != captureCount)
             throw Refused{};
-        int start = entries.back();
-        for (std::size_t i = entries.size() - 1; i-- > 0;)
-            start = emit(Instruction{Instruction::Split, entries[i], start, {}, 0, -1});
-        makeStates(start);
+        makeStates(splits(entries));
     }
 
 private:
@@ -98,9 +92,20 @@ private:
     {
         if (g.capture > 0)
             throw Refused{}; // a group inside an alternative: its offsets would be wanted
+        return alternativesEntry(g.alternatives, next);
+    }
+
+    int alternativesEntry(const std::vector<Sequence>& alternatives, int next)
+    {
         std::vector<int> entries;
-        for (const Sequence& alternative : g.alternatives)
+        for (const Sequence& alternative : alternatives)
             entries.push_back(sequence(alternative, next));
+        return splits(entries);
+    }
+
+    // The entry that tries the entries given in their order.
+    int splits(const std::vector<int>& entries)
+    {
         int entry = entries.back();
         for (std::size_t i = entries.size() - 1; i-- > 0;)
             entry = emit(Instruction{Instruction::Split, entries[i], entry, {}, 0, -1});

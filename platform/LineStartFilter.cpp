@@ -1,5 +1,7 @@
 #include "platform/LineStartFilter.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
