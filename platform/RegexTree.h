@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-// A pattern read into a tree, for questions about what its matches can look like that the
-// engine does not answer (see LineStartFilter). Only the common pieces are read: ASCII literals,
-// classes, \d \w \s, \b, ^ and $, groups, alternatives, repeats and lookarounds. A pattern with
-// anything else (a character outside ASCII, whose letter case is Unicode's; references, inline
-// options, verbs, atomic groups) is not read at all, and nothing is said about it.
+// A pattern read into a tree, for what the engine does not tell about a pattern (where its
+// matches can begin: LineStartFilter) or tells at a cost (an anchored match: AnchoredDfa). Only
+// the common pieces are read: ASCII literals, classes, \d \w \s, \b, ^ and $, groups,
+// alternatives, repeats and lookarounds. A pattern with anything else (a character outside
+// ASCII, whose letter case is Unicode's; references, inline options, verbs, atomic groups) is
+// not read at all, and nothing is said about it.
 struct RegexTree {
     // A set of ASCII characters, one bit each.
     struct CharSet {
