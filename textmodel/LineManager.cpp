@@ -18,6 +18,9 @@ LineManager::LineManager(GapBuffer& storage, int tabWidth)
     : TextStorage(storage)
 {
     setTabWidth(tabWidth);
+    // The table describes its text from the start: a new, empty document is one empty line,
+    // which typing extends as it extends a loaded one.
+    createLines(0, 0, storage.Length(), 0, -1, false);
 }
 
 int LineManager::TextLength() const

@@ -3,10 +3,13 @@
 
 #include "AppFixture.h"
 
+#include "editor/view/EditorControls.h"
 #include "platform/Beep.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -72,6 +75,46 @@ TEST_F(AppDocumentsTest, AnEmptyCallerTakesTheFileAndKeepsItsEntryAFullOneGetsAN
     EXPECT_EQ(documentTitles(), (QStringList{"first.bas", "second.bas"}));
     EXPECT_EQ(windowMenuTexts(), (QStringList{"Quorvel 001.BAS", "second.bas"}));
     EXPECT_EQ(textOf(untitled), U"Sub A\n");
+}
+
+TEST_F(AppDocumentsTest, ANewWindowTakesTypingAsAWindowOpenedOnAnEmptyFile)
+{
+    app().Event_OpenDocument(file(QStringLiteral("empty.bas"), ""));
+    EditorWin* const opened = windowTitled(QStringLiteral("empty.bas"));
+    app().CreateNewWindow();
+    EditorWin* const made = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    ASSERT_TRUE(opened && made);
+    ASSERT_EQ(made->TestField()->LineCount(), 1) << "an empty document is one empty line";
+
+    struct Seen {
+        std::u32string text;
+        int lines;
+        int caret;
+        QString status;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto typeInto = [](EditorWin* window) {
+        CodeEditor* const field = window->TestField();
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("def"));
+        settle();
+        return Seen{field->Text(), field->LineCount(), field->CaretPos(), window->fieldInfo()->TextSelectionInfo()};
+    };
+    const Seen fromFile = typeInto(opened);
+    const Seen fromNew = typeInto(made);
+    EXPECT_EQ(fromNew.text, U"abc\rdef");
+    EXPECT_EQ(fromNew.lines, 2);
+    EXPECT_EQ(fromNew.status, QStringLiteral("2:3"));
+    EXPECT_TRUE(fromNew == fromFile);
+
+    // The typed text is drawn: dark pixels in the text area, right of the gutter.
+    const QImage drawn = made->TestField()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = made->TestField()->GutterWidth(); x < drawn.width(); ++x)
+            dark += qGray(drawn.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20);
 }
 
 TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)

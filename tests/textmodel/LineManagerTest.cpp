@@ -77,8 +77,21 @@ TEST_F(LineManagerTest, OffsetLookups)
         EXPECT_EQ(table->getLineNumberForOffset(offset, 0), offset / 3) << offset;
 }
 
-TEST_F(LineManagerTest, EmptyTableLookups)
+TEST_F(LineManagerTest, ANewTableDescribesTheTextInItsBufferAnEmptyOneAsOneEmptyLine)
 {
+    for (const std::u32string& text : {std::u32string(), std::u32string(U"ab\ncd")}) {
+        GapBuffer storage;
+        storage.setText(text);
+        LineManager lines(storage, 4);
+        ASSERT_EQ(lines.Count(), text.empty() ? 1 : 2);
+        EXPECT_EQ(lines.getLineNumberForOffset(int(text.size()), 0), lines.Count() - 1);
+        EXPECT_EQ(lines.getLine(0)->Length(), text.empty() ? 0 : 3);
+    }
+}
+
+TEST_F(LineManagerTest, ClearedTableLookups)
+{
+    table->clear();
     EXPECT_EQ(table->Count(), 0);
     EXPECT_EQ(table->getLineNumberForOffset(0, 0), 0);
     EXPECT_EQ(table->findLineNumberForOffset(0), -1);

@@ -281,13 +281,13 @@ TEST_F(CodeEditorMouseTest, QtsDoubleClickEventIsAPressAndIsPassedToTheOwner)
     EXPECT_EQ(doubleClicks, std::vector<QPoint>{at(1, 4)});
 }
 
-TEST_F(CodeEditorMouseTest, PressesOnAControlWithoutLinesChangeNothing)
+TEST_F(CodeEditorMouseTest, PressesOnAControlWhoseTextWasNeverAssignedKeepTheCaretAtItsStart)
 {
     MouseEditor empty;
     empty.resize(Width, Height);
     empty.show();
     empty.setDisplayLineNumbers(true);
-    ASSERT_EQ(empty.LineCount(), 0);
+    ASSERT_EQ(empty.LineCount(), 1);
     const int beeps = Beep::count();
     for (const QPoint point : {QPoint(2, 5), QPoint(Width / 2, 5)}) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(empty.mapToGlobal(point)), Qt::LeftButton,
@@ -299,7 +299,7 @@ TEST_F(CodeEditorMouseTest, PressesOnAControlWithoutLinesChangeNothing)
     }
     EXPECT_EQ(empty.CaretPos(), 0);
     EXPECT_EQ(empty.SelLength(), 0);
-    EXPECT_EQ(Beep::count(), beeps + 1) << "the gutter's line does not exist";
+    EXPECT_EQ(Beep::count(), beeps) << "the gutter's line is the empty first line";
 }
 
 TEST_F(CodeEditorMouseTest, AFailureWhileHandlingTheMouseIsReportedAndLeavesRepaintsOn)

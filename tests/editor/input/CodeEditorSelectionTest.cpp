@@ -148,10 +148,8 @@ TEST_F(CodeEditorSelectionTest, SelectLineSelectsTheTextOfAnExistingLine)
     EXPECT_EQ(editor->SelText(), U"third");
 }
 
-TEST_F(CodeEditorSelectionTest, TheDesiredColumnFollowsTheCaretOnlyOnceThereAreLines)
+TEST_F(CodeEditorSelectionTest, TheDesiredColumnFollowsTheCaret)
 {
-    editor->updateDesiredColumn(7);
-    EXPECT_EQ(editor->desiredColumnCharPos, 0);
     load(U"abc\ndef");
     editor->setSelStart(5);
     editor->updateDesiredColumn(-1);

@@ -110,9 +110,10 @@ TEST_F(CodeEditorGeometryTest, APointAndAnOffsetConvertBothWays)
     EXPECT_EQ(y, 2 * rowHeight);
 }
 
-TEST_F(CodeEditorGeometryTest, WithoutLinesNoPointHasAnOffset)
+TEST_F(CodeEditorGeometryTest, InAControlWhoseTextWasNeverAssignedEveryPointIsItsStart)
 {
-    EXPECT_EQ(editor->CharPosAtXY(50, 5), -1);
+    EXPECT_EQ(editor->CharPosAtXY(50, 5), 0);
+    EXPECT_EQ(editor->CharPosAtXY(50, 500), 0);
 }
 
 TEST_F(CodeEditorGeometryTest, AVisualIndentMovesTheTextAndTheDesiredColumnKeepsItsScreenColumn)

@@ -210,7 +210,7 @@ TEST_F(CodeEditorScrollTest, ALateBarSignalAfterCloseFindsNoBlinkerAndGoesOn)
     ASSERT_EQ(editor->caretBlinker, nullptr);
     editor->setScrollPosition(5);
     EXPECT_EQ(log.entries, (Events{"V", "S"}));
-    EXPECT_EQ(editor->ScrollPosition(), 0); // clamped to the empty table a closed control has
+    EXPECT_EQ(editor->ScrollPosition(), 5);
 }
 
 TEST_F(CodeEditorScrollTest, EveryScrollRequestRestartsTheBlinkersPeriod)

@@ -53,12 +53,13 @@ TEST_F(CodeEditorTextTest, ALineEndingBelongsToTheLineItEnds)
     EXPECT_EQ(editor->LineNumAtCharPos(5), 1);
 }
 
-TEST_F(CodeEditorTextTest, AControlWhoseTextWasNeverAssignedHasNoLines)
+TEST_F(CodeEditorTextTest, AControlWhoseTextWasNeverAssignedIsOneEmptyLine)
 {
-    EXPECT_EQ(editor->LineCount(), 0);
+    EXPECT_EQ(editor->LineCount(), 1);
     EXPECT_EQ(editor->LineNumAtCharPos(0), 0);
-    EXPECT_EQ(editor->LineNumAtCharPos(1), -1);
-    EXPECT_EQ(editor->CharPosAtLineNum(0), -1);
+    EXPECT_EQ(editor->LineNumAtCharPos(1), 0);
+    EXPECT_EQ(editor->CharPosAtLineNum(0), 0);
+    EXPECT_EQ(editor->CharPosAtLineNum(1), -1);
     EXPECT_EQ(editor->GetLine(0), U"");
     EXPECT_EQ(editor->LineDelimiter(), U"\r");
     EXPECT_EQ(editor->Text(0, 3), U"");
