@@ -313,6 +313,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Shows the help window in front, searching for text when there is some (EditorWinCaretLine.cpp):
+    // the toolbar's "References" and the Option double-click.
+    void lookUpInHelp(const std::u32string& text);
+
     // --- building (EditorWinLayout.cpp)
     void Layout();
     void _CreateControls0();

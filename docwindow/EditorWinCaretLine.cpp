@@ -4,6 +4,7 @@
 // selected it.
 #include "docwindow/EditorWin.h"
 
+#include "app/App.h"
 #include "app/LocalizeModule.h"
 #include "docwindow/PictureButton.h"
 #include "docwindow/WindowPictures.h"
@@ -64,6 +65,20 @@ std::vector<std::u32string> EditorWin::definitionPatterns(const std::u32string& 
     return patterns;
 }
 
+void EditorWin::lookUpInHelp(const std::u32string& text)
+{
+    HelpWin* const help = HelpWin::Instance();
+    if (!help)
+        return;
+    // An open help window may lie behind this one: a search it runs there would go unseen.
+    if (App::exists())
+        App::instance().BringToFront(help);
+    else
+        help->show();
+    if (!text.empty())
+        help->ftf()->setText(TextConvert::toQString(text));
+}
+
 void EditorWin::FieldDoubleClick_Action()
 {
     CodeEditor* const field = mControls.TestField;
@@ -71,8 +86,7 @@ void EditorWin::FieldDoubleClick_Action()
     if (word.empty())
         return;
     if (mFieldDoubleClickKey == 0) {
-        if (HelpWin* const help = HelpWin::Instance())
-            help->ftf()->setText(TextConvert::toQString(word));
+        lookUpInHelp(word);
         return;
     }
     const auto symbols = field->DocumentSymbols();

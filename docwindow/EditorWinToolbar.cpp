@@ -9,7 +9,6 @@
 #include "dialogs/PreferWin.h"
 #include "docwindow/TestToolbar.h"
 #include "editor/view/CodeEditor.h"
-#include "help/HelpWin.h"
 #include "platform/CaseFold.h"
 #include "platform/TextConvert.h"
 
@@ -54,10 +53,7 @@ void EditorWin::testTool_Action(QAction* item)
         QuorvelModule::mPref->PreferRead();
         PreferWin::Instance()->ShowModal();
     } else if (is("HelpTool")) {
-        HelpWin* const help = HelpWin::Instance();
-        const std::u32string selected = field->SelText();
-        if (help && !selected.empty())
-            help->ftf()->setText(TextConvert::toQString(selected));
+        lookUpInHelp(field->SelText());
     }
     field->Redraw(false);
 }

@@ -6,9 +6,13 @@
 #include "app/AboutWin.h"
 #include "app/PreferClass.h"
 #include "dialogs/PreferWin.h"
+#include "docwindow/TestToolbar.h"
 #include "help/HelpWin.h"
 
+#include <QLineEdit>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -65,6 +69,37 @@ TEST_F(AppMenuHandlersTest, ReferencesBringTheOneHelpWindowToTheFront)
     ASSERT_TRUE(help);
     EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpReferences")));
     EXPECT_EQ(HelpWin::Instance(), help);
+    help->close();
+}
+
+TEST_F(AppMenuHandlersTest, TheHelpButtonAndAnOptionDoubleClickBringAnOpenHelpWindowToTheFront)
+{
+    EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpReferences")));
+    HelpWin* const help = HelpWin::Instance();
+    app().CreateNewWindow();
+    settle();
+    EditorWin* const document = app().FrontmostEditorWin();
+    ASSERT_TRUE(document);
+    document->TestField()->setSelText(U"PRINT 1");
+    document->TestField()->setSelStart(0);
+    document->TestField()->setSelLength(5);
+
+    const auto helpInFrontAfter = [&](const char* what, const std::function<void()>& action) {
+        SCOPED_TRACE(what);
+        app().BringToFront(document);
+        ASSERT_EQ(app().FrontmostWindow(), document);
+        help->ftf()->clear();
+        action();
+        settle();
+        EXPECT_EQ(app().FrontmostWindow(), help);
+        EXPECT_EQ(HelpWin::Instance(), help);
+        EXPECT_EQ(help->ftf()->text(), QStringLiteral("PRINT"));
+    };
+    helpInFrontAfter("the toolbar's References", [&] { document->testTool_Action(document->testTool()->helpTool); });
+    helpInFrontAfter("an Option double-click", [&] {
+        document->mFieldDoubleClickKey = 0;
+        document->FieldDoubleClick_Action();
+    });
     help->close();
 }
 
