@@ -4,13 +4,13 @@
 
 #include "highlight/PatternCheck.h"
 #include "highlight/SyntaxFileFormat.h"
+#include "platform/AtomicFile.h"
 #include "platform/CaseFold.h"
 #include "platform/Exceptions.h"
 #include "platform/TextConvert.h"
 #include "platform/XmlDocument.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -267,16 +267,8 @@ bool HighlightDefinition::SaveAsXml(const QString& filePath) const
     if (filePath.isEmpty())
         return false;
     try {
-        const QByteArray bytes = QByteArray::fromStdString(TextConvert::toUtf8(ToXML()));
         // Written beside the file and renamed over it, so a failed save leaves the old file whole.
-        QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return AtomicFile::write(filePath, QByteArray::fromStdString(TextConvert::toUtf8(ToXML())));
     } catch (const std::exception&) {
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace {
 std::function<bool(const QString&)>& failure()
 {
@@ -22,7 +24,10 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || (failure() && failure()(path))) {
+    // The last bytes of a write sit in the file's buffer until the commit's flush, which a full
+    // disk fails without stopping the rename: they are written out, and to the disk, first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0
+        || (failure() && failure()(path))) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                      : QStringLiteral("The file could not be written.");
         file.cancelWriting();

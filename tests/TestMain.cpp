@@ -1,3 +1,5 @@
+#include "tests/platform/RestrictedRun.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -7,6 +9,9 @@
 // tests that look at configuration files replace with one per test.
 int main(int argc, char** argv)
 {
+    // Before anything starts a thread: a restricted run changes its user or its mounts.
+    if (!RestrictedRun::applyIfAsked())
+        return RestrictedRun::unavailableExitCode;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir configHome;

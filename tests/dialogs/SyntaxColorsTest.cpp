@@ -10,7 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SimpleMessageBox.h"
 #include "platform/TextConvert.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/platform/RestrictedRun.h"
 #include "tests/platform/WaitInEventLoop.h"
 
 #include <QApplication>
@@ -27,7 +27,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -540,8 +539,21 @@ std::string SyntaxColorsTest::failedSaveProblems(SyntaxColors& window, const QSt
 
 TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
 {
-    // Root writes whatever the permissions say: as root the save runs in a child process that has
-    // become an unprivileged user, the owner of the folder and the file.
+    // Root writes whatever the permissions say: as root the save runs again in a new process that
+    // has become an unprivileged user, the owner of the folder and the file.
+    const auto check = [&](const QString& path) {
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray old = original.readAll();
+        run(fixtureDefinition(), [&](SyntaxColors& window) {
+            clickCell(window, findRow(*window.definitionColors(), QStringLiteral("Keyword")), SyntaxColors::boldColumn);
+            EXPECT_EQ(failedSaveProblems(window, path, old), "");
+        });
+    };
+    if (RestrictedRun::inChild()) {
+        check(RestrictedRun::value(QStringLiteral("path")));
+        return;
+    }
     const bool asRoot = geteuid() == 0;
     constexpr uid_t nobody = 65534;
     QTemporaryDir home;
@@ -562,60 +574,69 @@ TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
     // The file itself stays writable: only writing beside it and renaming over it is refused.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-
-    std::string problems;
-    run(fixtureDefinition(), [&](SyntaxColors& window) {
-        clickCell(window, findRow(*window.definitionColors(), QStringLiteral("Keyword")), SyntaxColors::boldColumn);
-        const auto check = [&] { return failedSaveProblems(window, path, old); };
-        problems = !asRoot ? check() : ChildProcess::run([&] {
-            if (setgid(nobody) != 0 || setuid(nobody) != 0 || access(QFile::encodeName(folder).constData(), R_OK) != 0)
-                return std::string("no unprivileged user");
-            return check();
-        });
-    });
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (problems == "no unprivileged user")
-        GTEST_SKIP() << "this process cannot become an unprivileged user";
-    EXPECT_EQ(problems, "");
+    if (asRoot) {
+        const RestrictedRun::Outcome outcome =
+            RestrictedRun::thisTest(QStringLiteral("user:") + folder, {{QStringLiteral("path"), path}});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (outcome.unavailable)
+            GTEST_SKIP() << "this process cannot become an unprivileged user";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    } else {
+        check(path);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), old);
 }
 
 TEST_F(SyntaxColorsTest, ASaveThatRunsOutOfSpaceLeavesTheOldFileWhole)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = home.filePath(QStringLiteral("full"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/vuveZIZED.xml");
+    // A definition larger than the small disk, and one smaller than the file's write buffer under a
+    // smaller file-size limit: its bytes fail only when the commit flushes them.
+    const struct {
+        const char* what;
+        int nameLength;
+        const char* restriction;
+    } cases[] = {
+        {"past a small disk", 100 * 1024, "small-disk"},
+        {"within the write buffer", 0, "file-size"},
+    };
     const QByteArray old = "<highlightDefinition/>\n";
-    // A definition larger than the small filesystem (or the file-size limit) holds.
-    const auto definition = fixtureDefinition();
-    definition->setName(std::u32string(100 * 1024, U'x'));
-    ASSERT_GT(definition->ToXML().size(), 64u * 1024u);
-
-    std::string report;
-    run(definition, [&](SyntaxColors& window) {
-        report = ChildProcess::run([&] {
-            std::string how;
-            if (ChildProcess::mountSmallTmpfs(folder)) {
-                how = "a 64 KiB tmpfs";
-            } else {
-                how = "a 64 KiB file-size limit";
-                const rlimit limit{64 * 1024, 64 * 1024};
-                signal(SIGXFSZ, SIG_IGN);
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    return std::string("no file-size limit");
-            }
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
-                return how + ": the old file could not be written";
-            file.close();
-            return how + ": " + failedSaveProblems(window, path, old);
+    const auto definitionOf = [](int nameLength) {
+        const auto definition = fixtureDefinition();
+        if (nameLength > 0)
+            definition->setName(std::u32string(std::size_t(nameLength), U'x'));
+        return definition;
+    };
+    if (RestrictedRun::inChild()) {
+        const auto& c = cases[RestrictedRun::value(QStringLiteral("case")).toInt()];
+        const QString path = RestrictedRun::value(QStringLiteral("folder")) + QStringLiteral("/vuveZIZED.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size()) << c.what;
+        file.close();
+        run(definitionOf(c.nameLength), [&](SyntaxColors& window) {
+            EXPECT_EQ(failedSaveProblems(window, path, old), "") << c.what;
         });
-    });
-    const std::size_t colon = report.find(": ");
-    ASSERT_NE(colon, std::string::npos) << report;
-    std::cout << "full filesystem through " << report.substr(0, colon) << '\n';
-    EXPECT_EQ(report.substr(colon + 2), "") << report;
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString folder = home.filePath(QStringLiteral("full"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const std::size_t size = TextConvert::toUtf8(definitionOf(c.nameLength)->ToXML()).size();
+        QString restriction = QString::fromLatin1(c.restriction) + QLatin1Char(':') + folder;
+        if (c.nameLength == 0) {
+            ASSERT_LT(size, 16u * 1024u) << "more than a file's write buffer";
+            restriction = QStringLiteral("file-size:%1").arg(size / 2);
+        } else {
+            ASSERT_GT(size, 64u * 1024u);
+        }
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
+            restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("case"), QString::number(i)}});
+        std::cout << c.what << ": full through " << outcome.how.toStdString() << '\n';
+        EXPECT_TRUE(outcome.passed) << c.what << '\n' << outcome.output.toStdString();
+    }
 }
+

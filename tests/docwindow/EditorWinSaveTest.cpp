@@ -2,7 +2,7 @@
 // changed document closes, with the save dialog and the question answered by the test.
 
 #include "tests/app/AppFixture.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/platform/RestrictedRun.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageDialog.h"
@@ -12,14 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <iostream>
-#include <fcntl.h>
-#include <sched.h>
-#include <string>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -253,9 +246,8 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
 
 TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
 {
-    // Root writes whatever the permissions say: as root, each case runs in a child process that
-    // has become an unprivileged user, the owner of the folder and the file.
-    const bool asRoot = geteuid() == 0;
+    // Root writes whatever the permissions say: as root, each case runs again in a new process
+    // that has become an unprivileged user, the owner of the folder and the file.
     constexpr uid_t nobody = 65534;
     constexpr auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     constexpr auto listable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
@@ -267,65 +259,64 @@ TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
         {"read-only folder", "locked/doc.bas", true},
         {"read-only file", "readonly/doc.bas", false},
     };
+    const auto check = [&](const QString& target, const char* what) {
+        EditorWin* const window = open(target);
+        type(window, U"new ");
+        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << what;
+    };
+    if (RestrictedRun::inChild()) {
+        check(RestrictedRun::value(QStringLiteral("target")), cases[RestrictedRun::value(QStringLiteral("case")).toInt()].what);
+        return;
+    }
+    const bool asRoot = geteuid() == 0;
     if (asRoot) {
         ASSERT_TRUE(QFile::setPermissions(files.path(), listable | QFileDevice::WriteOwner));
     }
-    for (const auto& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         const QString target = file(QString::fromLatin1(c.file), "old\n");
         const QString folder = QFileInfo(target).absolutePath();
-        EditorWin* const window = open(target);
-        type(window, U"new ");
-        ASSERT_TRUE(waitInEventLoop([&] { return !window->TestField()->HighLighterTaskBusy(); }));
         if (asRoot) {
             ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0) << c.what;
             ASSERT_EQ(chown(QFile::encodeName(target).constData(), nobody, nobody), 0) << c.what;
         }
         QFile::setPermissions(target, c.lockFolder ? readable | QFileDevice::WriteOwner : readable);
         QFile::setPermissions(folder, c.lockFolder ? listable : listable | QFileDevice::WriteOwner);
-        const auto check = [&] { return failedSaveProblems(window, target, "old\n"); };
-        const std::string problems = !asRoot ? check() : ChildProcess::run([&] {
-            if (setgid(nobody) != 0 || setuid(nobody) != 0 || access(QFile::encodeName(folder).constData(), R_OK) != 0)
-                return std::string("no unprivileged user");
-            return check();
-        });
-        QFile::setPermissions(folder, listable | QFileDevice::WriteOwner);
-        if (problems == "no unprivileged user")
-            GTEST_SKIP() << "this process cannot become an unprivileged user";
-        EXPECT_EQ(problems, "") << c.what;
+        if (asRoot) {
+            const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
+                QStringLiteral("user:") + folder, {{QStringLiteral("target"), target}, {QStringLiteral("case"), QString::number(i)}});
+            QFile::setPermissions(folder, listable | QFileDevice::WriteOwner);
+            if (outcome.unavailable)
+                GTEST_SKIP() << "this process cannot become an unprivileged user";
+            EXPECT_TRUE(outcome.passed) << c.what << '\n' << outcome.output.toStdString();
+        } else {
+            check(target, c.what);
+            QFile::setPermissions(folder, listable | QFileDevice::WriteOwner);
+        }
         EXPECT_EQ(read(target), QByteArray("old\n")) << c.what;
     }
 }
 
 TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
 {
-    const QString target = file(QStringLiteral("full/doc.bas"), "old\n");
+    if (!RestrictedRun::inChild()) {
+        const QString folder = files.filePath(QStringLiteral("full"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const RestrictedRun::Outcome outcome =
+            RestrictedRun::thisTest(QStringLiteral("small-disk:") + folder, {{QStringLiteral("folder"), folder}});
+        std::cout << "full filesystem through " << outcome.how.toStdString() << '\n';
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    // The folder is the small disk (or the process may write only small files): the old file is
+    // put there first.
+    const QString target = RestrictedRun::value(QStringLiteral("folder")) + QStringLiteral("/doc.bas");
+    write(target, "old\n");
+    ASSERT_EQ(read(target), QByteArray("old\n"));
     EditorWin* const window = open(target);
     // More than the small filesystem (or the file-size limit) holds.
     type(window, std::u32string(200 * 1024, U'x'));
-    // The child has no highlighter thread: none may hold the lines when it forks.
-    ASSERT_TRUE(waitInEventLoop([&] { return !window->TestField()->HighLighterTaskBusy(); }));
-
-    const std::string report = ChildProcess::run([&] {
-        std::string how;
-        const QString folder = QFileInfo(target).absolutePath();
-        if (ChildProcess::mountSmallTmpfs(folder)) {
-            how = "a 64 KiB tmpfs";
-            QFile old(target);
-            if (!old.open(QIODevice::WriteOnly) || old.write("old\n") != 4)
-                return std::string("the old file could not be put on the tmpfs");
-        } else {
-            how = "a 64 KiB file-size limit";
-            const rlimit limit{64 * 1024, 64 * 1024};
-            signal(SIGXFSZ, SIG_IGN);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return std::string("no file-size limit");
-        }
-        return how + ": " + failedSaveProblems(window, target, "old\n");
-    });
-    const std::size_t colon = report.find(": ");
-    ASSERT_NE(colon, std::string::npos) << report;
-    std::cout << "full filesystem through " << report.substr(0, colon) << '\n';
-    EXPECT_EQ(report.substr(colon + 2), "") << report;
+    EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "");
     EXPECT_EQ(read(target), QByteArray("old\n"));
 }
 

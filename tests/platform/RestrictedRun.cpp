@@ -1,0 +1,151 @@
+#include "tests/platform/RestrictedRun.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* restrictionVariable = "QUORVEL_RESTRICTED";
+constexpr const char* valuePrefix = "QUORVEL_RESTRICTED_VALUE_";
+constexpr const char* howMark = "restricted run: ";
+constexpr int smallDiskBytes = 64 * 1024;
+constexpr int waitMs = 120000;
+constexpr uid_t nobody = 65534;
+
+bool writeFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
+// when that is what the kernel lets an unprivileged process have). The process must not have
+// started a thread yet.
+bool mountSmallTmpfs(const QString& folder)
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    const std::string options = "size=" + std::to_string(smallDiskBytes);
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// A write past the limit then fails with an error instead of ending the process.
+bool limitFileSize(long bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool becomeNobody(const QString& mustReach)
+{
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+        return false;
+    return access(QFile::encodeName(mustReach).constData(), R_OK | X_OK) == 0;
+}
+
+// What the restriction became; empty when it could not be had.
+std::string apply(const QString& restriction)
+{
+    const QString kind = restriction.section(QLatin1Char(':'), 0, 0);
+    const QString argument = restriction.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("user"))
+        return becomeNobody(argument) ? "an unprivileged user" : "";
+    if (kind == QLatin1String("small-disk")) {
+        if (mountSmallTmpfs(argument))
+            return "a 64 KiB tmpfs";
+        return limitFileSize(smallDiskBytes) ? "a 64 KiB file-size limit" : "";
+    }
+    if (kind == QLatin1String("file-size")) {
+        const long bytes = argument.toLong();
+        return limitFileSize(bytes) ? "a " + std::to_string(bytes) + "-byte file-size limit" : "";
+    }
+    return "";
+}
+
+} // namespace
+
+namespace RestrictedRun {
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(restrictionVariable);
+}
+
+QString value(const QString& name)
+{
+    return qEnvironmentVariable((valuePrefix + name).toLocal8Bit().constData());
+}
+
+bool applyIfAsked()
+{
+    if (!inChild())
+        return true;
+    const std::string how = apply(qEnvironmentVariable(restrictionVariable));
+    std::printf("%s%s\n", howMark, how.empty() ? "unavailable" : how.c_str());
+    std::fflush(stdout);
+    return !how.empty();
+}
+
+Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values)
+{
+    const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(restrictionVariable), restriction);
+    for (auto entry = values.begin(); entry != values.end(); ++entry)
+        environment.insert(QString::fromLatin1(valuePrefix) + entry.key(), entry.value());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    Outcome outcome;
+    if (!run.waitForFinished(waitMs)) {
+        run.kill();
+        run.waitForFinished(waitMs);
+        outcome.output = QStringLiteral("the restricted run did not end; ");
+    }
+    outcome.output += QString::fromLocal8Bit(run.readAll());
+    for (const QString& line : outcome.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String(howMark)))
+            outcome.how = line.mid(int(std::strlen(howMark))).trimmed();
+    }
+    const bool ended = run.exitStatus() == QProcess::NormalExit;
+    outcome.unavailable = ended && run.exitCode() == unavailableExitCode;
+    outcome.passed = ended && run.exitCode() == 0 && outcome.output.contains(QLatin1String("[  PASSED  ] 1 test"));
+    return outcome;
+}
+
+} // namespace RestrictedRun

@@ -1,0 +1,40 @@
+#pragma once
+
+// Running one test again in a new process of the test program, under a restriction that dies
+// with that process: an unprivileged user, a small disk or a file-size limit. This is how a test
+// makes a write fail even as root. The restriction is applied by the new program's main() before
+// it starts a thread, so nothing is forked while another thread holds a lock.
+//
+// A test that uses it runs in two roles: in the test run it prepares what the restricted run
+// needs and calls thisTest(); in the restricted run (inChild()) it does the checks, with the
+// values the first role handed over.
+
+#include <QMap>
+#include <QString>
+
+namespace RestrictedRun {
+
+struct Outcome {
+    bool passed = false;
+    // The restriction could not be had here (no unprivileged user, say): skip, with why.
+    bool unavailable = false;
+    // What the restriction turned out to be, as the restricted run said.
+    QString how;
+    // Everything the restricted run printed.
+    QString output;
+};
+
+// restriction: "user:<folder the user must reach>", "small-disk:<folder>" (a 64 KiB tmpfs over
+// the folder, or a 64 KiB file-size limit where no mount is allowed) or "file-size:<bytes>".
+Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
+
+// Whether this process is a restricted run, and a value handed to it.
+bool inChild();
+QString value(const QString& name);
+
+// Called first in the test program's main(). In a restricted run it applies the restriction and
+// answers false when that failed (the program then ends with unavailableExitCode).
+bool applyIfAsked();
+constexpr int unavailableExitCode = 77;
+
+} // namespace RestrictedRun
