@@ -7,6 +7,7 @@
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
+#include "app/DocumentDecoding.h"
 #include "app/FileTypes1.h"
 #include "app/LocalizeModule.h"
 #include "app/MenuBar1.h"
@@ -68,7 +69,8 @@ EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
     }
     CodeEditor* const field = mControls.TestField;
     const QString name = QFileInfo(target).fileName();
-    if (!field->Save(target, documentType, QStringConverter::Utf8)) {
+    const auto readBack = [](QByteArrayView bytes) { return DocumentDecoding::decode(bytes); };
+    if (!field->Save(target, documentType, QStringConverter::Utf8, readBack)) {
         SimpleMessageBox::show(QStringLiteral("The document could not be saved as \u201C%1\u201D: %2")
                                    .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                                         field->SaveError()));

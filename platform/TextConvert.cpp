@@ -58,7 +58,23 @@ Sequence decodeSequence(const unsigned char* p, std::size_t available)
 
 QString TextConvert::toQString(const std::u32string& text)
 {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    // By hand: Qt's UTF-32 decoder takes a leading U+FEFF for a byte order mark and drops it, and
+    // would replace a lone surrogate that toU32 keeps.
+    QString result(static_cast<qsizetype>(2 * text.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = begin;
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            *out++ = static_cast<char16_t>(c);
+        } else if (c <= 0x10FFFF) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = static_cast<char16_t>(replacementCharacter);
+        }
+    }
+    result.truncate(out - begin);
+    return result;
 }
 
 std::u32string TextConvert::toU32(const QString& text)

@@ -72,6 +72,21 @@ std::optional<QByteArray> encoded(const std::u32string& text, std::optional<QStr
     return bytes;
 }
 
+// Puts a byte order mark before UTF-8 that would be read back as another text, when the mark
+// makes it read right. Only a text that starts with U+FEFF (taken for a mark) or holds U+0000
+// (zero bytes taken for UTF-16) can be misread: every other text's bytes stay as they are, and
+// cost no reading.
+void markWhereMisread(QByteArray& bytes, const std::u32string& text, const CodeEditor::ReadBack& readBack)
+{
+    if (!text.starts_with(U'\uFEFF') && text.find(U'\0') == std::u32string::npos)
+        return;
+    if (readBack(bytes) == text)
+        return;
+    const QByteArray marked = QByteArrayLiteral("\xEF\xBB\xBF") + bytes;
+    if (readBack(marked) == text)
+        bytes = marked;
+}
+
 } // namespace
 
 int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAround, bool redraw, int start)
@@ -116,18 +131,21 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
 }
 
 bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
-                      std::optional<QStringConverter::Encoding> encoding)
+                      std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack)
 {
     mSaveError.clear();
     if (path.isEmpty()) {
         mSaveError = QStringLiteral("No file was named.");
         return false;
     }
-    const std::optional<QByteArray> bytes = encoded(withUnixLineEndings(Text()), encoding);
+    const std::u32string text = withUnixLineEndings(Text());
+    std::optional<QByteArray> bytes = encoded(text, encoding);
     if (!bytes) {
         mSaveError = QStringLiteral("The text holds characters that the chosen encoding cannot write.");
         return false;
     }
+    if (readBack && (!encoding || *encoding == QStringConverter::Utf8))
+        markWhereMisread(*bytes, text, readBack);
     if (!AtomicFile::write(path, *bytes, &mSaveError))
         return false;
     ResetUndoDirtyFlag();

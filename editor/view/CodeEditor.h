@@ -304,9 +304,12 @@ public:
     // Writes the whole text to path with LF line endings and no byte order mark, in the given
     // encoding (UTF-8 when none), replacing an existing file only once everything is written.
     // False, with the file and the undo state as they were, when anything fails. The file type
-    // is a name only: the system keeps no type information in its files.
+    // is a name only: the system keeps no type information in its files. readBack, when given,
+    // is how the file will be read again: UTF-8 that it would misread (a text that starts with
+    // U+FEFF, zero characters taken for UTF-16) gets a byte order mark in front.
+    using ReadBack = std::function<std::u32string(QByteArrayView bytes)>;
     bool Save(const QString& path, const QString& fileType,
-              std::optional<QStringConverter::Encoding> encoding);
+              std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack = {});
     bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
     {
         return Save(path, QStringLiteral("Text"), encoding);

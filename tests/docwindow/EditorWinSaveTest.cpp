@@ -4,6 +4,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/platform/RestrictedRun.h"
 
+#include "app/DocumentDecoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageDialog.h"
 #include "platform/SaveFileDialog.h"
@@ -172,6 +173,36 @@ TEST_F(EditorWinSaveTest, SavingWritesLfUtf8WithoutAMarkAndKeepsModeAndLink)
     }
     EXPECT_TRUE(proposals.isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(EditorWinSaveTest, SavedBytesOpenAgainAsTheSameText)
+{
+    const struct {
+        const char* what;
+        QByteArray opened;
+        QByteArray saved;
+    } cases[] = {
+        {"U+FEFF first, from UTF-16", "\xFF\xFE\xFF\xFE", "\xEF\xBB\xBF\xEF\xBB\xBF"},
+        {"U+FEFF first, from UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBFPrint 1\n", "\xEF\xBB\xBF\xEF\xBB\xBFPrint 1\n"},
+        {"zero characters that look like UTF-16", QByteArray("\xFF\xFE#\0\0\0", 6), QByteArray("\xEF\xBB\xBF#\0", 5)},
+        {"a zero character read back as it is", QByteArray("a\0b\n", 4), QByteArray("a\0b\n", 4)},
+        {"U+FEFF inside", "x\xEF\xBB\xBF\n", "x\xEF\xBB\xBF\n"},
+        {"plain text, CR+LF", "Print 1\r\n", "Print 1\n"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const QString path = file(QStringLiteral("round%1.bas").arg(++number), c.opened);
+        EditorWin* const window = open(path);
+        ASSERT_TRUE(window) << c.what;
+        const std::u32string text = textOf(window);
+        type(window, U"x");
+        window->TestField()->Undo();
+        ASSERT_TRUE(window->DoFileSave(path)) << c.what;
+        EXPECT_EQ(read(path), c.saved) << c.what;
+        std::u32string withLf = text;
+        std::erase(withLf, U'\r');
+        EXPECT_TRUE(DocumentDecoding::decode(read(path)) == withLf) << c.what;
+    }
 }
 
 TEST_F(EditorWinSaveTest, SaveAsMovesTheWindowToTheNewFileAndACancelledDialogChangesNothing)

@@ -12,6 +12,16 @@ TEST(TextConvert, RoundTripsEveryPlaneAndNul)
     EXPECT_EQ(TextConvert::toU32(q), text);
 }
 
+TEST(TextConvert, ALeadingFeffAndALoneSurrogateAreCharactersLikeAnyOther)
+{
+    for (const std::u32string& text : {std::u32string(U"\uFEFF"), std::u32string(U"\uFEFF\uFEFFx"),
+                                       std::u32string{char32_t(0xDC00), U'y'}}) {
+        EXPECT_EQ(TextConvert::toQString(text).size(), qsizetype(text.size()));
+        EXPECT_EQ(TextConvert::toU32(TextConvert::toQString(text)), text);
+    }
+    EXPECT_EQ(TextConvert::toUtf8(U"\uFEFFa"), "\xEF\xBB\xBF" "a");
+}
+
 TEST(TextConvert, Utf8Helpers)
 {
     EXPECT_EQ(TextConvert::fromUtf8("gr\xC3\xBC\xC3\x9F"), U"gr\u00fc\u00df");
