@@ -10,6 +10,7 @@
 #include "platform/ReportGuard.h"
 #include "textmodel/LineManager.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -105,7 +106,8 @@ void CodeEditor::wheelEvent(QWheelEvent* event)
 {
     const QPoint at = event->position().toPoint();
     const int stepsX = wheelSteps(wheelRemainderX, event->angleDelta().x());
-    const int stepsY = wheelSteps(wheelRemainderY, event->angleDelta().y());
+    // A notch scrolls the rows the desktop asks for; a fraction of one, its share of them.
+    const int stepsY = wheelSteps(wheelRemainderY, event->angleDelta().y() * QApplication::wheelScrollLines());
     event->setAccepted(guarded(*this, [&] { return Event_MouseWheel(at.x(), at.y(), stepsX, stepsY); }));
 }
 

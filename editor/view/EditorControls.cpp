@@ -216,7 +216,10 @@ bool EditorControls::showSymbolMenu()
     QMenu menu;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         const DocumentSymbol& symbol = *symbols[i];
-        const QString name = TextConvert::toQString(symbol.Name);
+        // A menu takes a tab for the start of a shortcut, pushed to its right edge, and an
+        // ampersand for a mnemonic: the line's text shows as it reads.
+        QString name = TextConvert::toQString(symbol.Name);
+        name.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction* item = menu.addAction(QIcon(QPixmap::fromImage(ImageForSymbol(symbol.Type))),
                                        CaseFold::equals(symbol.Type, U"method") ? methodIndent + name : name);
         item->setCheckable(true);

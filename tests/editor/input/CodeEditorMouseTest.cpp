@@ -5,6 +5,7 @@
 #include "platform/ReportGuard.h"
 #include "textmodel/TextLine.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QWheelEvent>
@@ -245,8 +246,10 @@ TEST_F(CodeEditorMouseTest, MovingOverTheFoldMarkColumnOutlinesTheBlockUntilTheM
     EXPECT_EQ(paints.settle(), 0);
 }
 
-TEST_F(CodeEditorMouseTest, TheWheelScrollsByStepsKeepingWhatIsLeftOfATurn)
+TEST_F(CodeEditorMouseTest, TheWheelScrollsTheDesktopsRowsPerNotchKeepingWhatIsLeftOfATurn)
 {
+    const int desktopRows = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(3);
     load(numberedLines(60) + U" and a line long enough to scroll sideways by a good many pixels, at least two hundred");
     editor->changeScrollValues(50, 10);
     const struct {
@@ -255,12 +258,13 @@ TEST_F(CodeEditorMouseTest, TheWheelScrollsByStepsKeepingWhatIsLeftOfATurn)
         int x;
         int row;
     } cases[] = {
-        {"two steps down", {0, -240}, 50, 12},
-        {"three steps up", {0, 360}, 50, 9},
-        {"half a step: nothing yet", {0, -60}, 50, 9},
-        {"the other half: one row", {0, -60}, 50, 10},
-        {"two steps right: ten pixels", {-240, 0}, 60, 10},
-        {"one step left", {120, 0}, 55, 10},
+        {"two notches down", {0, -240}, 50, 16},
+        {"three notches up", {0, 360}, 50, 7},
+        {"a third of a notch: one row", {0, -40}, 50, 8},
+        {"a sixth: nothing yet", {0, -20}, 50, 8},
+        {"another sixth: one row", {0, -20}, 50, 9},
+        {"two notches right: ten pixels", {-240, 0}, 60, 9},
+        {"one notch left", {120, 0}, 55, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +272,10 @@ TEST_F(CodeEditorMouseTest, TheWheelScrollsByStepsKeepingWhatIsLeftOfATurn)
         EXPECT_EQ(editor->ScrollPositionX(), c.x);
         EXPECT_EQ(editor->ScrollPosition(), c.row);
     }
+    QApplication::setWheelScrollLines(5);
+    wheel({0, -120});
+    EXPECT_EQ(editor->ScrollPosition(), 14);
+    QApplication::setWheelScrollLines(desktopRows);
 }
 
 TEST_F(CodeEditorMouseTest, QtsDoubleClickEventIsAPressAndIsPassedToTheOwner)

@@ -251,6 +251,14 @@ TEST_F(EditorControlsTest, TheMenuListsTheOwnersSymbolsByOffsetAndChecksTheCurre
     EXPECT_EQ(bar->Text(), QStringLiteral("other"));
 }
 
+TEST_F(EditorControlsTest, TheMenuShowsATabAsABlankAndAnAmpersandAsItself)
+{
+    grab();
+    bindSymbols({symbol(U"SUB BLEPeripheralInfo(\ttime AS DOUBLE, _", 5, U"function"), symbol(U"Sub A&B", 9, U"method")});
+    EXPECT_TRUE(bar->Event_MouseDown(bar->SelectionInfoWidth(), 5));
+    EXPECT_EQ(menuTexts, (std::vector<std::string>{"SUB BLEPeripheralInfo( time AS DOUBLE, _", "    Sub A&&B"}));
+}
+
 TEST_F(EditorControlsTest, AChoiceBecomesTheCurrentSymbolAndIsRaisedEveryTime)
 {
     const auto draw = symbol(U"draw", 60, U"method");
