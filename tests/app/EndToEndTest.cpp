@@ -1,12 +1,17 @@
-// The built program on a virtual X display: it opens a document given on its command line, shows
-// its window with menu bar, toolbar and the control's colours, takes typed keys and an undo, and
-// ends with code 0 when Ctrl+W closes its only window. Skipped where Xvfb or xdotool is missing.
+// The built program on a virtual X display, driven by real key and mouse events: it opens a
+// document given on its command line, shows its window with menu bar, toolbar and the control's
+// colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
+// window; started without a file, its untitled document takes two lines and saves them through
+// the save dialog; the toolbar's "References" brings an open help window to the front. Skipped
+// where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +24,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -36,6 +43,19 @@ QString run(const QString& program, const QStringList& arguments, const QProcess
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Asks again until the answer holds or the time is up.
+bool eventually(const std::function<bool()>& holds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds()) {
+        if (clock.elapsed() > startMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 class VirtualDisplay {
@@ -62,73 +82,244 @@ private:
     QString mDisplay;
 };
 
-TEST(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const QString binFolder = QCoreApplication::applicationDirPath();
-    const QString program = binFolder + QStringLiteral("/quorvel");
-    ASSERT_TRUE(QFileInfo::exists(program));
+// The program on a display of its own, with a configuration folder of its own.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(QFileInfo::exists(program()));
+        server = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(server->display().isEmpty());
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), server->display());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+    }
 
-    VirtualDisplay server;
-    ASSERT_FALSE(server.display().isEmpty());
+    void TearDown() override
+    {
+        if (editor.state() != QProcess::NotRunning) {
+            editor.kill();
+            editor.waitForFinished(startMs);
+        }
+    }
+
+    static QString binFolder() { return QCoreApplication::applicationDirPath(); }
+    static QString program() { return binFolder() + QStringLiteral("/quorvel"); }
+
+    void start(const QStringList& files)
+    {
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(program(), files);
+        ASSERT_TRUE(editor.waitForStarted(startMs));
+    }
+
+    QString xdotool(const QStringList& arguments) const
+    {
+        return run(QStringLiteral("xdotool"), arguments, environment);
+    }
+
+    // The first shown window whose title matches the pattern; empty when none comes.
+    QString windowNamed(const QString& pattern) const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), pattern})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // The shown windows, bottom to top as the server stacks them.
+    QStringList stacking() const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void type(const QString& text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+    }
+    void key(const QString& name) const { xdotool({QStringLiteral("key"), name}); }
+    void click(const QString& window, int x, int y, int count = 1) const
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+                 QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+    }
+    // The window's place on the screen.
+    QRect geometryOf(const QString& window) const
+    {
+        std::map<QString, int> values;
+        for (const QString& line :
+             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n')))
+            values[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1).toInt();
+        return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    }
+
+    // How many dark pixels the screen shows in a rectangle of the window (ScreenCheck below).
+    int darkPixelsIn(const QString& window, const QRect& area) const
+    {
+        const QRect onScreen = area.translated(geometryOf(window).topLeft());
+        QProcessEnvironment checking = environment;
+        checking.insert(QStringLiteral("QUORVEL_DARK_CHECK"), QStringLiteral("%1,%2,%3,%4")
+                                                                  .arg(onScreen.x())
+                                                                  .arg(onScreen.y())
+                                                                  .arg(onScreen.width())
+                                                                  .arg(onScreen.height()));
+        const QString report = run(binFolder() + QStringLiteral("/quorvel_tests"),
+                                   {QStringLiteral("--gtest_filter=ScreenCheck.DarkPixels")}, checking);
+        return report.section(QStringLiteral("dark pixels: "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    }
+
+    void bringForward(const QString& window) const
+    {
+        xdotool({QStringLiteral("windowraise"), window});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    }
+
+    // Ctrl+W on the only window ends the program with code 0.
+    void expectCtrlWEndsTheProgram()
+    {
+        key(QStringLiteral("ctrl+w"));
+        const bool ended = editor.waitForFinished(startMs);
+        ASSERT_TRUE(ended) << "the program did not end after Ctrl+W";
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 0);
+    }
+
+    std::unique_ptr<VirtualDisplay> server;
     QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("XAUTHORITY"));
-
+    QProcessEnvironment environment;
     QProcess editor;
-    editor.setProcessEnvironment(environment);
-    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    editor.start(program, {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/fixtures/e2e.bas")});
-    ASSERT_TRUE(editor.waitForStarted(startMs));
+};
 
-    const QString window = run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^e2e\\.bas")},
-                               environment)
-                               .section(QLatin1Char('\n'), 0, 0);
+// Where a document window's toolbar has its "References" button, from the window's right edge,
+// and where its text area begins.
+constexpr int referencesFromRight = 46;
+constexpr int toolbarMiddle = 45;
+constexpr QPoint intoTheText(60, 125);
+
+TEST_F(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
+{
+    start({QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/fixtures/e2e.bas")});
+    const QString window = windowNamed(QStringLiteral("^e2e\\.bas"));
     ASSERT_FALSE(window.isEmpty()) << "no window titled e2e.bas";
     // The window gets its first paint and highlighting before the screen is read.
     QThread::msleep(1500);
 
-    std::map<QString, QString> geometry;
-    for (const QString& line : run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, environment)
-                                   .split(QLatin1Char('\n')))
-        geometry[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-    const QString rectangle =
-        QStringList{geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]}.join(QLatin1Char(','));
+    const QRect geometry = geometryOf(window);
+    const QString rectangle = QStringLiteral("%1,%2,%3,%4")
+                                  .arg(geometry.x())
+                                  .arg(geometry.y())
+                                  .arg(geometry.width())
+                                  .arg(geometry.height());
 
     QProcessEnvironment checking = environment;
     checking.insert(QStringLiteral("QUORVEL_SCREEN_CHECK"), rectangle);
     int checkCode = -1;
-    const QString report = run(binFolder + QStringLiteral("/quorvel_tests"),
+    const QString report = run(binFolder() + QStringLiteral("/quorvel_tests"),
                                {QStringLiteral("--gtest_filter=ScreenCheck.*")}, checking, &checkCode);
     EXPECT_EQ(checkCode, 0) << report.toStdString();
 
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, environment);
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, environment);
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
-                                    QStringLiteral("Quorvel")},
-        environment);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    type(QStringLiteral("Quorvel"));
     QThread::msleep(500);
     // The typing is one undo group: one undo leaves the document as loaded, so the close asks nothing.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")}, environment);
+    key(QStringLiteral("ctrl+z"));
     QThread::msleep(500);
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}, environment);
+    expectCtrlWEndsTheProgram();
+}
 
-    const bool ended = editor.waitForFinished(startMs);
-    if (!ended) {
-        editor.kill();
-        editor.waitForFinished(startMs);
-    }
-    ASSERT_TRUE(ended) << "the program did not end after Ctrl+W";
-    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(editor.exitCode(), 0);
+TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSays)
+{
+    start({});
+    const QString window = windowNamed(QStringLiteral("^Quorvel 001\\.BAS"));
+    ASSERT_FALSE(window.isEmpty()) << "no untitled window";
+    QThread::msleep(1000);
+    const QRect firstTwoRows(intoTheText.x() - 30, intoTheText.y() - 8, 250, 30);
+    const int before = darkPixelsIn(window, firstTwoRows);
+    click(window, 300, 400);
+    type(QStringLiteral("abc"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("def"));
+    QThread::msleep(500);
+    // Six letters and a line number, beyond what a caret blink changes.
+    EXPECT_GT(darkPixelsIn(window, firstTwoRows), before + 60) << "the typed lines are not drawn";
+    key(QStringLiteral("Return"));
+    // Tab after a prefix shows the completion pop-up; Ctrl+S still reaches the window.
+    type(QStringLiteral("Pr"));
+    key(QStringLiteral("Tab"));
+    QThread::msleep(500);
+    key(QStringLiteral("ctrl+s"));
+    ASSERT_FALSE(windowNamed(QStringLiteral("^Save")).isEmpty()) << "Ctrl+S opened no save dialog";
+    QThread::msleep(500);
+
+    const QString path = config.filePath(QStringLiteral("typed.bas"));
+    key(QStringLiteral("ctrl+a"));
+    type(path);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(path); })) << "nothing was saved";
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("abc\ndef\nPr"));
+    EXPECT_FALSE(windowNamed(QStringLiteral("^typed\\.bas")).isEmpty()) << "the window did not take the file's name";
+
+    bringForward(window);
+    expectCtrlWEndsTheProgram();
+}
+
+TEST_F(EndToEndTest, ReferencesBringAnOpenHelpWindowToTheFront)
+{
+    start({QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/fixtures/e2e.bas")});
+    const QString document = windowNamed(QStringLiteral("^e2e\\.bas"));
+    ASSERT_FALSE(document.isEmpty());
+    QThread::msleep(1000);
+    const int width = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), document})
+                          .section(QStringLiteral("WIDTH="), 1)
+                          .section(QLatin1Char('\n'), 0, 0)
+                          .toInt();
+    ASSERT_GT(width, referencesFromRight);
+
+    // The first click opens the help window; then the document comes forward over it.
+    click(document, width - referencesFromRight, toolbarMiddle);
+    const QString help = windowNamed(QStringLiteral("^References$"));
+    ASSERT_FALSE(help.isEmpty()) << "References opened no help window";
+    bringForward(document);
+    ASSERT_TRUE(eventually([&] { return stacking().endsWith(document); }));
+
+    // A word selected with a double-click, then References again.
+    click(document, intoTheText.x(), intoTheText.y(), 2);
+    QThread::msleep(300);
+    click(document, width - referencesFromRight, toolbarMiddle);
+    EXPECT_TRUE(eventually([&] { return stacking().endsWith(help); }))
+        << "the help window stays behind: " << stacking().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(xdotool({QStringLiteral("getwindowfocus")}), help);
+}
+
+// How many dark pixels the screen shows within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK);
+// runs only as a helper of the tests above, on their display.
+TEST(ScreenCheck, DarkPixels)
+{
+    const QList<QByteArray> parts = qgetenv("QUORVEL_DARK_CHECK").split(',');
+    if (parts.size() != 4)
+        GTEST_SKIP() << "runs only on the end-to-end test's display";
+    QScreen* const screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QImage area = screen->grabWindow(0)
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32)
+                            .copy(QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()));
+    int dark = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            dark += qGray(area.pixel(x, y)) < 100;
+    std::printf("dark pixels: %d\n", dark);
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as
