@@ -14,6 +14,7 @@
 #include "platform/CaseFold.h"
 #include "platform/ModifierKeys.h"
 #include "platform/TextConvert.h"
+#include "textmodel/TextLine.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -28,8 +29,13 @@ bool isWhiteSpace(char32_t c)
 void EditorWin::SelLineChange_Action()
 {
     CodeEditor* const field = mControls.TestField;
-    // Only the caret line is read, never the rest of the text.
-    std::u32string line = field->GetLine(lastLine - 1);
+    // Only the caret line is read, never the rest of the text; of a long line, its head, which is
+    // what the button looks at (a line of millions of characters is not copied at each move).
+    const int start = field->CharPosAtLineNum(lastLine - 1);
+    const int next = field->CharPosAtLineNum(lastLine);
+    const int length = (next < 0 ? field->TextLength() : next) - start;
+    std::u32string line = start < 0 ? std::u32string()
+                                    : field->Text(start, length > TextLine::longLineHead ? TextLine::longLineHead : length);
     const std::u32string delimiter = field->LineDelimiter();
     if (!delimiter.empty()) {
         const std::size_t end = line.find(delimiter);

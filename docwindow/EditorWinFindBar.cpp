@@ -8,8 +8,10 @@
 #include "platform/RegexMatch.h"
 #include "platform/RegexSearch.h"
 #include "platform/TextConvert.h"
+#include "textmodel/TextLine.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -83,7 +85,9 @@ void EditorWin::FindingTimer_Action()
             next = field->TextLength();
         auto* row = new QTreeWidgetItem(mControls.mlb);
         row->setText(0, QStringLiteral(" %1 : %2").arg(line + 1).arg(p - start + 1));
-        row->setText(1, shownLine(field->Text(start, std::max(0, next - start))));
+        // A long line shows its head, as the editor colours it: a row of millions of characters
+        // would be laid out whole.
+        row->setText(1, shownLine(field->Text(start, std::clamp(next - start, 0, TextLine::longLineHead))));
         row->setData(0, offsetRole, p);
         // The row went in last: its index is the count, not a search through every row.
         const int index = mControls.mlb->topLevelItemCount() - 1;

@@ -56,6 +56,11 @@ double LineGraphics::textWidth(const std::u32string& text) const
     return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(TextConvert::toQString(text));
 }
 
+double LineGraphics::cellAdvance() const
+{
+    return QFontMetricsF(mPainter.font(), mPainter.device()).averageCharWidth();
+}
+
 double LineGraphics::textHeight() const
 {
     return QFontMetricsF(mPainter.font(), mPainter.device()).height();

@@ -24,6 +24,9 @@ public:
     void setStyles(bool bold, bool italic, bool underline);
 
     double textWidth(const std::u32string& text) const;
+    // The advance of one character where characters stand in cells of one width: the font's
+    // average, the same for every character.
+    double cellAdvance() const;
     double textHeight() const;
     double textAscent() const;
     // The size of the device painted on.

@@ -7,6 +7,9 @@
 #include "textmodel/LineGraphics.h"
 #include "textmodel/TextPlaceholder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr char32_t PilcrowMark = U'\u00B6';
@@ -43,6 +46,10 @@ std::u32string SegmentDrawing::chooseColourAndText(const TextSegment& segment) c
         return mLine.tabText;
     case TextSegment::TypeEndOfLine:
         return mLine.showInvisibles ? std::u32string(1, PilcrowMark) : std::u32string();
+    case TextSegment::TypeLongTail:
+        // Its characters are read where they are drawn: only those in view.
+        mGraphics.setColor(mLine.textColor);
+        return std::u32string();
     case TextSegment::TypePlaceholder: {
         mGraphics.setColor(mLine.highlighted ? segment.TextColor : mLine.textColor);
         std::u32string label;
@@ -65,12 +72,14 @@ void SegmentDrawing::applyStylesAndMeasure(TextSegment& segment, const std::u32s
         || mLine.showInvisibles != mLine.lastShowInvisible)
         segment.Width = -1;
     if (segment.Width < 0)
-        segment.Width = mGraphics.textWidth(text);
+        segment.Width = segment.Type == TextSegment::TypeLongTail ? segment.Length() * mGraphics.cellAdvance()
+                                                                  : mGraphics.textWidth(text);
 }
 
 bool SegmentDrawing::isInView(const TextSegment& segment, double x, double y) const
 {
-    const bool drawnKind = segment.Type == TextSegment::TypeText || segment.Type == TextSegment::TypePlaceholder;
+    const bool drawnKind = segment.Type == TextSegment::TypeText || segment.Type == TextSegment::TypePlaceholder
+        || segment.Type == TextSegment::TypeLongTail;
     return (drawnKind || mLine.showInvisibles) && x + segment.Width >= 0 && x < mGraphics.width() && y >= 0
         && y <= mGraphics.height() + mGraphics.textHeight();
 }
@@ -85,6 +94,9 @@ void SegmentDrawing::draw(const TextSegment& segment, const std::u32string& text
     case TextSegment::TypeTab:
         // The mark stands at the left of a gap as wide as the tab's spaces.
         mGraphics.drawText(x, y, std::u32string(1, TabMark));
+        return;
+    case TextSegment::TypeLongTail:
+        drawCells(segment, x, y);
         return;
     default:
         break;
@@ -105,6 +117,23 @@ void SegmentDrawing::draw(const TextSegment& segment, const std::u32string& text
         mGraphics.setColor(labelColour);
     }
     mGraphics.drawText(x, y, text);
+}
+
+void SegmentDrawing::drawCells(const TextSegment& segment, double x, double y) const
+{
+    const int length = segment.Length();
+    if (length <= 0 || segment.Width <= 0)
+        return;
+    const double cell = segment.Width / length;
+    const int first = std::clamp(static_cast<int>(std::floor(-x / cell)), 0, length);
+    const int last = std::clamp(static_cast<int>(std::ceil((mGraphics.width() - x) / cell)) + 1, first, length);
+    const std::u32string shown =
+        mLine.storage.getText(mLine.lineOffset + segment.Offset() + first, last - first);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const char32_t c = shown[k];
+        if (c != U' ' && c != U'\t')
+            mGraphics.drawText(x + (first + static_cast<double>(k)) * cell, y, std::u32string(1, c));
+    }
 }
 
 void SegmentDrawing::recordMeasuringFont(TextSegment& segment) const

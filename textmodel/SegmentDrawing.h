@@ -43,6 +43,9 @@ public:
     void recordMeasuringFont(TextSegment& segment) const;
 
 private:
+    // A long line's tail: the characters in view, each in its cell.
+    void drawCells(const TextSegment& segment, double x, double y) const;
+
     const LineFacts& mLine;
     LineGraphics& mGraphics;
     Color mMarkColor;

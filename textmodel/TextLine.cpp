@@ -130,7 +130,7 @@ void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
 {
     words.clear();
-    const std::u32string text = buffer.getText(Offset(), Length());
+    const std::u32string text = buffer.getText(Offset(), segmentedLength());
     const int length = static_cast<int>(text.size());
     const auto add = [&](int offset, int count, int type) {
         if (count != 0)
@@ -161,6 +161,19 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
     }
     if (pos < length)
         add(pos, length - pos, TypeText);
+    appendLongTail(textColor);
+}
+
+void TextLine::appendLongTail(Color textColor)
+{
+    if (!isLong())
+        return;
+    const int end = Length() - delimiterLength;
+    words.push_back(std::make_shared<TextSegment>(longLineHead, end - longLineHead, TypeLongTail, textColor, 0, false,
+                                                  false, false));
+    if (delimiterLength > 0)
+        words.push_back(
+            std::make_shared<TextSegment>(end, delimiterLength, TypeEndOfLine, textColor, 0, false, false, false));
 }
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int x) const

@@ -81,6 +81,17 @@ public:
     // Reports a change of the indentation state once.
     bool ChangedIndentStateAndReset();
 
+    // --- long lines
+    // A line longer than this, its ending aside, is a long line: only its first longLineHead
+    // characters are split into segments, highlighted and measured glyph by glyph. The rest (the
+    // tail) is one segment in the plain text colour whose characters stand in cells of one
+    // advance, so that measuring, hit-testing and painting it cost what the view shows, not what
+    // the line holds. A minified or generated file of one line opens and types like any other.
+    static constexpr int longLineHead = 4096;
+    bool isLong() const { return Length() - delimiterLength > longLineHead; }
+    // The characters that segments are made of glyph by glyph: a long line's head, or all.
+    int segmentedLength() const { return isLong() ? longLineHead : Length(); }
+
     // --- painting, measuring and printing (TextLinePaint.cpp, TextLineMeasure.cpp, TextLinePrint.cpp)
     // Draws the line with its baseline at y and its text from x in g's font; refreshes the
     // segments' width caches and sums the drawn width into Width. Draws no backgrounds. A missing
@@ -133,6 +144,8 @@ protected:
 
     // The plain split: one segment per space, tab and line ending, one per run of other characters.
     void ParseLine(const GapBuffer& buffer, Color textColor);
+    // After the segments of a long line's head: its tail in textColor and its ending.
+    void appendLongTail(Color textColor);
 
     bool highlighted = false;
     bool showInvisible = false;

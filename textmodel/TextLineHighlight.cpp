@@ -86,8 +86,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         ParseLine(buffer, textColor);
         return nullptr;
     }
+    // A long line is coloured in its head; its tail is plain text (see longLineHead).
     const SegmentList* const made =
-        highlightText(*definition, buffer, Offset(), Length(), context, placeholders, LineSymbols, Context);
+        highlightText(*definition, buffer, Offset(), segmentedLength(), context, placeholders, LineSymbols, Context);
     if (!made) {
         // Only a definition built in code can hold a pattern that does not compile (a file with one
         // is refused). The caret line is highlighted on the main thread in the middle of an edit,
@@ -97,6 +98,7 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         return Context;
     }
     words.assignCompact(*made);
+    appendLongTail(textColor);
     highlighted = true;
     return Context;
 }
@@ -110,6 +112,9 @@ bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuf
         colours = LineColours::make(SegmentList(), {}, nullptr, std::move(kept), false);
         return true;
     }
+    // A long line keeps its tail as an object: it is a line object of its own.
+    if (length > longLineHead)
+        return false;
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     std::shared_ptr<SymbolTable> symbols;
     std::shared_ptr<HighlightContext> open;

@@ -10,6 +10,7 @@
 #include "textmodel/TextPlaceholder.h"
 
 #include <QPainter>
+#include <algorithm>
 
 float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisibles, int count)
 {
@@ -39,6 +40,18 @@ float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisi
 
     float total = 0;
     for (const std::shared_ptr<TextSegment>& segment : words) {
+        if (segment->Type == TypeLongTail) {
+            // Cells of one advance: any count is a product, never a reading of the text.
+            graphics.setStyles(segment->Bold, segment->Italic, segment->Underline);
+            const double cell = graphics.cellAdvance();
+            segment->Width = segment->Length() * cell;
+            segment->lastFont = fontName;
+            segment->lastSize = fontSize;
+            total += static_cast<float>(std::min(count - segment->Offset(), segment->Length()) * cell);
+            if (segment->EndOffset() >= count)
+                break;
+            continue;
+        }
         int n = segment->Length();
         std::u32string text;
         switch (segment->Type) {

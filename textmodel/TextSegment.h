@@ -17,6 +17,7 @@ public:
         TypeTab = 2,         // exactly one tab
         TypeEndOfLine = 3,   // LF, CR or CR+LF
         TypePlaceholder = 4, // a TextPlaceholder
+        TypeLongTail = 5,    // the rest of a long line: plain text in cells of one advance (TextLine)
     };
 
     TextSegment() : TextSegment(0, 0, TypeText, 0, 0, false, false, false) {}

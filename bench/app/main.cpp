@@ -8,9 +8,12 @@
 //
 // Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
 //        (defaults 50, 600, 60)
+//        bench_app --long-line [megabytes] [seconds to wait for highlighting] (defaults 50, 120):
+//        a document of one long line beside one of short lines (LongLineRun.h)
 #include "app/App.h"
 #include "app/DocumentDecoding.h"
 #include "app/MenuBar1.h"
+#include "bench/app/LongLineRun.h"
 #include "bench/Figures.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
@@ -135,6 +138,8 @@ const char* encodingName(EditorWin::TextEncoding encoding)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && LongLineRun::handles(argv[1]))
+        return LongLineRun::run(argc, argv);
     const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const double highlightSeconds = argc > 2 ? std::atof(argv[2]) : 600;
     const double walkSeconds = argc > 3 ? std::atof(argv[3]) : 60;

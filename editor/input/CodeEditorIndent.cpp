@@ -39,10 +39,19 @@ std::size_t leadingBlanks(std::u32string_view text)
 }
 
 // A line's text without its line ending: a line ends with its own ending, which need not be the
-// document's (pasted text keeps its endings).
+// document's (pasted text keeps its endings). A long line's block marks are read from its head,
+// as its colours are (TextLine::longLineHead).
 std::u32string textWithoutEnding(const GapBuffer& storage, const TextLine& line)
 {
-    return storage.getText(line.Offset(), line.Length() - line.delimiterLength);
+    return storage.getText(line.Offset(), std::min(line.Length() - line.delimiterLength, line.segmentedLength()));
+}
+
+// Where a line's going on in the next line is read from: the whole line with its ending, a long
+// line's last part only (the marker stands at the end).
+std::u32string continuationText(const GapBuffer& storage, const TextLine& line)
+{
+    const int length = std::min(line.Length(), TextLine::longLineHead);
+    return storage.getText(line.Offset() + line.Length() - length, length);
 }
 
 // The indentation a line passes on to the lines that build on it. A line whose text changed since
@@ -93,7 +102,7 @@ int newIndentation(const LineManager& table, const GapBuffer& storage, const Hig
     }
     const int continuation = previousContinuation
         ? *previousContinuation
-        : definition.IsLineContinuation(storage.getText(previous->Offset(), previous->Length()));
+        : definition.IsLineContinuation(continuationText(storage, *previous));
     LineManager::LinePtr reference = previous;
     int step = 0;
     if (continuation >= 1) {
@@ -245,15 +254,16 @@ void CodeEditor::ComputeIndentation()
     std::u32string trimmed;
     for (int i = 0; i < table->Count(); ++i) {
         const LineManager::LinePtr line = table->getLine(i);
-        storage.readText(line->Offset(), line->Length(), text);
-        const std::u32string_view withoutEnding(text.data(), text.size() - line->delimiterLength);
+        const bool isLong = line->isLong();
+        storage.readText(line->Offset(), isLong ? line->segmentedLength() : line->Length(), text);
+        const std::u32string_view withoutEnding(text.data(), text.size() - (isLong ? 0 : line->delimiterLength));
         trimmed.assign(withoutEnding.substr(leadingBlanks(withoutEnding)));
         line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(), trimmed);
         line->ChangedIndentStateAndReset();
         state = line->IndentationStateOut();
         line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth(),
                                        previousContinuation));
-        previousContinuation = definition->IsLineContinuation(text);
+        previousContinuation = definition->IsLineContinuation(isLong ? continuationText(storage, *line) : text);
         CoopThread::yieldAfterSlice();
     }
     table->IndentationFinished();

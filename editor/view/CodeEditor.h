@@ -381,7 +381,13 @@ public:
     // The text offset under a control point; -1 without lines.
     int CharPosAtXY(int x, int y);
     // The x of an offset from the text origin, the line's visual indent included.
-    float XposForOffset(TextLine& line, int offset);
+    double XposForOffset(TextLine& line, int offset);
+    // Where a long line's tail begins and the advance of its cells; none for another line.
+    struct TailCells {
+        double left;
+        double cell;
+    };
+    std::optional<TailCells> tailCells(TextLine& line);
     // The control point of an offset: x where it stands, y the first pixel row below its row.
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 QPainter& CodeEditor::tmpPicture()
 {
@@ -68,6 +69,14 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
         return static_cast<int>(line.TextWidth(storage, &g, invisibles, count));
     };
 
+    // A long line's tail stands in cells of one advance: the nearest cell boundary, found without
+    // a walk over its characters.
+    if (const std::optional<TailCells> tail = tailCells(line); tail && target >= tail->left) {
+        const int cells = line.Length() - line.delimiterLength - TextLine::longLineHead;
+        const long inTail = tail->cell > 0 ? std::lround((target - tail->left) / tail->cell) : 0;
+        return line.Offset() + TextLine::longLineHead + static_cast<int>(std::clamp<long>(inTail, 0, cells));
+    }
+
     const std::shared_ptr<TextSegment> segment = line.LocalSegmentForXPos(target);
     int result = line.Length();
     if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(segment.get())) {
@@ -103,10 +112,23 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
     return line.Offset() + std::min(result, line.Length() - line.delimiterLength);
 }
 
-float CodeEditor::XposForOffset(TextLine& line, int offset)
+double CodeEditor::XposForOffset(TextLine& line, int offset)
 {
-    return line.TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), offset - line.Offset())
-        + static_cast<float>(line.VisualIndent(IndentVisually()));
+    const int count = offset - line.Offset();
+    const int indent = line.VisualIndent(IndentVisually());
+    if (const std::optional<TailCells> tail = tailCells(line); tail && count > TextLine::longLineHead)
+        return tail->left + (count - TextLine::longLineHead) * tail->cell + indent;
+    return line.TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), count) + indent;
+}
+
+std::optional<CodeEditor::TailCells> CodeEditor::tailCells(TextLine& line)
+{
+    if (!line.isLong())
+        return std::nullopt;
+    // In double: millions of cells reach past where a float still counts single pixels.
+    QPainter& g = tmpPicture();
+    const double left = line.TextWidth(TextStorage().get(), &g, DisplayInvisibleCharacters(), TextLine::longLineHead);
+    return TailCells{left, LineGraphics(&g).cellAdvance()};
 }
 
 void CodeEditor::XYAtCharPos(int offset, int& x, int& y)

@@ -2,7 +2,8 @@
 // document given on its command line, shows its window with menu bar, toolbar and the control's
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
 // window; started without a file, its untitled document takes two lines and saves them through
-// the save dialog; the toolbar's "References" brings an open help window to the front. Skipped
+// the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
+// brings an open help window to the front. Skipped
 // where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
@@ -271,6 +272,29 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
     EXPECT_FALSE(windowNamed(QStringLiteral("^typed\\.bas")).isEmpty()) << "the window did not take the file's name";
 
     bringForward(window);
+    expectCtrlWEndsTheProgram();
+}
+
+TEST_F(EndToEndTest, AFileOfOneLongLineOpensAndTakesKeys)
+{
+    // A generated file of 5 MB on one line, no line end.
+    const QString path = config.filePath(QStringLiteral("oneline.bas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray piece = "x = 1 + ";
+        for (int i = 0; i < 5 * 1024 * 1024 / piece.size(); ++i)
+            file.write(piece);
+    }
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^oneline\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for the one-line file";
+    QThread::msleep(500);
+    click(window, intoTheText.x(), intoTheText.y());
+    key(QStringLiteral("End"));
+    type(QStringLiteral("y"));
+    key(QStringLiteral("ctrl+z"));
+    QThread::msleep(500);
     expectCtrlWEndsTheProgram();
 }
 

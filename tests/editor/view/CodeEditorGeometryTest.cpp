@@ -185,3 +185,31 @@ TEST_F(CodeEditorGeometryTest, OffTheMainThreadTheRowsThatFitAreThoseLastCompute
     EXPECT_EQ(seenByHighlighter, rows);
     EXPECT_GT(editor->MaxVisibleLines(), rows);
 }
+
+TEST_F(CodeEditorGeometryTest, InALongLinesTailAPointAndAnOffsetAgreeCellByCell)
+{
+    const int head = TextLine::longLineHead;
+    std::u32string text;
+    while (static_cast<int>(text.size()) < head)
+        text += U"x = 1 + ";
+    text.resize(static_cast<std::size_t>(head));
+    text += std::u32string(500000, U'y');
+    text += U"\nsecond line";
+    load(text);
+    for (const int offset : {17, head, head + 1, head + 1234, head + 499999, head + 500000}) {
+        SCOPED_TRACE(offset);
+        editor->setScrollPositionX(0);
+        int x = 0;
+        int y = 0;
+        editor->XYAtCharPos(offset, x, y);
+        // The offset's place brought into view, as a caret move would scroll.
+        const int scroll = std::max(0, x - Width / 2);
+        editor->setScrollPositionX(scroll);
+        editor->repaint();
+        editor->XYAtCharPos(offset, x, y);
+        ASSERT_GE(x, 0);
+        ASSERT_LT(x, Width);
+        EXPECT_EQ(editor->CharPosAtXY(x, y - 2), offset);
+        EXPECT_EQ(editor->CharPosAtXY(x + 1, y - 2), offset);
+    }
+}

@@ -1,0 +1,132 @@
+// A long line: segments, colours and glyph-by-glyph measuring for its head only; its tail one
+// segment of cells, measured by multiplication and painted where it is in view.
+#include "LinePaintFixture.h"
+
+#include "highlight/HighlightContext.h"
+#include "highlight/HighlightDefinition.h"
+#include "highlight/SymbolsDefinition.h"
+#include "textmodel/LineManager.h"
+
+
+namespace {
+
+constexpr int head = TextLine::longLineHead;
+constexpr Color keywordColour = 0x0A0B0C;
+
+// "if " over and over: a keyword every three characters, a symbol where "sub " stands.
+std::shared_ptr<HighlightDefinition> keywordDefinition()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    auto keyword = std::make_shared<HighlightContext>(false, true);
+    keyword->setName(U"keyword");
+    keyword->setEntryRegEx(U"\\bif\\b");
+    keyword->setHighlightColor(keywordColour);
+    definition->addContext(keyword);
+    auto kind = std::make_shared<SymbolsDefinition>();
+    kind->setType(U"function");
+    kind->setEntryRegex(U"sub \\w+");
+    definition->addSymbol(kind);
+    return definition;
+}
+
+std::string repeated(const std::string& piece, std::size_t length)
+{
+    std::string text;
+    while (text.size() < length)
+        text += piece;
+    text.resize(length);
+    return text;
+}
+
+class TextLineLong : public LinePaintFixture {
+protected:
+    double cell() const { return QFontMetricsF(painter->font(), &image).averageCharWidth(); }
+
+    // The segments as (offset, length, kind).
+    static std::vector<std::tuple<int, int, int>> tailOf(const PaintedLine& line)
+    {
+        std::vector<std::tuple<int, int, int>> after;
+        for (const auto& segment : line.words)
+            if (segment->EndOffset() > head)
+                after.emplace_back(segment->Offset(), segment->Length(), segment->Type);
+        return after;
+    }
+};
+
+TEST_F(TextLineLong, OnlyTheHeadIsSplitTheTailIsOneSegmentBeforeTheEnding)
+{
+    using Segments = std::vector<std::tuple<int, int, int>>;
+    constexpr int tail = TextSegment::TypeLongTail;
+    constexpr int ending = TextSegment::TypeEndOfLine;
+    const struct {
+        const char* what;
+        int length; // of the text before the ending
+        std::string ending;
+        Segments after; // the segments that reach past the head
+    } cases[] = {
+        {"exactly the head: an ordinary line", head, "\n", {{head, 1, ending}}},
+        {"one more: a tail of one", head + 1, "\n", {{head, 1, tail}, {head + 1, 1, ending}}},
+        {"CR+LF", head + 500, "\r\n", {{head, 500, tail}, {head + 500, 2, ending}}},
+        {"no ending, a million characters", 1000000, "", {{head, 1000000 - head, tail}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto line = makeLine(repeated("ab cd\t", std::size_t(c.length)) + c.ending);
+        for (const bool highlighted : {false, true}) {
+            if (highlighted)
+                line->Highlight(keywordDefinition().get(), buffer, nullptr, Ink);
+            else
+                line->TextWidth(&buffer, painter.get(), false, -1);
+            EXPECT_EQ(tailOf(*line), c.after) << highlighted;
+            EXPECT_LE(line->words.size(), std::size_t(head) + 2) << highlighted;
+            int covered = 0;
+            for (const auto& segment : line->words)
+                covered += segment->Length();
+            EXPECT_EQ(covered, line->Length()) << highlighted;
+        }
+    }
+}
+
+TEST_F(TextLineLong, TheHeadIsColouredAndHoldsTheSymbolsTheTailIsPlainText)
+{
+    auto line = makeLine(repeated("if ", head) + "sub inTail if if\n");
+    ASSERT_TRUE(line->isLong());
+    line->Highlight(keywordDefinition().get(), buffer, nullptr, Ink);
+    EXPECT_TRUE(line->isHighlighted());
+    EXPECT_EQ(line->words.front()->TextColor, keywordColour);
+    const auto& tail = line->words[line->words.size() - 2];
+    EXPECT_EQ(tail->Type, TextSegment::TypeLongTail);
+    EXPECT_EQ(tail->TextColor, Ink);
+    EXPECT_FALSE(line->hasSymbols()) << "the symbol stands in the tail";
+
+    // The line table makes a line object for a long line it highlights.
+    LineManager table(buffer, 4);
+    table.highlightLine(0, keywordDefinition().get(), buffer, nullptr, Ink);
+    ASSERT_NE(table.madeLine(0), nullptr);
+    EXPECT_EQ(table.madeLine(0)->segments()[table.madeLine(0)->segments().size() - 2]->Type,
+              TextSegment::TypeLongTail);
+}
+
+TEST_F(TextLineLong, TheTailMeasuresInCellsAndPaintsTheCellsInView)
+{
+    constexpr int tailLength = 2000000;
+    auto line = makeLine(repeated("ab cd ", head) + std::string(tailLength, 'x'));
+    const double headWidth = line->TextWidth(&buffer, painter.get(), false, head);
+    for (const int into : {1, 100, 12345, tailLength}) {
+        EXPECT_NEAR(line->TextWidth(&buffer, painter.get(), false, head + into) - headWidth, into * cell(), 1.0)
+            << into;
+    }
+    EXPECT_NEAR(line->TextWidth(&buffer, painter.get(), false, -1), headWidth + tailLength * cell(), 1.0);
+
+    // Scrolled a million cells into the tail: the x's in view are drawn from the left edge to the
+    // right one, and the line's width is the whole line's.
+    const double shift = headWidth + 1000000 * cell();
+    line->Paint(&buffer, painter.get(), -shift, 20, Ink, false, 0, 0, true, false);
+    const auto [first, last] = inkColumns();
+    EXPECT_GE(first, 0) << "nothing of the tail was drawn";
+    EXPECT_LT(first, 2 * cell());
+    EXPECT_GT(last, image.width() - 2 * cell());
+    EXPECT_NEAR(line->TotalWidth(), headWidth + tailLength * cell(), 1.0);
+}
+
+} // namespace
