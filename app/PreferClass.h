@@ -18,13 +18,18 @@ public:
 
     PreferClass();
 
-    // Every setting but Version back to its default. (The name is spelled so.)
+    // Every setting but Version back to its default, as the file table in PreferClass.cpp holds
+    // it. (The name is spelled so.)
     void Initilize();
     // Reads the file over the record: settings the file lacks keep their values, a key given
-    // twice takes its last value, unknown keys are skipped. A missing file is created from the
-    // record; a file below currentVersion (or without a Version line) gets the system highlight
-    // colour as TextSelectionColor and is rewritten. A file that cannot be read leaves the record
-    // as it was.
+    // twice takes its last value, unknown keys are skipped. A value the file table does not
+    // accept reads as the setting's default: a number outside its range (what the preferences
+    // window can set, else a range around the default) or no number at all, text that is not
+    // three numbers 0..255 for a colour, a font name over 256 characters. A switch is on exactly
+    // for "1". So nothing in the file makes the program allocate in proportion to a value it
+    // gives. A missing file is created from the record; a file below currentVersion (or without
+    // a Version line) gets the system highlight colour as TextSelectionColor and is rewritten. A
+    // file that cannot be read leaves the record as it was.
     void PreferRead();
     // Writes the whole record, Version as currentVersion, replacing the file at once: a write
     // that fails (folder missing or not writable, disk full) leaves the old file whole and

@@ -114,6 +114,11 @@ void QuorvelModule::WriteColor(QTextStream& stream, const QString& key, Color va
 
 std::int32_t QuorvelModule::ToInt(const QString& text)
 {
+    return ParseInt(text).value_or(0);
+}
+
+std::optional<std::int32_t> QuorvelModule::ParseInt(const QString& text)
+{
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
         ++i;
@@ -122,10 +127,13 @@ std::int32_t QuorvelModule::ToInt(const QString& text)
         negative = text.at(i) == QLatin1Char('-');
         ++i;
     }
+    const qsizetype firstDigit = i;
     constexpr std::int64_t limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
     std::int64_t magnitude = 0;
     for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
         magnitude = std::min(limit, magnitude * 10 + (text.at(i).unicode() - '0'));
+    if (i == firstDigit)
+        return std::nullopt;
     const std::int64_t value = negative ? -magnitude : magnitude;
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -138,6 +146,21 @@ Color QuorvelModule::ToColor(const QString& text)
         return index < fields.size() ? std::clamp(ToInt(fields.at(index)), 0, 255) : 0;
     };
     return rgbColor(component(0), component(1), component(2));
+}
+
+std::optional<Color> QuorvelModule::ParseColor(const QString& text)
+{
+    const QStringList fields = text.split(QLatin1Char('/'));
+    if (fields.size() < 3)
+        return std::nullopt;
+    std::int32_t components[3];
+    for (int index = 0; index < 3; ++index) {
+        const std::optional<std::int32_t> component = ParseInt(fields.at(index));
+        if (!component || *component < 0 || *component > 255)
+            return std::nullopt;
+        components[index] = *component;
+    }
+    return rgbColor(components[0], components[1], components[2]);
 }
 
 bool QuorvelModule::ToBool(const QString& text)

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class HighlightDefinition;
 class PreferClass;
@@ -69,9 +70,14 @@ public:
     // The leading decimal number after any blanks (a sign allowed, a fraction cut off), clamped to
     // 32 bits; 0 when the text does not start with one.
     static std::int32_t ToInt(const QString& text);
+    // The number ToInt reads; nothing when the text does not start with one.
+    static std::optional<std::int32_t> ParseInt(const QString& text);
     // The first three "/"-separated fields as red, green and blue, each read like ToInt and kept
     // within 0..255; a missing field is 0, further fields are ignored.
     static Color ToColor(const QString& text);
+    // The colour ToColor reads when the first three fields are each a number in 0..255 (further
+    // fields ignored); nothing otherwise.
+    static std::optional<Color> ParseColor(const QString& text);
     // True exactly for "1".
     static bool ToBool(const QString& text);
 };

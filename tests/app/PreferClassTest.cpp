@@ -1,6 +1,7 @@
 // The preferences record and its file: the exact lines a fresh record writes, what a read takes
 // from a file (letter case of keys, duplicates, malformed values, second tabs, version
-// migration), and that a write which fails leaves the old file whole.
+// migration), the range each value is kept to, and that a write which fails leaves the old file
+// whole.
 
 #include "app/PreferClass.h"
 
@@ -9,7 +10,9 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <set>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -76,19 +79,19 @@ TEST_F(PreferClassTest, ReadingTakesWhatTheFileSaysAndMigratesOnlyBelowVersion4)
              EXPECT_EQ(r.TabWidth, 7);
              EXPECT_EQ(r.TextSize, 12);
          }},
-        {"malformed values read as False and 0", "Version\t4\nBorder\ttrue\nTabWidth\tabc\nleftMarginOffset\n",
-         false,
+        {"a malformed switch reads as False, a malformed number as its default",
+         "Version\t4\nBorder\ttrue\nTabWidth\tabc\nleftMarginOffset\n", false,
          [](const PreferClass& r) {
              EXPECT_FALSE(r.Border);
-             EXPECT_EQ(r.TabWidth, 0);
-             EXPECT_EQ(r.leftMarginOffset, 0);
+             EXPECT_EQ(r.TabWidth, 2);
+             EXPECT_EQ(r.leftMarginOffset, 6);
          }},
-        {"colours take the first three fields, 0 for missing ones",
+        {"colours take the first three fields; fewer is no colour and reads as the default",
          "Version\t4\nBackColor\t255/0\nCaretColor\t10/20/30/40\nTextColor\t7\n", false,
          [](const PreferClass& r) {
-             EXPECT_EQ(r.BackColor, 0xFF0000u);
+             EXPECT_EQ(r.BackColor, 0xFFFFFFu);
              EXPECT_EQ(r.CaretColor, 0x0A141Eu);
-             EXPECT_EQ(r.TextColor, 0x070000u);
+             EXPECT_EQ(r.TextColor, 0x000000u);
          }},
         {"the value ends at a second tab", "Version\t4\nTextFont\tCourier New\tBold\n", false,
          [](const PreferClass& r) { EXPECT_EQ(r.TextFont, "Courier New"); }},
@@ -135,6 +138,166 @@ TEST_F(PreferClassTest, ReadingTakesWhatTheFileSaysAndMigratesOnlyBelowVersion4)
     }
 }
 
+using Member = std::variant<bool PreferClass::*, std::int32_t PreferClass::*, Color PreferClass::*,
+                            QString PreferClass::*>;
+
+// The member as the file would show it, so that one table holds every kind of setting.
+QString shown(const PreferClass& record, const Member& member)
+{
+    struct Show {
+        const PreferClass& record;
+        QString operator()(bool PreferClass::*m) const { return record.*m ? "1" : "0"; }
+        QString operator()(std::int32_t PreferClass::*m) const { return QString::number(record.*m); }
+        QString operator()(Color PreferClass::*m) const { return colourText(record.*m); }
+        QString operator()(QString PreferClass::*m) const { return record.*m; }
+    };
+    return std::visit(Show{record}, member);
+}
+
+TEST_F(PreferClassTest, EveryValueIsKeptWithinTheRangeThePreferencesWindowCanSetElseTakesTheDefault)
+{
+    struct Case {
+        const char* key;
+        Member member;
+        QString text;
+        QString expected;
+    };
+    std::vector<Case> cases;
+
+    // The window's text-size rows (0..72), left-margin slider (0..100), three-digit right margin,
+    // two-digit tab width and two bracket modes; beside them a scroll margin of 0..1000 and window
+    // places and sizes within 32000 pixels, 0 meaning none stored.
+    const struct {
+        const char* key;
+        std::int32_t PreferClass::*member;
+        std::int32_t defaultValue, lowest, highest;
+    } numbers[]{
+        {"HighlightMatchingBracketsMode", &PreferClass::HighlightMatchingBracketsMode, 1, 0, 1},
+        {"leftMarginOffset", &PreferClass::leftMarginOffset, 6, 0, 100},
+        {"LineNumbersTextSize", &PreferClass::LineNumbersTextSize, 11, 0, 72},
+        {"RightMarginAtPixel", &PreferClass::RightMarginAtPixel, 0, 0, 999},
+        {"RightScrollMargin", &PreferClass::RightScrollMargin, 150, 0, 1000},
+        {"TabWidth", &PreferClass::TabWidth, 2, 0, 99},
+        {"TextSize", &PreferClass::TextSize, 12, 0, 72},
+        {"HelpWinLeft", &PreferClass::HelpWinLeft, 0, -32000, 32000},
+        {"HelpWinTop", &PreferClass::HelpWinTop, 0, -32000, 32000},
+        {"HelpWinWidth", &PreferClass::HelpWinWidth, 0, 0, 32000},
+        {"HelpWinHeight", &PreferClass::HelpWinHeight, 0, 0, 32000},
+        {"FindWinLeft", &PreferClass::FindWinLeft, 0, -32000, 32000},
+        {"FindWinTop", &PreferClass::FindWinTop, 0, -32000, 32000},
+    };
+    for (const auto& n : numbers) {
+        const auto add = [&](const QString& text, std::int32_t expected) {
+            cases.push_back({n.key, n.member, text, QString::number(expected)});
+        };
+        add(QString::number(n.lowest), n.lowest);
+        add(QString::number(n.highest), n.highest);
+        add(QString::number((n.lowest + n.highest) / 2 + 1), (n.lowest + n.highest) / 2 + 1);
+        add(QString::number(std::int64_t(n.lowest) - 1), n.defaultValue);
+        add(QString::number(std::int64_t(n.highest) + 1), n.defaultValue);
+        add("-12", n.lowest <= -12 ? -12 : n.defaultValue);
+        for (const char* wrong : {"2147483647", "99999999999", "-99999999999", "abc", "", "-"})
+            add(wrong, n.defaultValue);
+    }
+
+    // Only Version's order against 4 counts: an older or unreadable one is migrated and becomes 4.
+    for (const auto& [text, expected] : std::initializer_list<std::pair<const char*, std::int32_t>>{
+             {"5", 5}, {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"3", 4}, {"-12", 4}, {"abc", 4}})
+        cases.push_back({"Version", &PreferClass::Version, text, QString::number(expected)});
+
+    const Color highlight = SystemColors::highlightColor();
+    const struct {
+        const char* key;
+        Color PreferClass::*member;
+        Color defaultValue;
+    } colours[]{
+        {"BackColor", &PreferClass::BackColor, 0xFFFFFF},
+        {"BorderColor", &PreferClass::BorderColor, 0x888888},
+        {"BracketHighlightColor", &PreferClass::BracketHighlightColor, 0xEC56C0},
+        {"CaretColor", &PreferClass::CaretColor, 0x000000},
+        {"DirtyLinesColor", &PreferClass::DirtyLinesColor, 0xFF9999},
+        {"GutterBackgroundColor", &PreferClass::GutterBackgroundColor, 0xEEEEEE},
+        {"GutterSeparationLineColor", &PreferClass::GutterSeparationLineColor, 0x888888},
+        {"LineNumbersColor", &PreferClass::LineNumbersColor, 0x888888},
+        {"TextColor", &PreferClass::TextColor, 0x000000},
+        {"TextSelectionColor", &PreferClass::TextSelectionColor, highlight},
+    };
+    for (const auto& c : colours) {
+        for (const auto& [kept, colour] : std::initializer_list<std::pair<const char*, Color>>{
+                 {"1/2/3", 0x010203}, {"255/255/255", 0xFFFFFF}, {" 0/ 9/ 0", 0x000900}, {"10/20/30/40", 0x0A141E}})
+            cases.push_back({c.key, c.member, kept, colourText(colour)});
+        for (const char* wrong : {"abc", "", "255/0", "7", "256/0/0", "0/-1/0", "0/0/2147483647", "99999999999/0/0",
+                                  "0/x/0"})
+            cases.push_back({c.key, c.member, wrong, colourText(c.defaultValue)});
+    }
+
+    for (const auto& [key, member] : std::initializer_list<std::pair<const char*, QString PreferClass::*>>{
+             {"LineNumbersTextFont", &PreferClass::LineNumbersTextFont}, {"TextFont", &PreferClass::TextFont}}) {
+        for (const QString& kept : {QString("Courier New"), QString(), QString("12"), QString(256, 'x')})
+            cases.push_back({key, member, kept, kept});
+        cases.push_back({key, member, QString(257, 'x'), "System"});
+    }
+
+    // A switch is on exactly for "1", whatever its default.
+    const struct {
+        const char* key;
+        bool PreferClass::*member;
+    } switches[]{
+        {"AutoCloseBrackets", &PreferClass::AutoCloseBrackets},
+        {"AutoCompleteAppliesStandardCase", &PreferClass::AutoCompleteAppliesStandardCase},
+        {"AutoIndentNewLines", &PreferClass::AutoIndentNewLines},
+        {"Border", &PreferClass::Border},
+        {"ClearHighlightedRangesOnTextChange", &PreferClass::ClearHighlightedRangesOnTextChange},
+        {"DisplayDirtyLines", &PreferClass::DisplayDirtyLines},
+        {"DisplayInvisibleCharacters", &PreferClass::DisplayInvisibleCharacters},
+        {"DisplayLineNumbers", &PreferClass::DisplayLineNumbers},
+        {"DisplayRightMarginMarker", &PreferClass::DisplayRightMarginMarker},
+        {"EnableAutocomplete", &PreferClass::EnableAutocomplete},
+        {"EnableLineFoldings", &PreferClass::EnableLineFoldings},
+        {"HighlightBlocksOnMouseOverGutter", &PreferClass::HighlightBlocksOnMouseOverGutter},
+        {"HighlightMatchingBrackets", &PreferClass::HighlightMatchingBrackets},
+        {"IndentVisually", &PreferClass::IndentVisually},
+        {"KeepEntireTextIndented", &PreferClass::KeepEntireTextIndented},
+        {"ThickInsertionPoint", &PreferClass::ThickInsertionPoint},
+    };
+    for (const auto& b : switches) {
+        cases.push_back({b.key, b.member, "1", "1"});
+        for (const char* off : {"0", "2", "-1", "2147483647", "99999999999", "abc"})
+            cases.push_back({b.key, b.member, off, "0"});
+    }
+
+    std::set<QString> covered;
+    for (const Case& c : cases)
+        covered.insert(c.key);
+    std::set<QString> every;
+    for (const QByteArray& line : freshFile().trimmed().split('\n'))
+        every.insert(QString::fromLatin1(line.split('\t').first()));
+    EXPECT_EQ(covered, every) << "every setting of the file has its cases";
+
+    for (const Case& c : cases) {
+        const QString file = QString(c.key) == "Version" ? QString("Version\t%1\n").arg(c.text)
+                                                         : QString("Version\t4\n%1\t%2\n").arg(c.key, c.text);
+        write(preferencesFile(), file.toUtf8());
+        PreferClass record;
+        record.PreferRead();
+        EXPECT_EQ(shown(record, c.member).toStdString(), c.expected.toStdString())
+            << c.key << " read from \"" << c.text.left(40).toStdString() << "\"";
+    }
+}
+
+TEST_F(PreferClassTest, AHugeTabWidthAndANegativeTextSizeLeaveTheDefaults)
+{
+    const QByteArray file = "Version\t4\nTabWidth\t2147483647\nTextSize\t-12\n";
+    write(preferencesFile(), file);
+    PreferClass record;
+    record.TabWidth = 6;
+    record.TextSize = 20;
+    record.PreferRead();
+    EXPECT_EQ(record.TabWidth, 2) << "the default, not the value the record held";
+    EXPECT_EQ(record.TextSize, 12);
+    EXPECT_EQ(read(preferencesFile()), file) << "a current file is not rewritten for its values";
+}
+
 TEST_F(PreferClassTest, EveryValueReadsBackAsWrittenAndUnknownKeysAreDroppedOnWrite)
 {
     write(preferencesFile(), "Version\t5\nNoSuchKey\t12\n");
@@ -146,8 +309,8 @@ TEST_F(PreferClassTest, EveryValueReadsBackAsWrittenAndUnknownKeysAreDroppedOnWr
     written.Border = false;
     written.BackColor = 0x123456;
     written.TextSelectionColor = 0xFEDCBA;
-    written.TabWidth = -7;
-    written.RightScrollMargin = 2147483647;
+    written.TabWidth = 17;
+    written.RightScrollMargin = 1000;
     written.TextFont = QStringLiteral("Ärial Ünicode");
     written.HelpWinHeight = 480;
     ASSERT_TRUE(written.PreferWrite());
@@ -156,7 +319,7 @@ TEST_F(PreferClassTest, EveryValueReadsBackAsWrittenAndUnknownKeysAreDroppedOnWr
     const QByteArray file = read(preferencesFile());
     EXPECT_FALSE(file.contains("NoSuchKey"));
     EXPECT_TRUE(file.startsWith("Version\t4\n"));
-    EXPECT_TRUE(file.contains("\nTabWidth\t-7\n"));
+    EXPECT_TRUE(file.contains("\nTabWidth\t17\n"));
     EXPECT_TRUE(file.contains("\nBackColor\t18/52/86\n"));
 
     PreferClass back;
@@ -165,8 +328,8 @@ TEST_F(PreferClassTest, EveryValueReadsBackAsWrittenAndUnknownKeysAreDroppedOnWr
     EXPECT_FALSE(back.Border);
     EXPECT_EQ(back.BackColor, 0x123456u);
     EXPECT_EQ(back.TextSelectionColor, 0xFEDCBAu);
-    EXPECT_EQ(back.TabWidth, -7);
-    EXPECT_EQ(back.RightScrollMargin, 2147483647);
+    EXPECT_EQ(back.TabWidth, 17);
+    EXPECT_EQ(back.RightScrollMargin, 1000);
     EXPECT_EQ(back.TextFont, QStringLiteral("Ärial Ünicode"));
     EXPECT_EQ(back.HelpWinHeight, 480);
     EXPECT_EQ(read(preferencesFile()), file) << "a version 4 file is read without a rewrite";
