@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "bench/Figures.h"
+#include "bench/app/EventLoopWaits.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
@@ -53,39 +54,6 @@ QByteArray shortLines(qsizetype bytes)
     while (text.size() + line.size() <= bytes)
         text += line;
     return text;
-}
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-bool waitUntil(const std::function<bool()>& done, double seconds)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(static_cast<int>(seconds * 1000));
-    loop.exec();
-    return done();
 }
 
 void printTimes(const char* name, const std::vector<double>& times)

@@ -15,6 +15,7 @@
 #include "app/MenuBar1.h"
 #include "bench/app/LongLineRun.h"
 #include "bench/Figures.h"
+#include "bench/app/EventLoopWaits.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
@@ -76,41 +77,6 @@ QByteArray generateProgram(qsizetype bytes)
         }
     }
     return text;
-}
-
-// Notes the first paint the control gets.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// Waits in a real event loop, which gives the highlighter the baton while the loop blocks.
-bool waitUntil(const std::function<bool()>& done, double seconds)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(static_cast<int>(seconds * 1000));
-    loop.exec();
-    return done();
 }
 
 const char* encodingName(EditorWin::TextEncoding encoding)
