@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target for a while with libFuzzer:  bash scripts/fuzz.sh <target> <seconds>
-# Targets: syntax_reader, highlight_engine, line_table, line_highlighter (tests/fuzz/).
+# Targets: syntax_reader, highlight_engine, line_table, line_highlighter, preferences_reader,
+# help_reader, document_decoding, editor_keys (tests/fuzz/).
 # Builds the clang build with AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/
 # (installing clang's libFuzzer runtime when it is missing), starts from a working corpus in
 # build-fuzz/corpus/<target>/ seeded with tests/fuzz/corpus/<target>/, and leaves every crashing
@@ -10,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets="syntax_reader highlight_engine line_table line_highlighter"
+targets="syntax_reader highlight_engine line_table line_highlighter preferences_reader help_reader document_decoding editor_keys"
 target=${1:-}
 seconds=${2:-}
 if [[ -z "$target" || -z "$seconds" || ! " $targets " =~ " $target " || ! "$seconds" =~ ^[0-9]+$ ]]; then
@@ -44,6 +45,12 @@ cp -n tests/fuzz/corpus/"$target"/* "$corpus"/
 echo "Fuzzing $target for $seconds s; working corpus $corpus/, crashing inputs go to $crashes/"
 echo "Replay one with: $BUILD_DIR/bin/fuzz_$target <file>  (or build-*/bin/fuzz_${target}_replay <file> in any build)"
 export QT_QPA_PLATFORM=offscreen
+# The targets' temporary files (a configuration folder, a saved document) go to memory where the
+# system has a memory file system: every save syncs its file, which on a disk costs more than the
+# rest of a run.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
 # Leaks are not looked for: Qt keeps process-wide objects that the sanitizer would report.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 status=0

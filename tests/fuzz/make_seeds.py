@@ -168,4 +168,160 @@ write("line_highlighter", "fault-stale-colour-after-resplit",
 # line 1 (now "a") is done twice and "e" never.
 write("line_highlighter", "found-pending-line-moved-down-is-never-highlighted", "--\na\ne\n==\ne 0 0 0 \\n\n")
 
+# ------------------------------------------------------------------ preferences_reader: the preferences file
+
+FRESH_PREFERENCES = [
+    "Version\t4", "AutoCloseBrackets\t0", "AutoCompleteAppliesStandardCase\t1", "AutoIndentNewLines\t1",
+    "BackColor\t255/255/255", "Border\t1", "BorderColor\t136/136/136", "BracketHighlightColor\t236/86/192",
+    "CaretColor\t0/0/0", "ClearHighlightedRangesOnTextChange\t0", "DirtyLinesColor\t255/153/153",
+    "DisplayDirtyLines\t1", "DisplayInvisibleCharacters\t0", "DisplayLineNumbers\t1", "DisplayRightMarginMarker\t0",
+    "EnableAutocomplete\t1", "EnableLineFoldings\t1", "GutterBackgroundColor\t238/238/238",
+    "GutterSeparationLineColor\t136/136/136", "HighlightBlocksOnMouseOverGutter\t1", "HighlightMatchingBrackets\t1",
+    "HighlightMatchingBracketsMode\t1", "IndentVisually\t0", "KeepEntireTextIndented\t0", "leftMarginOffset\t6",
+    "LineNumbersColor\t136/136/136", "LineNumbersTextFont\tSystem", "LineNumbersTextSize\t11",
+    "RightMarginAtPixel\t0", "RightScrollMargin\t150", "TabWidth\t2", "TextColor\t0/0/0", "TextFont\tSystem",
+    "TextSelectionColor\t56/117/215", "TextSize\t12", "ThickInsertionPoint\t1", "HelpWinLeft\t0", "HelpWinTop\t0",
+    "HelpWinWidth\t0", "HelpWinHeight\t0", "FindWinLeft\t0", "FindWinTop\t0"]
+write("preferences_reader", "ordinary-fresh-file", "\n".join(FRESH_PREFERENCES) + "\n")
+write("preferences_reader", "ordinary-empty-file", "")
+# An old version with keys in other letter cases, a key given twice, second tabs, values that are
+# no numbers or out of every range, colours of too few and too many fields, CR+LF line ends.
+write("preferences_reader", "ordinary-old-version-odd-values",
+      "\r\n".join(["version\t3", "TABWIDTH\t7", "TabWidth\t-3", "TextSize\t99999999999", "leftMarginOffset\t 12abc",
+                   "RightScrollMargin\t+40.5", "HelpWinLeft\t-2147483649", "FindWinTop\t\t5",
+                   "BackColor\t1/2", "CaretColor\t300/-4/7/9", "TextColor\tred", "Border\ttrue",
+                   "DisplayLineNumbers\t1\tignored", "TextFont\tDejaVu Sans Mono", "LineNumbersTextFont",
+                   "HighlightMatchingBracketsMode\t7", "Unknown\t1", "TextSize \t30"]) + "\r\n")
+# Text that is no plain UTF-8: a byte order mark, zero bytes, broken sequences, a lone CR inside a
+# value, characters beyond the first plane, a font name longer than any real one.
+write("preferences_reader", "ordinary-bytes-that-are-no-plain-text",
+      b"\xef\xbb\xbfVersion\t4\nTextFont\tMono\x00Sans\nLineNumbersTextFont\t\xff\xfe\xc3(\n"
+      + b"TextFont\tA\rB\n" + "LineNumbersTextFont\t\u00e9\U0001F600\n".encode("utf-8")
+      + b"TextFont\t" + b"F" * 300 + b"\nVersion\t99")
+
+# ------------------------------------------------------------------ help_reader: a property list
+
+def plist(body, declaration=True):
+    head = '<?xml version="1.0" encoding="UTF-8"?>\r' if declaration else ""
+    head += ('<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+             '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\r<plist version="1.0">\r')
+    return head + body + "\r</plist>\r"
+
+
+write("help_reader", "ordinary-reference-shape", plist(
+    "<dict>\r\t<key>Documentation</key>\r\t<string>The manual.\rAsk questions.</string>\r"
+    "\t<key>Events</key>\r\t<dict>\r\t\t<key>Ding</key>\r"
+    "\t\t<string>SUB Ding(count AS INTEGER)\r\rRuns when the bell rings.</string>\r"
+    "\t\t<key>Overview</key>\r\t\t<string>Events are subroutines.</string>\r"
+    "\t\t<key>tap</key>\r\t\t<string>SUB tap(ctrl AS Control)\r\rRuns on a tap.</string>\r\t</dict>\r"
+    "\t<key>GUI Classes</key>\r\t<dict>\r\t\t<key>Button</key>\r\t\t<dict>\r"
+    "\t\t\t<key>Label</key>\r\t\t\t<string>Label AS STRING\r\rThe title.</string>\r"
+    "\t\t\t<key>Overview</key>\r\t\t\t<string>A push button.</string>\r"
+    "\t\t\t<key>width</key>\r\t\t\t<string>width AS INTEGER\r\rIn pixels.</string>\r"
+    "\t\t</dict>\r\t</dict>\r</dict>"))
+# The shapes the generator never writes: names in other cases and with prefixes, a key without
+# text, a key last, keys after keys, values of other names, a string no key took, entities,
+# line ends written as references, two Overviews, an empty dict.
+write("help_reader", "ordinary-odd-shapes", plist(
+    "<DICT><KEY>a</KEY><String>x</String><Key>g</Key><dict><key>m</key><STRING>y</STRING>"
+    "<key>overview</key><string>first</string><key>Overview</key><string>second</string></dict>"
+    "<key></key><string>lost</string><key>k</key><key>v</key><key>n</key><integer>42</integer>"
+    "<key>t</key><true/><string>stray</string><key>&lt;e&gt;</key><string>x &amp; y&#13;z&#13;&#10;w</string>"
+    "<p:key xmlns:p=\"urn:p\">prefixed</p:key><string>p</string><key>empty</key><dict/>"
+    "<key>bare</key><string/><key>last</key></DICT>", declaration=False))
+write("help_reader", "ordinary-not-xml", plist("<dict><key>a</key><string>x</dict>"))
+write("help_reader", "ordinary-deep-nesting",
+      plist("<dict>" + "".join("<key>level %d</key><dict>" % i for i in range(40))
+            + "<key>leaf</key><string>deep</string>" + "</dict>" * 41))
+
+# ------------------------------------------------------------------ document_decoding: a file's bytes
+
+BOM8 = b"\xef\xbb\xbf"
+SAMPLE = "Sub main()\r\n  Print \"caf\u00e9 \u20ac \U0001F600\"\rEnd Sub\n"
+write("document_decoding", "ordinary-ascii", b"Sub main()\n  Print 1\r\nEnd Sub\r")
+write("document_decoding", "ordinary-utf8", SAMPLE.encode("utf-8"))
+write("document_decoding", "ordinary-utf8-marked", BOM8 + SAMPLE.encode("utf-8"))
+write("document_decoding", "ordinary-utf16le-marked", b"\xff\xfe" + SAMPLE.encode("utf-16-le"))
+write("document_decoding", "ordinary-utf16be-marked", b"\xfe\xff" + SAMPLE.encode("utf-16-be"))
+write("document_decoding", "ordinary-utf16le-unmarked", "Print \"abc\"\n".encode("utf-16-le"))
+write("document_decoding", "ordinary-utf16be-unmarked", "Print \"abc\"\n".encode("utf-16-be"))
+write("document_decoding", "ordinary-utf32le-marked", b"\xff\xfe\x00\x00" + SAMPLE.encode("utf-32-le"))
+write("document_decoding", "ordinary-utf32be-marked", b"\x00\x00\xfe\xff" + SAMPLE.encode("utf-32-be"))
+write("document_decoding", "ordinary-latin1", "Print \"caf\u00e9 na\u00efve\"\n".encode("latin-1"))
+# Bytes the chosen decoder rejects, read as Latin-1: an encoded surrogate that the guess lets
+# through, UTF-16 cut short or with a lone surrogate, UTF-32 past the last code point.
+write("document_decoding", "ordinary-utf8-encoded-surrogate", b"a\xed\xa0\x80b\xc3\xa9")
+write("document_decoding", "ordinary-utf16-odd-length", b"\xff\xfea\x00b")
+write("document_decoding", "ordinary-utf16-lone-surrogate", b"\xfe\xff\xd8\x00\x00a")
+write("document_decoding", "ordinary-utf32-past-the-last-code-point", b"\x00\x00\xfe\xff\x00\x11\x00\x00")
+# Texts that read back wrong without a mark: one that starts with U+FEFF, one with zero characters
+# that look like UTF-16.
+write("document_decoding", "ordinary-text-starting-with-feff", BOM8 + BOM8 + b"x\r\ny")
+write("document_decoding", "ordinary-zero-characters", b"\xfe\xff\x00a\x00\x00\x00b\x00\x00\x00c")
+
+# ------------------------------------------------------------------ editor_keys: settings, first text, keys
+
+(CHAR, RETURN, BACKSPACE, DELETE, LEFT, RIGHT, UP, DOWN, HOMEEND, PAGE, TAB, UNDO, REDO, PAUSE, WORD,
+ OTHERCHAR) = range(16)
+SHIFT, CTRL, ALT, VARIANT = 0x10, 0x20, 0x40, 0x80
+AUTO_CLOSE, AUTO_INDENT, INDENT_VISUALLY, KEEP_INDENTED, FOLDING, MATCH_BRACKETS = 1, 2, 4, 8, 16, 32
+WORDS = ["If a Then", "End If", "Else", "ElseIf b Then", "Sub main()", "End Sub", "Function f() As Integer",
+         "End Function", "For i = 1 To 3", "Next", "While x", "Wend", "Do", "Loop", "Select Case x", "Case 1",
+         "End Select", "Type T", "End Type", " _", "\"text\"", "! note", "REM x", "()", "[", "]", "{", "}",
+         "  ", "Dim s As String", "Print s", "<#p#>"]
+
+
+def session(settings, text):
+    data = text.encode("latin-1")
+    return bytes([settings, len(data)]) + data
+
+
+def typed(text):
+    return b"".join(bytes([CHAR, ord(c)]) for c in text)
+
+
+def word(w):
+    return bytes([WORD, WORDS.index(w)])
+
+
+def key(k, modifiers=0, times=1):
+    return bytes([k | modifiers]) * times
+
+
+write("editor_keys", "ordinary-type-blocks",
+      session(AUTO_INDENT | FOLDING | MATCH_BRACKETS, "Sub main()\n  x = 1\nEnd Sub\n")
+      + key(DOWN) + key(HOMEEND, VARIANT) + key(RETURN) + word("If a Then") + key(RETURN) + word("Print s")
+      + key(RETURN) + word("End If") + key(PAUSE) + key(UNDO) + key(REDO) + key(BACKSPACE, times=3)
+      + key(LEFT, CTRL) + key(RIGHT, SHIFT, 3) + typed("y") + key(BACKSPACE, ALT) + key(PAUSE)
+      + word("For i = 1 To 3") + key(RETURN) + key(TAB) + word("Next") + key(RETURN) + key(UNDO, times=2)
+      + typed("z"))
+write("editor_keys", "ordinary-selections-deletes-and-line-ends",
+      session(AUTO_INDENT, "one\r\ntwo\rthree\nfour\r\n\r\nfive")
+      + key(DOWN, SHIFT, 2) + key(DELETE) + key(RIGHT, ALT) + key(DELETE, ALT) + key(UP, SHIFT | ALT)
+      + key(BACKSPACE) + key(HOMEEND, SHIFT | VARIANT) + typed("x") + key(DOWN, CTRL) + key(UP, CTRL)
+      + key(PAGE, VARIANT) + key(PAGE) + key(RIGHT, SHIFT | CTRL) + key(LEFT, SHIFT) + key(RETURN)
+      + key(RETURN, VARIANT) + key(DELETE, times=4) + bytes([CHAR, 0x01, OTHERCHAR, 0x02, CHAR, 0xE9])
+      + key(UNDO) + typed("q") + key(REDO))
+write("editor_keys", "ordinary-brackets-kept-indented",
+      session(AUTO_CLOSE | AUTO_INDENT | KEEP_INDENTED | FOLDING, "If a Then\n    b = (1)\n  End If\n")
+      + key(DOWN) + key(RIGHT, times=2) + key(BACKSPACE, times=2) + key(DELETE) + typed("([{") + key(RIGHT)
+      + key(RETURN) + word("Else") + key(RETURN) + word("End If") + key(PAUSE) + key(UNDO, times=3)
+      + key(REDO, times=2) + word("{") + typed("a") + word("}") + key(TAB, SHIFT) + typed("x"))
+write("editor_keys", "ordinary-indented-visually",
+      session(INDENT_VISUALLY | FOLDING, "Sub a()\nFor i = 1 To 2\nNext\nEnd Sub")
+      + key(DOWN, times=2) + key(RETURN) + word("While x") + key(RETURN) + word("Wend") + key(UP, ALT)
+      + key(BACKSPACE, times=5) + key(UNDO) + key(PAUSE) + typed(" _") + key(RETURN) + typed("x"))
+rng = random.Random(20240612)
+keys = []
+for _ in range(180):
+    k = rng.randrange(16)
+    keys.append(bytes([k | rng.choice([0, 0, 0, SHIFT, CTRL, ALT, VARIANT, SHIFT | ALT])]))
+    if k in (CHAR, OTHERCHAR):
+        keys.append(bytes([rng.choice(b"abc {}()\"!_ 0123=\x00\x01\xe9")]))
+    elif k == WORD:
+        keys.append(bytes([rng.randrange(len(WORDS))]))
+write("editor_keys", "ordinary-random-mix",
+      session(AUTO_CLOSE | AUTO_INDENT | FOLDING | MATCH_BRACKETS,
+              "Sub main()\n  If a Then\n    b = \"s\" ! c\n  End If\nEnd Sub\n") + b"".join(keys))
+
 print("seeds written to", os.path.join(HERE, "corpus"))
