@@ -62,6 +62,8 @@ void HighlightContext::LoadFromXmlNode(const XmlNode& node)
             readStrings(child, [this](const std::u32string& pattern) { addRegEx(pattern); });
         } else if (named(child, U"highlightContext")) {
             // Complete before it is added: its search pattern joins this context's pattern now.
+            // One call deeper per level; the file's nesting was bounded before it was parsed
+            // (HighlightDefinition::maximumNesting).
             auto nested = std::make_shared<HighlightContext>(caseSensitive(), true);
             nested->LoadFromXmlNode(child);
             addSubContext(nested);

@@ -120,8 +120,19 @@ public:
     bool symbolSearchCaseSensitive() const { return mSymbolPattern.caseSensitive(); }
 
     // --- Syntax-definition file ---
-    // False for a file that cannot be read, is no definition, or holds a pattern that cannot be
-    // searched (see PatternCheck); the definition is then left as it was.
+    // Bounds within which every real definition stays: the one that ships holds 14 KB and nests
+    // its elements 6 deep (the root, "contexts", a context, a nested one, a list, a string). Past
+    // them a file is refused before it is parsed: Qt's DOM takes time that grows with the square
+    // of the nesting (minutes for 10 MB of nested contexts), and the reader and the highlighter
+    // recurse once per level of contexts.
+    // Bytes of the text as UTF-8, as the file holds it: some 300 times the shipped definition.
+    static constexpr int maximumFileSize = 4 * 1024 * 1024;
+    // The depth of the deepest element, the root element at depth 1: room for some 60 levels of
+    // nested contexts where the shipped definition uses 2, at a few hundred bytes of stack each.
+    static constexpr int maximumNesting = 64;
+    // False for a file that cannot be read, is larger or nests deeper than the bounds above, is no
+    // definition, or holds a pattern that cannot be searched (see PatternCheck); the definition is
+    // then left as it was.
     bool LoadFromXml(const QString& filePath);
     bool LoadFromXml(const std::u32string& text);
     bool SaveAsXml(const QString& filePath) const;

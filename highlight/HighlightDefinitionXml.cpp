@@ -22,6 +22,15 @@ bool named(const XmlNode& node, const char32_t* name)
     return CaseFold::equals(node.name(), std::u32string(name));
 }
 
+// The size of the file that holds the text (UTF-8): a text and its file meet the same bound.
+std::size_t utf8Size(const std::u32string& text)
+{
+    std::size_t size = 0;
+    for (const char32_t c : text)
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    return size;
+}
+
 BlockMarker readBlockMarker(const XmlNode& element)
 {
     BlockMarker marker;
@@ -205,18 +214,23 @@ bool HighlightDefinition::LoadFromXml(const QString& filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // One byte past the bound is enough to refuse a larger file without reading it all.
+    const QByteArray bytes = file.read(qint64(maximumFileSize) + 1);
     file.close();
+    if (bytes.size() > maximumFileSize)
+        return false;
     return LoadFromXml(TextConvert::toU32(QString::fromUtf8(bytes)));
 }
 
 bool HighlightDefinition::LoadFromXml(const std::u32string& text)
 {
+    if (utf8Size(text) > std::size_t(maximumFileSize))
+        return false;
     // The text is read into a copy, so that a text refused half-way leaves this definition as it
     // was; what a definition already holds is kept and added to.
     HighlightDefinition staged(*this);
     try {
-        const std::optional<XmlDocument> document = XmlDocument::parse(text);
+        const std::optional<XmlDocument> document = XmlDocument::parse(text, nullptr, maximumNesting);
         if (!document)
             return false;
         readDefinition(staged, *document);

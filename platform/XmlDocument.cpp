@@ -4,7 +4,9 @@
 #include "platform/XmlDocumentState.h"
 
 #include <QDomProcessingInstruction>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <utility>
 
 namespace {
 
@@ -49,19 +51,54 @@ void writeNode(QXmlStreamWriter& writer, const XmlDocumentState& state, const QD
     }
 }
 
+// Where the first element deeper than maxDepth starts, or nothing. Read as the DOM reads (without
+// namespaces), so a text that is not well-formed before such an element is one the DOM refuses
+// too, with its reason.
+std::optional<std::pair<qint64, qint64>> tooDeep(const QString& text, int maxDepth)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxDepth)
+                return std::pair(reader.lineNumber(), reader.columnNumber());
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 XmlDocument::XmlDocument() : m_state(std::make_shared<XmlDocumentState>())
 {
 }
 
-std::optional<XmlDocument> XmlDocument::parse(const std::u32string& text, QString* errorMessage)
+std::optional<XmlDocument> XmlDocument::parse(const std::u32string& text, QString* errorMessage, int maxDepth)
 {
+    const QString content = TextConvert::toQString(text);
+    if (maxDepth != unlimitedDepth) {
+        if (const auto where = tooDeep(content, maxDepth)) {
+            if (errorMessage != nullptr)
+                *errorMessage = QStringLiteral("elements nested deeper than %1 levels (line %2, column %3)")
+                                    .arg(maxDepth)
+                                    .arg(where->first)
+                                    .arg(where->second);
+            return std::nullopt;
+        }
+    }
     auto state = std::make_shared<XmlDocumentState>();
     QString message;
     int line = 0;
     int column = 0;
-    if (!state->dom.setContent(TextConvert::toQString(text), false, &message, &line, &column)) {
+    if (!state->dom.setContent(content, false, &message, &line, &column)) {
         if (errorMessage != nullptr)
             *errorMessage = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return std::nullopt;

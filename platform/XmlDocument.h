@@ -3,6 +3,7 @@
 #include "platform/XmlNode.h"
 
 #include <QString>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +16,15 @@ public:
     // A new empty document.
     XmlDocument();
 
+    static constexpr int unlimitedDepth = std::numeric_limits<int>::max();
+
     // The document of a text, or nothing when the text is not well-formed XML (the empty
-    // text included). errorMessage, when given, receives the parser's reason.
-    static std::optional<XmlDocument> parse(const std::u32string& text, QString* errorMessage = nullptr);
+    // text included) or nests an element deeper than maxDepth (the root element at depth 1).
+    // errorMessage, when given, receives the reason. The depth is checked before the document is
+    // built and the check stops at the first element too deep: Qt's DOM takes time that grows
+    // with the square of the nesting.
+    static std::optional<XmlDocument> parse(const std::u32string& text, QString* errorMessage = nullptr,
+                                            int maxDepth = unlimitedDepth);
 
     // The document as a node: its children are the nodes at the top level, the XML
     // declaration excluded.

@@ -172,6 +172,43 @@ TEST_F(QuorvelModuleTest, AnInvalidDefinitionShowsTheMessageAndQuitsWithCode0)
     EXPECT_EQ(read(definitionFile()), bundleText());
 }
 
+TEST_F(QuorvelModuleTest, ADefinitionTooLargeOrNestedTooDeepShowsTheMessageOnce)
+{
+    // Contexts nested so that the deepest element (an entry pattern) lies at `depth`.
+    const auto nested = [](int depth, QByteArray context) {
+        QByteArray text = "<highlightDefinition version=\"1.3\"><contexts>";
+        for (int level = 3; level < depth; ++level)
+            text += context;
+        text += "<entryRegEx>x</entryRegEx>";
+        for (int level = 3; level < depth; ++level)
+            text += "</highlightContext>";
+        return text + "</contexts></highlightDefinition>";
+    };
+    const QByteArray entered = "<highlightContext name=\"c\"><entryRegEx>x</entryRegEx>";
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[]{
+        {"one level too deep", nested(HighlightDefinition::maximumNesting + 1, entered)},
+        {"10 MB of nested contexts", nested(10'000'000 / 45, "<highlightContext name=\"c\">")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(definitionFile(), c.text);
+        messages.clear();
+        exitCode.reset();
+        EXPECT_FALSE(QuorvelModule::Init());
+        EXPECT_EQ(messages, QStringList{"Error define loading..."});
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(read(definitionFile()), c.text) << "the user's file stays as it is";
+    }
+    // Nested down to the limit, the definition loads.
+    write(definitionFile(), nested(HighlightDefinition::maximumNesting, entered));
+    messages.clear();
+    EXPECT_TRUE(QuorvelModule::Init());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(QuorvelModuleTest, WithoutTheBundlesTextAFirstStartFailsToLoad)
 {
     QTemporaryDir bundle;

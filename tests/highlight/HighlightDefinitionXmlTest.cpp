@@ -429,6 +429,128 @@ TEST(HighlightDefinitionXml, LoadsFiles)
     EXPECT_EQ(d.Name(), U"\u00c4rger \u4e2d"); // read as UTF-8
 }
 
+namespace {
+
+// A definition whose deepest element lies at `depth` (the root at 1): contexts nested inside each
+// other, the innermost context's entry pattern being that element. Each context enters with "x"
+// and has its level as its colour, so "x" takes the innermost colour only after the highlighter
+// has gone down through every level.
+std::u32string nestedContexts(int depth)
+{
+    const int levels = depth - 3; // the root and "contexts" above, the innermost pattern below
+    std::u32string opened;
+    for (int level = 1; level <= levels; ++level)
+        opened += TextConvert::toU32(QStringLiteral("<highlightContext name=\"level %1\" highlightColor=\"#%2\">"
+                                                    "<entryRegEx>x</entryRegEx>")
+                                         .arg(level)
+                                         .arg(level, 6, 16, QLatin1Char('0')));
+    std::u32string closed;
+    for (int level = 0; level < levels; ++level)
+        closed += U"</highlightContext>";
+    return contextsText(opened + closed);
+}
+
+// Elements of a kind the reader skips, nested so that the deepest lies at `depth`.
+std::u32string nestedNotes(int depth)
+{
+    std::u32string opened;
+    std::u32string closed;
+    for (int level = 2; level <= depth; ++level) {
+        opened += U"<note>";
+        closed += U"</note>";
+    }
+    return definitionText(opened + closed);
+}
+
+// About 10 MB of contexts nested in one another, with nothing else: a file that once kept the
+// program in the XML parser for minutes.
+std::u32string tenMegabytesOfNesting()
+{
+    const std::u32string open = U"<highlightContext name=\"c\">";
+    const std::u32string close = U"</highlightContext>";
+    const std::size_t levels = 10'000'000 / (open.size() + close.size());
+    std::u32string text = U"<highlightDefinition version=\"1.3\"><contexts>";
+    text.reserve(10'100'000);
+    for (std::size_t i = 0; i < levels; ++i)
+        text += open;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += close;
+    return text + U"</contexts></highlightDefinition>";
+}
+
+// A definition padded with a comment to `bytes` bytes of UTF-8; the comment is made of `padding`
+// (one or more bytes each), with blanks where a whole one does not fit.
+std::u32string definitionOfSize(std::size_t bytes, char32_t padding)
+{
+    const std::u32string head = U"<highlightDefinition version=\"1.3\"><name>sized</name><!--";
+    const std::u32string tail = U"--></highlightDefinition>";
+    const std::size_t each = TextConvert::toUtf8(std::u32string(1, padding)).size();
+    const std::size_t room = bytes - head.size() - tail.size();
+    return head + std::u32string(room / each, padding) + std::u32string(room % each, U' ') + tail;
+}
+
+// Loads text through a file that holds it as UTF-8, as the program reads the definition.
+bool loadThroughFile(HighlightDefinition& d, const std::u32string& text)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("vuveZIZED.xml"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::fromStdString(TextConvert::toUtf8(text)));
+    file.close();
+    return d.LoadFromXml(file.fileName());
+}
+
+} // namespace
+
+TEST(HighlightDefinitionXml, RefusesTextAndFilesPastTheNestingAndSizeBounds)
+{
+    const int limit = HighlightDefinition::maximumNesting;
+    const std::size_t size = HighlightDefinition::maximumFileSize;
+    QFile shipped(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/vuveZIZED.txt"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    struct Case {
+        const char* what;
+        std::u32string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the shipped definition", TextConvert::toU32(QString::fromUtf8(shipped.readAll())), true},
+        {"contexts nested down to the limit", nestedContexts(limit), true},
+        {"contexts nested one level deeper", nestedContexts(limit + 1), false},
+        {"skipped elements nested down to the limit", nestedNotes(limit), true},
+        {"skipped elements nested one level deeper", nestedNotes(limit + 1), false},
+        {"10 MB of nested contexts", tenMegabytesOfNesting(), false},
+        {"exactly the size bound", definitionOfSize(size, U'x'), true},
+        {"one byte more", definitionOfSize(size + 1, U'x'), false},
+        // Fewer characters than the bound, yet more bytes in the file that holds them.
+        {"two bytes a character past the bound", definitionOfSize(size + 1, U'\u00e9'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighlightDefinition fromText;
+        ASSERT_TRUE(fromText.LoadFromXml(RichDefinition));
+        EXPECT_EQ(fromText.LoadFromXml(c.text), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(fromText.Name(), U"Sample") << "left as it was";
+        }
+        HighlightDefinition fromFile;
+        EXPECT_EQ(loadThroughFile(fromFile, c.text), c.loads);
+    }
+}
+
+TEST(HighlightDefinitionXml, ContextsNestedToTheLimitHighlightThroughEveryLevel)
+{
+    // The reader and the highlighter go down one call per level.
+    HighlightDefinition d;
+    ASSERT_TRUE(d.LoadFromXml(nestedContexts(HighlightDefinition::maximumNesting)));
+    std::vector<std::shared_ptr<TextSegment>> segments;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    d.Highlight(U"x", segments, placeholders, nullptr);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0]->TextColor, Color(HighlightDefinition::maximumNesting - 3));
+}
+
 // ---------------------------------------------------------------- writing
 
 TEST(HighlightDefinitionXml, WritesTheEmptyDefinitionSoThatItReadsBack)

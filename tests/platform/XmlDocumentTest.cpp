@@ -26,6 +26,31 @@ TEST(XmlDocument, RefusesTextThatIsNotWellFormed)
     }
 }
 
+TEST(XmlDocument, RefusesElementsNestedDeeperThanTheLimit)
+{
+    const struct {
+        const char* what;
+        std::u32string text;
+        bool wellFormed;
+        bool withinThree;
+    } cases[]{
+        {"three levels", U"<a><b><c/></b></a>", true, true},
+        {"four levels", U"<a><b><c><d/></c></b></a>", true, false},
+        {"siblings do not add up", U"<a><b><c/></b><b><c/><c/></b><b/></a>", true, true},
+        {"markup in a comment or CDATA is no element", U"<a><b><c><!-- <d> --><![CDATA[<d>]]></c></b></a>", true, true},
+        {"prefixes are names like others", U"<x:a><x:b><x:c><x:d/></x:c></x:b></x:a>", true, false},
+        {"four levels that never end", U"<a><b><c><d><e>", false, false},
+        {"not well-formed within the limit", U"<a><b></a>", false, true},
+    };
+    for (const auto& c : cases) {
+        QString message;
+        const bool parses = c.wellFormed && c.withinThree;
+        EXPECT_EQ(XmlDocument::parse(c.text, &message, 3).has_value(), parses) << c.what;
+        EXPECT_EQ(message.isEmpty(), parses) << c.what;
+        EXPECT_EQ(XmlDocument::parse(c.text).has_value(), c.wellFormed) << c.what << ", without a limit";
+    }
+}
+
 TEST(XmlDocument, DeclarationIsNotAChildButACommentBeforeTheRootIs)
 {
     const XmlDocument withDeclaration = parsed(U"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>");
