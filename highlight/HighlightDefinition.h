@@ -125,8 +125,10 @@ public:
     // them a file is refused before it is parsed: Qt's DOM takes time that grows with the square
     // of the nesting (minutes for 10 MB of nested contexts), and the reader and the highlighter
     // recurse once per level of contexts.
-    // Bytes of the text as UTF-8, as the file holds it: some 300 times the shipped definition.
-    static constexpr int maximumFileSize = 4 * 1024 * 1024;
+    // Bytes of the text as UTF-8, as the file holds it: some 18 times the shipped definition. The
+    // reader walks a node's children in time that grows with the square of their number, so a
+    // flat file of this size (some ten thousand keywords in one list) still loads in about a second.
+    static constexpr int maximumFileSize = 256 * 1024;
     // The depth of the deepest element, the root element at depth 1: room for some 60 levels of
     // nested contexts where the shipped definition uses 2, at a few hundred bytes of stack each.
     static constexpr int maximumNesting = 64;
