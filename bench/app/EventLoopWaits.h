@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/platform/WaitInEventLoop.h"
+
 #include <QEvent>
-#include <QEventLoop>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
@@ -27,20 +27,5 @@ protected:
 // Waits until done answers true or the seconds are over; answers done().
 inline bool waitUntil(const std::function<bool()>& done, double seconds)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(static_cast<int>(seconds * 1000));
-    loop.exec();
-    return done();
+    return waitInEventLoop(done, static_cast<int>(seconds * 1000));
 }
