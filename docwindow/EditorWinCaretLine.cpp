@@ -17,6 +17,7 @@
 #include "textmodel/TextLine.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -34,8 +35,7 @@ void EditorWin::SelLineChange_Action()
     const int start = field->CharPosAtLineNum(lastLine - 1);
     const int next = field->CharPosAtLineNum(lastLine);
     const int length = (next < 0 ? field->TextLength() : next) - start;
-    std::u32string line = start < 0 ? std::u32string()
-                                    : field->Text(start, length > TextLine::longLineHead ? TextLine::longLineHead : length);
+    std::u32string line = start < 0 ? std::u32string() : field->Text(start, std::min(length, TextLine::longLineHead));
     const std::u32string delimiter = field->LineDelimiter();
     if (!delimiter.empty()) {
         const std::size_t end = line.find(delimiter);

@@ -34,10 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int keySamples = 40;
 constexpr int scrollSamples = 40;
 
-// What the user typed into a file: an expression repeated on one line, no line end.
-QByteArray oneLongLine(qsizetype bytes)
+// A piece repeated as often as it fits in the size.
+QByteArray repeated(const QByteArray& piece, qsizetype bytes)
 {
-    const QByteArray piece = "x = 1 + ";
     QByteArray text;
     text.reserve(bytes);
     while (text.size() + piece.size() <= bytes)
@@ -45,16 +44,10 @@ QByteArray oneLongLine(qsizetype bytes)
     return text;
 }
 
-// The same expression, one statement a line, to the same size.
-QByteArray shortLines(qsizetype bytes)
-{
-    const QByteArray line = "x = 1 + 2 + 3 + 4 + 5 + 6 + 7\n";
-    QByteArray text;
-    text.reserve(bytes);
-    while (text.size() + line.size() <= bytes)
-        text += line;
-    return text;
-}
+// A generated file of one expression repeated on one line, no line end; and the same expression,
+// one statement a line, to the same size.
+const QByteArray longLinePiece = "x = 1 + ";
+const QByteArray shortLine = "x = 1 + 2 + 3 + 4 + 5 + 6 + 7\n";
 
 void printTimes(const char* name, const std::vector<double>& times)
 {
@@ -70,7 +63,7 @@ int measureOne(int argc, char** argv, bool longLine, double megabytes, double hi
     if (!program.open())
         return 1;
     const auto size = qsizetype(megabytes * 1024 * 1024);
-    const QByteArray bytes = longLine ? oneLongLine(size) : shortLines(size);
+    const QByteArray bytes = repeated(longLine ? longLinePiece : shortLine, size);
     const QString path = program.home().filePath(QStringLiteral("document.bas"));
     {
         QFile file(path);

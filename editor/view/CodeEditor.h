@@ -382,12 +382,6 @@ public:
     int CharPosAtXY(int x, int y);
     // The x of an offset from the text origin, the line's visual indent included.
     double XposForOffset(TextLine& line, int offset);
-    // Where a long line's tail begins and the advance of its cells; none for another line.
-    struct TailCells {
-        double left;
-        double cell;
-    };
-    std::optional<TailCells> tailCells(TextLine& line);
     // The control point of an offset: x where it stands, y the first pixel row below its row.
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);
@@ -694,6 +688,12 @@ protected:
     static void forgetSharedPictures();
 
 private:
+    // Where a long line's tail begins and the advance of its cells; none for another line.
+    struct TailCells {
+        double left;
+        double cell;
+    };
+    std::optional<TailCells> tailCells(TextLine& line);
     friend class CaretBlinker;
     // Whether the lines of a new text are left unmarked for the highlighter.
     bool skipsDirtyLinesWhileLoading() const { return loadingDocument && !mSyntaxDefinition; }
