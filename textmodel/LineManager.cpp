@@ -51,11 +51,18 @@ const TextLine* LineManager::madeLine(int index) const
     return lines.peek(index);
 }
 
-const TextLine& LineManager::state(int index) const
+LineManager::LineState LineManager::state(int index) const
 {
-    static const TextLine initial(0, 0, 0, 4, 0, -1);
-    const TextLine* made = lines.peek(index);
-    return made ? *made : initial;
+    LineState state;
+    if (const LineIndentation* marks = lines.indentationAt(index)) {
+        state.blockStart = marks->isBlockStart();
+        state.blockEnd = marks->isBlockEnd();
+    }
+    if (const TextLine* made = lines.peek(index)) {
+        state.folded = made->folded;
+        state.visible = made->visible;
+    }
+    return state;
 }
 
 // ---------------------------------------------------------------------------------------------

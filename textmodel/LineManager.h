@@ -28,6 +28,16 @@ class Variant;
 class LineManager : public Object {
 public:
     using LinePtr = std::shared_ptr<TextLine>;
+    // What the folding walks read of a line: a line nobody asked for yet is visible and unfolded,
+    // its marks kept in the table.
+    struct LineState {
+        bool blockStart = false;
+        bool blockEnd = false;
+        bool folded = false;
+        bool visible = true;
+        bool isBlockStart() const { return blockStart; }
+        bool isBlockEnd() const { return blockEnd; }
+    };
 
     LineManager(GapBuffer& storage, int tabWidth);
 
@@ -38,6 +48,10 @@ public:
 
     // --- lookups
     int Count() const { return lines.size(); }
+    // Where a line lies, without making its object.
+    int lineStart(int index) const { return lines.startOf(index); }
+    int lineLength(int index) const { return lines.lengthOf(index); }
+    int lineDelimiterLength(int index) const { return lines.delimiterLengthOf(index); }
     LinePtr getLine(int index) const;
     // Highlights a line as its TextLine::Highlight does, without making the line's object when
     // nobody asked for it yet (the background highlighter colours whole documents this way).
@@ -49,8 +63,12 @@ public:
     // Whether highlighting found symbols in a line, made or not.
     bool hasSymbolsAt(int index) const { return lines.hasSymbolsAt(index); }
     // The line's object when it was made; nullptr for a line nobody asked for yet, which is
-    // visible, unfolded and unmarked.
+    // visible and unfolded.
     const TextLine* madeLine(int index) const;
+    // A line's indentation and block marks, made or not; nullptr outside the document. Marking
+    // the blocks of a whole text this way makes no line objects.
+    const LineIndentation* indentationAt(int index) const { return lines.indentationAt(index); }
+    LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
@@ -111,9 +129,8 @@ protected:
     int getNumberOfAffectedLines(int index, int offset, int removedLength) const;
     void removeLine(int index);
     void RemoveLineSlice(LineList& list, int first, int end);
-    // What a line shows of itself without making its object: a line nobody asked for yet is in
-    // its initial state.
-    const TextLine& state(int index) const;
+    // What a line shows of itself without making its object.
+    LineState state(int index) const;
 
     GapBuffer& TextStorage;
     // Lines are made on first request; their starts follow every change without a walk.

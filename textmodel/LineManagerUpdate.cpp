@@ -100,7 +100,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             const int newLength = first->Length() - removedLength + static_cast<int>(text.size());
             removeLine(k);
             const int made =
-                createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
+                createLines(k, first->Offset(), newLength, first->indent(), first->continuedFromLine(), mark);
             NotifyLineChangedRange(k, made, affected);
             lines[k]->AdoptLine(*first);
             for (int i = k; i < k + made && insideFold; ++i)

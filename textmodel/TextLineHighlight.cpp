@@ -143,28 +143,3 @@ void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>
     });
 }
 
-void TextLine::UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
-                                      const std::u32string& text)
-{
-    if (!CaseFold::equals(*mIndentationStateIn, stateIn)) {
-        mIndentationStateIn = sharedStateText(stateIn);
-        mIndentationStateOut = mIndentationStateIn;
-        mChangedIndentState = true;
-    }
-    if (Length() == 0) {
-        setBlockMarks(false, 0, false);
-        return;
-    }
-    std::u32string state;
-    const int blockIndent = definition.IsBlockStart(text, *mIndentationStateIn, state);
-    if (!CaseFold::equals(state, *mIndentationStateOut)) {
-        mIndentationStateOut = sharedStateText(state);
-        mChangedIndentState = true;
-    }
-    const bool isEnd = definition.IsBlockEnd(text, state, state);
-    if (!CaseFold::equals(state, *mIndentationStateOut)) {
-        mIndentationStateOut = sharedStateText(state);
-        mChangedIndentState = true;
-    }
-    setBlockMarks(blockIndent != 0, blockIndent, isEnd);
-}

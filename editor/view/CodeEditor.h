@@ -117,6 +117,9 @@ public:
     // --- the text and the selection (CodeEditor.cpp)
     std::u32string Text();
     void setText(const std::u32string& text);
+    // The same for a text in UTF-8 (decoded as TextConvert::decodeUtf8 does), decoded straight into
+    // the storage: a loaded file needs no copy of its whole text on the way.
+    void setUtf8Text(std::string_view utf8);
     int TextLength();
     std::u32string SelText();
     void setSelText(const std::u32string& text);
@@ -688,6 +691,12 @@ protected:
     static void forgetSharedPictures();
 
 private:
+    // Replaces the whole text through fill, which puts it into the storage; length is the new
+    // text's when known (-1: read it from the storage). newText makes a copy of it only when the
+    // replacement is to be undoable.
+    void replaceWholeText(int length, const std::function<void(GapBuffer&)>& fill,
+                          const std::function<std::u32string()>& newText);
+
     // Where a long line's tail begins and the advance of its cells; none for another line.
     struct TailCells {
         double left;
