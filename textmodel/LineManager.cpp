@@ -227,6 +227,7 @@ void LineManager::clear()
     currentInvisibleLines = -1;
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
+    mIndentedUpTo = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

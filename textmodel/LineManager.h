@@ -88,6 +88,10 @@ public:
     void LineIsIndented(int index);
     void IndentationFinished();
     int FirstLineForIndentation() const { return mFirstLineForIndentation; }
+    // How far the pass that marks a loaded text's blocks and indentation has come: the lines
+    // before this one are marked. A change moves it with the lines; a new text sets it to 0.
+    int IndentedUpTo() const { return mIndentedUpTo; }
+    void setIndentedUpTo(int index) { mIndentedUpTo = index; }
     int LastLineForIndentation() const { return mLastLineForIndentation; }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
@@ -167,5 +171,6 @@ private:
 
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;
+    int mIndentedUpTo = 0;
     int mTabwidth = 4;
 };

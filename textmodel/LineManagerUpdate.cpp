@@ -127,6 +127,10 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     // hidden-line count and the row memos no longer describe the table.
     if (Count() != countBefore || remadeHidden)
         currentInvisibleLines = -1;
+    // Lines the indentation pass has not reached yet stay where the pass will find them: only a
+    // change above its mark moves the mark with the lines below the change.
+    if (mIndentedUpTo > k)
+        mIndentedUpTo = std::max(k + 1, mIndentedUpTo + Count() - countBefore);
     if (Count() != countBefore)
         NotifyLineCountChanged();
 }

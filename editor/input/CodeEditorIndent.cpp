@@ -17,6 +17,8 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -180,6 +182,7 @@ std::u32string CodeEditor::LTrimLines(const std::u32string& text)
 
 bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std::optional<std::u32string>& state)
 {
+    indentUpTo(lineIndex);
     const std::shared_ptr<LineManager> table = lines();
     LineManager::LinePtr line = table->getLine(lineIndex);
     if (!line)
@@ -265,18 +268,78 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
 
 void CodeEditor::ComputeIndentation()
 {
-    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
-    if (!definition)
+    if (!SyntaxDefinition())
         return;
     const LinesLock lock(*this);
+    lines()->setIndentedUpTo(0);
+    mIndentationPending = true;
+    markIndentation(maxLinesForFolding, std::nullopt);
+    lines()->IndentationFinished();
+    InvalidateAllLines();
+    Redraw(false);
+    if (!mIndentationPending)
+        return;
+    if (!mIndentationTimer) {
+        mIndentationTimer = new QTimer(this);
+        mIndentationTimer->setSingleShot(true);
+        connect(mIndentationTimer, &QTimer::timeout, this, &CodeEditor::indentSlice);
+    }
+    mIndentationTimer->start(0);
+}
+
+void CodeEditor::indentSlice()
+{
+    if (!mIndentationPending)
+        return;
+    // A slice short enough that typing and scrolling meanwhile feel no wait.
+    constexpr auto sliceTime = std::chrono::milliseconds(2);
+    {
+        const LinesLock lock(*this);
+        markIndentation(LineCount(), std::chrono::steady_clock::now() + sliceTime);
+    }
+    if (mIndentationPending) {
+        mIndentationTimer->start(0);
+    } else {
+        InvalidateAllLines();
+        Redraw(false);
+    }
+}
+
+void CodeEditor::indentUpTo(int lineIndex)
+{
+    if (!mIndentationPending || lines()->IndentedUpTo() > lineIndex)
+        return;
+    const LinesLock lock(*this);
+    markIndentation(lineIndex + 1, std::nullopt);
+}
+
+void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
     const std::shared_ptr<LineManager> table = lines();
+    if (!definition) {
+        mIndentationPending = false;
+        return;
+    }
     const GapBuffer& storage = *TextStorage();
     const int unit = IndentVisually() ? IndentPixels : 1;
+    // What the pass carries from line to line, taken from the line before where it starts: a
+    // change between two slices has left that line as it is now.
+    int i = std::clamp(table->IndentedUpTo(), 0, table->Count());
     std::optional<std::u32string> state;
     std::optional<int> previousContinuation;
+    if (i > 0) {
+        const IndentedLine previous = *indentedLine(*table, i - 1);
+        state = previous.facts->stateOut();
+        previousContinuation = definition->IsLineContinuation(
+            previous.isLong() ? continuationText(storage, previous) : storage.getText(previous.offset, previous.length));
+    }
     std::u32string text;
     std::u32string trimmed;
-    for (int i = 0; i < table->Count(); ++i) {
+    const int end = std::min(untilLine, table->Count());
+    // The clock is read once per this many lines.
+    constexpr int linesPerLook = 64;
+    for (; i < end; ++i) {
         const IndentedLine line = *indentedLine(*table, i);
         LineIndentation& facts = *line.facts;
         const bool isLong = line.isLong();
@@ -290,10 +353,14 @@ void CodeEditor::ComputeIndentation()
                                        previousContinuation));
         previousContinuation = definition->IsLineContinuation(isLong ? continuationText(storage, line) : text);
         CoopThread::yieldAfterSlice();
+        if (deadline && i % linesPerLook == 0 && std::chrono::steady_clock::now() >= *deadline) {
+            ++i;
+            break;
+        }
     }
-    table->IndentationFinished();
-    InvalidateAllLines();
-    Redraw(false);
+    table->setIndentedUpTo(i);
+    if (i >= table->Count())
+        mIndentationPending = false;
 }
 
 void CodeEditor::updateIndentation()
@@ -306,6 +373,10 @@ void CodeEditor::updateIndentation()
     const LinesLock lock(*this);
     const bool replace = !IndentVisually();
     const std::shared_ptr<LineManager> table = lines();
+    // Lines are drawn at their indentation: the pass must have reached the last one in view (a
+    // text the pass does in slices is too long to fold, so its rows are its lines).
+    if (IndentVisually())
+        indentUpTo(ScrollPosition() + MaxVisibleLines());
     std::optional<std::u32string> state;
     // Past the pending lines, a change goes on down only as far as lines keep changing.
     for (int i = table->FirstLineForIndentation(); i < LineCount(); ++i) {

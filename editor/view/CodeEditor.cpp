@@ -201,6 +201,8 @@ void CodeEditor::replaceWholeText(int length, const std::function<void(GapBuffer
         UndoMgr()->Reset();
     }
     modifiedLines()->Clear();
+    // A pass over the old text's lines has nothing left to do.
+    mIndentationPending = false;
     fill(*storage);
     ++mChangeCount;
     lines()->setText(length < 0 ? storage->Length() : length);

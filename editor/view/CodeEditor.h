@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <QString>
 #include <QStringConverter>
 #include <QWidget>
@@ -28,6 +29,7 @@ class CaretBlinker;
 class CharSelection;
 class CharSelectionManager;
 class CodeEditorPrinter;
+class QTimer;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
@@ -251,7 +253,12 @@ public:
     // Works out every line's indentation state, block marks and indentation from the syntax
     // definition as a re-indentation of the whole text would, but changes no text: a file just
     // opened keeps its white space, its undo history and its unmodified state, and still folds.
+    // A text that folds is done at once; the lines of a longer one after those are done in
+    // slices of the event loop, so that it shows without waiting for them, and whatever reads a
+    // line's marks before the pass got there has the pass catch up first.
     void ComputeIndentation();
+    // Whether that pass still has lines to do.
+    bool IndentationPending() const { return mIndentationPending; }
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     int CaretColumn();
@@ -523,6 +530,11 @@ protected:
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
     void updateIndentation();
+    // Has the pass of ComputeIndentation do every line up to lineIndex now, when it has not yet.
+    void indentUpTo(int lineIndex);
+    // Does the pass's lines from where it stands until untilLine, or until the deadline passes.
+    void markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
+    void indentSlice();
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     // Starts the highlighter unless it runs already.
@@ -818,6 +830,8 @@ private:
     int mLeftMarginOffset = 0;
     int mTabwidth = 4;
     std::u32string mIndentString;
+    bool mIndentationPending = false;
+    QTimer* mIndentationTimer = nullptr; // child; runs the pass's next slice
     bool mIndentVisually = false;
     bool mKeepEntireTextIndented = false;
     bool mReadOnly = false;
