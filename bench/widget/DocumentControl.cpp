@@ -260,6 +260,14 @@ bool DocumentControl::highlighterAtWork()
     return mControl.HighLighterTaskBusy() || mControl.modifiedLines()->RangeCount() > 0;
 }
 
+long long DocumentControl::linesWaiting()
+{
+    long long waiting = 0;
+    for (const DataRange& range : mControl.modifiedLines()->Ranges())
+        waiting += range.Length();
+    return waiting;
+}
+
 bool DocumentControl::highlightingComplete()
 {
     return mCompleteReports > mReportsAtOpen && !highlighterAtWork();

@@ -52,6 +52,8 @@ public:
     bool viewInFinalColours();
     // The highlighter's thread runs or has lines waiting.
     bool highlighterAtWork();
+    // The lines waiting in the highlighter's work list.
+    long long linesWaiting();
     // The highlighter has reported the end of a run since the last open, and has nothing left.
     bool highlightingComplete();
     // HighlightingComplete events since the control was made.

@@ -29,12 +29,20 @@ void jumpToEnd(DocumentControl& document)
     QTest::keyClick(&control, endOfTextKey, endOfTextModifier);
     document.repaint();
     const double firstPaint = millisecondsSince(start);
+    // When the page first went through the highlighter, final colours or not.
+    spinUntil([&] { return document.viewHighlighted(); }, wholeTextLimitMs);
+    const double highlightedMs = millisecondsSince(start);
     const bool coloured = spinUntil([&] { return document.viewInFinalColours(); }, wholeTextLimitMs);
+    // How much of the text was still to colour when the page in view was: whether the view was
+    // coloured ahead of the rest or with it.
+    const long long waiting = document.linesWaiting();
     document.repaint();
     const double colouredMs = millisecondsSince(start);
     std::printf("w4_key: Ctrl+Down (the control's key to the end of the text)\n");
     figure("w4_end_first_paint_ms", firstPaint, "ms");
+    figure("w4_end_highlighted_ms", highlightedMs, "ms");
     figure("w4_end_coloured_ms", colouredMs, "ms");
+    count("w4_lines_waiting_when_coloured", waiting, "lines");
     const int lastLine = control.LineCount() - 1;
     check("end_coloured", coloured && document.viewInFinalColours());
     check("end_in_view", document.lastLineInView() == lastLine, "last " + std::to_string(document.lastLineInView()));
