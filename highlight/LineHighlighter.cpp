@@ -44,6 +44,18 @@ private:
     const Clock::time_point mStart = Clock::now();
     int mLines = 0;
 };
+
+// Sets a flag for its lifetime, also when an exception (a killed run's) unwinds it.
+class SetWhileAlive {
+public:
+    explicit SetWhileAlive(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~SetWhileAlive() { mFlag = false; }
+    SetWhileAlive(const SetWhileAlive&) = delete;
+    SetWhileAlive& operator=(const SetWhileAlive&) = delete;
+
+private:
+    bool& mFlag;
+};
 }
 
 LineHighlighter::LineHighlighter(HighlighterOwner& owner, std::shared_ptr<const HighlightDefinition> definition,
@@ -405,18 +417,22 @@ void LineHighlighter::LineHighlighted(int lineIndex)
 
 void LineHighlighter::send(int kind, int lineIndex)
 {
-    if (kind == 1) {
+    if (kind == 1 && !mLineMessageOut) {
         // One message serves every line: it is delivered at once and kept by nobody, and a whole
-        // text sends a million of them.
+        // text sends a million of them. A line coloured while it is out (a receiver that yields,
+        // the main thread colouring the caret line meanwhile) gets a message of its own.
         if (!mLineMessage) {
             mLineMessage = std::make_shared<Message>(Variant::reference(this), this);
             mLineMessage->AddInfo(1, kind);
         }
         mLineMessage->AddInfo(2, lineIndex);
+        const SetWhileAlive out(mLineMessageOut);
         MessageCenter::sendMessage(mLineMessage);
         return;
     }
     auto message = std::make_shared<Message>(Variant::reference(this), this);
     message->AddInfo(1, kind);
+    if (kind == 1)
+        message->AddInfo(2, lineIndex);
     MessageCenter::sendMessage(message);
 }

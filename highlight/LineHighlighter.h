@@ -99,6 +99,7 @@ private:
 
     HighlighterOwner::WeakRef mOwner;
     std::shared_ptr<Message> mLineMessage; // "line highlighted", made on first use
+    bool mLineMessageOut = false;          // ... and being delivered
     // The definition linesCanStartInsideAContext last looked at, and its answer.
     std::shared_ptr<const HighlightDefinition> mSpanningFor;
     bool mSpanning = true;
