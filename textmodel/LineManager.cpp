@@ -41,6 +41,16 @@ std::shared_ptr<HighlightContext> LineManager::highlightLine(int index, const Hi
     return lines.highlight(index, definition, buffer, context, textColor);
 }
 
+std::shared_ptr<HighlightContext> LineManager::endContextFrom(int index, const HighlightDefinition& definition,
+                                                             const GapBuffer& buffer,
+                                                             const std::shared_ptr<HighlightContext>& context) const
+{
+    if (index < 0 || index >= lines.size())
+        return nullptr;
+    return TextLine::EndContextOf(definition, buffer, lines.startOf(index), lines.lengthOf(index),
+                                  lines.delimiterLengthOf(index), context);
+}
+
 std::shared_ptr<HighlightContext> LineManager::contextAt(int index) const
 {
     return lines.contextAt(index);

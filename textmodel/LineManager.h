@@ -58,6 +58,11 @@ public:
     std::shared_ptr<HighlightContext> highlightLine(int index, const HighlightDefinition* definition,
                                                     const GapBuffer& buffer,
                                                     const std::shared_ptr<HighlightContext>& context, Color textColor);
+    // The context highlightLine would leave open at the end of a line started in context, without
+    // keeping anything of the line; nullptr outside the document.
+    std::shared_ptr<HighlightContext> endContextFrom(int index, const HighlightDefinition& definition,
+                                                     const GapBuffer& buffer,
+                                                     const std::shared_ptr<HighlightContext>& context) const;
     // The context open at the end of a line, made or not; nullptr outside the document.
     std::shared_ptr<HighlightContext> contextAt(int index) const;
     // Whether highlighting found symbols in a line, made or not.

@@ -128,6 +128,12 @@ public:
     // of the line kept, when the definition raised: Highlight on the line itself then answers.
     static bool HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
                               const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours);
+    // The context Highlight would leave open at the end of the line at offset (length characters,
+    // its ending included), started in context; nothing of the line is kept.
+    static std::shared_ptr<HighlightContext> EndContextOf(const HighlightDefinition& definition,
+                                                          const GapBuffer& buffer, int offset, int length,
+                                                          int delimiterLength,
+                                                          const std::shared_ptr<HighlightContext>& context);
 
     // --- plain fields (a document has millions of lines: the fields of all sections go by size so
     // that no line carries padding)

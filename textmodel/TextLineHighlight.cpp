@@ -44,7 +44,8 @@ struct LineScratch {
 const SegmentList* highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
                                  const std::shared_ptr<HighlightContext>& context,
                                  std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
-                                 std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open)
+                                 std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open,
+                                 bool withSymbols = true)
 {
     thread_local LineScratch scratch;
     std::vector<char32_t>& room = scratch.text;
@@ -59,7 +60,8 @@ const SegmentList* highlightText(const HighlightDefinition& definition, const Ga
     made.clear();
     try {
         open = definition.Highlight(text, made, placeholders, context);
-        symbols = definition.ScanSymbols(line);
+        if (withSymbols)
+            symbols = definition.ScanSymbols(line);
     } catch (const RegexException&) {
         made.clear();
         placeholders.clear();
@@ -124,6 +126,24 @@ bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuf
         return false;
     colours = LineColours::make(*made, std::move(placeholders), std::move(symbols), std::move(open), true);
     return true;
+}
+
+std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefinition& definition,
+                                                        const GapBuffer& buffer, int offset, int length,
+                                                        int delimiterLength,
+                                                        const std::shared_ptr<HighlightContext>& context)
+{
+    if (length == 0)
+        return nullptr;
+    // Only a long line's head is highlighted (see segmentedLength).
+    const int segmented = length - delimiterLength > longLineHead ? longLineHead : length;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    std::shared_ptr<SymbolTable> symbols;
+    std::shared_ptr<HighlightContext> open;
+    // A definition that raised leaves the line in its plain split, which opens nothing.
+    if (!highlightText(definition, buffer, offset, segmented, context, placeholders, symbols, open, false))
+        return nullptr;
+    return open;
 }
 
 void TextLine::adoptColours(LineColours& colours)
