@@ -54,6 +54,9 @@ public:
             yieldToWaiting();
     }
     static constexpr std::chrono::microseconds slice{2000};
+    // Whether the main thread waits for the baton: a long step between two yield points (a
+    // highlighter's carry of a context down many lines) ends early for it.
+    static bool mainThreadWaits() { return s_mainThreadWaits.load(std::memory_order_acquire); }
     // The number of threads waiting for the baton.
     static int waitingCount();
 
