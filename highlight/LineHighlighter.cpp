@@ -4,6 +4,7 @@
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LinesLock.h"
 #include "highlight/ModifiedLineRangeManager.h"
+#include "platform/Baton.h"
 #include "platform/CriticalSection.h"
 #include "textmodel/DataRange.h"
 #include "textmodel/GapBuffer.h"
@@ -32,6 +33,9 @@ public:
     {
         ++mLines;
         if (mLines > LineHighlighter::CarryLineLimit)
+            return false;
+        // The main thread gets the baton at the walk's next yield, which follows the carry.
+        if (Baton::mainThreadWaits())
             return false;
         if (mLines <= LineHighlighter::CarryLinesBeforeClock)
             return true;

@@ -9,6 +9,7 @@
 #include "platform/Baton.h"
 #include "platform/CoopThread.h"
 #include "platform/CriticalSection.h"
+#include "platform/MainThread.h"
 #include "textmodel/MessageQueue.h"
 #include "textmodel/TextLine.h"
 #include "tests/platform/WaitInEventLoop.h"
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ::testing::ElementsAreArray;
@@ -738,4 +741,39 @@ TEST_F(LineHighlighterTest, RunColoursEachLineOnceAndEndsWhenNothingIsPending)
     ASSERT_TRUE(waitForDone());
     waitForRunEnd();
     EXPECT_THAT(editor->trace, ElementsAreArray(Indexes{kDone}));
+}
+
+// A main thread that asks for the baton during a carry gets it at the walk's next yield: the
+// carry leaves the rest to the work list at once instead of after its share of lines or time.
+TEST_F(LineHighlighterAfterEditTest, ACarryEndsAtOnceWhenTheMainThreadAsksForTheBaton)
+{
+    const int lineCount = 3 * LineHighlighter::CarryLineLimit;
+    std::u32string start = U"a";
+    for (int i = 1; i < lineCount; ++i)
+        start += U"\nb";
+    loadAndHighlight(start);
+    editor->edit(1, 0, U" /*");
+    editor->clearRecords();
+
+    // The main thread asks while the carry is at line 2; the run, holding the baton, waits there
+    // until it has lined up.
+    std::atomic<bool> carryAtLine2{false};
+    editor->onHighlighterMessage = [&](int kind, int lineIndex) {
+        if (kind == 1 && lineIndex == 2 && !MainThread::isCurrent()) {
+            carryAtLine2 = true;
+            while (!Baton::mainThreadWaits())
+                std::this_thread::yield();
+        }
+    };
+    editor->Highlight();
+    Baton::release(); // to the run
+    while (!carryAtLine2)
+        std::this_thread::yield();
+    Baton::acquire();
+    EXPECT_EQ(editor->trace, (Indexes{0, 1, 2}));
+    EXPECT_THAT(editor->pendingLines(), ElementsAreArray(Indexes{3}));
+
+    editor->onHighlighterMessage = nullptr;
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax));
 }

@@ -409,8 +409,9 @@ TEST_F(CodeEditorIndent, MarkingALoadedTextsBlocksMakesNoLineObjectsAndItsBlocks
     const std::shared_ptr<LineManager> table = editor->private_lines();
     // The control measures its longest line; nothing else is made.
     for (int i = 0; i < table->Count(); ++i) {
-        if (i != table->LongestLineIdx())
+        if (i != table->LongestLineIdx()) {
             EXPECT_EQ(table->madeLine(i), nullptr) << "line " << i;
+        }
     }
     EXPECT_EQ(table->nextBlockEndLine(0, false), 5);
     EXPECT_EQ(table->previousBlockStartLine(4, false), 2);
