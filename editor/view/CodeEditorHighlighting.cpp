@@ -10,7 +10,6 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
 
-
 void CodeEditor::Highlight()
 {
     HighlightNow();
