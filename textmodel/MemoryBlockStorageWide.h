@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LargeBlock.h"
 #include "textmodel/IBufferStorage.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
 
 private:
     // Leaves a unit made without a value unwritten, so that growing the block for overwriting
-    // does not fill it first; setSize still fills with zeros.
+    // does not fill it first; setSize still fills with zeros. A large block comes in huge pages.
     template <typename T>
     struct UnfilledAllocator : std::allocator<T> {
         template <typename U>
@@ -36,6 +37,9 @@ private:
         UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
         {
         }
+        // A document's text is the largest block the program fills.
+        T* allocate(std::size_t n) { return static_cast<T*>(LargeBlock::allocate(n * sizeof(T))); }
+        void deallocate(T* block, std::size_t n) noexcept { LargeBlock::release(block, n * sizeof(T)); }
         template <typename U>
         void construct(U* unit) noexcept
         {
