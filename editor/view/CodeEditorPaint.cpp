@@ -98,6 +98,8 @@ void CodeEditor::drawContents(QPainter& g)
     row.gutterWidth = W;
     row.xText = LeftMarginOffset() + W - ScrollPositionX();
     row.width = gWidth;
+    if (DisplayLineNumbers())
+        prepareGutterFonts(g, row);
 
     int first = 0;
     int last = 0;
