@@ -63,7 +63,7 @@ double LineGraphics::textWidth(const QString& text) const
     if (text.isEmpty())
         return 0;
     if (ShapedTexts::canServe(mPainter))
-        return ShapedTexts::shape(mPainter, text).advance;
+        return ShapedTexts::advance(mPainter, mPainter.font(), text);
     return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(text);
 }
 
@@ -72,7 +72,7 @@ double LineGraphics::textWidth(const QString& text, const QFont& font) const
     if (text.isEmpty())
         return 0;
     if (ShapedTexts::canServe(mPainter))
-        return ShapedTexts::shape(mPainter, font, text).advance;
+        return ShapedTexts::advance(mPainter, font, text);
     return QFontMetricsF(font, mPainter.device()).horizontalAdvance(text);
 }
 
@@ -133,7 +133,7 @@ void LineGraphics::drawText(double x, double y, const QString& text)
         mPainter.drawText(at, text);
         return;
     }
-    for (const QGlyphRun& run : ShapedTexts::shape(mPainter, text).runs)
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, mPainter.font(), text))
         mPainter.drawGlyphRun(at, run);
 }
 
@@ -151,7 +151,7 @@ void LineGraphics::drawText(double x, double y, const QString& text, const QFont
         return;
     }
     // Glyphs carry their font: the painter's stays as it is.
-    for (const QGlyphRun& run : ShapedTexts::shape(mPainter, font, text).runs)
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, text))
         mPainter.drawGlyphRun(at, run);
 }
 

@@ -64,10 +64,8 @@ int numberOf(Table& t, const DeviceFont& font)
     return t.lastFont;
 }
 
-ShapedTexts::Shaped shapeText(const QFont& font, QPaintDevice* device, const QString& text)
+QList<QGlyphRun> shapeText(const QFont& font, QPaintDevice* device, const QString& text)
 {
-    ShapedTexts::Shaped shaped;
-    shaped.advance = QFontMetricsF(font, device).horizontalAdvance(text);
     QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -78,14 +76,27 @@ ShapedTexts::Shaped shapeText(const QFont& font, QPaintDevice* device, const QSt
     layout.endLayout();
     // Moved so that the baseline lies at y = 0, as QPainter::drawText places it.
     const double ascent = line.ascent();
-    shaped.runs = layout.glyphRuns();
-    for (QGlyphRun& run : shaped.runs) {
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF& p : positions)
             p.ry() -= ascent;
         run.setPositions(positions);
     }
-    return shaped;
+    return runs;
+}
+
+ShapedTexts::Shaped& entry(const QPainter& painter, const QFont& font, const QString& text)
+{
+    Table& t = table();
+    Key key{numberOf(t, {font, painter.device()->logicalDpiY()}), text};
+    if (const auto found = t.texts.find(key); found != t.texts.end())
+        return *found;
+    if (t.texts.size() >= ShapedTexts::capacity)
+        t.texts.clear();
+    ShapedTexts::Shaped shaped;
+    shaped.advance = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+    return *t.texts.insert(std::move(key), std::move(shaped));
 }
 
 } // namespace
@@ -100,18 +111,17 @@ bool ShapedTexts::canServe(const QPainter& painter)
         && painter.worldTransform().type() <= QTransform::TxTranslate;
 }
 
-const ShapedTexts::Shaped& ShapedTexts::shape(const QPainter& painter, const QString& text)
+double ShapedTexts::advance(const QPainter& painter, const QFont& font, const QString& text)
 {
-    return shape(painter, painter.font(), text);
+    return entry(painter, font, text).advance;
 }
 
-const ShapedTexts::Shaped& ShapedTexts::shape(const QPainter& painter, const QFont& font, const QString& text)
+const QList<QGlyphRun>& ShapedTexts::runs(const QPainter& painter, const QFont& font, const QString& text)
 {
-    Table& t = table();
-    Key key{numberOf(t, {font, painter.device()->logicalDpiY()}), text};
-    if (const auto found = t.texts.constFind(key); found != t.texts.cend())
-        return *found;
-    if (t.texts.size() >= capacity)
-        t.texts.clear();
-    return *t.texts.insert(std::move(key), shapeText(font, painter.device(), text));
+    Shaped& shaped = entry(painter, font, text);
+    if (!shaped.hasRuns) {
+        shaped.runs = shapeText(font, painter.device(), text);
+        shaped.hasRuns = true;
+    }
+    return shaped.runs;
 }

@@ -16,8 +16,9 @@ class QPainter;
 class ShapedTexts {
 public:
     struct Shaped {
-        QList<QGlyphRun> runs; // positioned with the baseline at y = 0
         double advance = 0;    // QFontMetricsF::horizontalAdvance of the text
+        QList<QGlyphRun> runs; // positioned with the baseline at y = 0; made on the first drawing
+        bool hasRuns = false;
     };
 
     // Past this many texts the table starts again.
@@ -26,8 +27,9 @@ public:
     // Whether the painter draws on a screen-like device where glyphs can stand for the text
     // (a printer lays text out at its own resolution and is left to QPainter).
     static bool canServe(const QPainter& painter);
-    // The text in the painter's font, shaped on first request.
-    static const Shaped& shape(const QPainter& painter, const QString& text);
-    // The same in another font, as the painter would draw it after setFont(font).
-    static const Shaped& shape(const QPainter& painter, const QFont& font, const QString& text);
+    // The advance of the text in font, as the painter would measure it after setFont(font).
+    static double advance(const QPainter& painter, const QFont& font, const QString& text);
+    // The glyphs of the text in font, shaped on first request: most texts measured are also drawn,
+    // but a measure alone (a caret's place in a word) needs no glyphs.
+    static const QList<QGlyphRun>& runs(const QPainter& painter, const QFont& font, const QString& text);
 };

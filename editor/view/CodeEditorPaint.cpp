@@ -18,6 +18,7 @@
 #include "textmodel/TextLine.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 #include <chrono>
 
 namespace {
@@ -201,8 +202,8 @@ void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSele
     const int W = row.gutterWidth;
     std::vector<std::shared_ptr<CharSelection>> ranges = HighlightedRanges()->SelectionsForLine(i);
     row.line->AppendHighlightedWords(ranges, i);
-    std::vector<const CharSelection*> walk;
-    walk.reserve(ranges.size() + 2);
+    // Most rows have no range of their own: no allocation for them.
+    QVarLengthArray<const CharSelection*, 8> walk;
     for (const auto& range : ranges)
         walk.push_back(range.get());
     walk.push_back(&selection);
