@@ -8,9 +8,27 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <array>
 #include <cmath>
 
 namespace {
+// A line's segments switch between a few colours: the pens made for them are kept, since setting a
+// kept pen copies a reference where setPen(QColor) makes a pen each time.
+const QPen& penOf(const QColor& colour)
+{
+    constexpr std::size_t kept = 16;
+    thread_local std::array<QPen, kept> pens;
+    thread_local std::size_t next = 0;
+    for (const QPen& pen : pens) {
+        if (pen.color() == colour)
+            return pen;
+    }
+    QPen& made = pens[next];
+    next = (next + 1) % kept;
+    made = QPen(colour);
+    return made;
+}
+
 QPainter& requirePainter(QPainter* painter)
 {
     if (painter == nullptr)
@@ -113,7 +131,7 @@ void LineGraphics::applyPen()
     const QPen& pen = mPainter.pen();
     const QColor wanted = toQColor(mColor);
     if (pen.color() != wanted || pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.brush().style() != Qt::SolidPattern)
-        mPainter.setPen(wanted);
+        mPainter.setPen(penOf(wanted));
 }
 
 void LineGraphics::drawText(double x, double y, const std::u32string& text)
