@@ -147,7 +147,7 @@ void LineGraphics::drawText(double x, double y, const QString& text)
         return;
     applyPen();
     const QPoint at(toPixel(x), toPixel(y));
-    if (!ShapedTexts::canServe(mPainter)) {
+    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(mPainter.font())) {
         mPainter.drawText(at, text);
         return;
     }
@@ -161,7 +161,7 @@ void LineGraphics::drawText(double x, double y, const QString& text, const QFont
         return;
     applyPen();
     const QPoint at(toPixel(x), toPixel(y));
-    if (!ShapedTexts::canServe(mPainter)) {
+    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(font)) {
         const QFont kept = mPainter.font();
         mPainter.setFont(font);
         mPainter.drawText(at, text);

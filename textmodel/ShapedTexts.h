@@ -27,6 +27,12 @@ public:
     // Whether the painter draws on a screen-like device where glyphs can stand for the text
     // (a printer lays text out at its own resolution and is left to QPainter).
     static bool canServe(const QPainter& painter);
+    // Whether glyphs draw in the font exactly as the text: lines drawn with the text (underline,
+    // strike-out, overline) are placed otherwise for glyphs, so such a font is left to drawText.
+    static bool drawsLikeText(const QFont& font)
+    {
+        return !font.underline() && !font.strikeOut() && !font.overline();
+    }
     // The advance of the text in font, as the painter would measure it after setFont(font).
     static double advance(const QPainter& painter, const QFont& font, const QString& text);
     // The glyphs of the text in font, shaped on first request: most texts measured are also drawn,

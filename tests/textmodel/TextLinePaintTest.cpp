@@ -242,6 +242,36 @@ TEST_F(TextLinePaint, WidthsStayUnmeasuredAcrossPaintsUnderTheSameConditions)
     EXPECT_DOUBLE_EQ(line->words[2]->Width, 50);
 }
 
+TEST_F(TextLinePaint, TextDrawnFromShapedGlyphsLooksAsQPainterDrawsIt)
+{
+    // Plain, bold and underlined, with letters outside ASCII and a character from another font.
+    const std::u32string text = U"Grüße \u65E5x";
+    for (const SegmentStyles::Style& look : {SegmentStyles::Style{Ink, 0, false, false, false},
+                                             SegmentStyles::Style{Ink, 0, true, false, false},
+                                             SegmentStyles::Style{Ink, 0, false, false, true}}) {
+        image.fill(toQColor(White));
+        setFontPixels(FontPixels);
+        auto line = makeLine(TextConvert::toUtf8(text));
+        line->words.appendRun(0, static_cast<int>(text.size()), TextSegment::TypeText, look);
+        paint(*line, false);
+
+        QImage expected(image.size(), image.format());
+        expected.fill(toQColor(White));
+        QPainter direct(&expected);
+        direct.setRenderHint(QPainter::TextAntialiasing, false);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(FontPixels);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setBold(look.bold);
+        font.setUnderline(look.underline);
+        direct.setFont(font);
+        direct.setPen(toQColor(Ink));
+        direct.drawText(QPoint(static_cast<int>(X), static_cast<int>(Baseline)), TextConvert::toQString(text));
+        direct.end();
+        EXPECT_EQ(image, expected) << "bold " << look.bold << ", underline " << look.underline;
+    }
+}
+
 TEST_F(TextLinePaint, LeadingWhitespaceCanBeLeftOut)
 {
     auto line = makeLine("  word\r");
