@@ -71,7 +71,6 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     }
     const QByteArray bytes = stream.readAll();
     stream.close();
-    std::u32string text = DocumentDecoding::decode(bytes);
 
     const QString name = QFileInfo(file).fileName();
     EditorWin* window = win;
@@ -82,10 +81,8 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     CodeEditor* const control = window->TestField();
     if (!control)
         throw NilObjectException("The document window has no editor control");
-    control->setText(text);
-    // A loaded file keeps its white space, yet folds and indents the next typed line by its blocks.
-    control->ComputeIndentation();
-    window->setSavedData(std::move(text));
+    DocumentDecoding::loadInto(*control, bytes);
+    window->setSavedData(control->Text());
     window->setTitle(name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);

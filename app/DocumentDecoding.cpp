@@ -1,5 +1,6 @@
 #include "app/DocumentDecoding.h"
 
+#include "editor/view/CodeEditor.h"
 #include "platform/TextConvert.h"
 
 #include <cstdint>
@@ -144,4 +145,21 @@ std::u32string DocumentDecoding::decode(QByteArrayView bytes, EditorWin::TextEnc
         break;
     }
     return text ? std::move(*text) : latin1(body);
+}
+
+void DocumentDecoding::loadInto(CodeEditor& control, QByteArrayView bytes)
+{
+    const Encoding guess = EditorWin::GuessEncoding(bytes);
+    const QByteArrayView body = bytes.sliced(markLength(bytes, guess));
+    const std::string_view text(body.data(), static_cast<std::size_t>(body.size()));
+    // ASCII decodes the same as UTF-8. The storage's decoder drops a mark at the start, which
+    // after the guess's own mark is a character: such a text takes the long way.
+    const bool straight = (guess == Encoding::Utf8 || guess == Encoding::Ascii)
+        && !body.startsWith(QByteArrayView("\xEF\xBB\xBF")) && TextConvert::followsUtf8Rules(text, false);
+    if (straight)
+        control.setUtf8Text(text);
+    else
+        control.setText(decode(bytes, guess));
+    // A loaded file keeps its white space, yet folds and indents the next typed line by its blocks.
+    control.ComputeIndentation();
 }

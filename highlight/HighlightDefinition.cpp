@@ -212,6 +212,16 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     return open;
 }
 
+std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::lineSpanningContexts() const
+{
+    std::vector<std::shared_ptr<HighlightContext>> result;
+    for (const auto& context : mSubContexts) {
+        if (!context->isPlaceholder && context->isBlockContext())
+            result.push_back(context);
+    }
+    return result;
+}
+
 std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(std::u32string_view text) const
 {
     if (mSymbols.empty())

@@ -87,6 +87,10 @@ public:
                                                 std::vector<std::shared_ptr<TextSegment>>& segments,
                                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                                                 const std::shared_ptr<HighlightContext>& startContext) const;
+    // The contexts a line can end inside: the top-level block contexts (a nested block searches its
+    // end within its enclosing piece, so it never outlasts the line). Empty when none can: every
+    // line then starts outside any context, whatever the lines above it hold.
+    std::vector<std::shared_ptr<HighlightContext>> lineSpanningContexts() const;
     // The same into a compact segment list (a line's), searching the text where it lies.
     std::shared_ptr<HighlightContext> Highlight(std::u32string_view text, SegmentList& segments,
                                                 std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,

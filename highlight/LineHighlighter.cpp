@@ -4,6 +4,8 @@
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LinesLock.h"
 #include "highlight/ModifiedLineRangeManager.h"
+#include "platform/Baton.h"
+#include "platform/CriticalSection.h"
 #include "textmodel/DataRange.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -31,6 +34,9 @@ public:
         ++mLines;
         if (mLines > LineHighlighter::CarryLineLimit)
             return false;
+        // The main thread gets the baton at the walk's next yield, which follows the carry.
+        if (Baton::mainThreadWaits())
+            return false;
         if (mLines <= LineHighlighter::CarryLinesBeforeClock)
             return true;
         return std::chrono::duration<double, std::milli>(Clock::now() - mStart).count() <
@@ -41,6 +47,18 @@ private:
     using Clock = std::chrono::steady_clock;
     const Clock::time_point mStart = Clock::now();
     int mLines = 0;
+};
+
+// Sets a flag for its lifetime, also when an exception (a killed run's) unwinds it.
+class SetWhileAlive {
+public:
+    explicit SetWhileAlive(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~SetWhileAlive() { mFlag = false; }
+    SetWhileAlive(const SetWhileAlive&) = delete;
+    SetWhileAlive& operator=(const SetWhileAlive&) = delete;
+
+private:
+    bool& mFlag;
 };
 }
 
@@ -96,33 +114,155 @@ void LineHighlighter::ProcessVisibleLines()
     const DataRange& inView = control->VisibleLineRange();
     const int first = inView.Offset();
     const int last = first + std::max(control->MaxVisibleLines(), inView.Length()) + 1;
+    const bool sameView = first == mViewFirst && inView.Length() == mViewLength;
+    mViewFirst = first;
+    mViewLength = inView.Length();
+    mViewAdditions = changedLines->Additions();
+    if (!sameView)
+        mViewUnresolved = false;
+    int pendingInView = 0;
+    if (!changedLines->NextLine(first, pendingInView) || pendingInView > last)
+        return;
+    const std::shared_ptr<LineManager> lines = mLines.lock();
+    if (!lines || first >= lines->Count())
+        return;
+
     bool highlightedAny = false;
-    for (int i = first; i <= last; ++i) {
+    int from = first;
+    int firstPending = 0;
+    changedLines->NextLine(0, firstPending);
+    if (firstPending < first) {
+        // The lines above the view are not all coloured: the first line in view is coloured now
+        // only from the context it certainly starts in, else the pass reaches it in turn.
+        const std::optional<std::shared_ptr<HighlightContext>> in = startContextOf(*lines, first, firstPending);
+        if (!in) {
+            mViewUnresolved = true;
+            return;
+        }
+        // The line above keeps the worked-out start as its end while it waits for the pass, which
+        // then finds that end unchanged and leaves the lines in view as they are. A line above
+        // that is not pending ends so already, or the pass will carry its new end down. The
+        // first line in view, pending or not, was coloured from the end the line above had then.
+        const bool startChanged = lines->contextAt(first - 1) != *in;
+        int above = 0;
+        if (startChanged && changedLines->NextLine(first - 1, above) && above == first - 1)
+            lines->getLine(first - 1)->Context = *in;
+        if (changedLines->RemoveLine(first) || startChanged) {
+            highlightLineFrom(*control, *lines, first, *in);
+            highlightedAny = true;
+        }
+        from = first + 1;
+        CoopThread::yieldAfterSlice();
+    }
+    // From here every line starts in the end of the line above, as the pass would colour it.
+    for (int i = from; i <= last; ++i) {
         if (changedLines->RemoveLine(i)) {
             HighlightLine(i);
             highlightedAny = true;
         }
         CoopThread::yieldAfterSlice();
     }
+    mViewAdditions = changedLines->Additions();
     if (highlightedAny)
         DoneWithScreenLines();
 }
 
+bool LineHighlighter::viewNeedsWork()
+{
+    HighlighterOwner* const control = owner();
+    if (!control)
+        return false;
+    const DataRange& inView = control->VisibleLineRange();
+    if (inView.Offset() != mViewFirst || inView.Length() != mViewLength)
+        return true;
+    return !mViewUnresolved && changedLines->Additions() != mViewAdditions;
+}
+
+// Each line maps the context it starts in to the one it ends in, by its own text alone. Walking
+// up from the line, the lines passed make up one map from the context the walk's top line starts
+// in to the context the line starts in; once that map gives one context whatever it is given
+// (a line that closes every context and opens none, say), the line's start is certain. So is it
+// when the walk reaches the first pending line, whose start the lines above it settle. A
+// definition none of whose contexts can outlast a line needs no walk.
+std::optional<std::shared_ptr<HighlightContext>> LineHighlighter::startContextOf(LineManager& lines, int lineIndex,
+                                                                                 int firstPending)
+{
+    const HighlightDefinition* const syntax = definition.get();
+    if (!syntax || !linesCanStartInsideAContext())
+        return std::shared_ptr<HighlightContext>();
+    std::vector<std::shared_ptr<HighlightContext>> states = syntax->lineSpanningContexts();
+    states.insert(states.begin(), nullptr);
+    const auto stateOf = [&](const std::shared_ptr<HighlightContext>& context) {
+        const auto found = std::find(states.begin(), states.end(), context);
+        return found == states.end() ? -1 : static_cast<int>(found - states.begin());
+    };
+    // image[j]: the state lineIndex starts in when the walk's top line starts in states[j].
+    std::vector<int> image(states.size());
+    std::iota(image.begin(), image.end(), 0);
+    std::vector<int> composed(states.size());
+    const int top = std::max(firstPending, lineIndex - StartSearchLineLimit);
+    for (int above = lineIndex - 1; above >= top; --above) {
+        for (std::size_t j = 0; j < states.size(); ++j) {
+            const int end = stateOf(lines.endContextFrom(above, *syntax, *buffer, states[j]));
+            if (end < 0)
+                return std::nullopt;
+            composed[j] = image[static_cast<std::size_t>(end)];
+        }
+        image.swap(composed);
+        if (std::all_of(image.begin(), image.end(), [&](int state) { return state == image.front(); }))
+            return states[static_cast<std::size_t>(image.front())];
+        if (above == firstPending) {
+            const int in = stateOf(lines.contextAt(above - 1));
+            if (in < 0)
+                return std::nullopt;
+            return states[static_cast<std::size_t>(image[static_cast<std::size_t>(in)])];
+        }
+        CoopThread::yieldAfterSlice();
+    }
+    return std::nullopt;
+}
+
 void LineHighlighter::ProcessDirtyLines()
 {
+    using Clock = std::chrono::steady_clock;
     for (;;) {
         HighlighterOwner* const control = owner();
         if (!control)
             return;
         {
+            // A batch of lines under one hold of the locks: taking them for every line cost more
+            // than colouring most lines. The batch ends after its share of time, or at once when
+            // the editor waits for the lines lock to edit or paint.
             const LinesLock lock(*control);
-            int lineIndex = 0;
-            if (!changedLines->RemoveNextLine(lineIndex))
+            const std::shared_ptr<LineManager> lines = mLines.lock();
+            if (!lines)
                 return;
-            HighlightLine(lineIndex);
+            const ModifiedLineRangeManager::Hold hold(*changedLines);
+            const Clock::time_point batchEnd = Clock::now() + BatchTime;
+            // The clock is read every few lines, most of which take less time than reading it, and
+            // after a line that carried a context down over others.
+            unsigned sinceClock = 0;
+            for (;;) {
+                int lineIndex = 0;
+                if (!changedLines->RemoveNextLine(lineIndex))
+                    return;
+                const unsigned before = mLinesColoured;
+                highlightPending(*control, *lines, lineIndex);
+                if ((lines->linesLock && lines->linesLock->hasWaiters()) || viewNeedsWork())
+                    break;
+                sinceClock += mLinesColoured - before;
+                if (sinceClock >= BatchClockEvery) {
+                    sinceClock = 0;
+                    if (Clock::now() >= batchEnd)
+                        break;
+                }
+            }
         }
-        // Outside the lock, so that the editor can edit or paint between two lines.
+        // Outside the lock, so that the editor can edit or paint between two batches.
         CoopThread::yieldAfterSlice();
+        // A view moved far below the pass is coloured before the pass goes on.
+        if (viewNeedsWork())
+            return;
     }
 }
 
@@ -132,27 +272,48 @@ void LineHighlighter::HighlightLine(int lineIndex)
     if (!control)
         return;
     const LinesLock lock(*control);
-    const bool folding = control->EnableLineFoldings();
     const std::shared_ptr<LineManager> lines = mLines.lock();
     if (!lines)
         return;
-    if (lineIndex < 0 || lineIndex >= lines->Count())
-        return; // a stale index: the lines below were removed after it was queued
+    highlightPending(*control, *lines, lineIndex);
+}
 
+void LineHighlighter::highlightPending(HighlighterOwner& control, LineManager& lines, int lineIndex)
+{
+    if (lineIndex < 0 || lineIndex >= lines.Count())
+        return; // a stale index: the lines below were removed after it was queued
+    // Where no context outlasts a line, every line starts outside any (whatever the line above
+    // kept of an earlier definition).
+    highlightLineFrom(control, lines, lineIndex,
+                      linesCanStartInsideAContext() ? lines.contextAt(lineIndex - 1) : nullptr);
+}
+
+bool LineHighlighter::linesCanStartInsideAContext()
+{
+    if (mSpanningFor != definition) {
+        mSpanningFor = definition;
+        mSpanning = definition && !definition->lineSpanningContexts().empty();
+    }
+    return mSpanning;
+}
+
+void LineHighlighter::highlightLineFrom(HighlighterOwner& control, LineManager& lines, int lineIndex,
+                                        const std::shared_ptr<HighlightContext>& in)
+{
+    const bool folding = control.EnableLineFoldings();
     // Lines nobody asked for stay unmade: their colours wait in the line table.
-    const std::shared_ptr<HighlightContext> in = lines->contextAt(lineIndex - 1);
-    const std::shared_ptr<HighlightContext> old = lines->contextAt(lineIndex);
-    const std::shared_ptr<HighlightContext> now = highlightFrom(*lines, lineIndex, in);
+    const std::shared_ptr<HighlightContext> old = lines.contextAt(lineIndex);
+    const std::shared_ptr<HighlightContext> now = highlightFrom(lines, lineIndex, in);
 
     // A line never made carries no fold and no block mark.
-    if (const TextLine* made = lines->madeLine(lineIndex); folding && made && (made->isBlockStart() || made->folded))
-        keepFoldInStep(*lines, lineIndex, *lines->getLine(lineIndex));
+    if (const TextLine* made = lines.madeLine(lineIndex); folding && made && (made->isBlockStart() || made->folded))
+        keepFoldInStep(lines, lineIndex, *lines.getLine(lineIndex));
     LineHighlighted(lineIndex);
 
     if (now)
-        carryOpenContextDown(*control, *lines, lineIndex, now, now != old);
+        carryOpenContextDown(control, lines, lineIndex, now, now != old);
     else if (old)
-        carryCloseDown(*control, *lines, lineIndex, old);
+        carryCloseDown(control, lines, lineIndex, old);
 }
 
 std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(LineManager& lines, int lineIndex,
@@ -198,6 +359,8 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
         if (const std::shared_ptr<HighlightContext> stored = lines.contextAt(i); endChanged || stored != open) {
             open = highlightFrom(lines, i, open);
             endChanged = open != stored;
+            // Coloured from the end of the line above: the pass need not colour it again.
+            changedLines->RemoveLine(i);
             LineHighlighted(i);
         } else {
             endChanged = false;
@@ -224,6 +387,7 @@ void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lin
         if (!budget.takeLine())
             break;
         open = highlightFrom(lines, i, open);
+        changedLines->RemoveLine(i);
         LineHighlighted(i);
     }
     if (i < lines.Count())
@@ -251,11 +415,25 @@ void LineHighlighter::HighlightingDone()
 
 void LineHighlighter::LineHighlighted(int lineIndex)
 {
+    ++mLinesColoured;
     send(1, lineIndex);
 }
 
 void LineHighlighter::send(int kind, int lineIndex)
 {
+    if (kind == 1 && !mLineMessageOut) {
+        // One message serves every line: it is delivered at once and kept by nobody, and a whole
+        // text sends a million of them. A line coloured while it is out (a receiver that yields,
+        // the main thread colouring the caret line meanwhile) gets a message of its own.
+        if (!mLineMessage) {
+            mLineMessage = std::make_shared<Message>(Variant::reference(this), this);
+            mLineMessage->AddInfo(1, kind);
+        }
+        mLineMessage->AddInfo(2, lineIndex);
+        const SetWhileAlive out(mLineMessageOut);
+        MessageCenter::sendMessage(mLineMessage);
+        return;
+    }
     auto message = std::make_shared<Message>(Variant::reference(this), this);
     message->AddInfo(1, kind);
     if (kind == 1)

@@ -3,19 +3,28 @@
 #include "highlight/HighlighterOwner.h"
 #include "platform/CoopThread.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class GapBuffer;
 class HighlightContext;
 class HighlightDefinition;
 class LineManager;
+class Message;
 class ModifiedLineRangeManager;
 class TextLine;
 
 // The background thread that re-highlights an editor's dirty lines: the lines in view first,
 // then the rest in ascending order, carrying a context left open at a line's end into the lines
 // below and keeping the folds in step with the new block marks. One per editor, run again
-// whenever the editor has new dirty lines and the thread is not running.
+// whenever the editor has new dirty lines and the thread is not running; a run ends when no line
+// is dirty.
+//
+// The lines in view are done first also when the view moves (or lines in it become dirty) while
+// the pass is far above it: they are coloured at once when the context they start in is certain
+// without the pending lines above them (see startContextOf), else the pass reaches them in turn.
+// A line is never coloured from a context that a later pass could change.
 //
 // Messages (type and sender: the highlighter): kind 1 "line highlighted" (2: the line index) and
 // kind 2 "lines in view done", both sent on the calling thread; kind 0 "highlighting done",
@@ -43,6 +52,12 @@ public:
     static constexpr int CarryLineLimit = 1024;
     static constexpr int CarryLinesBeforeClock = 32;
     static constexpr double CarryMilliseconds = 2.0;
+    // How far above the lines in view the search for their start context looks (see startContextOf):
+    // a search that finds nothing costs some milliseconds under the lines lock.
+    static constexpr int StartSearchLineLimit = 2000;
+    // The pass colours lines in batches of about this long under one hold of the locks.
+    static constexpr std::chrono::microseconds BatchTime{250};
+    static constexpr unsigned BatchClockEvery = 4;
 
 protected:
     void run() override;
@@ -56,6 +71,18 @@ private:
 
     void ProcessVisibleLines();
     void ProcessDirtyLines();
+    // Whether the view moved or lines became pending since the lines in view were last done.
+    bool viewNeedsWork();
+    // The context line lineIndex starts in, worked out without the pending lines above it, the
+    // first of which is firstPending; nothing when that takes more than StartSearchLineLimit lines.
+    std::optional<std::shared_ptr<HighlightContext>> startContextOf(LineManager& lines, int lineIndex,
+                                                                    int firstPending);
+    // Whether a line can start inside a context: the definition has contexts that outlast a line.
+    bool linesCanStartInsideAContext();
+    // Highlights a line from the end of the line above; the caller holds the lines lock.
+    void highlightPending(HighlighterOwner& control, LineManager& lines, int lineIndex);
+    void highlightLineFrom(HighlighterOwner& control, LineManager& lines, int lineIndex,
+                           const std::shared_ptr<HighlightContext>& in);
     std::shared_ptr<HighlightContext> highlightFrom(LineManager& lines, int lineIndex,
                                                    const std::shared_ptr<HighlightContext>& in);
     void keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line);
@@ -71,4 +98,18 @@ private:
     void send(int kind, int lineIndex = -1);
 
     HighlighterOwner::WeakRef mOwner;
+    std::shared_ptr<Message> mLineMessage; // "line highlighted", made on first use
+    bool mLineMessageOut = false;          // ... and being delivered
+    // The definition linesCanStartInsideAContext last looked at, and its answer.
+    std::shared_ptr<const HighlightDefinition> mSpanningFor;
+    bool mSpanning = true;
+    unsigned mLinesColoured = 0; // counts LineHighlighted, for the pass's batches
+    // What the lines in view were last done for: the view's first line and length and the work
+    // list's count of additions.
+    int mViewFirst = -1;
+    int mViewLength = -1;
+    unsigned mViewAdditions = 0;
+    // The start of the lines in view could not be worked out: new pending lines alone do not make
+    // the run look again, only a move of the view.
+    bool mViewUnresolved = false;
 };

@@ -10,6 +10,7 @@ void ModifiedLineRangeManager::AddRange(int offset, int length)
     if (length == 0)
         return;
     CriticalSectionGuard guard(mLock);
+    mAdditions.fetch_add(1, std::memory_order_relaxed);
     int first = offset;
     int end = offset + length;
     // The first range the new lines overlap or touch, then every later one they reach.
@@ -29,6 +30,7 @@ void ModifiedLineRangeManager::LinesReplaced(int first, int oldCount, int newCou
     if (oldCount < 0 || newCount < 0 || oldCount == newCount)
         return;
     CriticalSectionGuard guard(mLock);
+    mAdditions.fetch_add(1, std::memory_order_relaxed);
     const int oldEnd = first + oldCount;
     const int shift = newCount - oldCount;
     // The ranges wholly above the old lines stay as they are.
@@ -66,11 +68,24 @@ bool ModifiedLineRangeManager::RemoveLine(int lineIndex)
     const int end = range->second;
     if (lineIndex >= end)
         return false;
-    const auto after = mRanges.erase(range);
-    if (start < lineIndex)
-        mRanges.emplace_hint(after, start, lineIndex);
-    if (lineIndex + 1 < end)
-        mRanges.emplace_hint(after, lineIndex + 1, end);
+    // The pass takes the lines one by one from the front of a range: the range's node is kept and
+    // given its new first line, so taking a line allocates nothing.
+    if (lineIndex + 1 == end) {
+        if (start < lineIndex)
+            range->second = lineIndex;
+        else
+            mRanges.erase(range);
+        return true;
+    }
+    if (start == lineIndex) {
+        const auto after = std::next(range);
+        auto node = mRanges.extract(range);
+        node.key() = lineIndex + 1;
+        mRanges.insert(after, std::move(node));
+        return true;
+    }
+    range->second = lineIndex;
+    mRanges.emplace_hint(std::next(range), lineIndex + 1, end);
     return true;
 }
 
@@ -79,8 +94,30 @@ bool ModifiedLineRangeManager::RemoveNextLine(int& lineIndex)
     CriticalSectionGuard guard(mLock);
     if (mRanges.empty())
         return false;
-    lineIndex = mRanges.begin()->first;
-    RemoveLine(lineIndex);
+    // The front line of the first range, as RemoveLine takes it.
+    const auto range = mRanges.begin();
+    lineIndex = range->first;
+    if (range->second == lineIndex + 1) {
+        mRanges.erase(range);
+    } else {
+        auto node = mRanges.extract(range);
+        node.key() = lineIndex + 1;
+        mRanges.insert(mRanges.begin(), std::move(node));
+    }
+    return true;
+}
+
+bool ModifiedLineRangeManager::NextLine(int from, int& lineIndex) const
+{
+    CriticalSectionGuard guard(mLock);
+    auto range = mRanges.upper_bound(from);
+    if (range != mRanges.begin() && std::prev(range)->second > from) {
+        lineIndex = from;
+        return true;
+    }
+    if (range == mRanges.end())
+        return false;
+    lineIndex = range->first;
     return true;
 }
 

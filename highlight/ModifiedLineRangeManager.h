@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/CriticalSection.h"
+#include "platform/CriticalSectionGuard.h"
 #include "textmodel/DataRange.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -17,6 +19,16 @@ class ModifiedLineRangeManager {
 public:
     ModifiedLineRangeManager() = default;
 
+    // Holds the list's lock across many calls of one thread, each of which then only re-enters
+    // it: the highlighter holds it while it colours a batch of lines.
+    class Hold {
+    public:
+        explicit Hold(ModifiedLineRangeManager& list) : mGuard(list.mLock) {}
+
+    private:
+        CriticalSectionGuard mGuard;
+    };
+
     // Marks lines offset .. offset + length - 1 as pending.
     void AddRange(int offset, int length);
     // The oldCount lines from first on became newCount lines: pending lines among the old ones are
@@ -26,10 +38,15 @@ public:
     bool RemoveLine(int lineIndex);
     // Takes the lowest pending line; lineIndex is left alone when nothing is pending.
     bool RemoveNextLine(int& lineIndex);
+    // The lowest pending line at or after `from`; lineIndex is left alone when there is none.
+    bool NextLine(int from, int& lineIndex) const;
     void Clear();
     // The number of ranges, not of lines. Read without the lock: a concurrent addition only makes
     // the highlighter go through its passes once more.
     int RangeCount() const { return static_cast<int>(mRanges.size()); }
+    // Counts the additions (AddRange, LinesReplaced): a walk that remembers it learns cheaply,
+    // without the lock, whether lines became pending since it last looked.
+    unsigned Additions() const { return mAdditions.load(std::memory_order_relaxed); }
 
     // The pending ranges, oldest first, for inspection.
     std::vector<DataRange> Ranges() const;
@@ -38,4 +55,5 @@ private:
     mutable CriticalSection mLock;
     // First line -> one past the last.
     std::map<int, int> mRanges;
+    std::atomic<unsigned> mAdditions{0};
 };

@@ -24,11 +24,20 @@ struct BatonWaitingCount {
 };
 
 namespace {
+// A thread in line for the baton and the condition it waits on: each waiting thread is woken
+// alone when the baton is handed to it, so that a handover wakes no other waiting thread that
+// would only find the baton not meant for it and contend for the lock with the one it is meant for.
+struct Waiter {
+    std::thread::id thread;
+    std::condition_variable* wake;
+};
+
 struct BatonState {
     std::mutex mutex;
+    // The state that waitUntil's conditions read: notified by update.
     std::condition_variable changed;
     std::thread::id holder; // default: nobody
-    std::deque<std::thread::id> waiting;
+    std::deque<Waiter> waiting;
     std::thread::id mainThread; // the one that installed the baton
     bool installed = false;
 };
@@ -44,47 +53,69 @@ BatonState& state()
 thread_local bool t_holds = false;
 // When the calling thread last took the baton.
 thread_local std::chrono::steady_clock::time_point t_heldSince;
+// What the calling thread waits on while in line.
+thread_local std::condition_variable t_wake;
+
+std::deque<Waiter>::iterator findWaiter(BatonState& s, std::thread::id thread)
+{
+    return std::find_if(s.waiting.begin(), s.waiting.end(), [&](const Waiter& w) { return w.thread == thread; });
+}
 
 // Under the lock, after every change of the queue.
-void countWaiting(const BatonState& s)
+void countWaiting(BatonState& s)
 {
-    const bool mainThreadWaits = s.mainThread != std::thread::id()
-        && std::find(s.waiting.begin(), s.waiting.end(), s.mainThread) != s.waiting.end();
+    const bool mainThreadWaits = s.mainThread != std::thread::id() && findWaiter(s, s.mainThread) != s.waiting.end();
     BatonWaitingCount::set(static_cast<int>(s.waiting.size()), mainThreadWaits);
 }
 
-// Under the lock: the baton goes to handTo when it waits, else to the longest-waiting thread.
+// Under the lock: the baton goes to handTo when it waits, else to the longest-waiting thread,
+// which alone is woken.
 void passOn(BatonState& s, std::thread::id handTo)
 {
     auto next = s.waiting.end();
     if (handTo != std::thread::id())
-        next = std::find(s.waiting.begin(), s.waiting.end(), handTo);
+        next = findWaiter(s, handTo);
     if (next == s.waiting.end())
         next = s.waiting.begin();
+    t_holds = false;
     if (next == s.waiting.end()) {
         s.holder = std::thread::id();
-    } else {
-        s.holder = *next;
-        s.waiting.erase(next);
-        countWaiting(s);
+        return;
     }
-    t_holds = false;
-    s.changed.notify_all();
+    s.holder = next->thread;
+    std::condition_variable* const wake = next->wake;
+    s.waiting.erase(next);
+    countWaiting(s);
+    wake->notify_one();
+}
+
+// Under the lock: puts the thread in line, or makes it the holder at once when the baton is free
+// and nobody waits before it. Answers whether it holds the baton now.
+bool lineUpUnderLock(BatonState& s, std::thread::id thread, std::condition_variable& wake)
+{
+    if (s.holder == std::thread::id() && s.waiting.empty()) {
+        s.holder = thread;
+        return true;
+    }
+    s.waiting.push_back({thread, &wake});
+    countWaiting(s);
+    return false;
+}
+
+// Under the lock, on the thread that now holds the baton.
+void tookIt()
+{
+    t_holds = true;
+    t_heldSince = std::chrono::steady_clock::now();
 }
 
 // Under the lock: takes the baton, waiting in line when it is taken or others wait before us.
 void take(BatonState& s, std::unique_lock<std::mutex>& lock)
 {
     const std::thread::id me = std::this_thread::get_id();
-    if (s.holder == std::thread::id() && s.waiting.empty()) {
-        s.holder = me;
-    } else {
-        s.waiting.push_back(me);
-        countWaiting(s);
-        s.changed.wait(lock, [&] { return s.holder == me; });
-    }
-    t_holds = true;
-    t_heldSince = std::chrono::steady_clock::now();
+    if (!lineUpUnderLock(s, me, t_wake))
+        t_wake.wait(lock, [&] { return s.holder == me; });
+    tookIt();
 }
 }
 
@@ -197,4 +228,31 @@ void Baton::waitUntil(const std::function<bool()>& condition, std::thread::id ha
     s.changed.wait(lock, condition);
     if (held)
         take(s, lock);
+}
+
+void Baton::lineUp(std::thread::id thread, std::condition_variable& wake, const std::function<void()>& change)
+{
+    BatonState& s = state();
+    std::lock_guard lock(s.mutex);
+    change();
+    s.changed.notify_all();
+    if (lineUpUnderLock(s, thread, wake))
+        wake.notify_one();
+}
+
+bool Baton::waitForTurn(std::condition_variable& wake, const std::function<bool()>& stop)
+{
+    BatonState& s = state();
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock lock(s.mutex);
+    wake.wait(lock, [&] { return s.holder == me || stop(); });
+    if (s.holder == me) {
+        tookIt();
+        return true;
+    }
+    if (const auto waiter = findWaiter(s, me); waiter != s.waiting.end()) {
+        s.waiting.erase(waiter);
+        countWaiting(s);
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <thread>
 
@@ -53,6 +54,9 @@ public:
             yieldToWaiting();
     }
     static constexpr std::chrono::microseconds slice{2000};
+    // Whether the main thread waits for the baton: a long step between two yield points (a
+    // highlighter's carry of a context down many lines) ends early for it.
+    static bool mainThreadWaits() { return s_mainThreadWaits.load(std::memory_order_acquire); }
     // The number of threads waiting for the baton.
     static int waitingCount();
 
@@ -66,6 +70,17 @@ public:
     // false again by the time the baton is back: callers check again. A thread that does not
     // hold the baton just waits.
     static void waitUntil(const std::function<bool()>& condition, std::thread::id handTo = {});
+
+    // For a thread that waits for its turn outside these calls: a CoopThread's worker between its
+    // runs. The thread that starts a run puts the worker in line itself, so that the run begins at
+    // that thread's next yield point, however long the system takes to wake the worker.
+    // lineUp runs change under the lock and puts `thread` in line, or gives it the baton when
+    // nobody holds it and nobody waits; `wake` is notified when the baton is handed to it.
+    static void lineUp(std::thread::id thread, std::condition_variable& wake, const std::function<void()>& change);
+    // On that thread: waits on wake until it holds the baton or stop holds (checked under the
+    // lock; whoever makes it true notifies wake). Answers whether the thread holds the baton; a
+    // thread that stops leaves the line.
+    static bool waitForTurn(std::condition_variable& wake, const std::function<bool()>& stop);
 
 private:
     friend struct BatonWaitingCount;

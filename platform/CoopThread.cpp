@@ -46,6 +46,12 @@ CoopThread::CoopThread(std::function<void()> body)
 CoopThread::~CoopThread()
 {
     kill();
+    if (!m_worker.joinable())
+        return;
+    // The run has ended: the worker waits for its next one, or is about to.
+    Baton::withLock([this] { m_ending = true; });
+    m_wake.notify_one();
+    m_worker.join();
 }
 
 void CoopThread::start()
@@ -53,14 +59,13 @@ void CoopThread::start()
     if (isRunning())
         return;
     Baton::install();
-    // The last run has ended and given up the baton; only its thread is left to collect.
-    if (m_thread.joinable())
-        m_thread.join();
-    Baton::update([this] {
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { workerMain(); });
+    // In line for the baton at once, rather than once the system has woken the worker.
+    Baton::lineUp(m_worker.get_id(), m_wake, [this] {
         m_killRequested = false;
         m_state = State::Running;
     });
-    m_thread = std::thread([this] { threadMain(); });
 }
 
 void CoopThread::kill()
@@ -73,10 +78,9 @@ void CoopThread::kill()
         if (m_state == State::Running)
             m_killRequested = true;
     });
-    // The thread needs the baton to reach its next yield and unwind.
+    // The worker needs the baton to reach its next yield and unwind; a run that has not begun
+    // yet is skipped when the worker gets it.
     Baton::waitUntil([this] { return m_state == State::NotRunning; });
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void CoopThread::yield()
@@ -119,10 +123,15 @@ void CoopThread::run()
         m_body();
 }
 
-void CoopThread::threadMain()
+void CoopThread::workerMain()
+{
+    while (Baton::waitForTurn(m_wake, [this] { return m_ending; }))
+        runOnce();
+}
+
+void CoopThread::runOnce()
 {
     t_current = this;
-    Baton::acquire();
     std::exception_ptr failure;
     if (!m_killRequested) {
         try {

@@ -3,6 +3,7 @@
 #include "platform/Object.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -10,6 +11,11 @@
 // A cooperative thread: it runs only while it holds the baton (see Baton) and lets others run at
 // its yield points. Kill asks it to end; its next yield raises ThreadEndException, which unwinds
 // its run. A derived class that overrides run() must kill the thread in its own destructor.
+//
+// Every run of one object is carried by the same system thread, made by the first start and
+// ended by the destructor; between runs it waits for the baton to be handed to it. A thread of
+// its own per run cost the editor a fifth of a keystroke's time: every key starts a run, and the
+// end of a system thread (its stack given back, the processors' address caches flushed) is dear.
 class CoopThread : public Object {
 public:
     enum class State { NotRunning, Running };
@@ -20,8 +26,9 @@ public:
     CoopThread(const CoopThread&) = delete;
     CoopThread& operator=(const CoopThread&) = delete;
 
-    // Starts a run on a new thread, which waits for the baton first. Nothing while running.
-    // Called on the main thread (the first call installs the baton there).
+    // Starts a run, which waits for the baton first: it is in line for it when start returns, so
+    // it begins at the caller's next yield point. Nothing while running. Called on the main
+    // thread (the first call installs the baton there).
     void start();
     // Asks the run to end and returns once it has (at once when it is not running). Called by
     // the thread on itself, it only asks: the next yield raises.
@@ -54,12 +61,19 @@ protected:
     virtual void run();
 
 private:
-    void threadMain();
+    // The system thread's life: a run each time the baton is handed to it, until told to end.
+    void workerMain();
+    // One run, on the worker holding the baton; gives the baton up after it.
+    void runOnce();
 
     std::function<void()> m_body;
-    std::thread m_thread;
+    std::thread m_worker;
+    // The worker waits on it between runs: woken when the baton is handed to it or when it is to end.
+    std::condition_variable m_wake;
     // Changed under the baton's lock, read by waiters' conditions.
     std::atomic<State> m_state{State::NotRunning};
     std::atomic<bool> m_killRequested{false};
+    // Under the baton's lock: the destructor tells the worker to end.
+    bool m_ending = false;
     int m_priority = 5;
 };

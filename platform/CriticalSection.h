@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <thread>
 
@@ -20,14 +21,20 @@ public:
     // Undoes one enter of the calling thread; nothing when the thread does not hold the section.
     void leave();
     bool isHeldByCurrentThread() const;
+    // Whether a thread waits in line for the section; read without the baton's lock, so a holder
+    // can ask it between two steps of a long walk and let the waiter in.
+    bool hasWaiters() const { return m_waitingCount.load(std::memory_order_relaxed) > 0; }
 
 private:
     bool enterIfFree(std::thread::id& holder, bool joinLine);
     // Under the baton's lock: the section goes to the first thread in line, or is free.
     void handOn();
 
-    // Read and changed under the baton's lock.
-    std::thread::id m_owner;
-    int m_count = 0;
+    // Changed under the baton's lock, but for the count of a thread that enters or leaves again
+    // while it holds the section: nobody else changes the owner or the count then, so the holder
+    // reads both without the lock (atomics, so that other threads' locked reads stay defined).
+    std::atomic<std::thread::id> m_owner{};
+    std::atomic<int> m_count{0};
     std::deque<std::thread::id> m_waiting;
+    std::atomic<int> m_waitingCount{0}; // m_waiting's size
 };

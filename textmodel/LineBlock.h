@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textmodel/LineColours.h"
+#include "textmodel/LineIndentation.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@ public:
         std::shared_ptr<TextLine> line;  // made on first request; none = a line in its initial state
         // What highlighting gave the line while it was not made; it goes into the line when made.
         LineColours::Ptr colours;
+        // The line's indentation and block marks while it is not made; the made line holds them.
+        LineIndentation indentation;
     };
 
     LineBlock(const LineList& owner, int index) : mOwner(&owner), mIndex(index) {}

@@ -89,6 +89,7 @@ LineList::LinePtr LineList::line(int index) const
     if (!entry.line) {
         entry.line = std::make_shared<TextLine>(0, lengthAt(block, p.at), entry.delimiterLength, mTabWidth, 0, -1);
         attach(block, p.at);
+        entry.line->adoptIndentation(entry.indentation);
         if (entry.colours) {
             entry.line->adoptColours(*entry.colours);
             entry.colours.reset();
@@ -147,6 +148,25 @@ bool LineList::hasSymbolsAt(int index) const
     return entry->colours && entry->colours->symbols() && entry->colours->symbols()->count() > 0;
 }
 
+const LineIndentation* LineList::indentationAt(int index) const
+{
+    const LineBlock::Entry* const entry = entryAt(index);
+    if (!entry)
+        return nullptr;
+    return entry->line ? &entry->line->indentation() : &entry->indentation;
+}
+
+LineIndentation* LineList::indentationToChange(int index)
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    block.forgetMarks();
+    LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
+    return entry.line ? &entry.line->mIndentation : &entry.indentation;
+}
+
 const TextLine* LineList::peek(int index) const
 {
     const LineBlock::Entry* const entry = entryAt(index);
@@ -182,14 +202,13 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     if (block.mMarks)
         return *block.mMarks;
     LineBlock::MarkSummary summary;
-    // Lines never made carry no marks.
+    const auto marksOf = [](const LineBlock::Entry& entry) -> const LineIndentation& {
+        return entry.line ? entry.line->indentation() : entry.indentation;
+    };
     int depth = 0;
     for (auto entry = block.entries.rbegin(); entry != block.entries.rend(); ++entry) {
-        const TextLine* line = entry->line.get();
-        if (!line)
-            continue;
-        const bool start = line->isBlockStart();
-        const bool end = line->isBlockEnd();
+        const bool start = marksOf(*entry).isBlockStart();
+        const bool end = marksOf(*entry).isBlockEnd();
         if (start)
             summary.lowestAtStartUp = std::min(summary.lowestAtStartUp, depth);
         if (end && !start)
@@ -200,11 +219,8 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     summary.endsLessStarts = depth;
     depth = 0;
     for (const LineBlock::Entry& entry : block.entries) {
-        const TextLine* line = entry.line.get();
-        if (!line)
-            continue;
-        const bool start = line->isBlockStart();
-        const bool end = line->isBlockEnd();
+        const bool start = marksOf(entry).isBlockStart();
+        const bool end = marksOf(entry).isBlockEnd();
         if (end)
             summary.lowestAtEndDown = std::min(summary.lowestAtEndDown, depth);
         if (start && !end)
@@ -246,7 +262,7 @@ void LineList::appendEntry(const NewLine& made)
     }
     LineBlock& block = *mBlocks.back();
     block.forgetMarks();
-    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line, nullptr});
+    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line, nullptr, {}});
     block.textLength += made.length;
     // A line appended can only become the block's longest.
     int& longest = mBlockLongest.back();
@@ -286,7 +302,7 @@ void LineList::insert(int index, std::vector<NewLine> lines)
     std::vector<LineBlock::Entry> entries;
     entries.reserve(lines.size());
     for (NewLine& made : lines) {
-        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line), nullptr});
+        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line), nullptr, {}});
         start += made.length;
     }
     const int added = start - block.entries[static_cast<std::size_t>(p.at)].start;

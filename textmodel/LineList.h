@@ -70,6 +70,10 @@ public:
     std::shared_ptr<HighlightContext> contextAt(int index) const;
     // Whether highlighting found symbols in a line (made or not).
     bool hasSymbolsAt(int index) const;
+    // A line's indentation and block marks (made or not); nullptr outside the list.
+    const LineIndentation* indentationAt(int index) const;
+    // The same for a change: the block's summary of marks is forgotten, to be worked out again.
+    LineIndentation* indentationToChange(int index);
 
     // Adds lines before index (index == size() appends). Each given object is attached to the
     // list; its length must be the given one.

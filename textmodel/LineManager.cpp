@@ -41,6 +41,16 @@ std::shared_ptr<HighlightContext> LineManager::highlightLine(int index, const Hi
     return lines.highlight(index, definition, buffer, context, textColor);
 }
 
+std::shared_ptr<HighlightContext> LineManager::endContextFrom(int index, const HighlightDefinition& definition,
+                                                             const GapBuffer& buffer,
+                                                             const std::shared_ptr<HighlightContext>& context) const
+{
+    if (index < 0 || index >= lines.size())
+        return nullptr;
+    return TextLine::EndContextOf(definition, buffer, lines.startOf(index), lines.lengthOf(index),
+                                  lines.delimiterLengthOf(index), context);
+}
+
 std::shared_ptr<HighlightContext> LineManager::contextAt(int index) const
 {
     return lines.contextAt(index);
@@ -51,11 +61,18 @@ const TextLine* LineManager::madeLine(int index) const
     return lines.peek(index);
 }
 
-const TextLine& LineManager::state(int index) const
+LineManager::LineState LineManager::state(int index) const
 {
-    static const TextLine initial(0, 0, 0, 4, 0, -1);
-    const TextLine* made = lines.peek(index);
-    return made ? *made : initial;
+    LineState state;
+    if (const LineIndentation* marks = lines.indentationAt(index)) {
+        state.blockStart = marks->isBlockStart();
+        state.blockEnd = marks->isBlockEnd();
+    }
+    if (const TextLine* made = lines.peek(index)) {
+        state.folded = made->folded;
+        state.visible = made->visible;
+    }
+    return state;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,6 +237,7 @@ void LineManager::clear()
     currentInvisibleLines = -1;
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
+    mIndentedUpTo = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

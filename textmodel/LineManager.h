@@ -28,6 +28,16 @@ class Variant;
 class LineManager : public Object {
 public:
     using LinePtr = std::shared_ptr<TextLine>;
+    // What the folding walks read of a line: a line nobody asked for yet is visible and unfolded,
+    // its marks kept in the table.
+    struct LineState {
+        bool blockStart = false;
+        bool blockEnd = false;
+        bool folded = false;
+        bool visible = true;
+        bool isBlockStart() const { return blockStart; }
+        bool isBlockEnd() const { return blockEnd; }
+    };
 
     LineManager(GapBuffer& storage, int tabWidth);
 
@@ -38,19 +48,32 @@ public:
 
     // --- lookups
     int Count() const { return lines.size(); }
+    // Where a line lies, without making its object.
+    int lineStart(int index) const { return lines.startOf(index); }
+    int lineLength(int index) const { return lines.lengthOf(index); }
+    int lineDelimiterLength(int index) const { return lines.delimiterLengthOf(index); }
     LinePtr getLine(int index) const;
     // Highlights a line as its TextLine::Highlight does, without making the line's object when
     // nobody asked for it yet (the background highlighter colours whole documents this way).
     std::shared_ptr<HighlightContext> highlightLine(int index, const HighlightDefinition* definition,
                                                     const GapBuffer& buffer,
                                                     const std::shared_ptr<HighlightContext>& context, Color textColor);
+    // The context highlightLine would leave open at the end of a line started in context, without
+    // keeping anything of the line; nullptr outside the document.
+    std::shared_ptr<HighlightContext> endContextFrom(int index, const HighlightDefinition& definition,
+                                                     const GapBuffer& buffer,
+                                                     const std::shared_ptr<HighlightContext>& context) const;
     // The context open at the end of a line, made or not; nullptr outside the document.
     std::shared_ptr<HighlightContext> contextAt(int index) const;
     // Whether highlighting found symbols in a line, made or not.
     bool hasSymbolsAt(int index) const { return lines.hasSymbolsAt(index); }
     // The line's object when it was made; nullptr for a line nobody asked for yet, which is
-    // visible, unfolded and unmarked.
+    // visible and unfolded.
     const TextLine* madeLine(int index) const;
+    // A line's indentation and block marks, made or not; nullptr outside the document. Marking
+    // the blocks of a whole text this way makes no line objects.
+    const LineIndentation* indentationAt(int index) const { return lines.indentationAt(index); }
+    LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
@@ -70,6 +93,10 @@ public:
     void LineIsIndented(int index);
     void IndentationFinished();
     int FirstLineForIndentation() const { return mFirstLineForIndentation; }
+    // How far the pass that marks a loaded text's blocks and indentation has come: the lines
+    // before this one are marked. A change moves it with the lines; a new text sets it to 0.
+    int IndentedUpTo() const { return mIndentedUpTo; }
+    void setIndentedUpTo(int index) { mIndentedUpTo = index; }
     int LastLineForIndentation() const { return mLastLineForIndentation; }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
@@ -111,9 +138,8 @@ protected:
     int getNumberOfAffectedLines(int index, int offset, int removedLength) const;
     void removeLine(int index);
     void RemoveLineSlice(LineList& list, int first, int end);
-    // What a line shows of itself without making its object: a line nobody asked for yet is in
-    // its initial state.
-    const TextLine& state(int index) const;
+    // What a line shows of itself without making its object.
+    LineState state(int index) const;
 
     GapBuffer& TextStorage;
     // Lines are made on first request; their starts follow every change without a walk.
@@ -150,5 +176,6 @@ private:
 
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;
+    int mIndentedUpTo = 0;
     int mTabwidth = 4;
 };

@@ -8,12 +8,12 @@
 
 namespace {
 
-bool startOnly(const TextLine& line)
+bool startOnly(const LineManager::LineState& line)
 {
     return line.isBlockStart() && !line.isBlockEnd();
 }
 
-bool endOnly(const TextLine& line)
+bool endOnly(const LineManager::LineState& line)
 {
     return line.isBlockEnd() && !line.isBlockStart();
 }
@@ -34,8 +34,7 @@ void checkIndex(const LineList& lines, int index)
 
 int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 {
-    const LinePtr line = getLine(lineIndex);
-    if (!line || (!force && !line->isBlockStart()))
+    if (lineIndex < 0 || lineIndex >= Count() || (!force && !state(lineIndex).isBlockStart()))
         return -1;
     int depth = 0;
     for (int i = lineIndex + 1; i < Count();) {
@@ -48,7 +47,7 @@ int LineManager::nextBlockEndLine(int lineIndex, bool force) const
                 continue;
             }
         }
-        const TextLine& m = state(i);
+        const LineState m = state(i);
         if (depth == 0 && m.isBlockEnd())
             return i;
         if (startOnly(m))
@@ -62,8 +61,7 @@ int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 
 int LineManager::previousBlockStartLine(int lineIndex, bool force) const
 {
-    const LinePtr line = getLine(lineIndex);
-    if (!line || (!force && !line->isBlockEnd()))
+    if (lineIndex < 0 || lineIndex >= Count() || (!force && !state(lineIndex).isBlockEnd()))
         return -1;
     int depth = 0;
     for (int i = lineIndex - 1; i >= 0;) {
@@ -77,7 +75,7 @@ int LineManager::previousBlockStartLine(int lineIndex, bool force) const
                 continue;
             }
         }
-        const TextLine& m = state(i);
+        const LineState m = state(i);
         if (depth == 0 && m.isBlockStart())
             return i;
         if (endOnly(m))
@@ -129,7 +127,7 @@ int LineManager::toggleLineFolding(int lineIndex)
     // encloses the line.
     std::vector<bool> shown{!justFolded};
     for (int i = first + 1; i <= last; ++i) {
-        const TextLine& m = state(i);
+        const LineState m = state(i);
         letOthersRun();
         // A line is made only to change it: lines that already show as they should stay as they are.
         const bool show = !justFolded && shown.back();
@@ -157,7 +155,7 @@ void LineManager::showUncoveredLines()
     // is opened as a whole when it is toggled.
     int coveredUpTo = -1;
     for (int i = 0; i < Count(); ++i) {
-        const TextLine& line = state(i);
+        const LineState line = state(i);
         if (!line.visible && i > coveredUpTo)
             lines[i]->visible = true;
         if (line.folded) {
@@ -194,7 +192,7 @@ void LineManager::showLinesAfter(int lineIndex)
     // folded blocks inside it stay folded and keep their lines hidden.
     std::vector<bool> shown{true};
     for (int i = lineIndex + 1; i < Count(); ++i) {
-        const TextLine& m = state(i);
+        const LineState m = state(i);
         letOthersRun();
         if (m.visible != shown.back())
             lines[i]->visible = shown.back();
@@ -208,7 +206,7 @@ void LineManager::showLinesAfter(int lineIndex)
 void LineManager::foldAll()
 {
     for (int i = 0; i < Count(); ++i) {
-        const TextLine& line = state(i);
+        const LineState line = state(i);
         if (line.isBlockStart() && !line.folded)
             toggleLineFolding(i);
     }
@@ -228,7 +226,7 @@ void LineManager::unfoldAll()
 
 bool LineManager::foldCovers(int foldedLine, int lineIndex) const
 {
-    const TextLine& line = state(foldedLine);
+    const LineState line = state(foldedLine);
     if (!line.folded)
         return false;
     // A folded line without a block of its own, or whose block has no end, hides all after it.

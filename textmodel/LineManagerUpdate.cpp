@@ -100,7 +100,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             const int newLength = first->Length() - removedLength + static_cast<int>(text.size());
             removeLine(k);
             const int made =
-                createLines(k, first->Offset(), newLength, first->indent(), first->isContinuedFromLine, mark);
+                createLines(k, first->Offset(), newLength, first->indent(), first->continuedFromLine(), mark);
             NotifyLineChangedRange(k, made, affected);
             lines[k]->AdoptLine(*first);
             for (int i = k; i < k + made && insideFold; ++i)
@@ -127,6 +127,10 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     // hidden-line count and the row memos no longer describe the table.
     if (Count() != countBefore || remadeHidden)
         currentInvisibleLines = -1;
+    // Lines the indentation pass has not reached yet stay where the pass will find them: only a
+    // change above its mark moves the mark with the lines below the change.
+    if (mIndentedUpTo > k)
+        mIndentedUpTo = std::max(k + 1, mIndentedUpTo + Count() - countBefore);
     if (Count() != countBefore)
         NotifyLineCountChanged();
 }

@@ -7,6 +7,7 @@
 #include "textmodel/MessageReceiver.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,8 @@ std::shared_ptr<MessageQueue>& messageQueue()
     static std::shared_ptr<MessageQueue> queue;
     return queue;
 }
+
+constexpr std::size_t smallSnapshot = 4;
 
 Registry::iterator findType(Registry& messages, const Variant& type)
 {
@@ -105,8 +108,19 @@ void MessageCenter::sendMessage(const std::shared_ptr<Message>& message)
     const auto it = findType(messages, message->MessageType());
     if (it == messages.end())
         return;
-    // A snapshot: receivers that (un)register during the delivery change the registry only.
-    const std::vector<MessageReceiver*> receivers = it->receivers;
+    // A snapshot: receivers that (un)register during the delivery change the registry only. Most
+    // types have a receiver or two, and the highlighter sends a message for every line it colours:
+    // a snapshot that small is kept without an allocation.
+    const std::vector<MessageReceiver*>& current = it->receivers;
+    if (current.size() <= smallSnapshot) {
+        std::array<MessageReceiver*, smallSnapshot> receivers{};
+        const std::size_t count = current.size();
+        std::copy(current.begin(), current.end(), receivers.begin());
+        for (std::size_t i = 0; i < count; ++i)
+            receivers[i]->receiveMessage(*message);
+        return;
+    }
+    const std::vector<MessageReceiver*> receivers = current;
     for (MessageReceiver* receiver : receivers)
         receiver->receiveMessage(*message);
 }

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -31,23 +30,12 @@ const std::u32string* sharedTabText(int width)
 
 } // namespace
 
-const std::u32string* TextLine::sharedStateText(const std::u32string& state)
-{
-    static std::mutex mutex;
-    static std::set<std::u32string> texts; // node-based: the texts never move
-    const std::lock_guard<std::mutex> lock(mutex);
-    return &*texts.insert(state).first;
-}
-
 TextLine::TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine)
     : TextSegment(offset, length, TypeText, 0, 0, false, false, false)
     , delimiterLength(delimiterLength)
-    , isContinuedFromLine(isContinuedFromLine)
-    , mIndent(indent)
 {
-    static const std::u32string* const noState = sharedStateText(std::u32string());
-    mIndentationStateIn = noState;
-    mIndentationStateOut = noState;
+    mIndentation.setIndent(indent);
+    mIndentation.setContinuedFromLine(isContinuedFromLine);
     // A line's own width is the sum of its last paint, nothing before that.
     Width = 0;
     setTabWidth(tabWidth);
@@ -92,31 +80,35 @@ void TextLine::setTabWidth(int n)
 void TextLine::AdoptLine(const TextLine& old)
 {
     mLineAttributes = old.getAttributes();
-    mIndentationStateIn = old.mIndentationStateIn;
-    mIndentationStateOut = old.mIndentationStateOut;
-    mChangedIndentState = old.mChangedIndentState;
-    setBlockMarks(old.mIsBlkStart, old.mBlockIndent, old.mIsBlockEnd);
-    isContinuedFromLine = old.isContinuedFromLine;
+    // The indentation of the new line stays its own; the states, marks and continuation go on.
+    const int indent = mIndentation.indent();
+    const bool marksChanged = isBlockStart() != old.isBlockStart() || isBlockEnd() != old.isBlockEnd();
+    mIndentation = old.mIndentation;
+    mIndentation.setIndent(indent);
+    if (mBlock && marksChanged)
+        mBlock->forgetMarks();
 }
 
 void TextLine::setIsBlockStart(bool value)
 {
-    setBlockMarks(value, mBlockIndent, mIsBlockEnd);
+    setBlockMarks(value, blockIndentation(), isBlockEnd());
 }
 
 void TextLine::setIsBlockEnd(bool value)
 {
-    setBlockMarks(mIsBlkStart, mBlockIndent, value);
+    setBlockMarks(mIndentation.blockStartFlag(), blockIndentation(), value);
 }
 
 void TextLine::setBlockMarks(bool isStart, int blockIndent, bool isEnd)
 {
-    const bool startBefore = isBlockStart();
-    const bool endBefore = mIsBlockEnd;
-    mIsBlkStart = isStart;
-    mBlockIndent = blockIndent;
-    mIsBlockEnd = isEnd;
-    if (mBlock && (isBlockStart() != startBefore || mIsBlockEnd != endBefore))
+    if (mIndentation.setBlockMarks(isStart, blockIndent, isEnd) && mBlock)
+        mBlock->forgetMarks();
+}
+
+void TextLine::UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
+                                      const std::u32string& text)
+{
+    if (mIndentation.update(definition, stateIn, text, Length() == 0) && mBlock)
         mBlock->forgetMarks();
 }
 
@@ -221,7 +213,5 @@ std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(int offset)
 
 bool TextLine::ChangedIndentStateAndReset()
 {
-    const bool changed = mChangedIndentState;
-    mChangedIndentState = false;
-    return changed;
+    return mIndentation.takeChangedState();
 }

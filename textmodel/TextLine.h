@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textmodel/LineColours.h"
+#include "textmodel/LineIndentation.h"
 #include "textmodel/SegmentList.h"
 #include "textmodel/TextLineAttributes.h"
 #include "textmodel/TextPlaceholder.h"
@@ -33,20 +34,25 @@ public:
     int Offset() const override;
 
     // --- computed properties
-    int blockIndentation() const { return mBlockIndent; }
+    int blockIndentation() const { return mIndentation.blockIndentation(); }
     // The gutter picture lives in the attributes object, so every holder of that object sees it.
     QImage icon() const { return mLineAttributes ? mLineAttributes->Icon : QImage(); }
     void setIcon(const QImage& picture) { getAttributes()->Icon = picture; }
-    int indent() const { return mIndent; }
-    void setIndent(int value) { mIndent = value; }
-    const std::u32string& IndentationStateIn() const { return *mIndentationStateIn; }
-    const std::u32string& IndentationStateOut() const { return *mIndentationStateOut; }
+    int indent() const { return mIndentation.indent(); }
+    void setIndent(int value) { mIndentation.setIndent(value); }
+    // The line whose statement this one continues, -1 for none.
+    int continuedFromLine() const { return mIndentation.continuedFromLine(); }
+    void setContinuedFromLine(int line) { mIndentation.setContinuedFromLine(line); }
+    const std::u32string& IndentationStateIn() const { return mIndentation.stateIn(); }
+    const std::u32string& IndentationStateOut() const { return mIndentation.stateOut(); }
     // A block start needs a block indent step: setting the flag on a line without one has no effect
     // on the reading.
-    bool isBlockStart() const { return mIsBlkStart && mBlockIndent != 0; }
+    bool isBlockStart() const { return mIndentation.isBlockStart(); }
     void setIsBlockStart(bool value);
-    bool isBlockEnd() const { return mIsBlockEnd; }
+    bool isBlockEnd() const { return mIndentation.isBlockEnd(); }
     void setIsBlockEnd(bool value);
+    // All of the above at once, as the line table keeps it for lines never made.
+    const LineIndentation& indentation() const { return mIndentation; }
     int ScreenWidth() const { return TotalWidth(); }
 
     // --- settings
@@ -78,7 +84,7 @@ public:
 
     // --- widths and indentation
     int TotalWidth() const { return static_cast<int>(Width); }
-    int VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
+    int VisualIndent(bool indentVisually) const { return indentVisually ? indent() : 0; }
     // Reports a change of the indentation state once.
     bool ChangedIndentStateAndReset();
 
@@ -123,21 +129,21 @@ public:
     // of the line kept, when the definition raised: Highlight on the line itself then answers.
     static bool HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
                               const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours);
+    // The context Highlight would leave open at the end of the line at offset (length characters,
+    // its ending included), started in context; nothing of the line is kept.
+    static std::shared_ptr<HighlightContext> EndContextOf(const HighlightDefinition& definition,
+                                                          const GapBuffer& buffer, int offset, int length,
+                                                          int delimiterLength,
+                                                          const std::shared_ptr<HighlightContext>& context);
 
     // --- plain fields (a document has millions of lines: the fields of all sections go by size so
     // that no line carries padding)
     std::shared_ptr<HighlightContext> Context; // open at the end of the line; nullptr = none
     std::shared_ptr<SymbolTable> LineSymbols;  // nullptr when the line has none
     int delimiterLength = 0;
-    int isContinuedFromLine = -1;
     bool folded = false;
     bool isDirty = false;
     bool visible = true;
-
-private:
-    bool mChangedIndentState = false;
-    bool mIsBlkStart = false;
-    bool mIsBlockEnd = false;
 
 protected:
     // A length that really changed marks the line modified; the text under its segments moved, so
@@ -168,18 +174,14 @@ private:
     void attachToList(const LineBlock* block, int startInBlock);
     // Takes over what highlighting gave the line before it was made.
     void adoptColours(LineColours& colours);
+    // Takes over what the table knew of the line's indentation before it was made.
+    void adoptIndentation(const LineIndentation& indentation) { mIndentation = indentation; }
     // Every change of the block marks goes through here: the table's block keeps a summary of
     // its lines' marks, which then must be worked out again.
     void setBlockMarks(bool isStart, int blockIndent, bool isEnd);
     void detachFromList(int offset);
-    static const std::u32string* sharedStateText(const std::u32string& state);
 
-    // Shared texts (IndentationStates): a definition has a handful of states, and most lines are in
-    // the empty one.
-    const std::u32string* mIndentationStateIn;
-    const std::u32string* mIndentationStateOut;
+    LineIndentation mIndentation;
     mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
     const LineBlock* mBlock = nullptr; // the table's block holding the line; offsets are then block-relative
-    int mBlockIndent = 0;
-    int mIndent = 0;
 };

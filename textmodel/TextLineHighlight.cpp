@@ -44,7 +44,8 @@ struct LineScratch {
 const SegmentList* highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
                                  const std::shared_ptr<HighlightContext>& context,
                                  std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
-                                 std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open)
+                                 std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& open,
+                                 bool withSymbols = true)
 {
     thread_local LineScratch scratch;
     std::vector<char32_t>& room = scratch.text;
@@ -59,7 +60,8 @@ const SegmentList* highlightText(const HighlightDefinition& definition, const Ga
     made.clear();
     try {
         open = definition.Highlight(text, made, placeholders, context);
-        symbols = definition.ScanSymbols(line);
+        if (withSymbols)
+            symbols = definition.ScanSymbols(line);
     } catch (const RegexException&) {
         made.clear();
         placeholders.clear();
@@ -126,6 +128,24 @@ bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuf
     return true;
 }
 
+std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefinition& definition,
+                                                        const GapBuffer& buffer, int offset, int length,
+                                                        int delimiterLength,
+                                                        const std::shared_ptr<HighlightContext>& context)
+{
+    if (length == 0)
+        return nullptr;
+    // Only a long line's head is highlighted (see segmentedLength).
+    const int segmented = length - delimiterLength > longLineHead ? longLineHead : length;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    std::shared_ptr<SymbolTable> symbols;
+    std::shared_ptr<HighlightContext> open;
+    // A definition that raised leaves the line in its plain split, which opens nothing.
+    if (!highlightText(definition, buffer, offset, segmented, context, placeholders, symbols, open, false))
+        return nullptr;
+    return open;
+}
+
 void TextLine::adoptColours(LineColours& colours)
 {
     colours.moveInto(words, placeholders, LineSymbols, Context, highlighted);
@@ -143,28 +163,3 @@ void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>
     });
 }
 
-void TextLine::UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
-                                      const std::u32string& text)
-{
-    if (!CaseFold::equals(*mIndentationStateIn, stateIn)) {
-        mIndentationStateIn = sharedStateText(stateIn);
-        mIndentationStateOut = mIndentationStateIn;
-        mChangedIndentState = true;
-    }
-    if (Length() == 0) {
-        setBlockMarks(false, 0, false);
-        return;
-    }
-    std::u32string state;
-    const int blockIndent = definition.IsBlockStart(text, *mIndentationStateIn, state);
-    if (!CaseFold::equals(state, *mIndentationStateOut)) {
-        mIndentationStateOut = sharedStateText(state);
-        mChangedIndentState = true;
-    }
-    const bool isEnd = definition.IsBlockEnd(text, state, state);
-    if (!CaseFold::equals(state, *mIndentationStateOut)) {
-        mIndentationStateOut = sharedStateText(state);
-        mChangedIndentState = true;
-    }
-    setBlockMarks(blockIndent != 0, blockIndent, isEnd);
-}

@@ -135,6 +135,7 @@ void CodeEditor::AutocompleteOptionSelected(const std::u32string& option)
     forgetSuggestionWindow();
 
     if (AutoIndentNewLines && !IndentVisually()) {
+        indentUpTo(CaretLine());
         if (const LineManager::LinePtr line = lines()->getLine(CaretLine()); line && line->isBlockEnd()) {
             std::optional<std::u32string> state;
             if (private_indentline(CaretLine(), false, state))

@@ -17,7 +17,10 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -38,20 +41,42 @@ std::size_t leadingBlanks(std::u32string_view text)
     return n;
 }
 
+// A line as indentation reads it, made or not: where its text lies and its indentation. The
+// pass over a whole loaded text reads every line this way and makes no line objects.
+struct IndentedLine {
+    int offset = 0;
+    int length = 0; // with the line ending
+    int delimiterLength = 0;
+    LineIndentation* facts = nullptr;
+
+    // A long line's block marks and colours come from its head (TextLine::longLineHead).
+    bool isLong() const { return length - delimiterLength > TextLine::longLineHead; }
+    int segmentedLength() const { return isLong() ? TextLine::longLineHead : length; }
+};
+
+// The line at index, its indentation open for a change; nullopt outside the table.
+std::optional<IndentedLine> indentedLine(LineManager& table, int index)
+{
+    LineIndentation* const facts = table.indentationToChange(index);
+    if (!facts)
+        return std::nullopt;
+    return IndentedLine{table.lineStart(index), table.lineLength(index), table.lineDelimiterLength(index), facts};
+}
+
 // A line's text without its line ending: a line ends with its own ending, which need not be the
 // document's (pasted text keeps its endings). A long line's block marks are read from its head,
-// as its colours are (TextLine::longLineHead).
-std::u32string textWithoutEnding(const GapBuffer& storage, const TextLine& line)
+// as its colours are.
+std::u32string textWithoutEnding(const GapBuffer& storage, const IndentedLine& line)
 {
-    return storage.getText(line.Offset(), std::min(line.Length() - line.delimiterLength, line.segmentedLength()));
+    return storage.getText(line.offset, std::min(line.length - line.delimiterLength, line.segmentedLength()));
 }
 
 // Where a line's going on in the next line is read from: the whole line with its ending, a long
 // line's last part only (the marker stands at the end).
-std::u32string continuationText(const GapBuffer& storage, const TextLine& line)
+std::u32string continuationText(const GapBuffer& storage, const IndentedLine& line)
 {
-    const int length = std::min(line.Length(), TextLine::longLineHead);
-    return storage.getText(line.Offset() + line.Length() - length, length);
+    const int length = std::min(line.length, TextLine::longLineHead);
+    return storage.getText(line.offset + line.length - length, length);
 }
 
 // The indentation a line passes on to the lines that build on it. A line whose text changed since
@@ -59,10 +84,10 @@ std::u32string continuationText(const GapBuffer& storage, const TextLine& line)
 // line after a Return builds on such a line, whose indentation as written stands for it then: its
 // leading white space in whole tab stops, so that a file indented with spaces indents the next
 // typed line as deep as it looks. Visual indentation leaves nothing in the text to read.
-int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVisually, int tabWidth)
+int settledIndent(const IndentedLine& line, const GapBuffer& storage, bool indentVisually, int tabWidth)
 {
-    if (line.indent() >= 0 || indentVisually)
-        return std::max(line.indent(), 0);
+    if (line.facts->indent() >= 0 || indentVisually)
+        return std::max(line.facts->indent(), 0);
     const std::u32string text = textWithoutEnding(storage, line);
     const int stop = std::max(tabWidth, 1);
     int column = 0;
@@ -81,47 +106,48 @@ int settledIndent(const TextLine& line, const GapBuffer& storage, bool indentVis
 // previous line's, one step deeper after a block header or the first line of a continued
 // statement. Records in the line which statement it continues. A pass in document order knows
 // whether the previous line goes on and saves the search.
-int newIndentation(const LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
-                   TextLine& line, int lineIndex, bool indentVisually, int unit, int tabWidth,
+int newIndentation(LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
+                   LineIndentation& line, int lineIndex, bool indentVisually, int unit, int tabWidth,
                    std::optional<int> previousContinuation = std::nullopt)
 {
     if (line.isBlockEnd()) {
         const int opener = table.previousBlockStartLine(lineIndex, false);
-        const LineManager::LinePtr openingLine = table.getLine(opener);
+        const std::optional<IndentedLine> openingLine = indentedLine(table, opener);
         return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually, tabWidth) : 0;
     }
-    const LineManager::LinePtr previous = table.getLine(lineIndex - 1);
-    if (lineIndex <= 0 || !previous)
+    const std::optional<IndentedLine> previous = lineIndex > 0 ? indentedLine(table, lineIndex - 1) : std::nullopt;
+    if (!previous)
         return 0;
+    LineIndentation& previousFacts = *previous->facts;
     // A previous line changed since its last re-indentation gets its block marks from its present
     // text, so that Return after a block header indents the body.
-    if (previous->indent() < 0) {
+    if (previousFacts.indent() < 0) {
         const std::u32string previousText = textWithoutEnding(storage, *previous);
-        previous->UpdateIndentationState(definition, previous->IndentationStateIn(),
-                                         previousText.substr(leadingBlanks(previousText)));
+        previousFacts.update(definition, previousFacts.stateIn(), previousText.substr(leadingBlanks(previousText)),
+                             previous->length == 0);
     }
     const int continuation = previousContinuation
         ? *previousContinuation
         : definition.IsLineContinuation(continuationText(storage, *previous));
-    LineManager::LinePtr reference = previous;
+    std::optional<IndentedLine> reference = previous;
     int step = 0;
     if (continuation >= 1) {
         // The first continued line goes one marker step in; the further ones line up with it.
-        if (previous->isContinuedFromLine < 0) {
-            line.isContinuedFromLine = lineIndex - 1;
+        if (previousFacts.continuedFromLine() < 0) {
+            line.setContinuedFromLine(lineIndex - 1);
             step = continuation;
         } else {
-            line.isContinuedFromLine = previous->isContinuedFromLine;
+            line.setContinuedFromLine(previousFacts.continuedFromLine());
         }
     } else {
         // After a continued statement the lines go on from its first line, as if the statement had
         // been written on one line: a header continued over several lines indents its body by its
         // own block step.
-        if (previous->isContinuedFromLine >= 0)
-            reference = table.getLine(previous->isContinuedFromLine);
+        if (previousFacts.continuedFromLine() >= 0)
+            reference = indentedLine(table, previousFacts.continuedFromLine());
         if (reference)
-            step = reference->blockIndentation();
-        line.isContinuedFromLine = -1;
+            step = reference->facts->blockIndentation();
+        line.setContinuedFromLine(-1);
     }
     return reference ? settledIndent(*reference, storage, indentVisually, tabWidth) + step * unit : 0;
 }
@@ -156,6 +182,7 @@ std::u32string CodeEditor::LTrimLines(const std::u32string& text)
 
 bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std::optional<std::u32string>& state)
 {
+    indentUpTo(lineIndex);
     const std::shared_ptr<LineManager> table = lines();
     LineManager::LinePtr line = table->getLine(lineIndex);
     if (!line)
@@ -166,7 +193,7 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
         return false;
     }
     const GapBuffer& storage = *TextStorage();
-    std::u32string text = textWithoutEnding(storage, *line);
+    std::u32string text = textWithoutEnding(storage, *indentedLine(*table, lineIndex));
     std::size_t blanks = leadingBlanks(text);
     const std::u32string trimmed = text.substr(blanks);
     bool changed = false;
@@ -188,8 +215,8 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
         changed = true;
     state = line->IndentationStateOut();
 
-    const int indent = newIndentation(*table, storage, *definition, *line, lineIndex, IndentVisually(),
-                                      IndentVisually() ? IndentPixels : 1, TabWidth());
+    const int indent = newIndentation(*table, storage, *definition, *table->indentationToChange(lineIndex), lineIndex,
+                                      IndentVisually(), IndentVisually() ? IndentPixels : 1, TabWidth());
     if (indent != line->indent()) {
         line->setIndent(indent);
         changed = true;
@@ -241,34 +268,99 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
 
 void CodeEditor::ComputeIndentation()
 {
-    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
-    if (!definition)
+    if (!SyntaxDefinition())
         return;
     const LinesLock lock(*this);
-    const std::shared_ptr<LineManager> table = lines();
-    const GapBuffer& storage = *TextStorage();
-    const int unit = IndentVisually() ? IndentPixels : 1;
-    std::optional<std::u32string> state;
-    std::optional<int> previousContinuation;
-    std::u32string text;
-    std::u32string trimmed;
-    for (int i = 0; i < table->Count(); ++i) {
-        const LineManager::LinePtr line = table->getLine(i);
-        const bool isLong = line->isLong();
-        storage.readText(line->Offset(), isLong ? line->segmentedLength() : line->Length(), text);
-        const std::u32string_view withoutEnding(text.data(), text.size() - (isLong ? 0 : line->delimiterLength));
-        trimmed.assign(withoutEnding.substr(leadingBlanks(withoutEnding)));
-        line->UpdateIndentationState(*definition, state ? *state : line->IndentationStateIn(), trimmed);
-        line->ChangedIndentStateAndReset();
-        state = line->IndentationStateOut();
-        line->setIndent(newIndentation(*table, storage, *definition, *line, i, IndentVisually(), unit, TabWidth(),
-                                       previousContinuation));
-        previousContinuation = definition->IsLineContinuation(isLong ? continuationText(storage, *line) : text);
-        CoopThread::yieldAfterSlice();
-    }
-    table->IndentationFinished();
+    lines()->setIndentedUpTo(0);
+    mIndentationPending = true;
+    markIndentation(maxLinesForFolding, std::nullopt);
+    lines()->IndentationFinished();
     InvalidateAllLines();
     Redraw(false);
+    if (!mIndentationPending)
+        return;
+    if (!mIndentationTimer) {
+        mIndentationTimer = new QTimer(this);
+        mIndentationTimer->setSingleShot(true);
+        connect(mIndentationTimer, &QTimer::timeout, this, &CodeEditor::indentSlice);
+    }
+    mIndentationTimer->start(0);
+}
+
+void CodeEditor::indentSlice()
+{
+    if (!mIndentationPending)
+        return;
+    // A slice short enough that typing and scrolling meanwhile feel no wait.
+    constexpr auto sliceTime = std::chrono::milliseconds(2);
+    {
+        const LinesLock lock(*this);
+        markIndentation(LineCount(), std::chrono::steady_clock::now() + sliceTime);
+    }
+    if (mIndentationPending) {
+        mIndentationTimer->start(0);
+    } else {
+        InvalidateAllLines();
+        Redraw(false);
+    }
+}
+
+void CodeEditor::indentUpTo(int lineIndex)
+{
+    if (!mIndentationPending || lines()->IndentedUpTo() > lineIndex)
+        return;
+    const LinesLock lock(*this);
+    markIndentation(lineIndex + 1, std::nullopt);
+}
+
+void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
+    const std::shared_ptr<LineManager> table = lines();
+    if (!definition) {
+        mIndentationPending = false;
+        return;
+    }
+    const GapBuffer& storage = *TextStorage();
+    const int unit = IndentVisually() ? IndentPixels : 1;
+    // What the pass carries from line to line, taken from the line before where it starts: a
+    // change between two slices has left that line as it is now.
+    int i = std::clamp(table->IndentedUpTo(), 0, table->Count());
+    std::optional<std::u32string> state;
+    std::optional<int> previousContinuation;
+    if (i > 0) {
+        const IndentedLine previous = *indentedLine(*table, i - 1);
+        state = previous.facts->stateOut();
+        previousContinuation = definition->IsLineContinuation(
+            previous.isLong() ? continuationText(storage, previous) : storage.getText(previous.offset, previous.length));
+    }
+    std::u32string text;
+    std::u32string trimmed;
+    const int end = std::min(untilLine, table->Count());
+    // The clock is read once per this many lines.
+    constexpr int linesPerLook = 64;
+    for (; i < end; ++i) {
+        const IndentedLine line = *indentedLine(*table, i);
+        LineIndentation& facts = *line.facts;
+        const bool isLong = line.isLong();
+        storage.readText(line.offset, line.segmentedLength(), text);
+        const std::u32string_view withoutEnding(text.data(), text.size() - (isLong ? 0 : line.delimiterLength));
+        trimmed.assign(withoutEnding.substr(leadingBlanks(withoutEnding)));
+        facts.update(*definition, state ? *state : facts.stateIn(), trimmed, line.length == 0);
+        facts.takeChangedState();
+        state = facts.stateOut();
+        facts.setIndent(newIndentation(*table, storage, *definition, facts, i, IndentVisually(), unit, TabWidth(),
+                                       previousContinuation));
+        previousContinuation = definition->IsLineContinuation(isLong ? continuationText(storage, line) : text);
+        CoopThread::yieldAfterSlice();
+        if (deadline && i % linesPerLook == 0 && std::chrono::steady_clock::now() >= *deadline) {
+            ++i;
+            break;
+        }
+    }
+    table->setIndentedUpTo(i);
+    if (i >= table->Count())
+        mIndentationPending = false;
 }
 
 void CodeEditor::updateIndentation()
@@ -281,6 +373,10 @@ void CodeEditor::updateIndentation()
     const LinesLock lock(*this);
     const bool replace = !IndentVisually();
     const std::shared_ptr<LineManager> table = lines();
+    // Lines are drawn at their indentation: the pass must have reached the last one in view (a
+    // text the pass does in slices is too long to fold, so its rows are its lines).
+    if (IndentVisually())
+        indentUpTo(ScrollPosition() + MaxVisibleLines());
     std::optional<std::u32string> state;
     // Past the pending lines, a change goes on down only as far as lines keep changing.
     for (int i = table->FirstLineForIndentation(); i < LineCount(); ++i) {

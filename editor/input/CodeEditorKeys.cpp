@@ -151,6 +151,7 @@ void CodeEditor::typeKey(const std::u32string& key)
 
     if (AutoIndentNewLines && !IndentVisually()) {
         const LinesLock lock(*this);
+        indentUpTo(CaretLine());
         const auto line = lines()->getLine(CaretLine());
         const char32_t code = key[0];
         // After Return or Enter the caret line is the new line.

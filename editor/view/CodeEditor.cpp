@@ -11,6 +11,7 @@
 #include "platform/CaseFold.h"
 #include "platform/DefaultPageSetup.h"
 #include "platform/SystemColors.h"
+#include "platform/TextConvert.h"
 #include "platform/Ticks.h"
 #include "textmodel/CharSelectionManager.h"
 #include "textmodel/GapBuffer.h"
@@ -171,6 +172,19 @@ std::u32string CodeEditor::Text()
 
 void CodeEditor::setText(const std::u32string& text)
 {
+    replaceWholeText(static_cast<int>(text.size()), [&](GapBuffer& storage) { storage.setTextForEditing(text); },
+                     [&] { return text; });
+}
+
+void CodeEditor::setUtf8Text(std::string_view utf8)
+{
+    replaceWholeText(-1, [&](GapBuffer& storage) { storage.setTextFromUtf8(utf8); },
+                     [&] { return TextConvert::fromUtf8(std::string(utf8)); });
+}
+
+void CodeEditor::replaceWholeText(int length, const std::function<void(GapBuffer&)>& fill,
+                                  const std::function<std::u32string()>& newText)
+{
     StopHighlighter();
     const LinesLock lock(*this);
     loadingDocument = true;
@@ -179,7 +193,7 @@ void CodeEditor::setText(const std::u32string& text)
     changeSelection(0, 0, false);
     const std::shared_ptr<GapBuffer> storage = TextStorage();
     if (disableReset) {
-        UndoMgr()->Push(std::make_shared<UndoableReplace>(this, 0, storage->Length(), Text(), text,
+        UndoMgr()->Push(std::make_shared<UndoableReplace>(this, 0, storage->Length(), Text(), newText(),
                                                           std::vector<std::shared_ptr<TextLineAttributes>>(),
                                                           CaretPos(), CurrentEventID));
         disableReset = false;
@@ -187,9 +201,11 @@ void CodeEditor::setText(const std::u32string& text)
         UndoMgr()->Reset();
     }
     modifiedLines()->Clear();
-    storage->setTextForEditing(text);
+    // A pass over the old text's lines has nothing left to do.
+    mIndentationPending = false;
+    fill(*storage);
     ++mChangeCount;
-    lines()->setText(static_cast<int>(text.size()));
+    lines()->setText(length < 0 ? storage->Length() : length);
     if (lines()->Count() > maxLinesForFolding) {
         if (EnableLineFoldings())
             enableLineFoldingSetting = true;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <QString>
 #include <QStringConverter>
 #include <QWidget>
@@ -29,6 +30,7 @@ class CaretBlinker;
 class CharSelection;
 class CharSelectionManager;
 class CodeEditorPrinter;
+class QTimer;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
@@ -118,6 +120,9 @@ public:
     // --- the text and the selection (CodeEditor.cpp)
     std::u32string Text();
     void setText(const std::u32string& text);
+    // The same for a text in UTF-8 (decoded as TextConvert::decodeUtf8 does), decoded straight into
+    // the storage: a loaded file needs no copy of its whole text on the way.
+    void setUtf8Text(std::string_view utf8);
     int TextLength();
     std::u32string SelText();
     void setSelText(const std::u32string& text);
@@ -249,7 +254,12 @@ public:
     // Works out every line's indentation state, block marks and indentation from the syntax
     // definition as a re-indentation of the whole text would, but changes no text: a file just
     // opened keeps its white space, its undo history and its unmodified state, and still folds.
+    // A text that folds is done at once; the lines of a longer one after those are done in
+    // slices of the event loop, so that it shows without waiting for them, and whatever reads a
+    // line's marks before the pass got there has the pass catch up first.
     void ComputeIndentation();
+    // Whether that pass still has lines to do.
+    bool IndentationPending() const { return mIndentationPending; }
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     int CaretColumn();
@@ -521,6 +531,11 @@ protected:
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
     void updateIndentation();
+    // Has the pass of ComputeIndentation do every line up to lineIndex now, when it has not yet.
+    void indentUpTo(int lineIndex);
+    // Does the pass's lines from where it stands until untilLine, or until the deadline passes.
+    void markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
+    void indentSlice();
 
     // --- highlighting (CodeEditorHighlighting.cpp)
     // Starts the highlighter unless it runs already.
@@ -689,6 +704,12 @@ protected:
     static void forgetSharedPictures();
 
 private:
+    // Replaces the whole text through fill, which puts it into the storage; length is the new
+    // text's when known (-1: read it from the storage). newText makes a copy of it only when the
+    // replacement is to be undoable.
+    void replaceWholeText(int length, const std::function<void(GapBuffer&)>& fill,
+                          const std::function<std::u32string()>& newText);
+
     // Where a long line's tail begins and the advance of its cells; none for another line.
     struct TailCells {
         double left;
@@ -817,6 +838,8 @@ private:
     int mLeftMarginOffset = 0;
     int mTabwidth = 4;
     std::u32string mIndentString;
+    bool mIndentationPending = false;
+    QTimer* mIndentationTimer = nullptr; // child; runs the pass's next slice
     bool mIndentVisually = false;
     bool mKeepEntireTextIndented = false;
     bool mReadOnly = false;

@@ -26,6 +26,7 @@ void CodeEditor::setEnableLineFoldings(bool value)
 
 int CodeEditor::OpeningBlockLineForLine(int lineIndex)
 {
+    indentUpTo(lineIndex);
     const std::shared_ptr<LineManager> table = lines();
     const int enclosing = table->previousBlockStartLine(lineIndex, true);
     // The bound is line 1: a block-start line inside a block opened on line 0 gives itself.

@@ -206,6 +206,8 @@ constexpr int outlineMarginX = 3;
 
 void CodeEditor::CreateMouseOverBlockHighlight(int lineIndex)
 {
+    // The block's end may lie anywhere below: the pass must be through.
+    indentUpTo(LineCount() - 1);
     const std::shared_ptr<LineManager> table = lines();
     const LineManager::LinePtr line = table->getLine(lineIndex);
     if (!line)

@@ -7,11 +7,8 @@
 
 #include "highlight/LineHighlighter.h"
 #include "highlight/ModifiedLineRangeManager.h"
-#include "platform/Baton.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
-
-#include <thread>
 
 void CodeEditor::Highlight()
 {
@@ -23,13 +20,8 @@ void CodeEditor::HighlightNow()
     // A running thread loops until the work list is empty, so it takes up lines added meanwhile.
     if (mHighlighter && mHighlighter->isRunning())
         return;
-    const int waitingBefore = Baton::waitingCount();
+    // The run is queued for the baton at once: it begins at the main thread's next yield point.
     highLighterTask(true)->start();
-    // The run begins at the main thread's next yield point, as a cooperative thread does, rather
-    // than at whatever later yield the system's thread start happens to reach: waits the few
-    // microseconds until the new thread queues for the baton.
-    while (Baton::waitingCount() <= waitingBefore && mHighlighter->isRunning())
-        std::this_thread::yield();
 }
 
 LineHighlighter* CodeEditor::highLighterTask(bool create)

@@ -55,7 +55,8 @@ std::shared_ptr<Message> copyOf(const Message& message)
 void CodeEditor::receiveMessage(Message& message)
 {
     const int kind = entry(message, 1);
-    if (message.Sender() == lines().get()) {
+    // The table's pointer as it is: the highlighter sends a message for every line it colours.
+    if (mLines && message.Sender() == mLines.get()) {
         switch (kind) {
         case LineCountMessage:
             // The fold upkeep of the highlighter: handled again when the queue delivers it.
@@ -125,7 +126,7 @@ void CodeEditor::LineHighlighted(int lineIndex)
     InvalidateLine(lineIndex);
     // A line that lost its symbols stays in the set; listing it yields nothing. Only a line with
     // symbols is made for the set: the others' colours wait in the line table until shown.
-    if (!lines()->hasSymbolsAt(lineIndex))
+    if (!mLines || !mLines->hasSymbolsAt(lineIndex))
         return;
     const LineManager::LinePtr line = lines()->getLine(lineIndex);
     if (!line)

@@ -17,6 +17,10 @@ constexpr std::size_t markedLinesLimit = 1024;
 void CodeEditor::InvalidateLine(int lineIndex)
 {
     std::set<int>& marks = invalidLines();
+    // A full set that holds the mark of every line (-1, then its first) takes no more: the
+    // highlighter marks each line it colours, a million of them for a large text.
+    if (lineIndex >= 0 && marks.size() >= markedLinesLimit && fullRefresh && *marks.begin() == -1)
+        return;
     if (lineIndex >= 0 && marks.size() >= markedLinesLimit)
         lineIndex = -1;
     if (lineIndex < 0)

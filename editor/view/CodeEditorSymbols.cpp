@@ -51,6 +51,7 @@ int CodeEditor::SymbolCount() const
 
 std::shared_ptr<DocumentSymbol> CodeEditor::SymbolAtLine(int lineIndex)
 {
+    indentUpTo(lineIndex);
     const std::shared_ptr<LineManager> table = lines();
     // Each round moves up by at least one line: the opening line is never below the line.
     for (int a = lineIndex; a >= 0;) {

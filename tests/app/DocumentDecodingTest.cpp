@@ -3,6 +3,7 @@
 
 #include "app/DocumentDecoding.h"
 
+#include "editor/view/CodeEditor.h"
 #include "tests/app/AppFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,34 @@ TEST(DocumentDecodingTest, WithTheWindowsGuessNoByteIsLost)
     ASSERT_EQ(text.size(), 256u);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(text[static_cast<std::size_t>(b)], static_cast<char32_t>(b));
+}
+
+TEST(DocumentDecodingTest, LoadingIntoAControlGivesTheTextAndLinesThatDecodeGives)
+{
+    // UTF-8 and ASCII go straight into the storage; the rest the long way. Both must agree.
+    const QByteArray cases[]{
+        "",
+        "Print 1\nPrint 2\r\nEnd\rx",
+        "a\xC3\xA9\n\xF0\x9F\x98\x80\n",
+        "\xEF\xBB\xBFmarked\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBFtwo marks",
+        "a\xFF\nb",             // not UTF-8: Latin-1
+        "\xED\xA0\x80 surrogate", // passes the guess, turned down by the decoder
+        QByteArray("a\0b\n", 4),
+        bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00}),
+    };
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.toHex().toStdString());
+        const std::u32string expected = DocumentDecoding::decode(data);
+        CodeEditor loaded;
+        DocumentDecoding::loadInto(loaded, data);
+        CodeEditor set;
+        set.setText(expected);
+        EXPECT_EQ(loaded.Text(), expected);
+        ASSERT_EQ(loaded.LineCount(), set.LineCount());
+        for (int i = 0; i < set.LineCount(); ++i)
+            EXPECT_EQ(loaded.GetLine(i), set.GetLine(i)) << "line " << i;
+    }
 }
 
 using DocumentOpenAndSaveTest = AppFixture;

@@ -6,9 +6,14 @@
 #include "highlight/ModifiedLineRangeManager.h"
 #include "platform/Baton.h"
 #include "platform/CoopThread.h"
+#include "textmodel/GapBuffer.h"
 #include "textmodel/MessageQueue.h"
 
+#include <QTest>
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 class LineHighlighterOwnerTest : public HighlightFixture {
@@ -98,4 +103,67 @@ TEST_F(LineHighlighterOwnerTest, TheMainThreadGetsInBetweenTwoLines)
         ASSERT_TRUE(waitForHighlighting());
         spy.onMessage = nullptr;
     }
+}
+
+namespace {
+// Each line's segments (offset, length, colour) and whether it ends inside a context.
+std::vector<std::string> colours(LineManager& table, int first, int count)
+{
+    std::vector<std::string> result;
+    for (int i = first; i < first + count && i < table.Count(); ++i) {
+        const auto line = table.getLine(i);
+        std::string text;
+        for (const auto& segment : line->segments())
+            text += std::to_string(segment->Offset()) + "+" + std::to_string(segment->Length()) + ":" +
+                    std::to_string(segment->TextColor) + " ";
+        result.push_back(text + (line->Context ? "| open" : "| closed"));
+    }
+    return result;
+}
+} // namespace
+
+// Ctrl+End right after a large text is loaded: the lines in view are coloured before the lines
+// above them, in the colours a highlighting from the top gives, though a comment opened above the
+// view stays open through it; the pass then colours the rest and leaves the view as it is.
+TEST_F(LineHighlighterOwnerTest, CtrlEndColoursTheLastLinesFirstInTheirFinalColours)
+{
+    std::vector<std::u32string> text(3000, U"a = 1 << b >> c");
+    text[2980] = U"x << y";
+    const std::u32string joined = lines(text);
+    editor->setSyntaxDefinition(definition);
+    HighlighterSpy spy(*editor);
+    int viewFirst = -1;
+    int viewCount = 0;
+    std::vector<std::string> atScreenDone;
+    bool aboveColouredAtScreenDone = true;
+    spy.onMessage = [&](int kind, int) {
+        if (kind != 2 || MainThread::isCurrent() || editor->VisibleLineRange().Offset() != viewFirst)
+            return;
+        const auto table = editor->private_lines();
+        atScreenDone = colours(*table, viewFirst, viewCount);
+        aboveColouredAtScreenDone = table->madeLine(viewFirst - 1) && table->madeLine(viewFirst - 1)->isHighlighted();
+    };
+    load(joined);
+    grab();
+    QTest::keyClick(editor.get(), Qt::Key_End, Qt::ControlModifier);
+    grab(); // the paint after the key, which sets the lines in view
+    viewFirst = editor->VisibleLineRange().Offset();
+    viewCount = std::min(editor->VisibleLineRange().Length(), 3000 - viewFirst);
+    ASSERT_GT(viewFirst, 2980);
+    ASSERT_TRUE(waitForHighlighting());
+
+    GapBuffer buffer;
+    buffer.setText(joined);
+    LineManager fresh(buffer, 4);
+    fresh.setText(buffer.Length());
+    std::shared_ptr<HighlightContext> open;
+    for (int i = 0; i < fresh.Count(); ++i)
+        open = fresh.getLine(i)->Highlight(definition.get(), buffer, open, 0);
+    const std::vector<std::string> fromTheTop = colours(fresh, viewFirst, viewCount);
+    EXPECT_EQ(atScreenDone, fromTheTop);
+    EXPECT_FALSE(aboveColouredAtScreenDone);
+    EXPECT_EQ(colours(*editor->private_lines(), 0, 3000), colours(fresh, 0, 3000));
+    // Each line in view was coloured once.
+    for (int i = viewFirst; i < viewFirst + viewCount; ++i)
+        EXPECT_EQ(count(spy.trace, i), 1) << i;
 }

@@ -9,6 +9,7 @@
 #include "platform/Baton.h"
 #include "platform/CoopThread.h"
 #include "platform/CriticalSection.h"
+#include "platform/MainThread.h"
 #include "textmodel/MessageQueue.h"
 #include "textmodel/TextLine.h"
 #include "tests/platform/WaitInEventLoop.h"
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ::testing::ElementsAreArray;
@@ -401,21 +404,26 @@ std::shared_ptr<HighlightDefinition> blockComments()
     return definition;
 }
 
-// One line per entry: its segments (offset, length, kind, colour) and the context it ends in.
+// One line's segments (offset, length, kind, colour) and the context it ends in.
+std::string lineColouring(const LineManager& lines, int index)
+{
+    const auto line = lines.getLine(index);
+    std::string text;
+    for (const auto& s : line->segments())
+        text += std::to_string(s->Offset()) + "+" + std::to_string(s->Length()) + ":" + std::to_string(s->Type) + ":" +
+                std::to_string(s->TextColor) + " ";
+    text += "| ends in ";
+    for (const char32_t c : line->Context ? line->Context->Name() : U"nothing")
+        text += static_cast<char>(c);
+    return text;
+}
+
+// One line per entry, as lineColouring gives it.
 std::vector<std::string> colouring(const LineManager& lines)
 {
     std::vector<std::string> result;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const auto line = lines.getLine(i);
-        std::string text;
-        for (const auto& s : line->segments())
-            text += std::to_string(s->Offset()) + "+" + std::to_string(s->Length()) + ":" + std::to_string(s->Type) +
-                    ":" + std::to_string(s->TextColor) + " ";
-        text += "| ends in ";
-        for (const char32_t c : line->Context ? line->Context->Name() : U"nothing")
-            text += static_cast<char>(c);
-        result.push_back(text);
-    }
+    for (int i = 0; i < lines.Count(); ++i)
+        result.push_back(lineColouring(lines, i));
     return result;
 }
 
@@ -597,4 +605,175 @@ TEST_F(LineHighlighterAfterEditTest, AContextOpenedOrClosedAboveALongTextIsCarri
         ASSERT_TRUE(waitForDone());
         EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax)) << e.inserted.size();
     }
+}
+
+// ---------------------------------------------------------------- a jump far below the pass
+
+namespace {
+
+// A line comment "! ..." and nothing that outlasts a line.
+std::shared_ptr<HighlightDefinition> lineComments()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->setDefaultColor(0x111111);
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"comment");
+    comment->setHighlightColor(kCommentColor);
+    comment->addRegEx(U"![^\\r\\n]*");
+    definition->addContext(comment);
+    return definition;
+}
+
+// Plain lines, with some replaced by the given texts.
+std::u32string textWith(int lineCount, const std::vector<std::pair<int, std::u32string>>& special)
+{
+    Lines text(static_cast<std::size_t>(lineCount), U"a = 1 ! b");
+    for (const auto& [index, line] : special)
+        text[static_cast<std::size_t>(index)] = line;
+    return joined(text);
+}
+
+} // namespace
+
+// The view jumps far below the pass while the pass is at line jumpAt. Where the lines above the
+// view settle the context the view starts in, the view is coloured at once, in the colours a
+// highlighting from the top gives; where the walk up to settle it is too long, the pass reaches
+// the view in turn. Either way no line shows colours that a later line changes.
+struct JumpCase {
+    const char* name;
+    bool blockComments; // "<<" ... ">>" over lines; else a line comment only
+    int lineCount;
+    std::vector<std::pair<int, std::u32string>> special;
+    int viewFirst;
+    bool colouredAtJump;
+};
+
+inline void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+class LineHighlighterJumpTest : public LineHighlighterTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(LineHighlighterJumpTest, LinesInViewShowTheColoursOfAHighlightingFromTheTop)
+{
+    const JumpCase& c = GetParam();
+    constexpr int jumpAt = 100;
+    constexpr int rows = 10;
+    editor->syntax = c.blockComments ? commentsAndBraces() : lineComments();
+    editor->maxVisibleLines = rows;
+    editor->visibleRange = DataRange(0, rows);
+    const int viewLast = c.viewFirst + rows + 1;
+
+    bool jumped = false;
+    std::vector<std::string> atJump;
+    Indexes pendingAtJump;
+    editor->onHighlighterMessage = [&](int kind, int line) {
+        if (MainThread::isCurrent())
+            return;
+        if (kind == 1 && line == jumpAt && !jumped) {
+            jumped = true;
+            editor->visibleRange = DataRange(c.viewFirst, rows); // as the paint after Ctrl+End sets it
+        } else if (kind == 2 && jumped && atJump.empty()) {
+            for (int i = c.viewFirst; i <= viewLast; ++i)
+                atJump.push_back(lineColouring(*lines(), i));
+            pendingAtJump = editor->pendingLines();
+        }
+    };
+    const std::u32string text = textWith(c.lineCount, c.special);
+    editor->setText(text);
+    ASSERT_TRUE(waitForDone());
+    ASSERT_TRUE(jumped);
+
+    const std::vector<std::string> fromTheTop = colouringFromTheTop(text, *editor->syntax);
+    const std::vector<std::string> inView(fromTheTop.begin() + c.viewFirst, fromTheTop.begin() + viewLast + 1);
+    if (c.colouredAtJump) {
+        EXPECT_EQ(atJump, inView);
+        // The pass had not got there: the line above the view was still pending.
+        EXPECT_THAT(pendingAtJump, ::testing::Contains(c.viewFirst - 1));
+    } else {
+        EXPECT_TRUE(atJump.empty());
+        // The pass coloured the view in its turn, after every line above it.
+        const auto firstInView = std::find(editor->trace.begin(), editor->trace.end(), c.viewFirst);
+        const auto aboveView = std::find(editor->trace.begin(), editor->trace.end(), c.viewFirst - 1);
+        EXPECT_LT(aboveView - editor->trace.begin(), firstInView - editor->trace.begin());
+    }
+    EXPECT_EQ(colouring(*lines()), fromTheTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineHighlighter, LineHighlighterJumpTest,
+    ::testing::Values(
+        JumpCase{"NoContextOutlastsALine", false, 9000, {}, 8900, true},
+        JumpCase{"AfterALineThatClosesTheComment", true, 3000, {{30, U"x << y"}, {2900, U"m >> n"}}, 2950, true},
+        JumpCase{"InACommentOpenedJustAbove", true, 3000,
+                 {{30, U"x << y"}, {40, U">>"}, {2940, U"p << q"}, {2955, U"r >> s << t"}, {2958, U">>"}}, 2950,
+                 true},
+        JumpCase{"InACommentOpenedAboveThePass", true, 1500, {{30, U"x << y"}}, 1450, true},
+        JumpCase{"OutsideACommentClosedAboveThePass", true, 1500, {{30, U"x << y"}, {60, U">> z"}}, 1450, true},
+        JumpCase{"TooFarBelowThePassToSettleItsStart", true, LineHighlighter::StartSearchLineLimit + 2000,
+                 {{30, U"x << y"}}, LineHighlighter::StartSearchLineLimit + 1900, false}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.name); });
+
+// A run ends once every line is coloured and none is pending, each line coloured once; a run with
+// nothing pending colours nothing. Lines coloured at a jump ahead are not coloured again by the
+// pass when it gets there.
+TEST_F(LineHighlighterTest, RunColoursEachLineOnceAndEndsWhenNothingIsPending)
+{
+    editor->syntax = lineComments();
+    editor->maxVisibleLines = 10;
+    editor->visibleRange = DataRange(0, 10);
+    editor->onHighlighterMessage = [&](int kind, int line) {
+        if (kind == 1 && line == 100 && !MainThread::isCurrent())
+            editor->visibleRange = DataRange(2000, 10);
+    };
+    editor->setText(textWith(3000, {}));
+    ASSERT_TRUE(waitForDone());
+    waitForRunEnd();
+    EXPECT_FALSE(highlighter().isRunning());
+    EXPECT_TRUE(editor->pendingLines().empty());
+    Indexes coloured;
+    std::copy_if(editor->trace.begin(), editor->trace.end(), std::back_inserter(coloured),
+                 [](int entry) { return entry >= 0; });
+    std::sort(coloured.begin(), coloured.end());
+    EXPECT_THAT(coloured, ElementsAreArray(range(0, 2999)));
+
+    editor->onHighlighterMessage = nullptr;
+    editor->clearRecords();
+    editor->Highlight();
+    ASSERT_TRUE(waitForDone());
+    waitForRunEnd();
+    EXPECT_THAT(editor->trace, ElementsAreArray(Indexes{kDone}));
+}
+
+// A main thread that asks for the baton during a carry gets it at the walk's next yield: the
+// carry leaves the rest to the work list at once instead of after its share of lines or time.
+TEST_F(LineHighlighterAfterEditTest, ACarryEndsAtOnceWhenTheMainThreadAsksForTheBaton)
+{
+    const int lineCount = 3 * LineHighlighter::CarryLineLimit;
+    std::u32string start = U"a";
+    for (int i = 1; i < lineCount; ++i)
+        start += U"\nb";
+    loadAndHighlight(start);
+    editor->edit(1, 0, U" /*");
+    editor->clearRecords();
+
+    // The main thread asks while the carry is at line 2; the run, holding the baton, waits there
+    // until it has lined up.
+    std::atomic<bool> carryAtLine2{false};
+    editor->onHighlighterMessage = [&](int kind, int lineIndex) {
+        if (kind == 1 && lineIndex == 2 && !MainThread::isCurrent()) {
+            carryAtLine2 = true;
+            while (!Baton::mainThreadWaits())
+                std::this_thread::yield();
+        }
+    };
+    editor->Highlight();
+    Baton::release(); // to the run
+    while (!carryAtLine2)
+        std::this_thread::yield();
+    Baton::acquire();
+    EXPECT_EQ(editor->trace, (Indexes{0, 1, 2}));
+    EXPECT_THAT(editor->pendingLines(), ElementsAreArray(Indexes{3}));
+
+    editor->onHighlighterMessage = nullptr;
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax));
 }

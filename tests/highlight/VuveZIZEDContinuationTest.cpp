@@ -87,13 +87,13 @@ public:
                 const TextLine& previous = *table.getLine(i - 1);
                 const int step = definition.IsLineContinuation(text(i - 1, true));
                 if (step >= 1) {
-                    const bool firstContinued = previous.isContinuedFromLine < 0;
-                    line.isContinuedFromLine = firstContinued ? i - 1 : previous.isContinuedFromLine;
+                    const bool firstContinued = previous.continuedFromLine() < 0;
+                    line.setContinuedFromLine(firstContinued ? i - 1 : previous.continuedFromLine());
                     indent = previous.indent() + (firstContinued ? step : 0);
                 } else {
                     const TextLine& statement =
-                        previous.isContinuedFromLine < 0 ? previous : *table.getLine(previous.isContinuedFromLine);
-                    line.isContinuedFromLine = -1;
+                        previous.continuedFromLine() < 0 ? previous : *table.getLine(previous.continuedFromLine());
+                    line.setContinuedFromLine(-1);
                     indent = statement.indent() + statement.blockIndentation();
                 }
             }

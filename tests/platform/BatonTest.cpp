@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 class BatonTest : public ::testing::Test {
@@ -112,6 +114,31 @@ TEST_F(BatonTest, AWorkerInItsSliceHandsOnAtOnceToTheMainThreadButNotToAnotherWo
     EXPECT_GT(first.wentOn + second.wentOn, 0);
     first.stop = second.stop = true;
     EXPECT_TRUE(waitInEventLoop([&] { return !first.thread.isRunning() && !second.thread.isRunning(); }));
+}
+
+TEST_F(BatonTest, TheMainThreadAskingGetsTheBatonAtTheWorkersNextYieldAheadOfWorkersInLine)
+{
+    // Written only by the thread holding the baton.
+    std::vector<std::string> events;
+    CoopThread walker([&] {
+        events.push_back("walker begins");
+        // Holding the baton, so nobody else runs until the main thread is in line behind `other`.
+        while (Baton::waitingCount() < 2)
+            std::this_thread::yield();
+        events.push_back("walker yields");
+        CoopThread::yieldAfterSlice();
+        events.push_back("walker goes on");
+    });
+    CoopThread other([&] { events.push_back("other runs"); });
+    walker.start();
+    other.start(); // both in line, walker first
+    Baton::release(); // to the walker
+    Baton::acquire(); // the main thread asks, in line behind the other worker
+    events.push_back("main thread has it");
+    ASSERT_TRUE(waitInEventLoop([&] { return !walker.isRunning() && !other.isRunning(); }));
+    const std::vector<std::string> expected{"walker begins", "walker yields", "main thread has it", "other runs",
+                                            "walker goes on"};
+    EXPECT_EQ(events, expected);
 }
 
 TEST_F(BatonTest, NestedEventLoopsGiveTheBatonUpAndTakeItBack)

@@ -54,7 +54,7 @@ TEST_F(TextLineTest, NewLineState)
     EXPECT_EQ(line.Length(), 3);
     EXPECT_EQ(line.delimiterLength, 1);
     EXPECT_EQ(line.indent(), 2);
-    EXPECT_EQ(line.isContinuedFromLine, 7);
+    EXPECT_EQ(line.continuedFromLine(), 7);
     EXPECT_TRUE(line.visible);
     EXPECT_FALSE(line.folded);
     EXPECT_FALSE(line.isDirty);
@@ -366,7 +366,7 @@ TEST_F(TextLineTest, AdoptLineCarriesAttributesAndIndentationState)
     EXPECT_EQ(successor.getAttributes(), old.getAttributes());
     EXPECT_FALSE(successor.icon().isNull());
     EXPECT_TRUE(successor.isBlockEnd());
-    EXPECT_EQ(successor.isContinuedFromLine, 5);
+    EXPECT_EQ(successor.continuedFromLine(), 5);
     EXPECT_EQ(successor.indent(), 3);
     EXPECT_FALSE(successor.folded);
 }

@@ -11,6 +11,8 @@
 #include "textmodel/MessageCenter.h"
 #include "textmodel/TextLine.h"
 
+#include "tests/platform/WaitInEventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -359,4 +361,66 @@ TEST_F(CodeEditorIndent, ComputingTheIndentationOfALoadedTextChangesNothingButTh
         EXPECT_TRUE(editor->private_lines()->getLine(6)->visible);
         editor->UnfoldAllLines();
     }
+}
+
+TEST_F(CodeEditorIndent, ALongTextIsMarkedInSlicesAndWhatReadsAheadOfThePassHasItCatchUp)
+{
+    // Too long to fold: after its first lines the pass goes on in the event loop's slices.
+    const std::vector<std::u32string> block = {U"f {", U" a _", U"  b", U"}"};
+    const std::vector<int> levels = {0, 1, 2, 0};
+    std::vector<std::u32string> rows;
+    while (rows.size() < 3 * static_cast<std::size_t>(CodeEditor::maxLinesForFolding))
+        rows.insert(rows.end(), block.begin(), block.end());
+    load(joined(rows));
+    editor->ComputeIndentation();
+    ASSERT_TRUE(editor->IndentationPending());
+
+    // Return after a header far ahead of the pass: the new line is indented by the header's block.
+    const std::shared_ptr<LineManager> table = editor->private_lines();
+    const int header = static_cast<int>(rows.size()) - 4;
+    editor->Insert(table->lineStart(header) + 3, U"\r");
+    editor->reindentCaretLine();
+    EXPECT_EQ(editor->GetLine(header + 1), U"\t\n");
+
+    // The pass then finishes and gives the lines what it gives a text it was not interrupted in.
+    ASSERT_TRUE(waitInEventLoop([&] { return !editor->IndentationPending(); }, 60000));
+    rows.insert(rows.begin() + header + 1, U"\t");
+    IndentingEditor fresh;
+    fresh.setSyntaxDefinition(definition);
+    fresh.setText(joined(rows));
+    fresh.ComputeIndentation();
+    ASSERT_TRUE(waitInEventLoop([&] { return !fresh.IndentationPending(); }, 60000));
+    ASSERT_EQ(editor->LineCount(), fresh.LineCount());
+    for (int i = 0; i < fresh.LineCount(); ++i) {
+        const int expected = i == header + 1 ? 1 : levels[static_cast<std::size_t>(i > header ? i - 1 : i) % 4];
+        ASSERT_EQ(fresh.indentOf(i), expected) << "line " << i;
+        ASSERT_EQ(editor->indentOf(i), expected) << "line " << i;
+        ASSERT_EQ(editor->private_lines()->getLine(i)->isBlockStart(), fresh.private_lines()->getLine(i)->isBlockStart())
+            << "line " << i;
+    }
+}
+
+TEST_F(CodeEditorIndent, MarkingALoadedTextsBlocksMakesNoLineObjectsAndItsBlocksStillFold)
+{
+    // A large file must cost its line table's entries only: the marks wait there for the lines.
+    editor->setEnableLineFoldings(true);
+    load(U"f {\n a\n b {\n  c\n }\n}\nafter");
+    editor->ComputeIndentation();
+    const std::shared_ptr<LineManager> table = editor->private_lines();
+    // The control measures its longest line; nothing else is made.
+    for (int i = 0; i < table->Count(); ++i) {
+        if (i != table->LongestLineIdx()) {
+            EXPECT_EQ(table->madeLine(i), nullptr) << "line " << i;
+        }
+    }
+    EXPECT_EQ(table->nextBlockEndLine(0, false), 5);
+    EXPECT_EQ(table->previousBlockStartLine(4, false), 2);
+
+    editor->FoldAllLines();
+    const std::vector<bool> shown = {true, false, false, false, false, false, true};
+    for (int i = 0; i < table->Count(); ++i)
+        EXPECT_EQ(table->getLine(i)->visible, shown[static_cast<std::size_t>(i)]) << "line " << i;
+    // A line made after the pass has the marks and indentation the pass gave it.
+    EXPECT_TRUE(table->getLine(2)->isBlockStart());
+    EXPECT_EQ(editor->indentOf(3), 2);
 }
