@@ -58,10 +58,17 @@ Sequence decodeSequence(const unsigned char* p, std::size_t available)
 
 QString TextConvert::toQString(const std::u32string& text)
 {
+    QString result;
+    toQString(text, result);
+    return result;
+}
+
+void TextConvert::toQString(std::u32string_view text, QString& into)
+{
     // By hand: Qt's UTF-32 decoder takes a leading U+FEFF for a byte order mark and drops it, and
     // would replace a lone surrogate that toU32 keeps.
-    QString result(static_cast<qsizetype>(2 * text.size()), Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+    into.resize(static_cast<qsizetype>(2 * text.size()));
+    char16_t* const begin = reinterpret_cast<char16_t*>(into.data());
     char16_t* out = begin;
     for (const char32_t c : text) {
         if (c < 0x10000) {
@@ -73,8 +80,7 @@ QString TextConvert::toQString(const std::u32string& text)
             *out++ = static_cast<char16_t>(replacementCharacter);
         }
     }
-    result.truncate(out - begin);
-    return result;
+    into.truncate(out - begin);
 }
 
 std::u32string TextConvert::toU32(const QString& text)

@@ -11,6 +11,9 @@
 class TextConvert {
 public:
     static QString toQString(const std::u32string& text);
+    // The same into a string whose room is used again: painting converts a piece of text per
+    // segment and allocates nothing once the room is there.
+    static void toQString(std::u32string_view text, QString& into);
     static std::u32string toU32(const QString& text);
     // For literals and test data written in UTF-8.
     static std::u32string fromUtf8(const std::string& text);

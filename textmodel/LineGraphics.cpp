@@ -2,14 +2,33 @@
 
 #include "platform/Exceptions.h"
 #include "platform/TextConvert.h"
+#include "textmodel/ShapedTexts.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <array>
 #include <cmath>
 
 namespace {
+// A line's segments switch between a few colours: the pens made for them are kept, since setting a
+// kept pen copies a reference where setPen(QColor) makes a pen each time.
+const QPen& penOf(const QColor& colour)
+{
+    constexpr std::size_t kept = 16;
+    thread_local std::array<QPen, kept> pens;
+    thread_local std::size_t next = 0;
+    for (const QPen& pen : pens) {
+        if (pen.color() == colour)
+            return pen;
+    }
+    QPen& made = pens[next];
+    next = (next + 1) % kept;
+    made = QPen(colour);
+    return made;
+}
+
 QPainter& requirePainter(QPainter* painter)
 {
     if (painter == nullptr)
@@ -40,9 +59,10 @@ int LineGraphics::fontSize() const
 
 void LineGraphics::setStyles(bool bold, bool italic, bool underline)
 {
-    QFont font = mPainter.font();
-    if (font.bold() == bold && font.italic() == italic && font.underline() == underline)
+    const QFont& current = mPainter.font();
+    if (current.bold() == bold && current.italic() == italic && current.underline() == underline)
         return;
+    QFont font = current;
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -53,7 +73,25 @@ double LineGraphics::textWidth(const std::u32string& text) const
 {
     if (text.empty())
         return 0;
-    return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(TextConvert::toQString(text));
+    return textWidth(TextConvert::toQString(text));
+}
+
+double LineGraphics::textWidth(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    if (ShapedTexts::canServe(mPainter))
+        return ShapedTexts::advance(mPainter, mPainter.font(), text);
+    return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(text);
+}
+
+double LineGraphics::textWidth(const QString& text, const QFont& font) const
+{
+    if (text.isEmpty())
+        return 0;
+    if (ShapedTexts::canServe(mPainter))
+        return ShapedTexts::advance(mPainter, font, text);
+    return QFontMetricsF(font, mPainter.device()).horizontalAdvance(text);
 }
 
 double LineGraphics::cellAdvance() const
@@ -84,15 +122,55 @@ int LineGraphics::height() const
 void LineGraphics::setColor(Color colour)
 {
     mColor = colour;
-    mPainter.setPen(toQColor(colour));
+    applyPen();
+}
+
+void LineGraphics::applyPen()
+{
+    // What setPen(QColor) would give: a solid pen one pixel wide in the colour.
+    const QPen& pen = mPainter.pen();
+    const QColor wanted = toQColor(mColor);
+    if (pen.color() != wanted || pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.brush().style() != Qt::SolidPattern)
+        mPainter.setPen(penOf(wanted));
 }
 
 void LineGraphics::drawText(double x, double y, const std::u32string& text)
 {
     if (text.empty())
         return;
-    mPainter.setPen(toQColor(mColor));
-    mPainter.drawText(QPoint(toPixel(x), toPixel(y)), TextConvert::toQString(text));
+    drawText(x, y, TextConvert::toQString(text));
+}
+
+void LineGraphics::drawText(double x, double y, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    applyPen();
+    const QPoint at(toPixel(x), toPixel(y));
+    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(mPainter.font())) {
+        mPainter.drawText(at, text);
+        return;
+    }
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, mPainter.font(), text))
+        mPainter.drawGlyphRun(at, run);
+}
+
+void LineGraphics::drawText(double x, double y, const QString& text, const QFont& font)
+{
+    if (text.isEmpty())
+        return;
+    applyPen();
+    const QPoint at(toPixel(x), toPixel(y));
+    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(font)) {
+        const QFont kept = mPainter.font();
+        mPainter.setFont(font);
+        mPainter.drawText(at, text);
+        mPainter.setFont(kept);
+        return;
+    }
+    // Glyphs carry their font: the painter's stays as it is.
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, text))
+        mPainter.drawGlyphRun(at, run);
 }
 
 void LineGraphics::fillRect(int x, int y, int width, int height)

@@ -24,6 +24,8 @@ public:
     void setStyles(bool bold, bool italic, bool underline);
 
     double textWidth(const std::u32string& text) const;
+    // Read from the shaped texts (ShapedTexts) where the device allows: the same number.
+    double textWidth(const QString& text) const;
     // The advance of one character where characters stand in cells of one width: the font's
     // average, the same for every character.
     double cellAdvance() const;
@@ -34,10 +36,17 @@ public:
     int height() const;
 
     Color color() const { return mColor; }
+    // Also the painter's pen, which is set only when it differs: a pen is an allocation.
     void setColor(Color colour);
 
-    // The baseline lies at y; the text is never wrapped.
+    // The baseline lies at y; the text is never wrapped. Where the device allows, the text is
+    // drawn from its shaped glyphs (ShapedTexts), which QPainter draws as it would the text.
     void drawText(double x, double y, const std::u32string& text);
+    void drawText(double x, double y, const QString& text);
+    // In font instead of the painter's, which stays: a font of the painter's own (QPainter::font()
+    // after setFont) draws exactly as it would there.
+    void drawText(double x, double y, const QString& text, const QFont& font);
+    double textWidth(const QString& text, const QFont& font) const;
     void fillRect(int x, int y, int width, int height);
     // cornerSize is the width and height of the ellipse that rounds each corner.
     void fillRoundRect(double x, double y, double width, double height, double cornerSize);
@@ -52,6 +61,8 @@ public:
     static int toPixel(double value) { return static_cast<int>(value); }
 
 private:
+    void applyPen();
+
     QPainter& mPainter;
     Color mColor = 0;
     bool mClipped = false;

@@ -1,7 +1,7 @@
 #include "textmodel/SegmentDrawing.h"
 
-#include "platform/CaseFold.h"
 #include "platform/SystemColors.h"
+#include "platform/TextConvert.h"
 #include "textmodel/EditorGlobals.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
@@ -12,13 +12,37 @@
 
 namespace {
 
-constexpr char32_t PilcrowMark = U'\u00B6';
-constexpr char32_t SpaceMark = U'\u00B7';
-constexpr char32_t TabMark = U'\u279D';
+constexpr char16_t PilcrowMark = u'\u00B6';
+constexpr char16_t SpaceMark = u'\u00B7';
+constexpr char16_t TabMark = u'\u279D';
 
 const TextPlaceholder* asPlaceholder(const TextSegment& segment)
 {
     return segment.Type == TextSegment::TypePlaceholder ? dynamic_cast<const TextPlaceholder*>(&segment) : nullptr;
+}
+
+const QString& oneCharacter(char16_t c)
+{
+    static const QString space{QChar(u' ')};
+    static const QString pilcrow{QChar(PilcrowMark)};
+    static const QString spaceMark{QChar(SpaceMark)};
+    static const QString tabMark{QChar(TabMark)};
+    switch (c) {
+    case PilcrowMark:
+        return pilcrow;
+    case SpaceMark:
+        return spaceMark;
+    case TabMark:
+        return tabMark;
+    default:
+        return space;
+    }
+}
+
+const QString& noText()
+{
+    static const QString none;
+    return none;
 }
 
 } // namespace
@@ -27,6 +51,9 @@ SegmentDrawing::SegmentDrawing(const LineFacts& line, LineGraphics& graphics)
     : mLine(line)
     , mGraphics(graphics)
     , mMarkColor(EditorGlobals::DarkerColor(SystemColors::highlightColor(), 50))
+    , mDeviceWidth(graphics.width())
+    , mDeviceHeight(graphics.height())
+    , mTextHeight(graphics.textHeight())
 {
 }
 
@@ -36,64 +63,92 @@ bool SegmentDrawing::isBlank(const TextSegment& segment)
         || segment.Type == TextSegment::TypeEndOfLine;
 }
 
-std::u32string SegmentDrawing::chooseColourAndText(const TextSegment& segment) const
+void SegmentDrawing::chooseColour(const TextSegment& segment) const
 {
-    mGraphics.setColor(mMarkColor);
     switch (segment.Type) {
     case TextSegment::TypeSpace:
-        return U" ";
     case TextSegment::TypeTab:
-        return mLine.tabText;
     case TextSegment::TypeEndOfLine:
-        return mLine.showInvisibles ? std::u32string(1, PilcrowMark) : std::u32string();
+        mGraphics.setColor(mMarkColor);
+        return;
     case TextSegment::TypeLongTail:
-        // Its characters are read where they are drawn: only those in view.
         mGraphics.setColor(mLine.textColor);
-        return std::u32string();
-    case TextSegment::TypePlaceholder: {
-        mGraphics.setColor(mLine.highlighted ? segment.TextColor : mLine.textColor);
-        std::u32string label;
-        if (const TextPlaceholder* placeholder = asPlaceholder(segment))
-            label = mLine.storage.getText(mLine.lineOffset + placeholder->textRange.Offset(),
-                                          placeholder->textRange.Length());
-        return U"  " + label + U"  ";
-    }
+        return;
     default:
         mGraphics.setColor(mLine.highlighted ? segment.TextColor : mLine.textColor);
-        return mLine.storage.getText(mLine.lineOffset + segment.Offset(), segment.Length());
+        return;
     }
 }
 
-void SegmentDrawing::applyStylesAndMeasure(TextSegment& segment, const std::u32string& text) const
+const QString& SegmentDrawing::readText(int offset, int length) const
+{
+    mCharacters.resize(static_cast<std::size_t>(std::max(length, 0)));
+    const int copied = length > 0 ? mLine.storage.copyText(offset, length, mCharacters.data()) : 0;
+    TextConvert::toQString(std::u32string_view(mCharacters.data(), static_cast<std::size_t>(std::max(copied, 0))),
+                           mText);
+    return mText;
+}
+
+const QString& SegmentDrawing::textOf(const TextSegment& segment) const
+{
+    switch (segment.Type) {
+    case TextSegment::TypeSpace:
+        return oneCharacter(u' ');
+    case TextSegment::TypeTab:
+        if (mTabText.isEmpty() && !mLine.tabText.empty())
+            TextConvert::toQString(mLine.tabText, mTabText);
+        return mTabText;
+    case TextSegment::TypeEndOfLine:
+        return mLine.showInvisibles ? oneCharacter(PilcrowMark) : noText();
+    case TextSegment::TypeLongTail:
+        // Its characters are read where they are drawn: only those in view.
+        return noText();
+    case TextSegment::TypePlaceholder: {
+        const TextPlaceholder* placeholder = asPlaceholder(segment);
+        if (placeholder)
+            readText(mLine.lineOffset + placeholder->textRange.Offset(), placeholder->textRange.Length());
+        else
+            mText.clear();
+        mText.prepend(QStringLiteral("  "));
+        mText.append(QStringLiteral("  "));
+        return mText;
+    }
+    default:
+        return readText(mLine.lineOffset + segment.Offset(), segment.Length());
+    }
+}
+
+void SegmentDrawing::applyStyles(const TextSegment& segment) const
 {
     mGraphics.setStyles(segment.Bold || mLine.bold, segment.Italic || mLine.italic,
                         segment.Underline || mLine.underline);
-    if (!CaseFold::equals(segment.lastFont, mGraphics.fontName()) || segment.lastSize != mGraphics.fontSize()
-        || mLine.showInvisibles != mLine.lastShowInvisible)
-        segment.Width = -1;
-    if (segment.Width < 0)
-        segment.Width = segment.Type == TextSegment::TypeLongTail ? segment.Length() * mGraphics.cellAdvance()
-                                                                  : mGraphics.textWidth(text);
+}
+
+void SegmentDrawing::measure(TextSegment& segment) const
+{
+    if (segment.Width >= 0)
+        return;
+    segment.Width = segment.Type == TextSegment::TypeLongTail ? segment.Length() * mGraphics.cellAdvance()
+                                                              : mGraphics.textWidth(textOf(segment));
 }
 
 bool SegmentDrawing::isInView(const TextSegment& segment, double x, double y) const
 {
     const bool drawnKind = segment.Type == TextSegment::TypeText || segment.Type == TextSegment::TypePlaceholder
         || segment.Type == TextSegment::TypeLongTail;
-    return (drawnKind || mLine.showInvisibles) && x + segment.Width >= 0 && x < mGraphics.width() && y >= 0
-        && y <= mGraphics.height() + mGraphics.textHeight();
+    return (drawnKind || mLine.showInvisibles) && x + segment.Width >= 0 && x < mDeviceWidth && y >= 0
+        && y <= mDeviceHeight + mTextHeight;
 }
 
-void SegmentDrawing::draw(const TextSegment& segment, const std::u32string& text, double x, double y,
-                          bool selected) const
+void SegmentDrawing::draw(const TextSegment& segment, double x, double y, bool selected) const
 {
     switch (segment.Type) {
     case TextSegment::TypeSpace:
-        mGraphics.drawText(x, y, std::u32string(1, SpaceMark));
+        mGraphics.drawText(x, y, oneCharacter(SpaceMark));
         return;
     case TextSegment::TypeTab:
         // The mark stands at the left of a gap as wide as the tab's spaces.
-        mGraphics.drawText(x, y, std::u32string(1, TabMark));
+        mGraphics.drawText(x, y, oneCharacter(TabMark));
         return;
     case TextSegment::TypeLongTail:
         drawCells(segment, x, y);
@@ -116,7 +171,7 @@ void SegmentDrawing::draw(const TextSegment& segment, const std::u32string& text
         mGraphics.drawRoundRect(x, top, placeholder->Width, height, corner);
         mGraphics.setColor(labelColour);
     }
-    mGraphics.drawText(x, y, text);
+    mGraphics.drawText(x, y, textOf(segment));
 }
 
 void SegmentDrawing::drawCells(const TextSegment& segment, double x, double y) const
@@ -126,7 +181,7 @@ void SegmentDrawing::drawCells(const TextSegment& segment, double x, double y) c
         return;
     const double cell = segment.Width / length;
     const int first = std::clamp(static_cast<int>(std::floor(-x / cell)), 0, length);
-    const int last = std::clamp(static_cast<int>(std::ceil((mGraphics.width() - x) / cell)) + 1, first, length);
+    const int last = std::clamp(static_cast<int>(std::ceil((mDeviceWidth - x) / cell)) + 1, first, length);
     const std::u32string shown =
         mLine.storage.getText(mLine.lineOffset + segment.Offset() + first, last - first);
     for (std::size_t k = 0; k < shown.size(); ++k) {

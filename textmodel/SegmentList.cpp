@@ -1,5 +1,7 @@
 #include "textmodel/SegmentList.h"
 
+#include "textmodel/MeasureConditions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -38,6 +40,7 @@ SegmentList& SegmentList::operator=(SegmentList&& other) noexcept
         m_count = std::exchange(other.m_count, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
         m_end = std::exchange(other.m_end, 0);
+        m_measuredWith = std::exchange(other.m_measuredWith, 0);
         m_extra = std::exchange(other.m_extra, nullptr);
     }
     return *this;
@@ -79,6 +82,10 @@ const SegmentList::Objects& SegmentList::objects() const
     if (m_count == 0 && !m_extra)
         return noObjects();
     Extra& x = extra();
+    // The widths measured so far go with the objects, with the font they were measured in.
+    const bool measured = m_measuredWith != 0 && x.widths.size() == m_count;
+    const MeasureConditions::Conditions conditions =
+        measured ? MeasureConditions::conditionsOf(m_measuredWith) : MeasureConditions::Conditions();
     Objects made;
     made.reserve(m_count);
     int offset = 0;
@@ -90,14 +97,21 @@ const SegmentList::Objects& SegmentList::objects() const
             made.push_back(x.placeholders[lookOf(run)]);
         } else {
             const SegmentStyles::Style& look = SegmentStyles::style(lookOf(run));
-            made.push_back(std::make_shared<TextSegment>(offset, length, type, look.text, look.background, look.bold,
-                                                         look.italic, look.underline));
+            auto segment = std::make_shared<TextSegment>(offset, length, type, look.text, look.background, look.bold,
+                                                         look.italic, look.underline);
+            if (measured) {
+                segment->Width = x.widths[i];
+                segment->lastFont = conditions.fontFamily;
+                segment->lastSize = conditions.fontSize;
+            }
+            made.push_back(std::move(segment));
         }
         offset += length;
     }
     x.objects = std::move(made);
     x.madeObjects = true;
     x.placeholders = {};
+    x.widths = {};
     m_runs.reset();
     m_count = 0;
     m_capacity = 0;
@@ -108,6 +122,8 @@ const SegmentList::Objects& SegmentList::objects() const
 SegmentList::Objects& SegmentList::objects()
 {
     extra(); // so that the objects made are this list's own, never the shared empty list
+    // Whoever changes the list through it changes what was measured.
+    m_measuredWith = 0;
     return const_cast<Objects&>(std::as_const(*this).objects());
 }
 
@@ -120,6 +136,7 @@ void SegmentList::clear()
 {
     m_count = 0;
     m_end = 0;
+    m_measuredWith = 0;
     m_extra.reset();
 }
 
@@ -145,6 +162,7 @@ void SegmentList::appendRunSlowly(int offset, int length, int type, const Segmen
         reserve(m_count + 1);
         m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
         m_end += length;
+        m_measuredWith = 0;
         return;
     }
     objects().push_back(std::make_shared<TextSegment>(offset, length, type, style.text, style.background, style.bold,
@@ -163,6 +181,7 @@ void SegmentList::appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder
                                      TextSegment::TypePlaceholder);
             placeholders.push_back(std::move(placeholder));
             m_end += length;
+            m_measuredWith = 0;
             return;
         }
     }
@@ -171,6 +190,7 @@ void SegmentList::appendPlaceholder(std::shared_ptr<TextPlaceholder> placeholder
 
 void SegmentList::truncate(std::size_t count)
 {
+    m_measuredWith = 0;
     if (!isCompact()) {
         if (count < m_extra->objects.size())
             m_extra->objects.resize(count);
@@ -186,6 +206,7 @@ void SegmentList::truncate(std::size_t count)
 
 void SegmentList::cutAt(int length)
 {
+    m_measuredWith = 0;
     if (!isCompact()) {
         Objects& list = m_extra->objects;
         for (const auto& segment : list) {

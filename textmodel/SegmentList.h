@@ -18,6 +18,11 @@
 // is asked for and kept from then on, so that a segment is the same object at each request and
 // what is written into it (its width cache) stays. Placeholders are always objects of their own.
 //
+// The widths painting measures stay with the list, in either form, together with the number of
+// the conditions they were measured under (MeasureConditions): in the compact form one number a
+// segment beside the runs, once made in the objects' Width. Any change of the segments forgets
+// them, and painting walks the compact form without making objects (forEachSegment).
+//
 // Anything the compact form cannot hold (a gap between segments, an empty run or one of 64K
 // characters, a look beyond the numbered ones, an object pushed in) turns the list into objects,
 // so the list always answers exactly what was put in. Like the line that owns it, it has no lock: the lines lock
@@ -70,6 +75,7 @@ public:
             && look <= maxLook && static_cast<std::uint32_t>(type) < TextSegment::TypePlaceholder && isCompact()) {
             m_runs[m_count++] = pack(static_cast<std::uint32_t>(length), look, static_cast<std::uint32_t>(type));
             m_end += length;
+            m_measuredWith = 0;
             return true;
         }
         return false;
@@ -99,6 +105,20 @@ public:
     // without making objects.
     template <typename Visit>
     void forEachBackground(Visit visit) const;
+
+    // --- widths
+    // Whether the widths held were measured under the numbered conditions (MeasureConditions).
+    bool measuredUnder(std::uint32_t conditions) const { return conditions != 0 && m_measuredWith == conditions; }
+    // Every width held from now on counts as measured under the conditions (a segment still
+    // unmeasured keeps a negative width).
+    void setMeasuredUnder(std::uint32_t conditions) { m_measuredWith = conditions; }
+    // The text under the segments changed without a new split: no width holds.
+    void forgetWidths() { m_measuredWith = 0; }
+    // Calls visit(segment) for each segment in order until it answers false, without making
+    // objects. A compact run is shown as a stand-in made from it, whose Width is the list's width
+    // for the run and is kept from what visit leaves in it; once objects exist they are visited.
+    template <typename Visit>
+    void forEachSegment(Visit visit);
 
 private:
     // One packed segment: its length, its kind and the number of its look (for a placeholder, its
@@ -146,15 +166,63 @@ private:
     mutable std::uint32_t m_count = 0;
     mutable std::uint32_t m_capacity = 0;
     mutable int m_end = 0;
+    // The conditions the widths were measured under; 0 = none.
+    mutable std::uint32_t m_measuredWith = 0;
     // What most lines never need, apart so that it costs them one pointer.
     struct Extra {
         std::vector<std::shared_ptr<TextPlaceholder>> placeholders; // of the compact form, in order
+        std::vector<double> widths; // of the compact form's runs, -1 = not measured (a placeholder's is its own)
         Objects objects;          // once made, they are the list
         bool madeObjects = false;
     };
     Extra& extra() const;
     mutable std::unique_ptr<Extra> m_extra;
 };
+
+template <typename Visit>
+void SegmentList::forEachSegment(Visit visit)
+{
+    if (!isCompact()) {
+        for (const auto& segment : m_extra->objects) {
+            if (!visit(*segment))
+                return;
+        }
+        return;
+    }
+    if (m_count == 0)
+        return;
+    std::vector<double>& widths = extra().widths;
+    if (widths.size() != m_count)
+        widths.assign(m_count, -1);
+    TextSegment standIn;
+    int offset = 0;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const std::uint32_t run = m_runs[i];
+        const int length = lengthOf(run);
+        const int type = typeOf(run);
+        if (type == TextSegment::TypePlaceholder) {
+            if (!visit(static_cast<TextSegment&>(*m_extra->placeholders[lookOf(run)])))
+                return;
+        } else {
+            const SegmentStyles::Style& look = SegmentStyles::style(lookOf(run));
+            standIn.setOffset(offset);
+            standIn.setLength(length);
+            standIn.Type = type;
+            standIn.TextColor = look.text;
+            standIn.BackgroundColor = look.background;
+            standIn.HasBackgroundColor = look.background != 0;
+            standIn.Bold = look.bold;
+            standIn.Italic = look.italic;
+            standIn.Underline = look.underline;
+            standIn.Width = widths[i];
+            const bool goOn = visit(standIn);
+            widths[i] = standIn.Width;
+            if (!goOn)
+                return;
+        }
+        offset += length;
+    }
+}
 
 template <typename Visit>
 void SegmentList::forEachBackground(Visit visit) const

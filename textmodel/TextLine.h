@@ -17,6 +17,7 @@ class GapBuffer;
 class HighlightContext;
 class LineBlock;
 class HighlightDefinition;
+class LineGraphics;
 class QPainter;
 class SymbolTable;
 
@@ -145,8 +146,16 @@ public:
     bool visible = true;
 
 protected:
-    // A length that really changed marks the line modified.
-    void LengthChanged() override { isDirty = true; }
+    // A length that really changed marks the line modified; the text under its segments moved, so
+    // no width measured before holds.
+    void LengthChanged() override
+    {
+        isDirty = true;
+        words.forgetWidths();
+    }
+    // The number of what the segments' widths depend on in g's font besides their text and look
+    // (MeasureConditions): the font, the tab text, the invisible-characters setting, the line's styles.
+    std::uint32_t measureConditions(const LineGraphics& graphics, bool showInvisibles) const;
 
     // The plain split: one segment per space, tab and line ending, one per run of other characters.
     void ParseLine(const GapBuffer& buffer, Color textColor);

@@ -22,31 +22,44 @@ void TextLine::Paint(const GapBuffer* storage, QPainter* g, double x, double y, 
         x += indent();
     Width = 0;
 
+    // The widths held stand while the conditions are those they were measured under; a
+    // segment's own text and look never change without a new split.
+    const std::uint32_t conditions = measureConditions(graphics, showInvisibles);
+    const bool measured = words.measuredUnder(conditions);
+    // The objects' font records are theirs to keep; the compact form keeps the conditions.
+    const bool recordFonts = !words.isCompact();
     const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
-                                         showInvisible, showInvisibles, textColor};
+                                         showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
+    const int lineOffset = Offset();
     bool metContent = false;
-    for (const std::shared_ptr<TextSegment>& segment : words) {
-        const std::u32string text = drawing.chooseColourAndText(*segment);
-        if (SegmentDrawing::isBlank(*segment)) {
+    words.forEachSegment([&](TextSegment& segment) {
+        if (!measured)
+            segment.Width = -1;
+        if (SegmentDrawing::isBlank(segment)) {
             if (!metContent && !paintLeadingWhitespace)
-                continue;
+                return true;
         } else {
             metContent = true;
         }
-        drawing.applyStylesAndMeasure(*segment, text);
+        drawing.chooseColour(segment);
+        drawing.applyStyles(segment);
+        drawing.measure(segment);
 
-        if (drawing.isInView(*segment, x, y)) {
-            const int documentOffset = Offset() + segment->Offset();
+        if (drawing.isInView(segment, x, y)) {
+            const int documentOffset = lineOffset + segment.Offset();
             const bool selected = selStart <= documentOffset
-                && documentOffset + segment->Length() <= selStart + selLength;
-            drawing.draw(*segment, text, x, y, selected);
+                && documentOffset + segment.Length() <= selStart + selLength;
+            drawing.draw(segment, x, y, selected);
         }
 
-        Width += segment->Width;
-        drawing.recordMeasuringFont(*segment);
-        x += segment->Width;
-    }
+        Width += segment.Width;
+        if (recordFonts)
+            drawing.recordMeasuringFont(segment);
+        x += segment.Width;
+        return true;
+    });
+    words.setMeasuredUnder(conditions);
 
     if (folded) {
         // Without the bundle's picture a folded line simply shows no trail.

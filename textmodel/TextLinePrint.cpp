@@ -41,8 +41,11 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
 
     std::vector<std::shared_ptr<TextSegment>> work;
     work.reserve(words.size());
-    for (const std::shared_ptr<TextSegment>& segment : words)
+    // The page has a font and resolution of its own: every copy is measured afresh.
+    for (const std::shared_ptr<TextSegment>& segment : words) {
         work.push_back(segment->Clone());
+        work.back()->Width = -1;
+    }
     Width = 0;
     int rows = 1;
     const auto startRow = [&] {
@@ -54,14 +57,15 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
     // The indent moves what is drawn, not where rows break.
     const double shift = indentVisually ? indent() : 0;
     const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
-                                         showInvisible, showInvisibles, textColor};
+                                         showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
 
     // Entries are inserted while the list is walked, so its size is read before every step.
     for (std::size_t i = 0; i < work.size();) {
         TextSegment& copy = *work[i];
-        const std::u32string text = drawing.chooseColourAndText(copy);
-        drawing.applyStylesAndMeasure(copy, text);
+        drawing.chooseColour(copy);
+        drawing.applyStyles(copy);
+        drawing.measure(copy);
 
         bool clipToRow = false;
         if (x + copy.Width > right) {
@@ -103,7 +107,7 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
             graphics.setColor(drawingColour);
         }
         if (drawing.isInView(copy, drawX, y))
-            drawing.draw(copy, text, drawX, y, false);
+            drawing.draw(copy, drawX, y, false);
         if (clipToRow)
             graphics.clearClip();
 

@@ -8,12 +8,15 @@
 // completion. Prints one figure per line; asserts nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
+//        bench_editor --typing-paint [program file]: only the keys with a repaint as a user types
+//        them (TypingPaintCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
 #include "DragCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
+#include "TypingPaintCase.h"
 
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
@@ -89,6 +92,8 @@ int main(int argc, char** argv)
     // The editor's main thread holds the baton, so every yield point costs what it costs in the
     // program.
     Baton::install();
+    if (argc > 1 && std::string(argv[1]) == "--typing-paint")
+        return benchmarkTypingWithRepaint(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::u32string program = generateProgram(lineCount);
 

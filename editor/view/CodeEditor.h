@@ -6,6 +6,7 @@
 #include "platform/Color.h"
 #include "textmodel/DataRange.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <atomic>
@@ -746,12 +747,19 @@ private:
         int gutterWidth = 0;           // LineNumOffset
         double xText = 0;              // where the line's text starts
         int width = 0;                 // the painter's width
+        // The gutter's number fonts as the painter holds them, plain and for the caret's row, made
+        // once a paint, and their ascents.
+        QFont numberFont;
+        QFont caretNumberFont;
+        double numberAscent = 0;
+        double caretNumberAscent = 0;
     };
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintOverlays(QPainter& g, int gutterWidth);
     void paintBlockOutline(QPainter& g, int gutterWidth);
     void paintGutterBackground(QPainter& g);
+    void prepareGutterFonts(QPainter& g, PaintRow& row);
     void paintGutterCell(QPainter& g, const PaintRow& row);
     // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
     void replayHistory(bool undo);

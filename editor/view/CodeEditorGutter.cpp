@@ -119,6 +119,21 @@ int CodeEditor::FoldingOffset()
 
 // --- painting
 
+void CodeEditor::prepareGutterFonts(QPainter& g, PaintRow& row)
+{
+    // Taken from the painter after setFont, so that they draw exactly as the painter's font would.
+    const QFont text = g.font();
+    QFont numbers = PixelFont::make(LineNumbersTextFont(), LineNumbersTextSize());
+    g.setFont(numbers);
+    row.numberFont = g.font();
+    row.numberAscent = LineGraphics(&g).textAscent();
+    numbers.setBold(true);
+    g.setFont(numbers);
+    row.caretNumberFont = g.font();
+    row.caretNumberAscent = LineGraphics(&g).textAscent();
+    g.setFont(text);
+}
+
 void CodeEditor::paintGutterBackground(QPainter& g)
 {
     const int W = LineNumOffset();
@@ -157,17 +172,14 @@ void CodeEditor::paintGutterCell(QPainter& g, const PaintRow& row)
     if (!icon.isNull()) {
         drawPicture(g, icon, W - icon.width() - 2 - F, rowTop + (row.fontHeight - icon.height()) / 2);
     } else {
-        QFont numbers = PixelFont::make(LineNumbersTextFont(), LineNumbersTextSize());
-        numbers.setBold(caretRow);
-        const QFont textFont = g.font();
-        g.setFont(numbers);
+        // Drawn in the number font without making it the painter's: the text's stays for the next row.
+        const QFont& numbers = caretRow ? row.caretNumberFont : row.numberFont;
+        const double ascent = caretRow ? row.caretNumberAscent : row.numberAscent;
         LineGraphics graphics(&g);
         graphics.setColor(LineNumbersColor());
-        const std::string digits = std::to_string(row.index + 1);
-        const std::u32string number(digits.begin(), digits.end());
-        const double x = (W - 2) - graphics.textWidth(number) - F;
-        graphics.drawText(x, row.y - (row.lineHeight - graphics.textAscent()) / 2, number);
-        g.setFont(textFont);
+        const QString number = QString::number(row.index + 1);
+        const double x = (W - 2) - graphics.textWidth(number, numbers) - F;
+        graphics.drawText(x, row.y - (row.lineHeight - ascent) / 2, number, numbers);
     }
 
     if (EnableLineFoldings()) {

@@ -18,6 +18,7 @@
 #include "textmodel/TextLine.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 #include <chrono>
 
 namespace {
@@ -98,6 +99,8 @@ void CodeEditor::drawContents(QPainter& g)
     row.gutterWidth = W;
     row.xText = LeftMarginOffset() + W - ScrollPositionX();
     row.width = gWidth;
+    if (DisplayLineNumbers())
+        prepareGutterFonts(g, row);
 
     int first = 0;
     int last = 0;
@@ -199,8 +202,8 @@ void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSele
     const int W = row.gutterWidth;
     std::vector<std::shared_ptr<CharSelection>> ranges = HighlightedRanges()->SelectionsForLine(i);
     row.line->AppendHighlightedWords(ranges, i);
-    std::vector<const CharSelection*> walk;
-    walk.reserve(ranges.size() + 2);
+    // Most rows have no range of their own: no allocation for them.
+    QVarLengthArray<const CharSelection*, 8> walk;
     for (const auto& range : ranges)
         walk.push_back(range.get());
     walk.push_back(&selection);

@@ -2,7 +2,10 @@
 
 #include "platform/Exceptions.h"
 
+#include "textmodel/SegmentStyles.h"
+
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -17,6 +20,24 @@ protected:
         line.Paint(&buffer, painter.get(), x, Baseline, Ink, showInvisibles, selStart, selLength,
                    paintLeadingWhitespace, false);
     }
+
+    void setProportionalFont(int pixels)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter->setFont(font);
+        proportional = font;
+    }
+
+    double freshWidth(const std::u32string& text, bool bold) const
+    {
+        QFont font = proportional;
+        font.setBold(bold);
+        return QFontMetricsF(font, &image).horizontalAdvance(TextConvert::toQString(text));
+    }
+
+    QFont proportional;
 
     static double sumOfWidths(const PaintedLine& line)
     {
@@ -131,6 +152,124 @@ TEST_F(TextLinePaint, CachedWidthsAreReusedUntilFontSizeOrInvisiblesChange)
     paint(*line, true);
     for (const auto& segment : line->words)
         EXPECT_GE(segment->Width, 0);
+}
+
+// Each change that alters what a segment measures must leave, after the next paint, the widths a
+// fresh measurement gives; the line is painted before the change as well, so that stale widths
+// would be there to be reused. A proportional font tells bold from plain and one letter from
+// another.
+TEST_F(TextLinePaint, CachedWidthsAfterAChangeEqualAFreshMeasurement)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PaintedLine&, bool& showInvisibles)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](PaintedLine&, bool&) {}},
+        {"a larger font", [this](PaintedLine&, bool&) { setProportionalFont(19); }},
+        {"a wider tab", [](PaintedLine& line, bool&) { line.setTabWidth(7); }},
+        {"invisible characters shown", [](PaintedLine&, bool& shown) { shown = true; }},
+        {"a letter typed without a new split",
+         [this](PaintedLine& line, bool&) {
+             buffer.insert(0, U"W");
+             line.setLength(line.Length() + 1);
+         }},
+        {"highlighted anew in bold",
+         [](PaintedLine& line, bool&) {
+             const SegmentStyles::Style bold{Ink, 0, true, false, false};
+             line.words.clear();
+             line.words.appendRun(0, 4, TextSegment::TypeText, bold);
+             line.words.appendRun(4, 1, TextSegment::TypeTab, bold);
+             line.words.appendRun(5, 3, TextSegment::TypeText, bold);
+             line.words.appendRun(8, 1, TextSegment::TypeEndOfLine, bold);
+         }},
+        {"the line drawn bold", [](PaintedLine& line, bool&) { line.Bold = true; }},
+    };
+    for (const bool asObjects : {false, true}) {
+        for (const Case& c : cases) {
+            setProportionalFont(13);
+            auto line = makeLine("mill\tWWW\r");
+            bool showInvisibles = false;
+            line->Paint(&buffer, painter.get(), X, Baseline, Ink, showInvisibles, 0, 0, true, false);
+            if (asObjects) {
+                ASSERT_TRUE(line->words.front()); // reading a segment makes the objects
+            }
+            c.change(*line, showInvisibles);
+            line->Paint(&buffer, painter.get(), X, Baseline, Ink, showInvisibles, 0, 0, true, false);
+
+            const std::u32string text = buffer.getText(0, buffer.Length());
+            double sum = 0;
+            for (const auto& segment : line->words) {
+                // What the segment stands for on screen: a tab its spaces, a line end its mark.
+                std::u32string shown;
+                if (segment->Type == TextSegment::TypeTab)
+                    shown = line->tabText();
+                else if (segment->Type == TextSegment::TypeEndOfLine)
+                    shown.assign(showInvisibles ? 1 : 0, U'\u00B6');
+                else
+                    shown = text.substr(static_cast<std::size_t>(segment->Offset()),
+                                        static_cast<std::size_t>(segment->Length()));
+                EXPECT_DOUBLE_EQ(segment->Width, freshWidth(shown, segment->Bold || line->Bold))
+                    << c.what << (asObjects ? " (objects)" : " (compact)") << ", segment at " << segment->Offset();
+                sum += segment->Width;
+            }
+            EXPECT_DOUBLE_EQ(line->Width, sum) << c.what;
+            // Part of a segment is measured in the segment's own styles.
+            EXPECT_NEAR(line->TextWidth(&buffer, painter.get(), showInvisibles, 3),
+                        freshWidth(text.substr(0, 3), line->words[0]->Bold), 0.01)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(TextLinePaint, WidthsStayUnmeasuredAcrossPaintsUnderTheSameConditions)
+{
+    // Widths no measurement would give prove that the cache was read, in either form of the list.
+    auto line = makeLine("one two\r");
+    paint(*line, false);
+    paint(*line, false); // the compact form keeps the widths too
+    ASSERT_EQ(line->words.size(), 4u);
+    EXPECT_DOUBLE_EQ(line->words[0]->Width, widthOf(U"one"));
+    EXPECT_EQ(line->words[0]->lastSize, FontPixels); // the objects take over the font measured in
+    line->words[2]->Width = 50;
+    paint(*line, false);
+    EXPECT_DOUBLE_EQ(line->words[2]->Width, 50);
+    EXPECT_DOUBLE_EQ(line->Width, widthOf(U"one ") + 50);
+
+    // Printing measures on its own and leaves the screen's widths as they were.
+    line->PrinterPaint(&buffer, painter.get(), X, Baseline, 500, Ink, true, false, false);
+    paint(*line, false);
+    EXPECT_DOUBLE_EQ(line->words[2]->Width, 50);
+}
+
+TEST_F(TextLinePaint, TextDrawnFromShapedGlyphsLooksAsQPainterDrawsIt)
+{
+    // Plain, bold and underlined, with letters outside ASCII and a character from another font.
+    const std::u32string text = U"Grüße \u65E5x";
+    for (const SegmentStyles::Style& look : {SegmentStyles::Style{Ink, 0, false, false, false},
+                                             SegmentStyles::Style{Ink, 0, true, false, false},
+                                             SegmentStyles::Style{Ink, 0, false, false, true}}) {
+        image.fill(toQColor(White));
+        setFontPixels(FontPixels);
+        auto line = makeLine(TextConvert::toUtf8(text));
+        line->words.appendRun(0, static_cast<int>(text.size()), TextSegment::TypeText, look);
+        paint(*line, false);
+
+        QImage expected(image.size(), image.format());
+        expected.fill(toQColor(White));
+        QPainter direct(&expected);
+        direct.setRenderHint(QPainter::TextAntialiasing, false);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(FontPixels);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setBold(look.bold);
+        font.setUnderline(look.underline);
+        direct.setFont(font);
+        direct.setPen(toQColor(Ink));
+        direct.drawText(QPoint(static_cast<int>(X), static_cast<int>(Baseline)), TextConvert::toQString(text));
+        direct.end();
+        EXPECT_EQ(image, expected) << "bold " << look.bold << ", underline " << look.underline;
+    }
 }
 
 TEST_F(TextLinePaint, LeadingWhitespaceCanBeLeftOut)

@@ -3,7 +3,13 @@
 #include "textmodel/CharSelection.h"
 #include "textmodel/EditorGlobals.h"
 
+#include "platform/PixelFont.h"
+#include "platform/TextConvert.h"
+#include "tests/platform/WaitInEventLoop.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 class CodeEditorPaintTest : public ViewFixture {
@@ -250,4 +256,35 @@ TEST_F(CodeEditorPaintTest, TheBlockUnderTheMouseIsClearInsideAVeil)
     const Color frame = at(image, w + 40, 50);
     EXPECT_TRUE(frame == 0x888888u || at(image, w + 41, 50) == 0x888888u) << std::hex << frame;
     EXPECT_EQ(at(image, w - 2, 150), Gutter) << "the gutter stays clear";
+}
+
+TEST_F(CodeEditorPaintTest, AKeyRepaintsTheRowsBelowWithTheWidthsTheyHadAndMeasuresItsOwnLine)
+{
+    load(numberedLines(6));
+    grab();
+    const auto table = editor->private_lines();
+    // A width no measurement would give proves that the paint read it instead of measuring.
+    const LineManager::LinePtr below = table->getLine(3);
+    below->segments()[0]->Width = 100;
+    const int xBefore = xOf(editor->CharPosAtLineNum(3) + 4); // after "line": the fake width
+
+    editor->setCaretPos(editor->CharPosAtLineNum(1) + 4);
+    QTest::keyClick(editor.get(), Qt::Key_Return); // moves every row below down by one
+    QTest::keyClick(editor.get(), Qt::Key_W);
+    waitInEventLoop([&] { return !editor->HighLighterTaskBusy(); }, 5000);
+    const QImage image = grab();
+
+    ASSERT_EQ(table->getLine(4), below);
+    EXPECT_DOUBLE_EQ(below->segments()[0]->Width, 100);
+    EXPECT_EQ(xOf(editor->CharPosAtLineNum(4) + 4), xBefore);
+    // The typed line is measured afresh: "w" before what the Return cut off.
+    const TextLine& typed = *table->getLine(2);
+    const std::u32string typedText = editor->Text(typed.Offset(), typed.Length() - typed.delimiterLength);
+    ASSERT_EQ(typedText.substr(0, 1), U"w");
+    const QFontMetricsF metrics(PixelFont::make(editor->TextFont(), editor->TextSize()));
+    EXPECT_NEAR(typed.Width, metrics.horizontalAdvance(TextConvert::toQString(typedText)), 0.01);
+    bool inked = false;
+    for (int x = W(); x < Width && !inked; ++x)
+        inked = at(image, x, rowTop(4) + editor->TextHeight() / 2) == Ink;
+    EXPECT_TRUE(inked) << "the moved row is drawn in its new place";
 }
