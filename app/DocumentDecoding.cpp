@@ -154,8 +154,10 @@ void DocumentDecoding::loadInto(CodeEditor& control, QByteArrayView bytes)
     const std::string_view text(body.data(), static_cast<std::size_t>(body.size()));
     // ASCII decodes the same as UTF-8. The storage's decoder drops a mark at the start, which
     // after the guess's own mark is a character: such a text takes the long way.
-    const bool straight = (guess == Encoding::Utf8 || guess == Encoding::Ascii)
-        && !body.startsWith(QByteArrayView("\xEF\xBB\xBF")) && TextConvert::followsUtf8Rules(text, false);
+    // The guess has read ASCII all through already.
+    const bool straight = guess == Encoding::Ascii
+        || (guess == Encoding::Utf8 && !body.startsWith(QByteArrayView("\xEF\xBB\xBF"))
+            && TextConvert::followsUtf8Rules(text, false));
     if (straight)
         control.setUtf8Text(text);
     else

@@ -21,6 +21,7 @@
 
 class AutocompleteOptions;
 class CodeEditor;
+class PreferClass;
 class DocumentSymbol;
 class EditorControls;
 class GoForNavi;
@@ -223,6 +224,8 @@ public:
     // Applies QuorvelModule::mPref (read from the file first when there is none yet) to the
     // control and the result list; any number of times.
     void InitEditor();
+    // The control's part of that, in the order the setters need.
+    static void applyPreferences(CodeEditor& field, const PreferClass& pref);
 
     // --- methods of the document's other half (EditorWin.cpp)
     // Adds or removes a mark on each line of the selection (indent, unindent, comment).

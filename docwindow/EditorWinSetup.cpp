@@ -35,17 +35,19 @@ void EditorWin::InitEditor()
         QuorvelModule::mPref->PreferRead();
     }
     const PreferClass& pref = *QuorvelModule::mPref;
-    CodeEditor& field = *mControls.TestField;
-    QTreeWidget& list = *mControls.mlb;
+    applyPreferences(*mControls.TestField, pref);
+    // The result list shows the text's font and size.
+    mControls.mlb->setFont(PixelFont::make(pref.TextFont, pref.TextSize));
+}
 
+void EditorWin::applyPreferences(CodeEditor& field, const PreferClass& pref)
+{
     // In this order: each setter acts at once (re-measuring, unfolding, re-indenting).
     field.setTextSize(pref.TextSize);
     // The line numbers follow the text's size and font, not their own preferences.
     field.setLineNumbersTextSize(pref.TextSize);
-    list.setFont(PixelFont::make(list.font().family(), pref.TextSize));
     field.setTextFont(pref.TextFont);
     field.setLineNumbersTextFont(pref.TextFont);
-    list.setFont(PixelFont::make(pref.TextFont, pref.TextSize));
     field.setBorderColor(pref.BorderColor);
     field.setBorder(pref.Border);
     field.setBackColor(pref.BackColor);

@@ -1,5 +1,5 @@
-// Opens a file in the editor control shown at 1000x800 the way a document window does (decoding,
-// setText, ComputeIndentation, the shared syntax definition) and times the background colouring:
+// Opens a file in the editor control shown at 1000x800 the way a document window does (its load of
+// the bytes, the shared syntax definition) and times the background colouring:
 // "all" from the first paint until the highlighter reports the whole text coloured, "end" from a
 // Ctrl+End right after the first paint until every non-empty line in view is coloured. Prints one
 // figure per line; asserts nothing.
@@ -11,13 +11,12 @@
 #include "platform/Baton.h"
 #include "platform/Resources.h"
 #include "textmodel/LineManager.h"
+#include "tests/platform/WaitInEventLoop.h"
 #include "textmodel/TextLine.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -31,24 +30,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Runs the event loop, polling every millisecond, until the condition holds or the limit passes.
-bool waitFor(const std::function<bool()>& condition, int limitMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return condition();
 }
 
 // Every non-empty line in view has been through the highlighter.
@@ -103,8 +84,7 @@ int main(int argc, char* argv[])
     editor.setSyntaxDefinition(definition);
 
     const auto start = Clock::now();
-    editor.setText(DocumentDecoding::decode(bytes));
-    editor.ComputeIndentation();
+    DocumentDecoding::loadInto(editor, bytes);
     QApplication::processEvents();
     editor.repaint();
     const double firstPaint = msSince(start);
@@ -114,7 +94,7 @@ int main(int argc, char* argv[])
         const auto key = Clock::now();
         QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
         editor.repaint();
-        const bool done = waitFor([&] { return viewColoured(editor); }, 120000);
+        const bool done = waitInEventLoop([&] { return viewColoured(editor); }, 120000);
         editor.repaint();
         std::printf("end_coloured_ms: %.1f ms\n", msSince(key));
         std::printf("check_end_coloured: %s\n", done ? "ok" : "FAILED");
@@ -123,7 +103,7 @@ int main(int argc, char* argv[])
         std::printf("check_running_at_jump: %s\n", complete ? "FAILED" : "ok");
     }
     const auto rest = Clock::now();
-    const bool done = waitFor([&] { return complete; }, 600000);
+    const bool done = waitInEventLoop([&] { return complete; }, 600000);
     std::printf("highlight_rest_ms: %.1f ms\n", msSince(rest));
     std::printf("open_to_complete_ms: %.1f ms\n", msSince(start));
     std::printf("check_complete: %s\n", done ? "ok" : "FAILED");

@@ -104,8 +104,7 @@ int benchmarkTypingWithRepaint(const QString& path)
     bool coloured = false;
     control.events.HighlightingComplete = [&](CodeEditor&) { coloured = true; };
     auto start = Clock::now();
-    control.setText(DocumentDecoding::decode(bytes));
-    control.ComputeIndentation();
+    DocumentDecoding::loadInto(control, bytes);
     figure("open", millisecondsSince(start), "ms");
     // Only the run over the new text counts; the start may have reported another.
     coloured = false;

@@ -3,6 +3,7 @@
 #include "OpenPath.h"
 
 #include "app/PreferClass.h"
+#include "docwindow/EditorWin.h"
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LinesLock.h"
@@ -73,43 +74,6 @@ void setUpAsTheWindowMakesIt(CodeEditor& field)
     field.setThickInsertionPoint(true);
 }
 
-// The preferences as EditorWin::InitEditor hands them to the control, in its order.
-void applyPreferences(CodeEditor& field, const PreferClass& pref)
-{
-    field.setTextSize(pref.TextSize);
-    field.setLineNumbersTextSize(pref.TextSize);
-    field.setTextFont(pref.TextFont);
-    field.setLineNumbersTextFont(pref.TextFont);
-    field.setBorderColor(pref.BorderColor);
-    field.setBorder(pref.Border);
-    field.setBackColor(pref.BackColor);
-    field.setCaretColor(pref.CaretColor);
-    field.setDisplayDirtyLines(pref.DisplayDirtyLines);
-    field.setDirtyLinesColor(pref.DirtyLinesColor);
-    field.setTextColor(pref.TextColor);
-    field.setLineNumbersColor(pref.LineNumbersColor);
-    field.setGutterBackgroundColor(pref.GutterBackgroundColor);
-    field.setGutterSeparationLineColor(pref.GutterSeparationLineColor);
-    field.setTextSelectionColor(pref.TextSelectionColor);
-    field.setLeftMarginOffset(pref.leftMarginOffset);
-    field.setTabWidth(pref.TabWidth);
-    field.setThickInsertionPoint(pref.ThickInsertionPoint);
-    field.HighlightMatchingBrackets = pref.HighlightMatchingBrackets;
-    field.HighlightMatchingBracketsMode = pref.HighlightMatchingBracketsMode;
-    field.BracketHighlightColor = pref.BracketHighlightColor;
-    field.AutoCloseBrackets = pref.AutoCloseBrackets;
-    field.setDisplayRightMarginMarker(pref.DisplayRightMarginMarker);
-    field.setRightMarginAtPixel(pref.RightMarginAtPixel);
-    field.setEnableLineFoldings(pref.EnableLineFoldings);
-    field.setDisplayInvisibleCharacters(pref.DisplayInvisibleCharacters);
-    field.setDisplayLineNumbers(pref.DisplayLineNumbers);
-    field.AutoIndentNewLines = pref.AutoIndentNewLines;
-    field.setIndentVisually(pref.IndentVisually);
-    field.setKeepEntireTextIndented(pref.KeepEntireTextIndented);
-    field.EnableAutocomplete = pref.EnableAutocomplete;
-    field.AutocompleteAppliesStandardCase = pref.AutoCompleteAppliesStandardCase;
-}
-
 // What every widget of the comparison is given: the same font and size, line numbers, tab width
 // and indentation, and no completion or closing brackets, which the others do not offer (a
 // suggestion could also take a typed Return).
@@ -164,7 +128,7 @@ DocumentControl::DocumentControl(std::shared_ptr<const HighlightDefinition> defi
         mControl.setEnableLineFoldings(blocks);
     }
     mControl.setFocus();
-    applyPreferences(mControl, PreferClass());
+    EditorWin::applyPreferences(mControl, PreferClass());
     applyComparedSettings(mControl);
     mControl.ReindentText();
     mControl.ResetUndo();
