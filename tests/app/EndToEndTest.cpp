@@ -249,17 +249,21 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
     type(QStringLiteral("abc"));
     key(QStringLiteral("Return"));
     type(QStringLiteral("def"));
-    QThread::msleep(500);
     // Six letters and a line number, beyond what a caret blink changes.
-    EXPECT_GT(darkPixelsIn(window, firstTwoRows), before + 60) << "the typed lines are not drawn";
+    EXPECT_TRUE(eventually([&] { return darkPixelsIn(window, firstTwoRows) > before + 60; }))
+        << "the typed lines are not drawn";
     key(QStringLiteral("Return"));
     // Tab after a prefix shows the completion pop-up; Ctrl+S still reaches the window.
     type(QStringLiteral("Pr"));
     key(QStringLiteral("Tab"));
     QThread::msleep(500);
     key(QStringLiteral("ctrl+s"));
-    ASSERT_FALSE(windowNamed(QStringLiteral("^Save")).isEmpty()) << "Ctrl+S opened no save dialog";
-    QThread::msleep(500);
+    const QString dialog = windowNamed(QStringLiteral("^Save"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+S opened no save dialog";
+    // Keys typed before the dialog has the focus would go to the document on a loaded machine.
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
+        << "the save dialog did not take the focus";
+    QThread::msleep(300);
 
     const QString path = config.filePath(QStringLiteral("typed.bas"));
     key(QStringLiteral("ctrl+a"));
