@@ -1,5 +1,6 @@
 #include "platform/CoopThread.h"
 
+#include "platform/BackgroundScheduling.h"
 #include "platform/Baton.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
@@ -125,6 +126,7 @@ void CoopThread::run()
 
 void CoopThread::workerMain()
 {
+    BackgroundScheduling::applyToCurrentThread();
     while (Baton::waitForTurn(m_wake, [this] { return m_ending; }))
         runOnce();
 }
