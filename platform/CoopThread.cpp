@@ -1,9 +1,9 @@
 #include "platform/CoopThread.h"
 
-#include "platform/BackgroundScheduling.h"
 #include "platform/Baton.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
+#include "platform/ThreadScheduling.h"
 
 #include <mutex>
 
@@ -126,7 +126,7 @@ void CoopThread::run()
 
 void CoopThread::workerMain()
 {
-    BackgroundScheduling::applyToCurrentThread();
+    ThreadScheduling::applyForWorker();
     while (Baton::waitForTurn(m_wake, [this] { return m_ending; }))
         runOnce();
 }
