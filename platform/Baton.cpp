@@ -1,6 +1,7 @@
 #include "platform/Baton.h"
 
 #include "platform/BatonEventFilter.h"
+#include "platform/ThreadScheduling.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -141,6 +142,8 @@ void Baton::install()
     // New threads share the heaps there are; threads that allocated before this keep their own.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // On a par with the workers it takes turns with (see ThreadScheduling).
+    ThreadScheduling::applyForMainThread();
     acquire();
     // Every event handled on the main thread passes the application's event filters, so this is
     // where the main thread takes the baton back after waiting.

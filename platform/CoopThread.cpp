@@ -3,6 +3,7 @@
 #include "platform/Baton.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
+#include "platform/ThreadScheduling.h"
 
 #include <mutex>
 
@@ -125,6 +126,7 @@ void CoopThread::run()
 
 void CoopThread::workerMain()
 {
+    ThreadScheduling::applyForWorker();
     while (Baton::waitForTurn(m_wake, [this] { return m_ending; }))
         runOnce();
 }

@@ -16,6 +16,8 @@
 // ended by the destructor; between runs it waits for the baton to be handed to it. A thread of
 // its own per run cost the editor a fifth of a keystroke's time: every key starts a run, and the
 // end of a system thread (its stack given back, the processors' address caches flushed) is dear.
+// That thread is scheduled as background work (ThreadScheduling), so that holding the baton
+// it keeps the main thread waiting as little as it can.
 class CoopThread : public Object {
 public:
     enum class State { NotRunning, Running };

@@ -11,6 +11,7 @@
 
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LinesLock.h"
+#include "platform/Baton.h"
 #include "platform/CoopThread.h"
 #include "platform/Ticks.h"
 #include "textmodel/GapBuffer.h"
@@ -291,14 +292,23 @@ void CodeEditor::indentSlice()
 {
     if (!mIndentationPending)
         return;
-    // A slice short enough that typing and scrolling meanwhile feel no wait.
-    constexpr auto sliceTime = std::chrono::milliseconds(2);
+    // A slice short enough that typing and scrolling meanwhile feel no wait. Shorter than the
+    // baton's slice too: past that the pass's yields would hand the baton to a waiting
+    // highlighter, which would only find the lines locked and hand it straight back.
+    constexpr auto sliceTime = std::chrono::milliseconds(1);
     {
         const LinesLock lock(*this);
         markIndentation(LineCount(), std::chrono::steady_clock::now() + sliceTime);
     }
     if (mIndentationPending) {
-        mIndentationTimer->start(0);
+        // While another thread waits for the baton (a highlighter colouring the text just
+        // loaded), the pass takes turns with it, a pause as long as a slice after each slice.
+        // Back to back, the slices kept the main thread busy from one pass of its event loop to
+        // the next, the highlighter ran only between two of them, and the system, which shares
+        // the processor fairly among threads, later held the main thread back for as long as it
+        // had run ahead: gaps of 15-20 ms in the event loop once the highlighter ran on its own.
+        const int pauseMs = Baton::waitingCount() > 0 ? static_cast<int>(sliceTime.count()) : 0;
+        mIndentationTimer->start(pauseMs);
     } else {
         InvalidateAllLines();
         Redraw(false);

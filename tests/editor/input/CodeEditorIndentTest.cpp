@@ -6,6 +6,7 @@
 #include "highlight/BlockMarker.h"
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LineContinuationMarker.h"
+#include "platform/CoopThread.h"
 #include "platform/TextConvert.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
@@ -398,6 +399,33 @@ TEST_F(CodeEditorIndent, ALongTextIsMarkedInSlicesAndWhatReadsAheadOfThePassHasI
         ASSERT_EQ(editor->private_lines()->getLine(i)->isBlockStart(), fresh.private_lines()->getLine(i)->isBlockStart())
             << "line " << i;
     }
+}
+
+TEST_F(CodeEditorIndent, ALongTextsPassAndAWorkerAlwaysWaitingForTheBatonTakeTurnsAndBothGoOn)
+{
+    // The pass pauses between slices while another thread waits for the baton: neither may starve
+    // the other, and the pass still ends.
+    std::vector<std::u32string> rows;
+    while (rows.size() < 3 * static_cast<std::size_t>(CodeEditor::maxLinesForFolding))
+        rows.insert(rows.end(), {U"f {", U" a", U"}"});
+    load(joined(rows));
+    int cycles = 0; // only the thread holding the baton touches it
+    bool stop = false;
+    CoopThread busy([&] {
+        while (!stop) {
+            ++cycles;
+            CoopThread::yield();
+        }
+    });
+    busy.start();
+    editor->ComputeIndentation();
+    ASSERT_TRUE(editor->IndentationPending());
+    const int cyclesBefore = cycles;
+    ASSERT_TRUE(waitInEventLoop([&] { return !editor->IndentationPending(); }, 60000));
+    EXPECT_GT(cycles, cyclesBefore);
+    EXPECT_EQ(editor->indentOf(static_cast<int>(rows.size()) - 2), 1);
+    stop = true;
+    EXPECT_TRUE(waitInEventLoop([&] { return !busy.isRunning(); }));
 }
 
 TEST_F(CodeEditorIndent, MarkingALoadedTextsBlocksMakesNoLineObjectsAndItsBlocksStillFold)
