@@ -68,10 +68,3 @@ bool LineIndentation::update(IndentationMarkers& markers, IndentationStates::Num
     }
     return setBlockMarks(marks.step != 0, marks.step, marks.isEnd);
 }
-
-bool LineIndentation::takeChangedState()
-{
-    const bool changed = m_changedState;
-    m_changedState = false;
-    return changed;
-}

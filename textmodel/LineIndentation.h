@@ -47,7 +47,12 @@ public:
     bool update(IndentationMarkers& markers, IndentationStates::Number stateIn, std::u32string_view text,
                 bool emptyLine);
     // Reports a change of the states once.
-    bool takeChangedState();
+    bool takeChangedState()
+    {
+        const bool changed = m_changedState;
+        m_changedState = false;
+        return changed;
+    }
 
 private:
     int m_indent = 0;
