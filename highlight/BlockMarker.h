@@ -2,7 +2,15 @@
 
 #include "platform/RegexSearch.h"
 
+#include <cmath>
 #include <string>
+
+// Indent steps are real numbers in the file; the writer stores whole ones, so rounding only
+// matters for hand-written files.
+inline int indentStep(double indent)
+{
+    return static_cast<int>(std::lround(indent));
+}
 
 // One block-start or block-end marker of the syntax definition. A marker hits a line when its
 // pattern (default search options) is found anywhere in the line's text. End markers keep

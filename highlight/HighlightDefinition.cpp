@@ -1,5 +1,6 @@
 #include "highlight/HighlightDefinition.h"
 
+#include "highlight/MarkerScreen.h"
 #include "highlight/StoppedWalkTail.h"
 #include "platform/CaseFold.h"
 #include "platform/RegexException.h"
@@ -26,26 +27,6 @@ std::u32string trimmed(std::u32string_view text)
     while (last > first && isWhiteSpace(text[last - 1]))
         --last;
     return std::u32string(text.substr(first, last - first));
-}
-
-// Indent steps are real numbers in the file; the writer stores whole ones, so rounding only
-// matters for hand-written files.
-int indentStep(double indent)
-{
-    return static_cast<int>(std::lround(indent));
-}
-
-bool hits(const RegexSearch& marker, const std::u32string& text)
-{
-    try {
-        // A marker is shared by every editor; the search state is the calling thread's.
-        if (marker.matchLimit() == RegexSearch::defaultMatchLimit)
-            return marker.compiledRegex().match(text, 0, CombinedPattern::threadMatchData());
-        RegexSearch search(marker);
-        return search.search(text).has_value();
-    } catch (const RegexLimitException&) {
-        return false; // a marker that cannot tell on this line does not hit it
-    }
 }
 
 } // namespace
@@ -257,46 +238,44 @@ std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(std::u32string_vie
     return table;
 }
 
-int HighlightDefinition::IsBlockStart(const std::u32string& text, std::u32string state,
+int HighlightDefinition::IsBlockStart(std::u32string_view text, const std::u32string& state,
                                       std::u32string& newState) const
 {
     newState = state;
     const std::vector<BlockMarker>* markers = mBlockStartDef.find(state);
     if (!markers)
         return 0;
-    for (const BlockMarker& marker : *markers) {
-        if (!hits(marker.pattern, text))
-            continue;
-        if (marker.hasNewState)
-            newState = marker.newState;
-        return indentStep(marker.indent);
-    }
-    return 0;
+    const int hit = MarkerScreen::firstHit(*markers, text);
+    if (hit < 0)
+        return 0;
+    const BlockMarker& marker = (*markers)[static_cast<std::size_t>(hit)];
+    if (marker.hasNewState)
+        newState = marker.newState;
+    return indentStep(marker.indent);
 }
 
-bool HighlightDefinition::IsBlockEnd(const std::u32string& text, std::u32string state,
+bool HighlightDefinition::IsBlockEnd(std::u32string_view text, const std::u32string& state,
                                      std::u32string& newState) const
 {
     newState = state;
     const std::vector<BlockMarker>* markers = mBlockEndDef.find(state);
     if (!markers)
         return false;
-    for (const BlockMarker& marker : *markers) {
-        if (!hits(marker.pattern, text))
-            continue;
-        if (marker.hasNewState)
-            newState = marker.newState;
-        return true;
-    }
-    return false;
+    const int hit = MarkerScreen::firstHit(*markers, text);
+    if (hit < 0)
+        return false;
+    const BlockMarker& marker = (*markers)[static_cast<std::size_t>(hit)];
+    if (marker.hasNewState)
+        newState = marker.newState;
+    return true;
 }
 
-int HighlightDefinition::IsLineContinuation(const std::u32string& text) const
+int HighlightDefinition::IsLineContinuation(std::u32string_view text) const
 {
     if (mLineContinuationDef.empty())
         return 0;
     const LineContinuationMarker& first = mLineContinuationDef.front();
-    return hits(first.pattern, text) ? indentStep(first.indent) : 0;
+    return MarkerScreen::hits(first.pattern, text) ? indentStep(first.indent) : 0;
 }
 
 int HighlightDefinition::LineContinuationIndent() const

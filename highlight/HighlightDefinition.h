@@ -104,10 +104,12 @@ public:
     // --- Block and continuation markers ---
     // newState becomes state, then the new state of the first hitting marker that has one. A marker
     // whose search meets the match limit on the text does not hit it.
-    int IsBlockStart(const std::u32string& text, std::u32string state, std::u32string& newState) const;
-    bool IsBlockEnd(const std::u32string& text, std::u32string state, std::u32string& newState) const;
+    // state and newState may be one object. A pass over many lines asks IndentationMarkers, which
+    // finds the same faster.
+    int IsBlockStart(std::u32string_view text, const std::u32string& state, std::u32string& newState) const;
+    bool IsBlockEnd(std::u32string_view text, const std::u32string& state, std::u32string& newState) const;
     // The step of the first continuation marker when it hits text, else 0.
-    int IsLineContinuation(const std::u32string& text) const;
+    int IsLineContinuation(std::u32string_view text) const;
     // The step of the first block-start marker of the empty state, else 0.
     int LineContinuationIndent() const;
 

@@ -145,6 +145,28 @@ CodeHolder compiledAlone(const std::u32string& pattern, std::uint32_t options)
                       &pcre2_code_free);
 }
 
+// The engine's last literal code unit of every match (which may also lie in a lookahead), else
+// its first. A pattern ignoring case (or a part of it that does) matches a letter in its other
+// cases too, which for some ASCII letters lie outside ASCII; the engine does not say which of
+// its units ignore case, so only a unit that no case can stand for is taken: an ASCII character
+// that is no letter.
+std::optional<char32_t> requiredCodeUnit(const pcre2_code* code)
+{
+    const auto caseless = [](std::uint32_t unit) {
+        return unit >= 128 || ((unit | 0x20u) >= 'a' && (unit | 0x20u) <= 'z');
+    };
+    for (const auto& [typeWhat, unitWhat] : {std::pair{PCRE2_INFO_LASTCODETYPE, PCRE2_INFO_LASTCODEUNIT},
+                                            std::pair{PCRE2_INFO_FIRSTCODETYPE, PCRE2_INFO_FIRSTCODEUNIT}}) {
+        std::uint32_t type = 0;
+        std::uint32_t unit = 0;
+        // Type 1: a code unit is known (type 2 of the first stands for "at a line start").
+        if (pcre2_pattern_info(code, typeWhat, &type) == 0 && type == 1
+            && pcre2_pattern_info(code, unitWhat, &unit) == 0 && !caseless(unit))
+            return static_cast<char32_t>(unit);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> CompiledRegex::captureCount(const std::u32string& pattern, std::uint32_t options)
@@ -206,6 +228,7 @@ CompiledRegex::CompiledRegex(const std::u32string& pattern, std::uint32_t option
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
     pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength);
     pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTBITMAP, &m_startBitmap);
+    m_required = requiredCodeUnit(m_code);
     // A pattern is compiled once and searched for every line, so the JIT pays; when the JIT is not
     // available the interpreter runs the same pattern.
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;

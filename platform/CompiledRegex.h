@@ -68,6 +68,13 @@ public:
     // 256-bit map is set when a match may start with code point c (bit 255 stands for every code
     // point from 255 on). Null when the engine found no such set; then a match may start anywhere.
     const std::uint8_t* startBitmap() const { return m_startBitmap; }
+    // For a pattern whose every match starts a line, the quick and exact "no" that match asks
+    // before the engine; null for other patterns.
+    const LineStartFilter* lineStartFilter() const { return m_lineStarts.get(); }
+    // A character every match holds, as the engine found it when compiling (its first or last
+    // literal code unit) where no letter case can stand for it: a text without it holds no match.
+    // Nothing when the engine found none of the kind.
+    std::optional<char32_t> requiredCharacter() const { return m_required; }
 
     // Searches subject from start on, as a search of exactly that text: a view into a longer text
     // is searched as if it were a copy of the piece (anchors, lookbehinds and word boundaries do
@@ -88,6 +95,7 @@ private:
     std::uint32_t m_captureCount = 0;
     std::uint32_t m_minLength = 0; // no match is shorter (the engine's own bound)
     const std::uint8_t* m_startBitmap = nullptr; // inside m_code
+    std::optional<char32_t> m_required;
     // For a pattern whose matches all start lines: the texts where it cannot match, told without
     // the engine. Null for other patterns.
     std::unique_ptr<const LineStartFilter> m_lineStarts;

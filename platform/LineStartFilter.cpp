@@ -1,5 +1,7 @@
 #include "platform/LineStartFilter.h"
 
+#include "platform/CharacterScan.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -19,7 +21,7 @@ bool isLineBreak(char32_t c)
 constexpr std::size_t block = 16;
 
 // Whether a block of characters holds a CR or LF, four at a time where the processor can.
-bool holdsLineBreak(const char32_t* characters)
+bool blockHoldsLineBreak(const char32_t* characters)
 {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi32(U'\r');
@@ -113,6 +115,25 @@ bool LineStartFilter::mayBeginWith(const Lead& lead, const char32_t* text, std::
     return at >= static_cast<std::size_t>(lead.min) && lead.first.has(text[at]);
 }
 
+RegexTree::CharSet LineStartFilter::lineBeginnings() const
+{
+    // A character the leading repeat takes may be followed by anything; otherwise it must be one
+    // a match begins with, and the repeat must allow taking nothing.
+    CharSet beginnings;
+    for (const Lead& lead : m_leads) {
+        if (lead.max != 0) // none, or RegexTree::unlimited
+            beginnings.addAll(lead.skip);
+        if (lead.min == 0)
+            beginnings.addAll(lead.first);
+    }
+    return beginnings;
+}
+
+bool LineStartFilter::holdsLineBreak(std::u32string_view text)
+{
+    return CharacterScan::holdsEither(text, U'\r', U'\n');
+}
+
 bool LineStartFilter::mayBeginAt(std::u32string_view text, std::size_t at) const
 {
     for (const Lead& lead : m_leads) {
@@ -138,8 +159,8 @@ bool LineStartFilter::mayMatch(std::u32string_view text, std::size_t start) cons
     for (std::size_t j = from; j < before;) {
         const std::size_t end = std::min(j + block, before);
         // The last stretch is looked at as the block that ends with it.
-        const bool clear = end - j == block ? !holdsLineBreak(text.data() + j)
-                                            : before >= block && !holdsLineBreak(text.data() + before - block);
+        const bool clear = end - j == block ? !blockHoldsLineBreak(text.data() + j)
+                                            : before >= block && !blockHoldsLineBreak(text.data() + before - block);
         if (!clear) {
             for (std::size_t k = j; k < end; ++k) {
                 if (isLineBreak(text[k]) && mayBeginAt(text, k + 1))

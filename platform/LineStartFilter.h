@@ -21,6 +21,15 @@ public:
 
     // False only where a search of text from start finds no match.
     bool mayMatch(std::u32string_view text, std::size_t start) const;
+    // The same from the start of a text that holds no CR or LF (see holdsLineBreak), where no other
+    // line starts: a look at its first characters, however long it is.
+    bool mayMatchLine(std::u32string_view line) const { return mayBeginAt(line, 0); }
+    // What a line's first character alone tells: where mayMatchLine says yes for a line that begins
+    // with an ASCII character, the character is in this set. An empty line is never said yes to.
+    RegexTree::CharSet lineBeginnings() const;
+
+    // Whether text holds a CR or LF, where further lines start.
+    static bool holdsLineBreak(std::u32string_view text);
 
 private:
     // One way a match can begin: `skip` between min and max times (the pattern's leading repeat,

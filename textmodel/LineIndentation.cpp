@@ -2,62 +2,14 @@
 
 #include "highlight/HighlightDefinition.h"
 #include "platform/CaseFold.h"
+#include "textmodel/IndentationMarkers.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <stdexcept>
 
-namespace {
-
-// The state texts by number, number 0 the empty state. A deque keeps a text where it is while
-// later ones are added, so a reference handed out stays valid.
-struct StateTexts {
-    std::mutex mutex;
-    std::deque<std::u32string> texts{std::u32string()};
-    std::map<std::u32string, std::uint16_t> numbers{{std::u32string(), 0}};
-};
-
-StateTexts& stateTexts()
-{
-    static StateTexts table;
-    return table;
-}
-
-} // namespace
+static_assert(sizeof(LineIndentation) == 16, "a document has millions of lines");
 
 LineIndentation::LineIndentation() = default;
-
-std::uint16_t LineIndentation::stateNumber(const std::u32string& state)
-{
-    if (state.empty())
-        return 0;
-    StateTexts& table = stateTexts();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.numbers.find(state);
-    if (found != table.numbers.end())
-        return found->second;
-    // States come from syntax definitions, whose size is bounded far below this.
-    if (table.texts.size() > std::numeric_limits<std::uint16_t>::max())
-        throw std::length_error("Too many indentation states");
-    const auto number = static_cast<std::uint16_t>(table.texts.size());
-    table.texts.push_back(state);
-    table.numbers.emplace(state, number);
-    return number;
-}
-
-const std::u32string& LineIndentation::stateText(std::uint16_t number)
-{
-    if (number == 0) {
-        static const std::u32string none;
-        return none;
-    }
-    StateTexts& table = stateTexts();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    return table.texts[number];
-}
 
 bool LineIndentation::setBlockMarks(bool isStart, int blockIndent, bool isEnd)
 {
@@ -71,10 +23,10 @@ bool LineIndentation::setBlockMarks(bool isStart, int blockIndent, bool isEnd)
 }
 
 bool LineIndentation::update(const HighlightDefinition& definition, const std::u32string& stateIn,
-                             const std::u32string& text, bool emptyLine)
+                             std::u32string_view text, bool emptyLine)
 {
     if (!CaseFold::equals(this->stateIn(), stateIn)) {
-        m_stateIn = stateNumber(stateIn);
+        m_stateIn = IndentationStates::number(stateIn);
         m_stateOut = m_stateIn;
         m_changedState = true;
     }
@@ -83,20 +35,36 @@ bool LineIndentation::update(const HighlightDefinition& definition, const std::u
     std::u32string state;
     const int blockIndent = definition.IsBlockStart(text, this->stateIn(), state);
     if (!CaseFold::equals(state, stateOut())) {
-        m_stateOut = stateNumber(state);
+        m_stateOut = IndentationStates::number(state);
         m_changedState = true;
     }
     const bool isEnd = definition.IsBlockEnd(text, state, state);
     if (!CaseFold::equals(state, stateOut())) {
-        m_stateOut = stateNumber(state);
+        m_stateOut = IndentationStates::number(state);
         m_changedState = true;
     }
     return setBlockMarks(blockIndent != 0, blockIndent, isEnd);
 }
 
-bool LineIndentation::takeChangedState()
+// The same steps as above, with states compared and passed by number.
+bool LineIndentation::update(IndentationMarkers& markers, IndentationStates::Number stateIn, std::u32string_view text,
+                             bool emptyLine)
 {
-    const bool changed = m_changedState;
-    m_changedState = false;
-    return changed;
+    if (!IndentationStates::same(m_stateIn, stateIn)) {
+        m_stateIn = stateIn;
+        m_stateOut = m_stateIn;
+        m_changedState = true;
+    }
+    if (emptyLine)
+        return setBlockMarks(false, 0, false);
+    const IndentationMarkers::Marks marks = markers.marks(m_stateIn, text);
+    if (!IndentationStates::same(marks.afterStart, m_stateOut)) {
+        m_stateOut = marks.afterStart;
+        m_changedState = true;
+    }
+    if (!IndentationStates::same(marks.out, m_stateOut)) {
+        m_stateOut = marks.out;
+        m_changedState = true;
+    }
+    return setBlockMarks(marks.step != 0, marks.step, marks.isEnd);
 }

@@ -1,8 +1,10 @@
 // Opens a file in the editor control shown at 1000x800 the way a document window does (its load of
 // the bytes, the shared syntax definition) and times the background colouring:
 // "all" from the first paint until the highlighter reports the whole text coloured, "end" from a
-// Ctrl+End right after the first paint until every non-empty line in view is coloured. Prints one
-// figure per line; asserts nothing.
+// Ctrl+End right after the first paint until every non-empty line in view is coloured. Then, with
+// the text coloured, the indentation pass of a loaded text alone: ComputeIndentation's first lines
+// at once and the rest in the slices it schedules, best of three. Prints one figure per line;
+// asserts nothing.
 //
 // Usage: bench_colouring all|end FILE
 #include "app/DocumentDecoding.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -107,5 +110,21 @@ int main(int argc, char* argv[])
     std::printf("highlight_rest_ms: %.1f ms\n", msSince(rest));
     std::printf("open_to_complete_ms: %.1f ms\n", msSince(start));
     std::printf("check_complete: %s\n", done ? "ok" : "FAILED");
-    return done ? 0 : 1;
+
+    // The highlighter has finished, so the pass runs alone; what it finds is what the first pass
+    // found, so every run does the same work.
+    constexpr int indentRuns = 3;
+    double indentBest = 0;
+    bool indented = true;
+    for (int run = 0; run < indentRuns; ++run) {
+        const auto pass = Clock::now();
+        editor.ComputeIndentation();
+        indented = waitInEventLoop([&] { return !editor.IndentationPending(); }, 600000) && indented;
+        const double ms = msSince(pass);
+        indentBest = run == 0 ? ms : std::min(indentBest, ms);
+    }
+    std::printf("indent_pass_ms: %.1f ms\n", indentBest);
+    std::printf("indent_pass_per_line_ns: %.0f ns\n", indentBest * 1e6 / std::max(editor.LineCount(), 1));
+    std::printf("check_indented: %s\n", indented ? "ok" : "FAILED");
+    return done && indented ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "platform/CoopThread.h"
 #include "platform/Ticks.h"
 #include "textmodel/GapBuffer.h"
+#include "textmodel/IndentationMarkers.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
@@ -105,24 +106,25 @@ int settledIndent(const IndentedLine& line, const GapBuffer& storage, bool inden
 
 // The indentation of a line whose block marks are up to date: a block end's opener's; else the
 // previous line's, one step deeper after a block header or the first line of a continued
-// statement. Records in the line which statement it continues. A pass in document order knows
-// whether the previous line goes on and saves the search.
+// statement. Records in the line which statement it continues. previous is the line before
+// (indentedLine), nullopt for the first. A pass in document order knows it and whether it goes on,
+// and saves the search.
 int newIndentation(LineManager& table, const GapBuffer& storage, const HighlightDefinition& definition,
-                   LineIndentation& line, int lineIndex, bool indentVisually, int unit, int tabWidth,
-                   std::optional<int> previousContinuation = std::nullopt)
+                   LineIndentation& line, int lineIndex, const std::optional<IndentedLine>& previous,
+                   bool indentVisually, int unit, int tabWidth, std::optional<int> previousContinuation = std::nullopt)
 {
     if (line.isBlockEnd()) {
         const int opener = table.previousBlockStartLine(lineIndex, false);
         const std::optional<IndentedLine> openingLine = indentedLine(table, opener);
         return opener >= 0 && openingLine ? settledIndent(*openingLine, storage, indentVisually, tabWidth) : 0;
     }
-    const std::optional<IndentedLine> previous = lineIndex > 0 ? indentedLine(table, lineIndex - 1) : std::nullopt;
     if (!previous)
         return 0;
     LineIndentation& previousFacts = *previous->facts;
     // A previous line changed since its last re-indentation gets its block marks from its present
     // text, so that Return after a block header indents the body.
     if (previousFacts.indent() < 0) {
+        table.indentationToChange(lineIndex - 1); // its block's summary of marks is to be worked out anew
         const std::u32string previousText = textWithoutEnding(storage, *previous);
         previousFacts.update(definition, previousFacts.stateIn(), previousText.substr(leadingBlanks(previousText)),
                              previous->length == 0);
@@ -217,7 +219,8 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
     state = line->IndentationStateOut();
 
     const int indent = newIndentation(*table, storage, *definition, *table->indentationToChange(lineIndex), lineIndex,
-                                      IndentVisually(), IndentVisually() ? IndentPixels : 1, TabWidth());
+                                      indentedLine(*table, lineIndex - 1), IndentVisually(),
+                                      IndentVisually() ? IndentPixels : 1, TabWidth());
     if (indent != line->indent()) {
         line->setIndent(indent);
         changed = true;
@@ -333,21 +336,24 @@ void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::stead
     }
     const GapBuffer& storage = *TextStorage();
     const int unit = IndentVisually() ? IndentPixels : 1;
+    // The markers as the pass tests them, looked up once per state met in this call.
+    IndentationMarkers markers(*definition);
     // What the pass carries from line to line, taken from the line before where it starts: a
     // change between two slices has left that line as it is now.
     int i = std::clamp(table->IndentedUpTo(), 0, table->Count());
-    std::optional<std::u32string> state;
+    // Nothing in the pass makes line objects (the lines lock keeps the highlighter out), so where a
+    // line's facts lie stays as it is from one line to the next.
+    std::optional<IndentedLine> previous = indentedLine(*table, i - 1);
+    std::optional<IndentationStates::Number> state;
     std::optional<int> previousContinuation;
-    if (i > 0) {
-        const IndentedLine previous = *indentedLine(*table, i - 1);
-        state = previous.facts->stateOut();
+    if (previous) {
+        state = previous->facts->stateOutNumber();
         previousContinuation = definition->IsLineContinuation(
-            previous.isLong() ? continuationText(storage, previous) : storage.getText(previous.offset, previous.length));
+            previous->isLong() ? continuationText(storage, *previous) : storage.getText(previous->offset, previous->length));
     }
     std::u32string text;
-    std::u32string trimmed;
     const int end = std::min(untilLine, table->Count());
-    // The clock is read once per this many lines.
+    // The clock is read, and others waiting for the baton are let run, once per this many lines.
     constexpr int linesPerLook = 64;
     for (; i < end; ++i) {
         const IndentedLine line = *indentedLine(*table, i);
@@ -355,15 +361,19 @@ void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::stead
         const bool isLong = line.isLong();
         storage.readText(line.offset, line.segmentedLength(), text);
         const std::u32string_view withoutEnding(text.data(), text.size() - (isLong ? 0 : line.delimiterLength));
-        trimmed.assign(withoutEnding.substr(leadingBlanks(withoutEnding)));
-        facts.update(*definition, state ? *state : facts.stateIn(), trimmed, line.length == 0);
+        const std::u32string_view trimmed = withoutEnding.substr(leadingBlanks(withoutEnding));
+        facts.update(markers, state ? *state : facts.stateInNumber(), trimmed, line.length == 0);
         facts.takeChangedState();
-        state = facts.stateOut();
-        facts.setIndent(newIndentation(*table, storage, *definition, facts, i, IndentVisually(), unit, TabWidth(),
-                                       previousContinuation));
-        previousContinuation = definition->IsLineContinuation(isLong ? continuationText(storage, line) : text);
+        state = facts.stateOutNumber();
+        facts.setIndent(newIndentation(*table, storage, *definition, facts, i, previous, IndentVisually(), unit,
+                                       TabWidth(), previousContinuation));
+        previous = line;
+        previousContinuation = isLong ? definition->IsLineContinuation(continuationText(storage, line))
+                                      : definition->IsLineContinuation(text);
+        if (i % linesPerLook != 0)
+            continue;
         CoopThread::yieldAfterSlice();
-        if (deadline && i % linesPerLook == 0 && std::chrono::steady_clock::now() >= *deadline) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
             ++i;
             break;
         }

@@ -22,6 +22,42 @@ std::optional<LineStartFilter> filterOf(const std::u32string& pattern, bool case
     return LineStartFilter::of(pattern, caseless, false, engine.captureCount());
 }
 
+// A pattern of the kinds a syntax definition uses for symbols and blocks: alternatives that start
+// a line, then a run of blanks or the like, then what a match begins with.
+std::u32string randomPattern(std::mt19937& random)
+{
+    const auto pick = [&random](const std::vector<std::u32string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    const std::vector<std::u32string> runs = {U"",         U"[ \\t]*", U"\\s*",   U"[ \\t]+", U"[ \\t]{0,2}",
+                                              U"[ \\t]*?", U"[ \\t]*+", U"x?",    U"[^a-z]*", U"\\t{1,2}"};
+    const std::vector<std::u32string> bodies = {U"Sub\\b",         U"(?:Sub|Function)[ \\t]+\\w+", U"[A-Za-z_]\\w*",
+                                                U"k",              U"s(?=u)",                       U"(?:ab|b)+",
+                                                U"\\bEnd\\b",       U"(a)(b)?",                      U"[ab]{2}",
+                                                U"\\d+|x",          U"(?:_[ \\t]*)?x",               U"S.b"};
+    std::u32string pattern;
+    const int alternatives = std::uniform_int_distribution<int>(1, 3)(random);
+    const bool wrap = random() % 2 == 0;
+    for (int a = 0; a < alternatives; ++a) {
+        if (a > 0)
+            pattern += U'|';
+        // Appended piece by piece: GCC 12 warns falsely about chained additions of strings.
+        if (wrap)
+            pattern += U'(';
+        pattern += U'^';
+        pattern += pick(runs);
+        pattern += pick(bodies);
+        if (wrap)
+            pattern += U')';
+    }
+    return pattern;
+}
+
+// Characters rich in what matters: blanks, line ends, letters of both cases, letters whose other
+// case lies outside ASCII.
+const std::vector<char32_t> lineAlphabet = {U' ', U' ',  U'\t', U'a', U'b',     U'S',     U's',    U'u', U'x',
+                                            U'k', U'K', U'_',  U'1', U'\r',    U'\n',    U'\u00e9', U'\u212A', U'\u017F'};
+
 } // namespace
 
 TEST(LineStartFilter, SaysNoOnlyWhereNoLineCanStartAMatch)
@@ -86,35 +122,11 @@ TEST(LineStartFilter, TakesOnlyPatternsWhoseEveryMatchStartsALineAfterAKnownBegi
 TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
 {
     std::mt19937 random(20261213);
-    const auto pick = [&random](const std::vector<std::u32string>& from) {
-        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
-    };
-    const std::vector<std::u32string> runs = {U"",         U"[ \\t]*", U"\\s*",   U"[ \\t]+", U"[ \\t]{0,2}",
-                                              U"[ \\t]*?", U"[ \\t]*+", U"x?",    U"[^a-z]*", U"\\t{1,2}"};
-    const std::vector<std::u32string> bodies = {U"Sub\\b",         U"(?:Sub|Function)[ \\t]+\\w+", U"[A-Za-z_]\\w*",
-                                                U"k",              U"s(?=u)",                       U"(?:ab|b)+",
-                                                U"\\bEnd\\b",       U"(a)(b)?",                      U"[ab]{2}",
-                                                U"\\d+|x",          U"(?:_[ \\t]*)?x",               U"S.b"};
-    const std::vector<char32_t> alphabet = {U' ', U' ',  U'\t', U'a', U'b',     U'S',     U's',    U'u', U'x',
-                                            U'k', U'K', U'_',  U'1', U'\r',    U'\n',    U'\u00e9', U'\u212A', U'\u017F'};
+    const std::vector<char32_t>& alphabet = lineAlphabet;
     int sayings = 0;
     int noes = 0;
     for (int round = 0; round < 1500; ++round) {
-        std::u32string pattern;
-        const int alternatives = std::uniform_int_distribution<int>(1, 3)(random);
-        const bool wrap = random() % 2 == 0;
-        for (int a = 0; a < alternatives; ++a) {
-            if (a > 0)
-                pattern += U'|';
-            // Appended piece by piece: GCC 12 warns falsely about chained additions of strings.
-            if (wrap)
-                pattern += U'(';
-            pattern += U'^';
-            pattern += pick(runs);
-            pattern += pick(bodies);
-            if (wrap)
-                pattern += U')';
-        }
+        const std::u32string pattern = randomPattern(random);
         const bool caseless = random() % 3 != 0;
         const EngineReference engine(pattern, caseless);
         ASSERT_TRUE(engine.valid()) << shown(pattern);
@@ -141,4 +153,43 @@ TEST(LineStartFilter, NeverSaysNoWhereTheEngineFindsAMatch)
     }
     // The property means nothing if the filter never says no.
     EXPECT_GT(noes, sayings / 4);
+}
+
+// A text without line ends starts one line: the look at its start alone answers what the look at
+// every line start answers, and the set of first characters never rules out more than that look.
+TEST(LineStartFilter, ALineWithoutLineEndsIsToldByItsStart)
+{
+    std::mt19937 random(20261216);
+    std::vector<char32_t> alphabet;
+    for (const char32_t c : lineAlphabet) {
+        if (c != U'\r' && c != U'\n')
+            alphabet.push_back(c);
+    }
+    int told = 0;
+    for (int round = 0; round < 500; ++round) {
+        const std::u32string pattern = randomPattern(random);
+        const bool caseless = random() % 3 != 0;
+        const EngineReference engine(pattern, caseless);
+        const std::optional<LineStartFilter> filter =
+            LineStartFilter::of(pattern, caseless, false, engine.captureCount());
+        if (!filter)
+            continue;
+        const RegexTree::CharSet beginnings = filter->lineBeginnings();
+        for (int line = 0; line < 40; ++line) {
+            std::u32string text;
+            const int length = std::uniform_int_distribution<int>(0, 12)(random);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+            ASSERT_FALSE(LineStartFilter::holdsLineBreak(text));
+            const bool may = filter->mayMatchLine(text);
+            ASSERT_EQ(may, filter->mayMatch(text, 0)) << shown(pattern) << " in " << shown(text);
+            if (!text.empty() && text.front() < 128 && !beginnings.has(text.front())) {
+                ++told;
+                ASSERT_FALSE(may) << shown(pattern) << " in " << shown(text);
+            }
+        }
+    }
+    EXPECT_GT(told, 1000);
+    for (const std::u32string text : {U"a\nb", U"\ra", U"abcdefgh\r\n", U"\n"})
+        EXPECT_TRUE(LineStartFilter::holdsLineBreak(text));
 }

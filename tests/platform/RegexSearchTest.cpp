@@ -210,3 +210,26 @@ TEST(RegexSearch, SearchesATextKeptElsewhereAsACopy)
     }
     EXPECT_FALSE(inPlace.searchView(view, static_cast<int>(text.size()) + 1));
 }
+
+TEST(RegexSearch, TheCharacterEveryMatchHoldsIsOneNoLetterCaseStandsFor)
+{
+    struct Case {
+        std::u32string pattern;
+        std::optional<char32_t> required;
+    };
+    const std::vector<Case> cases = {
+        {U"^(?:(?!\\bREM\\b)(?:[^\"!\\r\\n]|\"[^\"\\r\\n]*\"))*[ \\t]_[ \\t]*(?:![^\\r\\n]*)?$", U'_'},
+        {U"_\\s*$", U'_'},                  // the first unit, where no last one is known
+        {U"(?i)x_K", U'_'},                   // a letter ignoring case is passed over
+        {U"\\.txt", U'.'},                  // the last unit is a letter: the first is taken
+        {U"k", std::nullopt},                 // U+212A matches it too
+        {U"^(?:Sub|Function)\\b", std::nullopt},
+        {U"a|_", std::nullopt},
+        {U"\u00e9_\u00e9", std::nullopt}, // only the first and last units are told: letters here
+        {U"(", std::nullopt},                 // does not compile
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const RegexSearch search(cases[k].pattern);
+        EXPECT_EQ(search.compiledRegex().requiredCharacter(), cases[k].required) << "case " << k;
+    }
+}

@@ -452,3 +452,65 @@ TEST_F(CodeEditorIndent, MarkingALoadedTextsBlocksMakesNoLineObjectsAndItsBlocks
     EXPECT_TRUE(table->getLine(2)->isBlockStart());
     EXPECT_EQ(editor->indentOf(3), 2);
 }
+
+TEST_F(CodeEditorIndent, ThePassOverALoadedTextGivesEachLineWhatReindentingItGives)
+{
+    // States spelled in several letter cases, markers that start lines and one that does not, line
+    // ends of every kind, blank and empty lines, a line beginning outside ASCII, continued lines and
+    // a long line whose head opens a block.
+    definition = std::make_shared<HighlightDefinition>();
+    const auto marker = [](const std::u32string& pattern, int indent, std::optional<std::u32string> newState) {
+        BlockMarker m;
+        m.pattern.setPattern(pattern);
+        m.indent = indent;
+        m.hasNewState = newState.has_value();
+        m.newState = newState.value_or(U"");
+        return m;
+    };
+    definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt),
+                                          marker(U"\\{", 1, std::nullopt)});
+    definition->blockStartDef().set(U"SEL", {marker(U"^Case\\b", 1, std::nullopt)});
+    definition->blockEndDef().set(U"", {marker(U"^End\\b", 0, std::nullopt), marker(U"^\\}", 0, std::nullopt)});
+    definition->blockEndDef().set(U"sel", {marker(U"^End Select\\b", 0, U""), marker(U"^Case\\b", 0, std::nullopt)});
+    LineContinuationMarker continued;
+    continued.pattern.setPattern(U"^(?:[^\"!\\r\\n]|\"[^\"\\r\\n]*\")*[ \\t]_[ \\t]*$");
+    continued.indent = 1;
+    definition->lineContinuationDef().push_back(continued);
+    const std::u32string text = U"Sub f\r\nSelect x\r\nCase 1\nx = 1 _\ny\n\n \t\nCase 2\r\u00e9t\u00e9 {\r\n}\r\n"
+                                U"End Select\nSub g {" + std::u32string(TextLine::longLineHead, U'x') +
+                                U"\nEnd\nEnd\n!a _\n\"_\" _\nz\nEnd";
+    for (const bool visually : {false, true}) {
+        SCOPED_TRACE(visually ? "visual" : "real");
+        editor = std::make_unique<IndentingEditor>();
+        editor->setIndentVisually(visually);
+        load(text);
+        editor->ComputeIndentation();
+        // Re-indented visually, only the blank line loses its blanks, which no marker sees.
+        IndentingEditor reindented;
+        reindented.setIndentVisually(true);
+        reindented.setSyntaxDefinition(definition);
+        reindented.setText(text);
+        reindented.ReindentText();
+        ASSERT_EQ(editor->LineCount(), reindented.LineCount());
+        const int unit = visually ? 1 : editor->IndentPixels;
+        for (int i = 0; i < editor->LineCount(); ++i) {
+            const std::shared_ptr<TextLine> passed = editor->private_lines()->getLine(i);
+            const std::shared_ptr<TextLine> expected = reindented.private_lines()->getLine(i);
+            EXPECT_EQ(passed->indent() * unit, expected->indent()) << "line " << i;
+            EXPECT_EQ(passed->IndentationStateIn(), expected->IndentationStateIn()) << "line " << i;
+            EXPECT_EQ(passed->IndentationStateOut(), expected->IndentationStateOut()) << "line " << i;
+            EXPECT_EQ(passed->isBlockStart(), expected->isBlockStart()) << "line " << i;
+            EXPECT_EQ(passed->blockIndentation(), expected->blockIndentation()) << "line " << i;
+            EXPECT_EQ(passed->isBlockEnd(), expected->isBlockEnd()) << "line " << i;
+            EXPECT_EQ(passed->continuedFromLine(), expected->continuedFromLine()) << "line " << i;
+        }
+        // The text holds what the markers are for.
+        EXPECT_EQ(editor->private_lines()->getLine(2)->IndentationStateOut(), U"Sel");
+        EXPECT_TRUE(editor->private_lines()->getLine(10)->isBlockEnd());
+        EXPECT_EQ(editor->private_lines()->getLine(10)->IndentationStateOut(), U"");
+        EXPECT_TRUE(editor->private_lines()->getLine(11)->isBlockStart());
+        EXPECT_EQ(editor->private_lines()->getLine(4)->continuedFromLine(), 3);
+        EXPECT_EQ(editor->private_lines()->getLine(15)->continuedFromLine(), -1);
+        EXPECT_EQ(editor->private_lines()->getLine(16)->continuedFromLine(), 15);
+    }
+}
