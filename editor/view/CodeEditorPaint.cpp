@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QVarLengthArray>
 #include <chrono>
+#include <cmath>
 
 namespace {
 // Colour of the text a completion proposes after the caret.
@@ -68,8 +69,9 @@ void CodeEditor::paintEvent(QPaintEvent* event)
 {
     QPainter g(this);
     // Only a paint of the whole control may keep rows: Qt asks for a part when something else
-    // was drawn over it.
-    paint(g, event->region() == QRegion(rect()) && paintsIntoWindow(g));
+    // was drawn over it. Rows meet on whole pixels of the window only at a whole pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    paint(g, event->region() == QRegion(rect()) && ratio == std::floor(ratio) && paintsIntoWindow(g));
 }
 
 void CodeEditor::Event_Paint(QPainter& g)
@@ -177,7 +179,7 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
             continue;
         if (i == CaretLine())
             caretRow = static_cast<int>(mPaintRows.size());
-        mPaintRows.push_back({i, line.get(), line->Length(), rowFlags(*line)});
+        mPaintRows.push_back({i, line.get(), line->Length(), line->VisualIndent(IndentVisually()), rowFlags(*line)});
         mPaintLines.push_back(std::move(line));
         if (static_cast<int>(mPaintRows.size()) * row.lineHeight > gHeight)
             break;

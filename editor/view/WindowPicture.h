@@ -73,6 +73,7 @@ public:
         int line = -1;
         const TextLine* text = nullptr;
         int length = 0;
+        int indent = 0; // drawn from the left margin when indenting visually
         unsigned flags = 0;
         bool operator==(const Row& other) const = default;
     };

@@ -2,6 +2,8 @@
 // must hold, pixel for pixel, what a paint of everything draws.
 #include "HighlightFixture.h"
 
+#include "highlight/LinesLock.h"
+
 #include <QBackingStore>
 #include <QPainter>
 #include <QTest>
@@ -41,14 +43,16 @@ protected:
         if (device->devType() != QInternal::Image)
             return {};
         const QImage& window = *static_cast<QImage*>(device);
-        return window.copy(QRect(editor->mapTo(editor->window(), QPoint(0, 0)), editor->size()))
-            .convertToFormat(QImage::Format_RGB32);
+        return window.copy(QRect(editor->mapTo(editor->window(), QPoint(0, 0)), editor->size()));
     }
 
     // Repaints the window as the window system does, then paints everything afresh from the same
-    // state (the caret's blink phase and the bracket marks that a paint uses up put back).
+    // state (the caret's blink phase and the bracket marks that a paint uses up put back) into an
+    // image of the window's kind. Both under one hold of the lines lock: a paint that has to wait
+    // for the highlighter's batch would draw the lines that batch coloured.
     void expectWindowAsFullPaint(const std::string& what)
     {
+        const LinesLock sameLines(*editor);
         const bool caretShown = editor->CaretState;
         const auto partner = editor->MatchingBlockHighlight;
         const int ovalX = editor->blockBeginPosX;
@@ -60,20 +64,28 @@ protected:
         editor->MatchingBlockHighlight = partner;
         editor->blockBeginPosX = ovalX;
         editor->blockBeginPosY = ovalY;
-        const QImage full = grab().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(window.size(), full.size()) << what;
-        int differing = 0;
-        int firstY = -1;
+        QImage full(window.size(), window.format());
+        {
+            QPainter g(&full);
+            editor->Event_Paint(g);
+        }
+        // Where they differ, for the failure's message.
+        QRect differing;
+        QPoint first(-1, -1);
         for (int y = 0; y < full.height(); ++y) {
             for (int x = 0; x < full.width(); ++x) {
-                if (window.pixel(x, y) != full.pixel(x, y)) {
-                    ++differing;
-                    if (firstY < 0)
-                        firstY = y;
-                }
+                if (window.pixel(x, y) == full.pixel(x, y))
+                    continue;
+                if (differing.isEmpty())
+                    first = QPoint(x, y);
+                differing |= QRect(x, y, 1, 1);
             }
         }
-        EXPECT_EQ(differing, 0) << what << ": pixels differ from row " << (firstY < 0 ? -1 : firstY / editor->TextHeight());
+        EXPECT_TRUE(differing.isEmpty()) << what << ": pixels differ in rows " << differing.top() / editor->TextHeight()
+                                         << " to " << differing.bottom() / editor->TextHeight() << ", x "
+                                         << differing.left() << " to " << differing.right() << "; at (" << first.x()
+                                         << ", " << first.y() << ") " << std::hex << window.pixel(first) << " for "
+                                         << full.pixel(first) << std::dec;
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -195,4 +207,15 @@ TEST_F(WindowPictureTest, ALetterDrawsOnlyTheRowsAroundTheCaret)
     rowsDrawn = 0;
     grab();
     EXPECT_EQ(rowsDrawn, rowsInView) << "a grab";
+}
+
+TEST_F(WindowPictureTest, LinesIndentedAgainWhenIndentingVisuallyLeaveTheWindowAsAFullPaint)
+{
+    editor->setIndentVisually(true);
+    editor->repaint();
+    run({
+        {"a block opens above lines", [&] { press(Qt::Key_Home); QTest::keyClicks(editor.get(), "{"); press(Qt::Key_Return); }},
+        {"and closes", [&] { press(Qt::Key_Down); press(Qt::Key_End); press(Qt::Key_Return); QTest::keyClicks(editor.get(), "}"); }},
+        {"the block's start goes", [&] { press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_End); press(Qt::Key_Backspace); }},
+    });
 }
