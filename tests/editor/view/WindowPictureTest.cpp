@@ -219,3 +219,32 @@ TEST_F(WindowPictureTest, LinesIndentedAgainWhenIndentingVisuallyLeaveTheWindowA
         {"the block's start goes", [&] { press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_End); press(Qt::Key_Backspace); }},
     });
 }
+
+TEST_F(WindowPictureTest, AControlInsideAWindowOfOtherWidgetsKeepsItsRowsToo)
+{
+    QWidget window;
+    window.resize(Width + 60, Height + 40);
+    editor->setParent(&window);
+    editor->move(30, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editor->Event_GotFocus();
+    int rowsDrawn = 0;
+    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
+    editor->Redraw(false);
+    editor->repaint();
+    run({
+        {"a letter", [&] {
+             rowsDrawn = 0;
+             QTest::keyClicks(editor.get(), "q");
+         }},
+        {"Return", [&] { press(Qt::Key_Return); }},
+    });
+    rowsDrawn = 0;
+    QTest::keyClicks(editor.get(), "r");
+    editor->repaint();
+    EXPECT_GE(rowsDrawn, 1);
+    EXPECT_LE(rowsDrawn, 3);
+    // The fixture's control goes before the window that now holds it.
+    editor->setParent(nullptr);
+}
