@@ -118,7 +118,9 @@ bool CodeEditor::HandleKeyDown(const std::u32string& key)
     if (MouseOverBlock)
         CreateMouseOverBlockHighlight(CaretLine());
     setIgnoreRepaint(false);
-    Redraw(false);
+    // What the key changed has marked its lines (or asked for a Redraw of everything): a key
+    // that types into one line repaints the rows around it.
+    redrawChangedRows();
     return true;
 }
 

@@ -89,9 +89,22 @@ void CodeEditor::releaseForClose()
 
 void CodeEditor::showEvent(QShowEvent* event)
 {
+    mPicture.forget();
     if (!mOpened)
         Event_Open();
     QWidget::showEvent(event);
+}
+
+void CodeEditor::hideEvent(QHideEvent* event)
+{
+    mPicture.forget();
+    QWidget::hideEvent(event);
+}
+
+void CodeEditor::changeEvent(QEvent* event)
+{
+    mPicture.forget();
+    QWidget::changeEvent(event);
 }
 
 bool CodeEditor::focusNextPrevChild(bool next)

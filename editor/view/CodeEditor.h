@@ -2,6 +2,7 @@
 
 #include "editor/view/CodeEditorEvents.h"
 #include "editor/view/SymbolLineSet.h"
+#include "editor/view/WindowPicture.h"
 #include "highlight/HighlighterOwner.h"
 #include "platform/Color.h"
 #include "textmodel/DataRange.h"
@@ -46,6 +47,7 @@ class SuggestionWindow;
 class TextLine;
 class TextSegment;
 class UndoManager;
+class Variant;
 class VariantDictionary;
 
 // The code-editor control: one document's text in a gap buffer with its line table on top, its
@@ -428,6 +430,9 @@ public:
 protected:
     // --- lifecycle hooks of the widget (CodeEditor.cpp)
     void showEvent(QShowEvent* event) override;
+    // Hiding, and a change of palette, font, style or state, leave the window's pixels to Qt.
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -488,8 +493,8 @@ protected:
     void getFieldXY(int& x, int& y);
 
     // --- painting (CodeEditorPaint.cpp)
-    // Runs under the lines lock; the whole view, every time.
-    void drawContents(QPainter& g);
+    // Runs under the lines lock; the whole view, or into the window only the rows that changed.
+    void drawContents(QPainter& g, bool intoWindow);
     // The matching bracket's oval.
     void PaintHighlightedBlock(QPainter& g);
 
@@ -501,6 +506,9 @@ protected:
     // Stops hearing the open pop-up and drops the link to it.
     void forgetSuggestionWindow();
     void LineCountChanged(int count);
+    // The window's picture of lines an edit changed: count lines from first, which replaced the
+    // given number of lines (nil: as many).
+    void markChangedRows(int first, int count, const Variant& replaced);
     // Any thread: marks the line for repainting and records it when it holds symbols.
     void LineHighlighted(int lineIndex);
     // Keys: the removed TextLine objects that held symbols.
@@ -728,6 +736,12 @@ private:
     void redrawThreadSafe();
     // The posted repaint of a request made off the main thread.
     void redrawNow();
+    // Asks for a paint of what changed since the last one (lines marked, rows whose line changed,
+    // the caret's rows) rather than of everything, as Redraw does; any thread.
+    void redrawChangedRows();
+    // The mark of a line (-1: all) in the set the paint empties, without marking the window's
+    // picture.
+    void recordInvalidLine(int lineIndex);
     // The platform's whole-control repaint; nothing in the system calls it.
     void private_redraw(int x, int y, int width, int height);
     // The names of the immediate repaint, kept empty: only Redraw and RedrawCaret ask for paints.
@@ -754,6 +768,11 @@ private:
         double numberAscent = 0;
         double caretNumberAscent = 0;
     };
+    // The paint behind paintEvent and Event_Paint; intoWindow: a paint of the whole control into
+    // its window, which may keep the rows the window still shows (WindowPicture).
+    void paint(QPainter& g, bool intoWindow);
+    bool paintsIntoWindow(QPainter& g) const;
+    WindowPicture::Look currentLook(int firstLine, int gutterWidth) const;
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintOverlays(QPainter& g, int gutterWidth);
@@ -860,6 +879,12 @@ private:
     bool mRedrawCaret = false;
     // Armed: a repaint is posted to the main thread and not yet done. Set off the main thread.
     std::atomic<bool> mRedrawTimer{false};
+    // What the window shows of the control, for paints that keep the unchanged rows, and the
+    // rows of the paint under way (kept between paints so that a paint allocates nothing).
+    WindowPicture mPicture;
+    std::vector<std::shared_ptr<TextLine>> mPaintLines;
+    std::vector<WindowPicture::Row> mPaintRows;
+    std::vector<WindowPicture::Drawing> mPaintDrawing;
     QImage sharedTmpPicture;
     std::unique_ptr<QPainter> mTmpGraphics;
 

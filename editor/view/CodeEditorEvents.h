@@ -45,6 +45,11 @@ struct CodeEditorEvents {
     std::function<void(CodeEditor&, int x, int y)> MouseMove;
     std::function<void(CodeEditor&, int x, int y)> MouseUp;
     std::function<void(CodeEditor&)> Open;
+    // The row events (PaintAboveLine, PaintBelowLine, UseBackgroundColorForLine,
+    // UseBookmarkIconForLine) are raised for the rows a paint draws: a paint into the window keeps
+    // the rows that did not change, the caret's old and new rows aside. An owner whose answer for
+    // a line changes for any other reason marks the line (InvalidateLine) or asks for a Redraw.
+    // PaintOver may draw anywhere: while it is bound every paint draws everything.
     std::function<void(CodeEditor&, int lineIndex, QPainter& g, int x, int y, int w, int h)> PaintAboveLine;
     std::function<void(CodeEditor&, int lineIndex, QPainter& g, int x, int y, int w, int h)> PaintBelowLine;
     std::function<void(CodeEditor&, QPainter& g, int gutterWidth)> PaintOver;

@@ -69,6 +69,7 @@ void CodeEditor::receiveMessage(Message& message)
         case LinesChangedMessage: {
             const int first = entry(message, 2);
             const int count = entry(message, 3);
+            markChangedRows(first, count, message.Info(4));
             // The line being edited is coloured before the change returns, ahead of the work list.
             if (first == CaretLine() && HighLighterTaskBusy())
                 mHighlighter->HighlightLine(first);
@@ -101,8 +102,8 @@ void CodeEditor::receiveMessage(Message& message)
             LineHighlighted(entry(message, 2));
             break;
         case LinesInViewDoneMessage:
-            // Off the main thread this only arms the posted repaint.
-            Redraw(false);
+            // Off the main thread this only arms the posted repaint. The lines coloured are marked.
+            redrawChangedRows();
             break;
         default:
             break;
@@ -118,7 +119,21 @@ void CodeEditor::LineCountChanged(int)
     setLineNumOffset(0);
     raiseEvent(events.LineCountChanged, lines()->Count());
     CalculateMaxVerticalSB();
-    InvalidateAllLines();
+    // The window's picture needs no more: the edit marked its lines from itself down, and lines
+    // hidden or shown move the lines of the rows, which the paint compares.
+    recordInvalidLine(-1);
+}
+
+void CodeEditor::markChangedRows(int first, int count, const Variant& replaced)
+{
+    // Lines that came or went move every line below them to another row.
+    constexpr int manyLines = 64;
+    if ((!replaced.isNil() && replaced.toInteger() != count) || count > manyLines) {
+        mPicture.markFrom(first);
+        return;
+    }
+    for (int i = first; i < first + count; ++i)
+        mPicture.markLine(i);
 }
 
 void CodeEditor::LineHighlighted(int lineIndex)

@@ -1,8 +1,10 @@
-// Painting: every paint draws everything in view straight into the widget's painter, row by
-// row (background, highlighted ranges with the selection, the owner's painting below, the text,
-// the owner's painting above, the gutter cell), then the area below the last row, the border and
-// the overlays (bracket oval, right margin, caret, the owner's PaintOver, the block outline).
-// Nothing of the picture is kept between paints; Qt's own double buffering hides the work.
+// Painting: a paint draws the rows in view straight into the widget's painter, row by row
+// (background, highlighted ranges with the selection, the owner's painting below, the text, the
+// owner's painting above, the gutter cell), then the area below the last row, the border and the
+// overlays (bracket oval, right margin, caret, the owner's PaintOver, the block outline).
+// A paint into the window keeps the rows the window still shows as they were (WindowPicture):
+// the others are drawn under a clip to themselves, so that every pixel drawn comes out as a
+// paint of everything would leave it. Any other paint (a grab, a printout) draws everything.
 // The paint holds the lines lock throughout, so the highlighter never changes a line under it.
 #include "editor/view/CodeEditor.h"
 
@@ -17,9 +19,13 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVarLengthArray>
 #include <chrono>
+#include <cmath>
 
 namespace {
 // Colour of the text a completion proposes after the caret.
@@ -47,22 +53,79 @@ QColor blackThroughMask(int grey)
 {
     return QColor(0, 0, 0, 255 - grey);
 }
+
+
+// The marks of a line that its row and gutter cell show.
+unsigned rowFlags(const TextLine& line)
+{
+    using Row = WindowPicture::Row;
+    return (line.isDirty ? Row::Dirty : 0u) | (line.isHighlighted() ? Row::Highlighted : 0u)
+        | (line.isBlockStart() ? Row::BlockStart : 0u) | (line.isBlockEnd() ? Row::BlockEnd : 0u)
+        | (line.folded ? Row::Folded : 0u) | (line.icon().isNull() ? 0u : Row::Icon);
+}
 } // namespace
 
-void CodeEditor::paintEvent(QPaintEvent*)
+void CodeEditor::paintEvent(QPaintEvent* event)
 {
     QPainter g(this);
-    Event_Paint(g);
+    // Only a paint of the whole control may keep rows: Qt asks for a part when something else
+    // was drawn over it. Rows meet on whole pixels of the window only at a whole pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    paint(g, event->region() == QRegion(rect()) && ratio == std::floor(ratio) && paintsIntoWindow(g));
 }
 
 void CodeEditor::Event_Paint(QPainter& g)
 {
+    paint(g, false);
+}
+
+void CodeEditor::paint(QPainter& g, bool intoWindow)
+{
     const auto start = std::chrono::steady_clock::now();
-    drawContents(g);
+    drawContents(g, intoWindow);
     redrawTime = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-void CodeEditor::drawContents(QPainter& g)
+bool CodeEditor::paintsIntoWindow(QPainter& g) const
+{
+    QBackingStore* const store = backingStore();
+    return store && g.paintEngine() && g.paintEngine()->paintDevice() == store->paintDevice();
+}
+
+WindowPicture::Look CodeEditor::currentLook(int firstLine, int gutterWidth) const
+{
+    WindowPicture::Look look;
+    look.size = size();
+    look.pixelRatio = devicePixelRatioF();
+    look.inWindow = mapTo(window(), QPoint(0, 0));
+    QBackingStore* const store = backingStore();
+    look.store = store;
+    look.storeSize = store ? store->size() : QSize();
+    look.firstLine = firstLine;
+    look.scrollX = ScrollPositionX();
+    look.gutterWidth = gutterWidth;
+    look.rowHeight = mTextHeight;
+    if (SelLength() > 0) {
+        look.selStart = SelStart();
+        look.selLength = SelLength();
+    }
+    look.focus = hasFocus;
+    look.bracketX = blockBeginPosX;
+    look.bracketY = blockBeginPosY;
+    if (MouseOverBlock) {
+        look.blockOutline = true;
+        look.outlineX = MouseOverBlock->x;
+        look.outlineY = MouseOverBlock->y;
+        look.outlineW = MouseOverBlock->w;
+        look.outlineH = MouseOverBlock->h;
+    }
+    look.dragSource = DragSource.data();
+    look.dragPos = DragSource ? DragTextPos : 0;
+    look.dragSelection = DragTextSelection.has_value();
+    return look;
+}
+
+void CodeEditor::drawContents(QPainter& g, bool intoWindow)
 {
     const LinesLock lock(*this);
     updateIndentation();
@@ -76,8 +139,6 @@ void CodeEditor::drawContents(QPainter& g)
     CalculateMaxHorizontalSB();
     CalculateMaxVerticalSB();
     const int W = LineNumOffset();
-    if (DisplayLineNumbers())
-        paintGutterBackground(g);
 
     const std::shared_ptr<LineManager> table = lines();
     CharSelection selection(-1, -1, -1, -1, TextSelectionColor());
@@ -88,19 +149,11 @@ void CodeEditor::drawContents(QPainter& g)
         selection.EndLine = table->getLineNumberForOffset(SelStart() + SelLength(), 0);
     }
 
-    g.setFont(PixelFont::make(TextFont(), TextSize()));
     PaintRow row;
-    {
-        const LineGraphics graphics(&g);
-        row.fontHeight = graphics.textHeight();
-        row.fontAscent = graphics.textAscent();
-    }
     row.lineHeight = TextHeight();
     row.gutterWidth = W;
     row.xText = LeftMarginOffset() + W - ScrollPositionX();
     row.width = gWidth;
-    if (DisplayLineNumbers())
-        prepareGutterFonts(g, row);
 
     int first = 0;
     int last = 0;
@@ -112,29 +165,70 @@ void CodeEditor::drawContents(QPainter& g)
         last = std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
     }
 
-    // Row tops are whole multiples of the row height, whatever the font's fractional height.
-    int shown = 0;
+    // The rows in view, top to bottom: the visible lines until one reaches past the bottom.
+    mPaintLines.clear();
+    mPaintRows.clear();
     int visited = 0;
+    int caretRow = -1;
     for (int i = first; i <= last; ++i) {
         ++visited;
-        const LineManager::LinePtr line = table->getLine(i);
+        LineManager::LinePtr line = table->getLine(i);
         if (!line)
             throw NilObjectException("No line " + std::to_string(i));
         if (!line->visible)
             continue;
-        row.index = i;
-        row.line = line.get();
-        row.top = shown * row.lineHeight;
-        row.y = row.top + row.fontHeight;
-        paintRow(g, row, selection);
-        ++shown;
-        if (shown * row.lineHeight > gHeight)
+        if (i == CaretLine())
+            caretRow = static_cast<int>(mPaintRows.size());
+        mPaintRows.push_back({i, line.get(), line->Length(), line->VisualIndent(IndentVisually()), rowFlags(*line)});
+        mPaintLines.push_back(std::move(line));
+        if (static_cast<int>(mPaintRows.size()) * row.lineHeight > gHeight)
             break;
     }
     VisibleLineRange().setOffset(first);
     VisibleLineRange().setLength(visited);
 
-    const int below = shown * row.lineHeight;
+    // The owner's painting over everything may change anywhere: it keeps no row.
+    WindowPicture::Look look;
+    bool keeps = false;
+    if (intoWindow) {
+        look = currentLook(first, W);
+        keeps = mPicture.plan(look, mPaintRows, caretRow, !events.PaintOver, mPaintDrawing);
+        mPicture.paintBegins();
+    } else {
+        mPaintDrawing.assign(mPaintRows.size(), WindowPicture::Drawing::Draw);
+    }
+    if (keeps) {
+        QRegion drawn;
+        for (std::size_t r = 0; r < mPaintDrawing.size(); ++r) {
+            if (mPaintDrawing[r] == WindowPicture::Drawing::Draw)
+                drawn += QRect(0, static_cast<int>(r) * row.lineHeight, gWidth, row.lineHeight);
+        }
+        g.setClipRegion(drawn);
+    }
+
+    if (DisplayLineNumbers())
+        paintGutterBackground(g);
+    g.setFont(PixelFont::make(TextFont(), TextSize()));
+    {
+        const LineGraphics graphics(&g);
+        row.fontHeight = graphics.textHeight();
+        row.fontAscent = graphics.textAscent();
+    }
+    if (DisplayLineNumbers())
+        prepareGutterFonts(g, row);
+
+    // Row tops are whole multiples of the row height, whatever the font's fractional height.
+    for (std::size_t r = 0; r < mPaintRows.size(); ++r) {
+        if (mPaintDrawing[r] == WindowPicture::Drawing::Keep)
+            continue;
+        row.index = mPaintRows[r].line;
+        row.line = mPaintLines[r].get();
+        row.top = static_cast<int>(r) * row.lineHeight;
+        row.y = row.top + row.fontHeight;
+        paintRow(g, row, selection);
+    }
+
+    const int below = static_cast<int>(mPaintRows.size()) * row.lineHeight;
     if (below < gHeight)
         fill(g, W, below, gWidth - W, gHeight - below, BackColor());
 
@@ -150,6 +244,11 @@ void CodeEditor::drawContents(QPainter& g)
         g.drawRect(0, 0, gWidth - 1, gHeight - 1);
     }
     paintOverlays(g, W);
+    if (keeps)
+        g.setClipping(false);
+    if (intoWindow)
+        mPicture.painted(look, mPaintRows, caretRow);
+    mPaintLines.clear();
     mRedrawEverything = false;
     mRedrawCaret = false;
 }

@@ -2,6 +2,10 @@
 // only the paint draws. Requests made during a batch (IgnoreRepaint) are dropped until the batch
 // ends with one Redraw. A request made off the main thread (the highlighter's) arms one posted
 // repaint, however many requests follow before it runs.
+//
+// The marks also tell the window's picture (WindowPicture) which rows to draw again. Redraw draws
+// everything, even when a batch drops the request: it is how any change the picture cannot see
+// asks for its paint. The key, the caret's blink and the highlighter ask for the changed rows only.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/MainThread.h"
@@ -15,6 +19,15 @@ constexpr std::size_t markedLinesLimit = 1024;
 }
 
 void CodeEditor::InvalidateLine(int lineIndex)
+{
+    if (lineIndex < 0)
+        mPicture.markAll();
+    else
+        mPicture.markLine(lineIndex);
+    recordInvalidLine(lineIndex);
+}
+
+void CodeEditor::recordInvalidLine(int lineIndex)
 {
     std::set<int>& marks = invalidLines();
     // A full set that holds the mark of every line (-1, then its first) takes no more: the
@@ -35,6 +48,7 @@ void CodeEditor::InvalidateAllLines()
 
 void CodeEditor::Redraw(bool force)
 {
+    mPicture.markAll();
     if (IgnoreRepaint() && !force)
         return;
     setIgnoreRepaint(false);
@@ -58,9 +72,17 @@ void CodeEditor::RedrawCaret()
     redrawThreadSafe();
 }
 
+void CodeEditor::redrawChangedRows()
+{
+    if (IgnoreRepaint())
+        return;
+    redrawThreadSafe();
+}
+
 void CodeEditor::redrawThreadSafe()
 {
     if (MainThread::isCurrent()) {
+        mPicture.noteRequest();
         update();
         return;
     }
@@ -79,11 +101,14 @@ void CodeEditor::redrawNow()
     // Disarmed by Close: the control is gone from the screen.
     if (!mRedrawTimer.exchange(false))
         return;
+    mPicture.noteRequest();
     update();
 }
 
 void CodeEditor::private_redraw(int, int, int, int)
 {
+    mPicture.markAll();
+    mPicture.noteRequest();
     update();
 }
 

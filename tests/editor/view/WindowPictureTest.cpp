@@ -1,0 +1,250 @@
+// A paint into the window keeps the rows it still shows: after every kind of change the window
+// must hold, pixel for pixel, what a paint of everything draws.
+#include "HighlightFixture.h"
+
+#include "highlight/LinesLock.h"
+
+#include <QBackingStore>
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class WindowPictureTest : public HighlightFixture {
+protected:
+    void SetUp() override
+    {
+        HighlightFixture::SetUp();
+        editor->setDisplayDirtyLines(true);
+        editor->Event_GotFocus();
+        loadHighlighted(text());
+        editor->setEnableLineFoldings(true);
+        editor->setSelStart(editor->CharPosAtLineNum(5) + 2);
+        editor->repaint();
+    }
+
+    static std::u32string text()
+    {
+        std::vector<std::u32string> lines;
+        for (int i = 0; i < 40; ++i) {
+            const std::string line = i == 3 ? "{" : i == 7 ? "}" : "line " + std::to_string(i) + " (x)";
+            lines.emplace_back(line.begin(), line.end());
+        }
+        return HighlightFixture::lines(lines);
+    }
+
+    // The control's pixels as its window holds them.
+    QImage windowPixels()
+    {
+        QPaintDevice* const device = editor->backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image)
+            return {};
+        const QImage& window = *static_cast<QImage*>(device);
+        return window.copy(QRect(editor->mapTo(editor->window(), QPoint(0, 0)), editor->size()));
+    }
+
+    // Repaints the window as the window system does, then paints everything afresh from the same
+    // state (the caret's blink phase and the bracket marks that a paint uses up put back) into an
+    // image of the window's kind. Both under one hold of the lines lock: a paint that has to wait
+    // for the highlighter's batch would draw the lines that batch coloured.
+    void expectWindowAsFullPaint(const std::string& what)
+    {
+        const LinesLock sameLines(*editor);
+        const bool caretShown = editor->CaretState;
+        const auto partner = editor->MatchingBlockHighlight;
+        const int ovalX = editor->blockBeginPosX;
+        const int ovalY = editor->blockBeginPosY;
+        editor->repaint();
+        const QImage window = windowPixels();
+        ASSERT_FALSE(window.isNull()) << "the window's pixels cannot be read";
+        editor->CaretState = caretShown;
+        editor->MatchingBlockHighlight = partner;
+        editor->blockBeginPosX = ovalX;
+        editor->blockBeginPosY = ovalY;
+        QImage full(window.size(), window.format());
+        {
+            QPainter g(&full);
+            editor->Event_Paint(g);
+        }
+        // Where they differ, for the failure's message.
+        QRect differing;
+        QPoint first(-1, -1);
+        for (int y = 0; y < full.height(); ++y) {
+            for (int x = 0; x < full.width(); ++x) {
+                if (window.pixel(x, y) == full.pixel(x, y))
+                    continue;
+                if (differing.isEmpty())
+                    first = QPoint(x, y);
+                differing |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_TRUE(differing.isEmpty()) << what << ": pixels differ in rows " << differing.top() / editor->TextHeight()
+                                         << " to " << differing.bottom() / editor->TextHeight() << ", x "
+                                         << differing.left() << " to " << differing.right() << "; at (" << first.x()
+                                         << ", " << first.y() << ") " << std::hex << window.pixel(first) << " for "
+                                         << full.pixel(first) << std::dec;
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(editor.get(), key, modifiers);
+    }
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+
+    void run(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            step.act();
+            expectWindowAsFullPaint(step.what);
+            // What the key set off (colours, block marks) arrives later, with a paint of its own.
+            ASSERT_TRUE(waitForHighlighting()) << step.what;
+            expectWindowAsFullPaint(std::string(step.what) + ", coloured");
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(WindowPictureTest, TypingAndMovingTheCaretLeaveTheWindowAsAFullPaint)
+{
+    run({
+        {"a letter", [&] { QTest::keyClicks(editor.get(), "q"); }},
+        {"more letters", [&] { QTest::keyClicks(editor.get(), "rs"); }},
+        {"Return: the rows below move down", [&] { press(Qt::Key_Return); }},
+        {"Backspace joins the lines", [&] { press(Qt::Key_Backspace); }},
+        {"Backspace in the line", [&] { press(Qt::Key_Backspace); }},
+        {"the caret to the row below", [&] { press(Qt::Key_Down); }},
+        {"the caret to the row above", [&] { press(Qt::Key_Up); }},
+        {"Right at the line's end goes to the next row", [&] { press(Qt::Key_End); press(Qt::Key_Right); }},
+        {"the caret blinks", [&] { editor->RedrawCaret(); }},
+        {"the caret blinks back", [&] { editor->RedrawCaret(); }},
+        {"a new block opens", [&] { press(Qt::Key_Home); QTest::keyClicks(editor.get(), "{"); }},
+        {"and closes", [&] { press(Qt::Key_Down); press(Qt::Key_End); press(Qt::Key_Return); QTest::keyClicks(editor.get(), "}"); }},
+        {"a comment opens over the lines below", [&] { QTest::keyClicks(editor.get(), "<<"); }},
+        {"and goes", [&] { press(Qt::Key_Backspace); press(Qt::Key_Backspace); }},
+        {"a line deleted: the rows below move up", [&] { press(Qt::Key_Home); press(Qt::Key_Backspace); press(Qt::Key_Backspace); }},
+    });
+}
+
+TEST_F(WindowPictureTest, SelectionsBracketsAndScrollingLeaveTheWindowAsAFullPaint)
+{
+    run({
+        {"Shift+Right selects", [&] { press(Qt::Key_Right, Qt::ShiftModifier); }},
+        {"Shift+Down selects over two rows", [&] { press(Qt::Key_Down, Qt::ShiftModifier); }},
+        {"a letter replaces the selection", [&] { QTest::keyClicks(editor.get(), "k"); }},
+        {"a new selection", [&] { press(Qt::Key_Left, Qt::ShiftModifier); }},
+        {"Left ends it", [&] { press(Qt::Key_Left); }},
+        {"a bracket's partner in an oval", [&] { press(Qt::Key_End); press(Qt::Key_Left); QTest::keyClicks(editor.get(), ")"); }},
+        {"the oval goes", [&] { QTest::keyClicks(editor.get(), "m"); }},
+        {"a bracket's partner as a range", [&] {
+             editor->HighlightMatchingBracketsMode = 1;
+             QTest::keyClicks(editor.get(), ")");
+         }},
+        {"the range goes", [&] { QTest::keyClicks(editor.get(), "n"); }},
+        {"Down to the last row", [&] { for (int i = 0; i < 4; ++i) press(Qt::Key_Down); }},
+        {"Down past it scrolls", [&] { press(Qt::Key_Down); }},
+        {"Down again", [&] { press(Qt::Key_Down); }},
+        {"Page Down", [&] { press(Qt::Key_PageDown); }},
+        {"to the end of the text", [&] { press(Qt::Key_End, Qt::ControlModifier); }},
+        {"a letter on the last line", [&] { QTest::keyClicks(editor.get(), "z"); }},
+        {"the last line joined to the one above: one row fewer",
+         [&] { press(Qt::Key_Home); press(Qt::Key_Backspace); }},
+        {"Return: one row more", [&] { press(Qt::Key_Return); }},
+    });
+}
+
+TEST_F(WindowPictureTest, TheWindowsCurrentLineColourFollowsTheCaret)
+{
+    // As the document window colours and frames the caret's line.
+    editor->events.UseBackgroundColorForLine = [](CodeEditor& control, int lineIndex, Color& colour) {
+        if (lineIndex == control.CaretLine())
+            colour = 0xFFFFCC;
+        return true;
+    };
+    editor->events.PaintBelowLine = [](CodeEditor& control, int lineIndex, QPainter& g, int x, int y, int w, int h) {
+        if (lineIndex != control.CaretLine())
+            return;
+        g.setPen(QColor(0x999900));
+        g.drawLine(x, y + h - 1, x + w, y + h - 1);
+        g.drawLine(x, y, x + w, y);
+    };
+    editor->Redraw(false);
+    run({
+        {"the caret to the row below", [&] { press(Qt::Key_Down); }},
+        {"a letter", [&] { QTest::keyClicks(editor.get(), "w"); }},
+        {"Return", [&] { press(Qt::Key_Return); }},
+        {"the caret to the row above", [&] { press(Qt::Key_Up); }},
+    });
+}
+
+TEST_F(WindowPictureTest, ALetterDrawsOnlyTheRowsAroundTheCaret)
+{
+    int rowsDrawn = 0;
+    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
+    editor->Redraw(false);
+    editor->repaint();
+    const int rowsInView = rowsDrawn;
+    ASSERT_GT(rowsInView, 6);
+
+    rowsDrawn = 0;
+    QTest::keyClicks(editor.get(), "q");
+    editor->repaint();
+    // Its row, and the rows above and below it for what their glyphs may reach into it.
+    EXPECT_GE(rowsDrawn, 1);
+    EXPECT_LE(rowsDrawn, 3);
+
+    // A paint Qt starts by itself, or a paint elsewhere, draws everything.
+    rowsDrawn = 0;
+    editor->repaint();
+    EXPECT_EQ(rowsDrawn, rowsInView) << "a paint the control did not ask for";
+    rowsDrawn = 0;
+    grab();
+    EXPECT_EQ(rowsDrawn, rowsInView) << "a grab";
+}
+
+TEST_F(WindowPictureTest, LinesIndentedAgainWhenIndentingVisuallyLeaveTheWindowAsAFullPaint)
+{
+    editor->setIndentVisually(true);
+    editor->repaint();
+    run({
+        {"a block opens above lines", [&] { press(Qt::Key_Home); QTest::keyClicks(editor.get(), "{"); press(Qt::Key_Return); }},
+        {"and closes", [&] { press(Qt::Key_Down); press(Qt::Key_End); press(Qt::Key_Return); QTest::keyClicks(editor.get(), "}"); }},
+        {"the block's start goes", [&] { press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_Up); press(Qt::Key_End); press(Qt::Key_Backspace); }},
+    });
+}
+
+TEST_F(WindowPictureTest, AControlInsideAWindowOfOtherWidgetsKeepsItsRowsToo)
+{
+    QWidget window;
+    window.resize(Width + 60, Height + 40);
+    editor->setParent(&window);
+    editor->move(30, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editor->Event_GotFocus();
+    int rowsDrawn = 0;
+    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
+    editor->Redraw(false);
+    editor->repaint();
+    run({
+        {"a letter", [&] {
+             rowsDrawn = 0;
+             QTest::keyClicks(editor.get(), "q");
+         }},
+        {"Return", [&] { press(Qt::Key_Return); }},
+    });
+    rowsDrawn = 0;
+    QTest::keyClicks(editor.get(), "r");
+    editor->repaint();
+    EXPECT_GE(rowsDrawn, 1);
+    EXPECT_LE(rowsDrawn, 3);
+    // The fixture's control goes before the window that now holds it.
+    editor->setParent(nullptr);
+}
