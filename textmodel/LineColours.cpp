@@ -4,74 +4,149 @@
 #include "textmodel/SegmentList.h"
 #include "textmodel/TextPlaceholder.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
+#include <span>
 #include <utility>
 
-void LineColours::Free::operator()(LineColours* colours) const
+LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>> placeholders,
+                                 std::shared_ptr<SymbolTable> symbols, std::shared_ptr<HighlightContext> context,
+                                 bool highlighted)
 {
-    colours->~LineColours();
-    ::operator delete(colours);
-}
-
-LineColours::Ptr LineColours::make(const SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>> placeholders,
-                                   std::shared_ptr<SymbolTable> symbols, std::shared_ptr<HighlightContext> context,
-                                   bool highlighted)
-{
-    const std::span<const std::uint32_t> packed = words.compactRuns();
+    if (!words.isCompact() || words.compactRuns().size() > maxCount)
+        return none;
+    const std::span<const std::uint32_t> runs = words.compactRuns();
     const bool narrow = words.fitsNarrow();
-    static_assert(sizeof(LineColours) % alignof(std::uint32_t) == 0);
-    const std::size_t runBytes = packed.size() * (narrow ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
-    void* const room = ::operator new(sizeof(LineColours) + runBytes);
-    Ptr colours(new (room) LineColours);
-    colours->m_highlighted = highlighted;
-    colours->m_narrow = narrow;
-    colours->m_count = static_cast<std::uint32_t>(packed.size());
-    if (narrow)
-        words.copyNarrow(colours->runs<std::uint16_t>());
-    else if (!packed.empty())
-        std::memcpy(colours->runs<std::uint32_t>(), packed.data(), packed.size_bytes());
     const auto& segmentPlaceholders = words.compactPlaceholders();
-    if (!placeholders.empty() || !segmentPlaceholders.empty() || symbols || context) {
-        colours->m_rare = std::make_unique<Rare>();
-        colours->m_rare->placeholders = std::move(placeholders);
-        colours->m_rare->segmentPlaceholders = segmentPlaceholders;
-        colours->m_rare->symbols = std::move(symbols);
-        colours->m_rare->context = std::move(context);
+    const bool hasRare = !placeholders.empty() || !segmentPlaceholders.empty() || symbols || context;
+    std::uint16_t head = static_cast<std::uint16_t>(runs.size() << flagBits);
+    head |= narrow ? narrowFlag : 0;
+    head |= highlighted ? highlightedFlag : 0;
+    head |= hasRare ? rareFlag : 0;
+
+    const At at = static_cast<At>(mWords.size());
+    const std::size_t runWords = runs.size() * (narrow ? 1 : 2);
+    mWords.resize(mWords.size() + 1 + (hasRare ? 1 : 0) + runWords);
+    std::uint16_t* into = mWords.data() + at;
+    *into++ = head;
+    if (hasRare) {
+        auto part = std::make_unique<Rare>();
+        part->placeholders = std::move(placeholders);
+        part->segmentPlaceholders = segmentPlaceholders;
+        part->symbols = std::move(symbols);
+        part->context = std::move(context);
+        *into++ = placeRare(std::move(part));
     }
-    return colours;
+    if (narrow)
+        words.copyNarrow(into);
+    else if (!runs.empty())
+        std::memcpy(into, runs.data(), runs.size_bytes());
+    return at;
 }
 
-const std::shared_ptr<HighlightContext>& LineColours::context() const
+LineColours::At LineColours::copyFrom(LineColours& other, At at)
 {
-    static const std::shared_ptr<HighlightContext> none;
-    return m_rare ? m_rare->context : none;
+    const std::size_t words = other.length(at);
+    const At to = static_cast<At>(mWords.size());
+    mWords.insert(mWords.end(), other.mWords.begin() + at, other.mWords.begin() + at + words);
+    if (mWords[to] & rareFlag) {
+        std::unique_ptr<Rare>& part = other.mRare[other.mWords[at + 1]];
+        mWords[to + 1] = placeRare(std::move(part));
+    }
+    other.release(at);
+    return to;
 }
 
-const std::shared_ptr<SymbolTable>& LineColours::symbols() const
+void LineColours::release(At at)
 {
-    static const std::shared_ptr<SymbolTable> none;
-    return m_rare ? m_rare->symbols : none;
+    if (at == none)
+        return;
+    if (mWords[at] & rareFlag)
+        mRare[mWords[at + 1]].reset();
+    mHoles += length(at);
 }
 
-void LineColours::moveInto(SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+std::size_t LineColours::length(At at) const
+{
+    const std::uint16_t head = mWords[at];
+    return 1 + ((head & rareFlag) ? 1 : 0) + count(head) * ((head & narrowFlag) ? 1 : 2);
+}
+
+const LineColours::Rare* LineColours::rare(At at) const
+{
+    return (mWords[at] & rareFlag) ? mRare[mWords[at + 1]].get() : nullptr;
+}
+
+std::uint16_t LineColours::placeRare(std::unique_ptr<Rare> part)
+{
+    const auto hole = std::find(mRare.begin(), mRare.end(), nullptr);
+    const auto index = static_cast<std::uint16_t>(hole - mRare.begin());
+    if (hole == mRare.end())
+        mRare.push_back(std::move(part));
+    else
+        *hole = std::move(part);
+    return index;
+}
+
+const std::shared_ptr<HighlightContext>& LineColours::context(At at) const
+{
+    static const std::shared_ptr<HighlightContext> nothing;
+    const Rare* const part = rare(at);
+    return part ? part->context : nothing;
+}
+
+const std::shared_ptr<SymbolTable>& LineColours::symbols(At at) const
+{
+    static const std::shared_ptr<SymbolTable> nothing;
+    const Rare* const part = rare(at);
+    return part ? part->symbols : nothing;
+}
+
+void LineColours::moveInto(At at, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                            std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& context,
                            bool& highlighted)
 {
+    const std::uint16_t head = mWords[at];
     std::vector<std::shared_ptr<TextPlaceholder>> segmentPlaceholders;
-    if (m_rare) {
-        placeholders = std::move(m_rare->placeholders);
-        segmentPlaceholders = std::move(m_rare->segmentPlaceholders);
-        symbols = std::move(m_rare->symbols);
-        context = std::move(m_rare->context);
+    if (head & rareFlag) {
+        Rare& part = *mRare[mWords[at + 1]];
+        placeholders = std::move(part.placeholders);
+        segmentPlaceholders = std::move(part.segmentPlaceholders);
+        symbols = std::move(part.symbols);
+        context = std::move(part.context);
     } else {
         placeholders.clear();
         symbols = nullptr;
         context = nullptr;
     }
-    if (m_narrow)
-        words.assignRuns(std::as_const(*this).runs<std::uint16_t>(), std::move(segmentPlaceholders));
-    else
-        words.assignRuns(std::as_const(*this).runs<std::uint32_t>(), std::move(segmentPlaceholders));
-    highlighted = m_highlighted;
+    const std::uint16_t* const runs = mWords.data() + at + 1 + ((head & rareFlag) ? 1 : 0);
+    const std::size_t runCount = count(head);
+    if (head & narrowFlag) {
+        words.assignRuns(std::span<const std::uint16_t>(runs, runCount), std::move(segmentPlaceholders));
+    } else {
+        // Wide runs lie in pairs of words, not necessarily aligned for reading as 32-bit ones.
+        std::vector<std::uint32_t> wide(runCount);
+        std::memcpy(wide.data(), runs, runCount * sizeof(std::uint32_t));
+        words.assignRuns(std::span<const std::uint32_t>(wide), std::move(segmentPlaceholders));
+    }
+    highlighted = (head & highlightedFlag) != 0;
+    release(at);
+}
+
+void LineColours::swap(LineColours& other) noexcept
+{
+    mWords.swap(other.mWords);
+    std::swap(mHoles, other.mHoles);
+    mRare.swap(other.mRare);
+}
+
+void LineColours::reserve(std::size_t words)
+{
+    mWords.reserve(mWords.size() + words);
+}
+
+void LineColours::trim()
+{
+    if (mWords.capacity() - mWords.size() > mWords.size() / 8)
+        mWords.shrink_to_fit();
 }
