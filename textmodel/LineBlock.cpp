@@ -1,10 +1,13 @@
 #include "textmodel/LineBlock.h"
 
+#include "textmodel/LineList.h"
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
 
 static_assert(sizeof(LineBlock::Entry) == 32, "a document has millions of entries");
+
+LineBlock::LineBlock(const LineList& owner, int index) : colours(owner.mPalette), mOwner(&owner), mIndex(index) {}
 
 const LineBlock::LinePtr& LineBlock::linePtrOf(const Entry& entry) const
 {
@@ -46,7 +49,7 @@ void LineBlock::takeOver(LineBlock& from, Entry& entry)
 
 void LineBlock::packColours()
 {
-    LineColours packed;
+    LineColours packed(colours.palette());
     packed.reserve(colours.keptWords());
     for (Entry& entry : entries) {
         if (entry.colours != LineColours::none)

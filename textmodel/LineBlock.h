@@ -33,7 +33,7 @@ public:
         LineIndentation indentation;
     };
 
-    LineBlock(const LineList& owner, int index) : mOwner(&owner), mIndex(index) {}
+    LineBlock(const LineList& owner, int index);
 
     // Where the block starts in the document, read from the owner so that moving every later
     // block stays one addition per block.

@@ -37,15 +37,71 @@ LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shar
         part->context = std::move(context);
         *into++ = placeRare(std::move(part));
     }
-    if (narrow)
+    if (narrow) {
         words.copyNarrow(into);
-    else if (!runs.empty())
+        // A placeholder's run names it by its index: the palette would fill with them.
+        const std::size_t bytes =
+            segmentPlaceholders.empty() ? packBytes(static_cast<std::size_t>(into - mWords.data()), runs.size()) : 0;
+        if (bytes > 0) {
+            mWords[at] |= byteFlag;
+            mWords.resize(static_cast<std::size_t>(into - mWords.data()) + (bytes + 1) / 2);
+        }
+    } else if (!runs.empty()) {
         std::memcpy(into, runs.data(), runs.size_bytes());
+    }
     return at;
+}
+
+int LineColours::Palette::indexOf(std::uint16_t look)
+{
+    std::uint8_t& index = mIndexOf[look];
+    if (index == 0) {
+        if (mCount == size)
+            return -1;
+        mLooks[mCount++] = look;
+        index = static_cast<std::uint8_t>(mCount);
+    }
+    return index - 1;
+}
+
+namespace {
+static_assert(16 - SegmentList::narrowLengthBits == 9, "the palette knows a look by the bits above the length");
+constexpr std::uint16_t narrowLengthMask = (1u << SegmentList::narrowLengthBits) - 1;
+// A byte of the byte form: the palette index above, the length below; a length of 0 there means
+// that the length follows in a byte of its own.
+constexpr unsigned byteLengthBits = 4;
+constexpr unsigned byteLengthMask = (1u << byteLengthBits) - 1;
+}
+
+std::size_t LineColours::packBytes(std::size_t at, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    std::uint16_t* const runs = mWords.data() + at;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mPalette->indexOf(static_cast<std::uint16_t>(runs[i] >> SegmentList::narrowLengthBits)) < 0)
+            return 0;
+    }
+    // Each run takes at most the two bytes it is read from, so the bytes never overtake the runs.
+    auto* const bytes = reinterpret_cast<unsigned char*>(runs);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t run = runs[i];
+        const auto index = static_cast<unsigned>(mPalette->indexOf(static_cast<std::uint16_t>(run >> SegmentList::narrowLengthBits)));
+        const unsigned length = run & narrowLengthMask;
+        if (length <= byteLengthMask) {
+            bytes[written++] = static_cast<unsigned char>(index << byteLengthBits | length);
+        } else {
+            bytes[written++] = static_cast<unsigned char>(index << byteLengthBits);
+            bytes[written++] = static_cast<unsigned char>(length);
+        }
+    }
+    return written;
 }
 
 LineColours::At LineColours::copyFrom(LineColours& other, At at)
 {
+    // One list's blocks share its palette: the byte form reads the same in either.
     const std::size_t words = other.length(at);
     const At to = static_cast<At>(mWords.size());
     mWords.insert(mWords.end(), other.mWords.begin() + at, other.mWords.begin() + at + words);
@@ -69,7 +125,14 @@ void LineColours::release(At at)
 std::size_t LineColours::length(At at) const
 {
     const std::uint16_t head = mWords[at];
-    return 1 + ((head & rareFlag) ? 1 : 0) + count(head) * ((head & narrowFlag) ? 1 : 2);
+    const std::size_t runs = runsAt(at);
+    if (!(head & byteFlag))
+        return runs - at + count(head) * ((head & narrowFlag) ? 1 : 2);
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(mWords.data() + runs);
+    std::size_t read = 0;
+    for (std::size_t i = count(head); i > 0; --i)
+        read += (bytes[read] & byteLengthMask) ? 1 : 2;
+    return runs - at + (read + 1) / 2;
 }
 
 const LineColours::Rare* LineColours::rare(At at) const
@@ -119,9 +182,20 @@ void LineColours::moveInto(At at, SegmentList& words, std::vector<std::shared_pt
         symbols = nullptr;
         context = nullptr;
     }
-    const std::uint16_t* const runs = mWords.data() + at + 1 + ((head & rareFlag) ? 1 : 0);
+    const std::uint16_t* const runs = mWords.data() + runsAt(at);
     const std::size_t runCount = count(head);
-    if (head & narrowFlag) {
+    if (head & byteFlag) {
+        std::vector<std::uint16_t> narrow(runCount);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(runs);
+        for (std::uint16_t& run : narrow) {
+            const unsigned byte = *bytes++;
+            const unsigned length = (byte & byteLengthMask) ? (byte & byteLengthMask) : *bytes++;
+            run = static_cast<std::uint16_t>(mPalette->look(static_cast<int>(byte >> byteLengthBits))
+                                                 << SegmentList::narrowLengthBits
+                                             | length);
+        }
+        words.assignRuns(std::span<const std::uint16_t>(narrow), std::move(segmentPlaceholders));
+    } else if (head & narrowFlag) {
         words.assignRuns(std::span<const std::uint16_t>(runs, runCount), std::move(segmentPlaceholders));
     } else {
         // Wide runs lie in pairs of words, not necessarily aligned for reading as 32-bit ones.
@@ -135,6 +209,7 @@ void LineColours::moveInto(At at, SegmentList& words, std::vector<std::shared_pt
 
 void LineColours::swap(LineColours& other) noexcept
 {
+    std::swap(mPalette, other.mPalette);
     mWords.swap(other.mWords);
     std::swap(mHoles, other.mHoles);
     mRare.swap(other.mRare);

@@ -17,17 +17,40 @@ class TextPlaceholder;
 // A document has millions of lines: the colours of a block's lines lie one after another in one
 // array of 16-bit words, and a line's entry holds only where its colours start. A line's colours
 // are a word of count and flags, the index of its rare part where it has one, and its packed
-// segments, one word each in the narrow form (see SegmentList::fitsNarrow), two otherwise. So a
-// line costs no allocation of its own, and a block's colours are read and written in one piece of
+// segments: one word each in the narrow form (see SegmentList::fitsNarrow), two otherwise, and
+// where the narrow segments' looks are among the few the document's lines share (Palette), a
+// byte each, two for a segment longer than fifteen characters. So a line costs no allocation of
+// its own, and a block's colours are read and written in one piece of
 // memory. Colours replaced or taken away leave a hole; the block packs its colours again once the
 // holes outweigh what is kept (see LineBlock::packColours), so a keystroke's work stays within its block.
 //
 // No lock of its own: the line table's lines lock guards it, as it guards the whole table.
 class LineColours {
 public:
+    // The looks and kinds of narrow segments a document's lines have in their byte form, each by
+    // its index. A document's lines share a handful; the first ones met are taken, and one
+    // stays at its index for as long as the list lives. The line table's, shared by its blocks.
+    class Palette {
+    public:
+        static constexpr int size = 15;
+        // The index of a narrow segment's look and kind, taken now if need be; -1 when full.
+        int indexOf(std::uint16_t look);
+        std::uint16_t look(int index) const { return mLooks[static_cast<std::size_t>(index)]; }
+
+    private:
+        // A narrow segment's look and kind: the bits above its length.
+        static constexpr int looks = 1 << 9;
+        std::uint16_t mLooks[size] = {};
+        std::uint8_t mIndexOf[looks] = {}; // 1 + the index of a look; 0 = none
+        int mCount = 0;
+    };
+
     using At = std::uint32_t;
     // An entry without colours.
     static constexpr At none = UINT32_MAX;
+
+    explicit LineColours(Palette& palette) : mPalette(&palette) {}
+    Palette& palette() const { return *mPalette; }
 
     // Where a line's colours were put; `none` when they do not fit the packed form (too many
     // segments, or segments no longer compact): the line's object must hold them then.
@@ -69,17 +92,24 @@ private:
     static constexpr std::uint16_t narrowFlag = 1;
     static constexpr std::uint16_t highlightedFlag = 2;
     static constexpr std::uint16_t rareFlag = 4;
-    static constexpr int flagBits = 3;
+    static constexpr std::uint16_t byteFlag = 8;
+    static constexpr int flagBits = 4;
     static constexpr std::uint32_t maxCount = UINT16_MAX >> flagBits;
     // Holes smaller than this are not worth packing.
     static constexpr std::size_t minimumHoles = 256;
 
     static std::size_t count(std::uint16_t head) { return head >> flagBits; }
+    // The first word of a line's segments.
+    std::size_t runsAt(At at) const { return at + 1 + ((mWords[at] & rareFlag) ? 1 : 0); }
+    // Turns the narrow runs at `at` into the byte form in place, where the palette holds their looks;
+    // answers how many bytes they take then, 0 when they stay narrow.
+    std::size_t packBytes(std::size_t at, std::size_t count);
     // The words a line's colours take, its first word included.
     std::size_t length(At at) const;
     const Rare* rare(At at) const;
     std::uint16_t placeRare(std::unique_ptr<Rare> rare);
 
+    Palette* mPalette;
     std::vector<std::uint16_t> mWords;
     std::size_t mHoles = 0; // words of colours released
     // The rare parts, at the index the line's second word holds; released ones leave nullptr.

@@ -149,6 +149,8 @@ private:
     }
     void appendEntry(const NewLine& made);
 
+    // The looks of the blocks' colours in their byte form; before the blocks, which refer to it.
+    mutable LineColours::Palette mPalette;
     std::vector<std::unique_ptr<LineBlock>> mBlocks;
     std::vector<int> mBlockStart; // where each block starts in the text
     std::vector<int> mBlockFirst; // the index of each block's first line
