@@ -5,7 +5,9 @@
 #include "textmodel/TextPlaceholder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -24,31 +26,43 @@ LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shar
     head |= highlighted ? highlightedFlag : 0;
     head |= hasRare ? rareFlag : 0;
 
+    // The segments are packed apart first and appended in one piece: a store grows only by what
+    // the line keeps.
+    thread_local std::vector<std::uint16_t> packed;
+    thread_local std::vector<std::uint16_t> bytes; // two a word
+    const std::vector<std::uint16_t>* kept = &packed;
+    std::size_t packedWords = 0;
+    if (narrow) {
+        packed.resize(runs.size());
+        words.copyNarrow(packed.data());
+        packedWords = runs.size();
+        bytes.resize(runs.size());
+        // A placeholder's run names it by its index: the palette would fill with them.
+        if (const std::size_t written = segmentPlaceholders.empty()
+                                            ? packBytes(packed.data(), runs.size(),
+                                                        reinterpret_cast<unsigned char*>(bytes.data()))
+                                            : 0) {
+            head |= byteFlag;
+            kept = &bytes;
+            packedWords = (written + 1) / 2;
+        }
+    } else {
+        packed.resize(runs.size() * 2);
+        if (!runs.empty())
+            std::memcpy(packed.data(), runs.data(), runs.size_bytes());
+        packedWords = packed.size();
+    }
     const At at = static_cast<At>(mWords.size());
-    const std::size_t runWords = runs.size() * (narrow ? 1 : 2);
-    mWords.resize(mWords.size() + 1 + (hasRare ? 1 : 0) + runWords);
-    std::uint16_t* into = mWords.data() + at;
-    *into++ = head;
+    mWords.push_back(head);
     if (hasRare) {
         auto part = std::make_unique<Rare>();
         part->placeholders = std::move(placeholders);
         part->segmentPlaceholders = segmentPlaceholders;
         part->symbols = std::move(symbols);
         part->context = std::move(context);
-        *into++ = placeRare(std::move(part));
+        mWords.push_back(placeRare(std::move(part)));
     }
-    if (narrow) {
-        words.copyNarrow(into);
-        // A placeholder's run names it by its index: the palette would fill with them.
-        const std::size_t bytes =
-            segmentPlaceholders.empty() ? packBytes(static_cast<std::size_t>(into - mWords.data()), runs.size()) : 0;
-        if (bytes > 0) {
-            mWords[at] |= byteFlag;
-            mWords.resize(static_cast<std::size_t>(into - mWords.data()) + (bytes + 1) / 2);
-        }
-    } else if (!runs.empty()) {
-        std::memcpy(into, runs.data(), runs.size_bytes());
-    }
+    mWords.append(kept->data(), packedWords);
     return at;
 }
 
@@ -73,21 +87,15 @@ constexpr unsigned byteLengthBits = 4;
 constexpr unsigned byteLengthMask = (1u << byteLengthBits) - 1;
 }
 
-std::size_t LineColours::packBytes(std::size_t at, std::size_t count)
+std::size_t LineColours::packBytes(const std::uint16_t* runs, std::size_t count, unsigned char* bytes)
 {
-    if (count == 0)
-        return 0;
-    std::uint16_t* const runs = mWords.data() + at;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (mPalette->indexOf(static_cast<std::uint16_t>(runs[i] >> SegmentList::narrowLengthBits)) < 0)
-            return 0;
-    }
-    // Each run takes at most the two bytes it is read from, so the bytes never overtake the runs.
-    auto* const bytes = reinterpret_cast<unsigned char*>(runs);
     std::size_t written = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t run = runs[i];
-        const auto index = static_cast<unsigned>(mPalette->indexOf(static_cast<std::uint16_t>(run >> SegmentList::narrowLengthBits)));
+        const int found = mPalette->indexOf(static_cast<std::uint16_t>(run >> SegmentList::narrowLengthBits));
+        if (found < 0)
+            return 0;
+        const auto index = static_cast<unsigned>(found);
         const unsigned length = run & narrowLengthMask;
         if (length <= byteLengthMask) {
             bytes[written++] = static_cast<unsigned char>(index << byteLengthBits | length);
@@ -104,7 +112,7 @@ LineColours::At LineColours::copyFrom(LineColours& other, At at)
     // One list's blocks share its palette: the byte form reads the same in either.
     const std::size_t words = other.length(at);
     const At to = static_cast<At>(mWords.size());
-    mWords.insert(mWords.end(), other.mWords.begin() + at, other.mWords.begin() + at + words);
+    mWords.append(other.mWords.data() + at, words);
     if (mWords[to] & rareFlag) {
         std::unique_ptr<Rare>& part = other.mRare[other.mWords[at + 1]];
         mWords[to + 1] = placeRare(std::move(part));
@@ -217,11 +225,49 @@ void LineColours::swap(LineColours& other) noexcept
 
 void LineColours::reserve(std::size_t words)
 {
-    mWords.reserve(mWords.size() + words);
+    if (mWords.size() + words > mWords.capacity())
+        mWords.reallocate(mWords.size() + words);
 }
 
 void LineColours::trim()
 {
     if (mWords.capacity() - mWords.size() > mWords.size() / 8)
-        mWords.shrink_to_fit();
+        mWords.reallocate(mWords.size());
+}
+
+void LineColours::Words::Free::operator()(std::uint16_t* words) const
+{
+    std::free(words);
+}
+
+void LineColours::Words::reallocate(std::size_t capacity)
+{
+    capacity = std::max(capacity, mSize);
+    if (capacity == 0) {
+        mData.reset();
+        mCapacity = 0;
+        return;
+    }
+    void* const moved = std::realloc(mData.get(), capacity * sizeof(std::uint16_t));
+    if (!moved)
+        throw std::bad_alloc();
+    static_cast<void>(mData.release());
+    mData.reset(static_cast<std::uint16_t*>(moved));
+    mCapacity = capacity;
+}
+
+void LineColours::Words::append(const std::uint16_t* from, std::size_t count)
+{
+    if (mSize + count > mCapacity)
+        reallocate(std::max(mSize + count, mCapacity + mCapacity / 2));
+    if (count > 0)
+        std::memcpy(mData.get() + mSize, from, count * sizeof(std::uint16_t));
+    mSize += count;
+}
+
+void LineColours::Words::swap(Words& other) noexcept
+{
+    mData.swap(other.mData);
+    std::swap(mSize, other.mSize);
+    std::swap(mCapacity, other.mCapacity);
 }

@@ -101,16 +101,42 @@ private:
     static std::size_t count(std::uint16_t head) { return head >> flagBits; }
     // The first word of a line's segments.
     std::size_t runsAt(At at) const { return at + 1 + ((mWords[at] & rareFlag) ? 1 : 0); }
-    // Turns the narrow runs at `at` into the byte form in place, where the palette holds their looks;
-    // answers how many bytes they take then, 0 when they stay narrow.
-    std::size_t packBytes(std::size_t at, std::size_t count);
+    // Writes narrow runs in the byte form (at most two bytes a run), where the palette holds their
+    // looks; answers how many bytes they take, 0 when they stay narrow.
+    std::size_t packBytes(const std::uint16_t* runs, std::size_t count, unsigned char* bytes);
     // The words a line's colours take, its first word included.
     std::size_t length(At at) const;
     const Rare* rare(At at) const;
     std::uint16_t placeRare(std::unique_ptr<Rare> rare);
 
+    // The words, in memory of the C heap that grows and shrinks with realloc: the store of the
+    // block being coloured is the newest piece of the heap, so it grows and gives back room in
+    // place, and leaves no holes behind for the stores of the blocks after it to search through.
+    class Words {
+    public:
+        std::size_t size() const { return mSize; }
+        std::size_t capacity() const { return mCapacity; }
+        std::uint16_t* data() { return mData.get(); }
+        const std::uint16_t* data() const { return mData.get(); }
+        std::uint16_t& operator[](std::size_t index) { return mData.get()[index]; }
+        std::uint16_t operator[](std::size_t index) const { return mData.get()[index]; }
+        void append(const std::uint16_t* from, std::size_t count);
+        void push_back(std::uint16_t word) { append(&word, 1); }
+        // Room for at least capacity words; exactly that many when it is less than the room held.
+        void reallocate(std::size_t capacity);
+        void swap(Words& other) noexcept;
+
+    private:
+        struct Free {
+            void operator()(std::uint16_t* words) const;
+        };
+        std::unique_ptr<std::uint16_t, Free> mData;
+        std::size_t mSize = 0;
+        std::size_t mCapacity = 0;
+    };
+
     Palette* mPalette;
-    std::vector<std::uint16_t> mWords;
+    Words mWords;
     std::size_t mHoles = 0; // words of colours released
     // The rare parts, at the index the line's second word holds; released ones leave nullptr.
     std::vector<std::unique_ptr<Rare>> mRare;
