@@ -20,9 +20,9 @@ class TextPlaceholder;
 // segments: one word each in the narrow form (see SegmentList::fitsNarrow), two otherwise, and
 // where the narrow segments' looks are among the few the document's lines share (Palette), a
 // byte each, two for a segment longer than fifteen characters. So a line costs no allocation of
-// its own, and a block's colours are read and written in one piece of
-// memory. Colours replaced or taken away leave a hole; the block packs its colours again once the
-// holes outweigh what is kept (see LineBlock::packColours), so a keystroke's work stays within its block.
+// its own, and a block's colours are read and written in one piece of memory. Colours replaced or
+// taken away leave a hole; the block packs its colours again once the holes outweigh what is kept
+// (see LineBlock::packColours), so a keystroke's work stays within its block.
 //
 // No lock of its own: the line table's lines lock guards it, as it guards the whole table.
 class LineColours {
