@@ -14,26 +14,50 @@ class TextLine;
 // A run of consecutive lines of a LineList. Each line's start is kept relative to the block, so a
 // change of one line's length rewrites the starts of the lines after it in its own block only;
 // the blocks after it move by one addition each to their start in the list.
+//
+// What a line holds beyond its place (its object once made, its waiting colours) the block keeps
+// for its lines, and an entry only says where: a document has millions of lines, and an entry of
+// 32 bytes with nothing behind it is what most of them cost.
 class LineBlock {
 public:
+    using LinePtr = std::shared_ptr<TextLine>;
+
     struct Entry {
-        int start = 0;                   // from the start of the block
+        int start = 0;                    // from the start of the block
         std::uint8_t delimiterLength = 0;
-        std::shared_ptr<TextLine> line;  // made on first request; none = a line in its initial state
-        // What highlighting gave the line while it was not made; it goes into the line when made.
-        LineColours::Ptr colours;
+        std::uint32_t made = 0;           // 1 + the index of the line's object in the block; 0 = not made
+        // What highlighting gave the line while it was not made, in the block's colours; it goes
+        // into the line when made.
+        LineColours::At colours = LineColours::none;
         // The line's indentation and block marks while it is not made; the made line holds them.
         LineIndentation indentation;
     };
 
-    LineBlock(const LineList& owner, int index) : mOwner(&owner), mIndex(index) {}
+    LineBlock(const LineList& owner, int index);
 
     // Where the block starts in the document, read from the owner so that moving every later
     // block stays one addition per block.
     int start() const;
     int index() const { return mIndex; }
 
+    // The object of an entry's line; nullptr while it is not made.
+    TextLine* lineOf(const Entry& entry) const
+    {
+        return entry.made ? mLines[entry.made - 1].get() : nullptr;
+    }
+    const LinePtr& linePtrOf(const Entry& entry) const;
+    // Gives an entry that has no object one (nothing for nullptr).
+    void setLine(Entry& entry, LinePtr line);
+    // Lets go of what an entry holds, its object and its colours, for an entry leaving the block.
+    void release(Entry& entry);
+    // Takes over an entry of another block, its object and its colours, for a block being cut.
+    void takeOver(LineBlock& from, Entry& entry);
+    // Packs the colours of the block's lines again, without the holes, in the order of the lines.
+    void packColours();
+
     std::vector<Entry> entries;
+    // The waiting colours of the lines not made.
+    LineColours colours;
     int textLength = 0; // the sum of the entries' lengths
     // Where the block's first longest line is; its length is kept by the list.
     int longestAt = 0;
@@ -57,4 +81,7 @@ private:
     const LineList* mOwner;
     int mIndex;
     mutable std::optional<MarkSummary> mMarks;
+    // The objects of the lines made, at the index their entries hold; a line that left the block
+    // leaves nullptr, which the next line made takes.
+    std::vector<LinePtr> mLines;
 };

@@ -86,16 +86,19 @@ LineList::LinePtr LineList::line(int index) const
     const Place p = locate(index);
     LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
     LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
-    if (!entry.line) {
-        entry.line = std::make_shared<TextLine>(0, lengthAt(block, p.at), entry.delimiterLength, mTabWidth, 0, -1);
+    if (!entry.made) {
+        auto made = std::make_shared<TextLine>(0, lengthAt(block, p.at), entry.delimiterLength, mTabWidth, 0, -1);
+        block.setLine(entry, made);
         attach(block, p.at);
-        entry.line->adoptIndentation(entry.indentation);
-        if (entry.colours) {
-            entry.line->adoptColours(*entry.colours);
-            entry.colours.reset();
+        made->adoptIndentation(entry.indentation);
+        if (entry.colours != LineColours::none) {
+            made->adoptColours(block.colours, entry.colours);
+            entry.colours = LineColours::none;
+            tidyColours(block);
         }
+        return made;
     }
-    return entry.line;
+    return block.linePtrOf(entry);
 }
 
 std::shared_ptr<HighlightContext> LineList::highlight(int index, const HighlightDefinition* definition,
@@ -107,53 +110,100 @@ std::shared_ptr<HighlightContext> LineList::highlight(int index, const Highlight
     const Place p = locate(index);
     LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
     LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
-    // The plain split without a definition is the line object's own.
-    if (entry.line || !definition)
-        return line(index)->Highlight(definition, buffer, context, textColor);
+    // The plain split without a definition is the line object's own, and so is a long line, whose
+    // tail is a segment object (see TextLine::longLineHead).
     const int length = lengthAt(block, p.at);
-    if (length == 0 && !entry.colours)
-        return nullptr; // nothing to take away from a line in its initial state
-    const int offset = mBlockStart[static_cast<std::size_t>(p.block)] + entry.start;
-    // What the compact form cannot hold stays with the line object.
-    if (!TextLine::HighlightInto(*definition, buffer, offset, length, context, entry.colours))
+    if (entry.made || !definition || length > TextLine::longLineHead)
         return line(index)->Highlight(definition, buffer, context, textColor);
-    return length == 0 ? nullptr : entry.colours->context();
+    if (length == 0) {
+        if (entry.colours == LineColours::none)
+            return nullptr; // nothing to take away from a line in its initial state
+        // An empty line loses its segments, placeholders and symbols; its stored context stays.
+        std::shared_ptr<HighlightContext> kept = block.colours.context(entry.colours);
+        block.colours.release(entry.colours);
+        entry.colours = block.colours.put(SegmentList(), {}, nullptr, std::move(kept), false);
+        tidyColours(block);
+        return nullptr;
+    }
+    if (block.colours.words() == 0)
+        block.colours.reserve(expectedColourWords(block));
+    const int offset = mBlockStart[static_cast<std::size_t>(p.block)] + entry.start;
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    std::shared_ptr<SymbolTable> symbols;
+    std::shared_ptr<HighlightContext> open;
+    const SegmentList* const made =
+        TextLine::HighlightText(*definition, buffer, offset, length, context, placeholders, symbols, open);
+    const std::size_t before = block.colours.words();
+    const LineColours::At at =
+        made ? block.colours.put(*made, std::move(placeholders), std::move(symbols), open, true) : LineColours::none;
+    // What the packed form cannot hold stays with the line object.
+    if (at == LineColours::none)
+        return line(index)->Highlight(definition, buffer, context, textColor);
+    mColourWords += block.colours.words() - before;
+    mColouredLength += static_cast<std::uint64_t>(length);
+    block.colours.release(entry.colours);
+    entry.colours = at;
+    // The block's last line coloured: the room reserved for the block and not taken goes back.
+    if (p.at + 1 == static_cast<int>(block.entries.size()))
+        block.colours.trim();
+    tidyColours(block);
+    return open;
 }
 
-const LineBlock::Entry* LineList::entryAt(int index) const
+std::size_t LineList::expectedColourWords(const LineBlock& block) const
+{
+    // Before any line is coloured, one word a character: the block grows once or twice at most.
+    if (mColouredLength == 0)
+        return static_cast<std::size_t>(block.textLength);
+    const double perCharacter = static_cast<double>(mColourWords) / static_cast<double>(mColouredLength);
+    return static_cast<std::size_t>(perCharacter * 1.05 * block.textLength) + 16;
+}
+
+void LineList::tidyColours(LineBlock& block)
+{
+    if (block.colours.wantsPacking())
+        block.packColours();
+}
+
+LineList::Found LineList::entryAt(int index) const
 {
     if (index < 0 || index >= mCount)
-        return nullptr;
+        return {nullptr, nullptr};
     const Place p = locate(index);
-    return &mBlocks[static_cast<std::size_t>(p.block)]->entries[static_cast<std::size_t>(p.at)];
+    const LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    return {&block, &block.entries[static_cast<std::size_t>(p.at)]};
 }
 
 std::shared_ptr<HighlightContext> LineList::contextAt(int index) const
 {
-    const LineBlock::Entry* const entry = entryAt(index);
+    const auto [block, entry] = entryAt(index);
     if (!entry)
         return nullptr;
-    if (entry->line)
-        return entry->line->Context;
-    return entry->colours ? entry->colours->context() : nullptr;
+    if (const TextLine* const made = block->lineOf(*entry))
+        return made->Context;
+    return entry->colours != LineColours::none ? block->colours.context(entry->colours) : nullptr;
 }
 
 bool LineList::hasSymbolsAt(int index) const
 {
-    const LineBlock::Entry* const entry = entryAt(index);
+    const auto [block, entry] = entryAt(index);
     if (!entry)
         return false;
-    if (entry->line)
-        return entry->line->hasSymbols();
-    return entry->colours && entry->colours->symbols() && entry->colours->symbols()->count() > 0;
+    if (const TextLine* const made = block->lineOf(*entry))
+        return made->hasSymbols();
+    if (entry->colours == LineColours::none)
+        return false;
+    const std::shared_ptr<SymbolTable>& symbols = block->colours.symbols(entry->colours);
+    return symbols && symbols->count() > 0;
 }
 
 const LineIndentation* LineList::indentationAt(int index) const
 {
-    const LineBlock::Entry* const entry = entryAt(index);
+    const auto [block, entry] = entryAt(index);
     if (!entry)
         return nullptr;
-    return entry->line ? &entry->line->indentation() : &entry->indentation;
+    const TextLine* const made = block->lineOf(*entry);
+    return made ? &made->indentation() : &entry->indentation;
 }
 
 LineIndentation* LineList::indentationToChange(int index)
@@ -164,13 +214,14 @@ LineIndentation* LineList::indentationToChange(int index)
     LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
     block.forgetMarks();
     LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
-    return entry.line ? &entry.line->mIndentation : &entry.indentation;
+    TextLine* const made = block.lineOf(entry);
+    return made ? &made->mIndentation : &entry.indentation;
 }
 
 const TextLine* LineList::peek(int index) const
 {
-    const LineBlock::Entry* const entry = entryAt(index);
-    return entry ? entry->line.get() : nullptr;
+    const auto [block, entry] = entryAt(index);
+    return entry ? block->lineOf(*entry) : nullptr;
 }
 
 int LineList::longestIndex() const
@@ -202,8 +253,9 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     if (block.mMarks)
         return *block.mMarks;
     LineBlock::MarkSummary summary;
-    const auto marksOf = [](const LineBlock::Entry& entry) -> const LineIndentation& {
-        return entry.line ? entry.line->indentation() : entry.indentation;
+    const auto marksOf = [&block](const LineBlock::Entry& entry) -> const LineIndentation& {
+        const TextLine* const made = block.lineOf(entry);
+        return made ? made->indentation() : entry.indentation;
     };
     int depth = 0;
     for (auto entry = block.entries.rbegin(); entry != block.entries.rend(); ++entry) {
@@ -238,8 +290,8 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
 void LineList::attach(LineBlock& block, int at) const
 {
     const LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(at)];
-    if (entry.line)
-        entry.line->attachToList(&block, entry.start);
+    if (TextLine* const made = block.lineOf(entry))
+        made->attachToList(&block, entry.start);
 }
 
 void LineList::reattachFrom(LineBlock& block, int at) const
@@ -262,7 +314,8 @@ void LineList::appendEntry(const NewLine& made)
     }
     LineBlock& block = *mBlocks.back();
     block.forgetMarks();
-    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), made.line, nullptr, {}});
+    block.entries.push_back({block.textLength, static_cast<std::uint8_t>(made.delimiterLength), 0, LineColours::none, {}});
+    block.setLine(block.entries.back(), made.line);
     block.textLength += made.length;
     // A line appended can only become the block's longest.
     int& longest = mBlockLongest.back();
@@ -301,14 +354,15 @@ void LineList::insert(int index, std::vector<NewLine> lines)
     int start = block.entries[static_cast<std::size_t>(p.at)].start;
     std::vector<LineBlock::Entry> entries;
     entries.reserve(lines.size());
-    for (NewLine& made : lines) {
-        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), std::move(made.line), nullptr, {}});
+    for (const NewLine& made : lines) {
+        entries.push_back({start, static_cast<std::uint8_t>(made.delimiterLength), 0, LineColours::none, {}});
         start += made.length;
     }
     const int added = start - block.entries[static_cast<std::size_t>(p.at)].start;
     const int count = static_cast<int>(entries.size());
-    block.entries.insert(block.entries.begin() + p.at, std::make_move_iterator(entries.begin()),
-                         std::make_move_iterator(entries.end()));
+    block.entries.insert(block.entries.begin() + p.at, entries.begin(), entries.end());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        block.setLine(block.entries[static_cast<std::size_t>(p.at) + k], std::move(lines[k].line));
     for (std::size_t i = static_cast<std::size_t>(p.at + count); i < block.entries.size(); ++i)
         block.entries[i].start += added;
     block.textLength += added;
@@ -335,14 +389,17 @@ void LineList::splitBlock(int b)
         const int base = block.entries[from].start;
         const int end = to < block.entries.size() ? block.entries[to].start : block.textLength;
         piece->textLength = end - base;
-        piece->entries.assign(std::make_move_iterator(block.entries.begin() + static_cast<std::ptrdiff_t>(from)),
-                              std::make_move_iterator(block.entries.begin() + static_cast<std::ptrdiff_t>(to)));
-        for (LineBlock::Entry& entry : piece->entries)
+        piece->entries.assign(block.entries.begin() + static_cast<std::ptrdiff_t>(from),
+                              block.entries.begin() + static_cast<std::ptrdiff_t>(to));
+        for (LineBlock::Entry& entry : piece->entries) {
             entry.start -= base;
+            piece->takeOver(block, entry);
+        }
         pieces.push_back(std::move(piece));
     }
     block.textLength = keptLength;
     block.entries.resize(blockLines);
+    block.packColours();
     forgetLongest(b);
     const auto at = static_cast<std::ptrdiff_t>(b) + 1;
     const std::size_t pieceCount = pieces.size();
@@ -391,8 +448,9 @@ void LineList::erase(int first, int end)
         const int removed = (stop < block.entries.size() ? block.entries[stop].start : block.textLength) - from;
         const int blockStart = mBlockStart[static_cast<std::size_t>(b)];
         for (std::size_t i = static_cast<std::size_t>(at); i < stop; ++i) {
-            if (block.entries[i].line)
-                block.entries[i].line->detachFromList(blockStart + block.entries[i].start);
+            if (TextLine* const made = block.lineOf(block.entries[i]))
+                made->detachFromList(blockStart + block.entries[i].start);
+            block.release(block.entries[i]);
         }
         block.entries.erase(block.entries.begin() + at, block.entries.begin() + static_cast<std::ptrdiff_t>(stop));
         for (std::size_t i = static_cast<std::size_t>(at); i < block.entries.size(); ++i)
@@ -400,6 +458,7 @@ void LineList::erase(int first, int end)
         block.textLength -= removed;
         forgetLongest(b);
         reattachFrom(block, at);
+        tidyColours(block);
         mTotal -= removed;
         mCount -= take;
         remaining -= take;
@@ -442,8 +501,8 @@ void LineList::setLength(int index, int length, int delimiterLength)
         for (std::size_t i = static_cast<std::size_t>(p.at) + 1; i < block.entries.size(); ++i) {
             LineBlock::Entry& entry = block.entries[i];
             entry.start += delta;
-            if (entry.line)
-                entry.line->attachToList(&block, entry.start);
+            if (TextLine* const line = block.lineOf(entry))
+                line->attachToList(&block, entry.start);
         }
         block.textLength += delta;
         // Growing can only make this line the block's longest; shrinking may hand that on.
@@ -466,8 +525,8 @@ void LineList::clear()
 {
     for (std::size_t b = 0; b < mBlocks.size(); ++b) {
         for (const LineBlock::Entry& entry : mBlocks[b]->entries) {
-            if (entry.line)
-                entry.line->detachFromList(mBlockStart[b] + entry.start);
+            if (TextLine* const made = mBlocks[b]->lineOf(entry))
+                made->detachFromList(mBlockStart[b] + entry.start);
         }
     }
     mBlocks.clear();
@@ -477,4 +536,6 @@ void LineList::clear()
     mCount = 0;
     mTotal = 0;
     mLastBlock = 0;
+    mColourWords = 0;
+    mColouredLength = 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 #include "textmodel/LineBlock.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -108,8 +109,8 @@ public:
         for (std::size_t b = 0; b < mBlocks.size(); ++b) {
             const LineBlock& block = *mBlocks[b];
             for (std::size_t i = 0; i < block.entries.size(); ++i) {
-                if (block.entries[i].line)
-                    visit(mBlockFirst[b] + static_cast<int>(i), *block.entries[i].line);
+                if (TextLine* const made = block.lineOf(block.entries[i]))
+                    visit(mBlockFirst[b] + static_cast<int>(i), *made);
             }
         }
     }
@@ -125,8 +126,16 @@ private:
         int at;
     };
     Place locate(int index) const;
-    // The entry of a line; nullptr outside the list.
-    const LineBlock::Entry* entryAt(int index) const;
+    // The entry of a line and its block; both nullptr outside the list.
+    struct Found {
+        const LineBlock* block;
+        const LineBlock::Entry* entry;
+    };
+    Found entryAt(int index) const;
+    // Room for the colours of a block's lines, from what the lines coloured so far took.
+    std::size_t expectedColourWords(const LineBlock& block) const;
+    // Packs a block's colours again once their holes outweigh them.
+    static void tidyColours(LineBlock& block);
     static int lengthAt(const LineBlock& block, int at);
     void attach(LineBlock& block, int at) const;
     void reattachFrom(LineBlock& block, int at) const;
@@ -140,6 +149,8 @@ private:
     }
     void appendEntry(const NewLine& made);
 
+    // The looks of the blocks' colours in their byte form; before the blocks, which refer to it.
+    mutable LineColours::Palette mPalette;
     std::vector<std::unique_ptr<LineBlock>> mBlocks;
     std::vector<int> mBlockStart; // where each block starts in the text
     std::vector<int> mBlockFirst; // the index of each block's first line
@@ -150,4 +161,7 @@ private:
     int mTotal = 0;
     int mTabWidth = 4;
     mutable int mLastBlock = 0; // the block of the last lookup: walks in order find the next at once
+    // Words of packed colours put and characters of the lines they were put for, so far.
+    std::uint64_t mColourWords = 0;
+    std::uint64_t mColouredLength = 0;
 };

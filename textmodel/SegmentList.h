@@ -97,6 +97,8 @@ public:
     // the first numbered: most lines' are, and a document keeps millions of them.
     bool fitsNarrow() const;
     void copyNarrow(std::uint16_t* into) const;
+    // A narrow run's length is its low bits, its look and kind the bits above.
+    static constexpr int narrowLengthBits = 7;
     void assignRuns(std::span<const std::uint16_t> narrow, std::vector<std::shared_ptr<TextPlaceholder>> placeholders);
     // Whether the segments are still held compactly (no object made yet).
     bool isCompact() const { return !m_extra || !m_extra->madeObjects; }
@@ -134,8 +136,7 @@ private:
     static int lengthOf(std::uint32_t run) { return static_cast<int>(run & maxLength); }
     static std::uint32_t lookOf(std::uint32_t run) { return (run >> lengthBits) & maxLook; }
     static int typeOf(std::uint32_t run) { return static_cast<int>(run >> (lengthBits + lookBits)); }
-    // The narrow form: 7 bits of length, 6 of look, 3 of kind.
-    static constexpr int narrowLengthBits = 7;
+    // The narrow form: 7 bits of length (narrowLengthBits), 6 of look, 3 of kind.
     static constexpr int narrowLookBits = 6;
     static constexpr std::uint32_t wideOnly = ((maxLength >> narrowLengthBits) << narrowLengthBits)
                                               | ((maxLook >> narrowLookBits) << (lengthBits + narrowLookBits));

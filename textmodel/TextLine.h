@@ -124,11 +124,16 @@ public:
     void UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
                                 const std::u32string& text);
     bool hasSymbols() const;
-    // Highlights the text at offset, length characters, into colours as Highlight would a line
-    // there (an empty text only loses its segments, placeholders and symbols). False, with nothing
-    // of the line kept, when the definition raised: Highlight on the line itself then answers.
-    static bool HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
-                              const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours);
+    // Highlights the text at offset, length characters (at most longLineHead), as Highlight would a
+    // line there, for the line table to keep while the line is not made: the segments (the calling
+    // thread's, until its next call), the placeholders, the symbols and the context left open.
+    // Nullptr, with nothing of the line kept, when the definition raised: Highlight on the line
+    // itself then answers.
+    static const SegmentList* HighlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset,
+                                            int length, const std::shared_ptr<HighlightContext>& context,
+                                            std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                                            std::shared_ptr<SymbolTable>& symbols,
+                                            std::shared_ptr<HighlightContext>& open);
     // The context Highlight would leave open at the end of the line at offset (length characters,
     // its ending included), started in context; nothing of the line is kept.
     static std::shared_ptr<HighlightContext> EndContextOf(const HighlightDefinition& definition,
@@ -173,7 +178,7 @@ private:
     friend class LineList;
     void attachToList(const LineBlock* block, int startInBlock);
     // Takes over what highlighting gave the line before it was made.
-    void adoptColours(LineColours& colours);
+    void adoptColours(LineColours& colours, LineColours::At at);
     // Takes over what the table knew of the line's indentation before it was made.
     void adoptIndentation(const LineIndentation& indentation) { mIndentation = indentation; }
     // Every change of the block marks goes through here: the table's block keeps a summary of

@@ -105,27 +105,13 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
     return Context;
 }
 
-bool TextLine::HighlightInto(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
-                             const std::shared_ptr<HighlightContext>& context, LineColours::Ptr& colours)
+const SegmentList* TextLine::HighlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset,
+                                           int length, const std::shared_ptr<HighlightContext>& context,
+                                           std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                                           std::shared_ptr<SymbolTable>& symbols,
+                                           std::shared_ptr<HighlightContext>& open)
 {
-    if (length == 0) {
-        // An empty line loses its segments, placeholders and symbols; its stored context stays.
-        std::shared_ptr<HighlightContext> kept = colours ? colours->context() : nullptr;
-        colours = LineColours::make(SegmentList(), {}, nullptr, std::move(kept), false);
-        return true;
-    }
-    // A long line keeps its tail as an object: it is a line object of its own.
-    if (length > longLineHead)
-        return false;
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
-    std::shared_ptr<SymbolTable> symbols;
-    std::shared_ptr<HighlightContext> open;
-    const SegmentList* const made =
-        highlightText(definition, buffer, offset, length, context, placeholders, symbols, open);
-    if (!made || !made->isCompact())
-        return false;
-    colours = LineColours::make(*made, std::move(placeholders), std::move(symbols), std::move(open), true);
-    return true;
+    return highlightText(definition, buffer, offset, length, context, placeholders, symbols, open);
 }
 
 std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefinition& definition,
@@ -146,9 +132,9 @@ std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefiniti
     return open;
 }
 
-void TextLine::adoptColours(LineColours& colours)
+void TextLine::adoptColours(LineColours& colours, LineColours::At at)
 {
-    colours.moveInto(words, placeholders, LineSymbols, Context, highlighted);
+    colours.moveInto(at, words, placeholders, LineSymbols, Context, highlighted);
 }
 
 bool TextLine::hasSymbols() const

@@ -7,6 +7,9 @@
 #include "textmodel/SegmentStyles.h"
 #include "textmodel/TextPlaceholder.h"
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,4 +165,65 @@ TEST_F(LineColoursTest, AnEditOverUnmadeHighlightedLinesKeepsWhatItKeepsOfMadeOn
         for (int i = 0; i < table->Count(); ++i)
             EXPECT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "edit at " << edit.offset << ", line " << i;
     }
+}
+
+// The colours of unmade lines share their block's store: colouring lines again, making them,
+// editing, cutting a block in pieces and removing lines leave holes that the store packs away.
+// Through all of it, every line shows what the same steps give a table whose lines are all made.
+TEST_F(LineColoursTest, RandomEditsColouringsAndMadeLinesOverManyBlocksKeepEveryLinesColours)
+{
+    std::u32string text;
+    for (int copy = 0; copy < 150; ++copy)
+        text += document.substr(0, document.size() - 13) + U"*/\n";
+    load(text);
+    auto table2 = std::make_unique<MadeTable>();
+    table2->text.setText(text);
+    table2->lines.setText(static_cast<int>(text.size()));
+    LineManager& made = table2->lines;
+    highlightAll(*table, buffer, true);
+    highlightAll(made, table2->text, false);
+
+    const std::u32string pieces[] = {U"x", U"\n", U"/* ", U" */", U"<#z#> ", U"if ", U"\n\n\n", U"Sub s\n",
+                                     std::u32string(200, U'w')};
+    std::mt19937 random(20261213);
+    const auto below = [&random](int n) { return n > 0 ? static_cast<int>(random() % static_cast<unsigned>(n)) : 0; };
+    for (int step = 0; step < 400; ++step) {
+        const int op = below(10);
+        const int count = table->Count();
+        if (op < 3) {
+            const int length = buffer.Length();
+            const int offset = below(length);
+            const int removed = std::min(below(30), length - offset);
+            std::u32string inserted = pieces[below(std::size(pieces))];
+            if (below(30) == 0)
+                inserted = text.substr(0, 20000); // many lines at once: the block is cut
+            if (below(40) == 0) {
+                edit(offset, std::min(length - offset, 3000), U""); // many lines go
+                table2->text.replace(offset, std::min(length - offset, 3000), U"");
+                made.replace(offset, std::min(length - offset, 3000), U"", true);
+                continue;
+            }
+            edit(offset, removed, inserted);
+            table2->text.replace(offset, removed, inserted);
+            made.replace(offset, removed, inserted, true);
+        } else if (op < 8) {
+            // A stretch coloured again, each line from the end of the line above.
+            const int first = below(count);
+            const int end = std::min(count, first + 1 + below(600));
+            for (int i = first; i < end; ++i) {
+                table->highlightLine(i, definition.get(), buffer, table->contextAt(i - 1), 0);
+                made.getLine(i)->Highlight(definition.get(), table2->text, made.contextAt(i - 1), 0);
+            }
+        } else {
+            const int i = below(count);
+            ASSERT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "step " << step << ", line " << i;
+        }
+        ASSERT_EQ(table->Count(), made.Count());
+    }
+    for (int i = 0; i < table->Count(); ++i) {
+        ASSERT_EQ(table->contextAt(i), made.contextAt(i)) << "line " << i;
+        ASSERT_EQ(table->hasSymbolsAt(i), made.hasSymbolsAt(i)) << "line " << i;
+    }
+    for (int i = 0; i < table->Count(); ++i)
+        ASSERT_EQ(shown(*table->getLine(i)), shown(*made.getLine(i))) << "line " << i;
 }
