@@ -13,14 +13,9 @@
 
 namespace {
 
-BlockMarker marker(const std::u32string& pattern, int indent = 0, std::optional<std::u32string> newState = {})
+BlockMarker marker(const std::u32string& pattern, double indent = 0, std::optional<std::u32string> newState = {})
 {
-    BlockMarker m;
-    m.pattern.setPattern(pattern);
-    m.indent = indent;
-    m.hasNewState = newState.has_value();
-    m.newState = newState.value_or(U"");
-    return m;
+    return BlockMarker{RegexSearch(pattern), indent, newState.has_value(), newState.value_or(U"")};
 }
 
 } // namespace

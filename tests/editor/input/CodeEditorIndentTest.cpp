@@ -459,13 +459,8 @@ TEST_F(CodeEditorIndent, ThePassOverALoadedTextGivesEachLineWhatReindentingItGiv
     // ends of every kind, blank and empty lines, a line beginning outside ASCII, continued lines and
     // a long line whose head opens a block.
     definition = std::make_shared<HighlightDefinition>();
-    const auto marker = [](const std::u32string& pattern, int indent, std::optional<std::u32string> newState) {
-        BlockMarker m;
-        m.pattern.setPattern(pattern);
-        m.indent = indent;
-        m.hasNewState = newState.has_value();
-        m.newState = newState.value_or(U"");
-        return m;
+    const auto marker = [](const std::u32string& pattern, double indent, std::optional<std::u32string> newState) {
+        return BlockMarker{RegexSearch(pattern), indent, newState.has_value(), newState.value_or(U"")};
     };
     definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt),
                                           marker(U"\\{", 1, std::nullopt)});
