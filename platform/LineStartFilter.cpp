@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 using CharSet = RegexTree::CharSet;
@@ -20,24 +16,10 @@ bool isLineBreak(char32_t c)
 
 constexpr std::size_t block = 16;
 
-// Whether a block of characters holds a CR or LF, four at a time where the processor can.
+// Whether the block of characters from here holds a CR or LF.
 bool blockHoldsLineBreak(const char32_t* characters)
 {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi32(U'\r');
-    const __m128i lf = _mm_set1_epi32(U'\n');
-    __m128i found = _mm_setzero_si128();
-    for (std::size_t k = 0; k < block; k += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + k));
-        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi32(four, cr), _mm_cmpeq_epi32(four, lf)));
-    }
-    return _mm_movemask_epi8(found) != 0;
-#else
-    bool found = false;
-    for (std::size_t k = 0; k < block; ++k)
-        found |= isLineBreak(characters[k]);
-    return found;
-#endif
+    return CharacterScan::holdsEither({characters, block}, U'\r', U'\n');
 }
 
 } // namespace
