@@ -225,12 +225,11 @@ std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(std::u32string_vie
                                                   static_cast<std::size_t>(match->end - match->start)));
         if (name.empty())
             continue;
-        // A later symbol of the same name replaces the earlier one; the key keeps the spelling of
-        // the name it holds. Most lines with symbols have one: a new table has nothing to replace.
         if (!table)
             table = std::make_shared<SymbolTable>();
-        else
-            table->remove(name);
+        // A later symbol of the same name replaces the earlier one; the key keeps the spelling of
+        // the name it holds.
+        table->remove(name);
         table->set(name, std::make_shared<DocumentSymbol>(name, match->start,
                                                           mSymbols[static_cast<std::size_t>(k)]->Type()));
     }

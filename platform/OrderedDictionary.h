@@ -56,6 +56,9 @@ public:
 
     bool remove(const Key& key)
     {
+        // Making the index key (a case fold, for some keys) is the dear part of a miss.
+        if (m_entries.empty())
+            return false;
         const auto indexKey = Traits::indexKey(key);
         const std::size_t removed = position(indexKey);
         if (removed == npos)

@@ -30,12 +30,14 @@ LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shar
     // the line keeps.
     thread_local std::vector<std::uint16_t> packed;
     thread_local std::vector<std::uint16_t> bytes; // two a word
-    const std::vector<std::uint16_t>* kept = &packed;
-    std::size_t packedWords = 0;
+    // Wide runs are kept as they are, each in two words.
+    const std::uint16_t* kept = reinterpret_cast<const std::uint16_t*>(runs.data());
+    std::size_t keptWords = runs.size() * 2;
     if (narrow) {
         packed.resize(runs.size());
         words.copyNarrow(packed.data());
-        packedWords = runs.size();
+        kept = packed.data();
+        keptWords = runs.size();
         bytes.resize(runs.size());
         // A placeholder's run names it by its index: the palette would fill with them.
         if (const std::size_t written = segmentPlaceholders.empty()
@@ -43,14 +45,9 @@ LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shar
                                                         reinterpret_cast<unsigned char*>(bytes.data()))
                                             : 0) {
             head |= byteFlag;
-            kept = &bytes;
-            packedWords = (written + 1) / 2;
+            kept = bytes.data();
+            keptWords = (written + 1) / 2;
         }
-    } else {
-        packed.resize(runs.size() * 2);
-        if (!runs.empty())
-            std::memcpy(packed.data(), runs.data(), runs.size_bytes());
-        packedWords = packed.size();
     }
     const At at = static_cast<At>(mWords.size());
     mWords.push_back(head);
@@ -62,7 +59,7 @@ LineColours::At LineColours::put(const SegmentList& words, std::vector<std::shar
         part->context = std::move(context);
         mWords.push_back(placeRare(std::move(part)));
     }
-    mWords.append(kept->data(), packedWords);
+    mWords.append(kept, keptWords);
     return at;
 }
 
@@ -117,17 +114,23 @@ LineColours::At LineColours::copyFrom(LineColours& other, At at)
         std::unique_ptr<Rare>& part = other.mRare[other.mWords[at + 1]];
         mWords[to + 1] = placeRare(std::move(part));
     }
-    other.release(at);
+    other.release(at, words);
     return to;
 }
 
 void LineColours::release(At at)
 {
-    if (at == none)
-        return;
-    if (mWords[at] & rareFlag)
+    if (at != none)
+        release(at, length(at));
+}
+
+void LineColours::release(At at, std::size_t words)
+{
+    if (mWords[at] & rareFlag) {
         mRare[mWords[at + 1]].reset();
-    mHoles += length(at);
+        mFreeRare.push_back(mWords[at + 1]);
+    }
+    mHoles += words;
 }
 
 std::size_t LineColours::length(At at) const
@@ -150,12 +153,13 @@ const LineColours::Rare* LineColours::rare(At at) const
 
 std::uint16_t LineColours::placeRare(std::unique_ptr<Rare> part)
 {
-    const auto hole = std::find(mRare.begin(), mRare.end(), nullptr);
-    const auto index = static_cast<std::uint16_t>(hole - mRare.begin());
-    if (hole == mRare.end())
+    if (mFreeRare.empty()) {
         mRare.push_back(std::move(part));
-    else
-        *hole = std::move(part);
+        return static_cast<std::uint16_t>(mRare.size() - 1);
+    }
+    const std::uint16_t index = mFreeRare.back();
+    mFreeRare.pop_back();
+    mRare[index] = std::move(part);
     return index;
 }
 
@@ -221,6 +225,7 @@ void LineColours::swap(LineColours& other) noexcept
     mWords.swap(other.mWords);
     std::swap(mHoles, other.mHoles);
     mRare.swap(other.mRare);
+    mFreeRare.swap(other.mFreeRare);
 }
 
 void LineColours::reserve(std::size_t words)

@@ -108,6 +108,8 @@ private:
     std::size_t length(At at) const;
     const Rare* rare(At at) const;
     std::uint16_t placeRare(std::unique_ptr<Rare> rare);
+    // release for colours whose length in words is known.
+    void release(At at, std::size_t words);
 
     // The words, in memory of the C heap that grows and shrinks with realloc: the store of the
     // block being coloured is the newest piece of the heap, so it grows and gives back room in
@@ -138,6 +140,8 @@ private:
     Palette* mPalette;
     Words mWords;
     std::size_t mHoles = 0; // words of colours released
-    // The rare parts, at the index the line's second word holds; released ones leave nullptr.
+    // The rare parts, at the index the line's second word holds; released ones leave nullptr,
+    // and their indexes wait in mFreeRare for the next rare part.
     std::vector<std::unique_ptr<Rare>> mRare;
+    std::vector<std::uint16_t> mFreeRare;
 };
