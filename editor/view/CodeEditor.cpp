@@ -95,12 +95,6 @@ void CodeEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void CodeEditor::hideEvent(QHideEvent* event)
-{
-    mPicture.forget();
-    QWidget::hideEvent(event);
-}
-
 void CodeEditor::changeEvent(QEvent* event)
 {
     mPicture.forget();

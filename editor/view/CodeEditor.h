@@ -431,7 +431,6 @@ protected:
     // --- lifecycle hooks of the widget (CodeEditor.cpp)
     void showEvent(QShowEvent* event) override;
     // Hiding, and a change of palette, font, style or state, leave the window's pixels to Qt.
-    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;

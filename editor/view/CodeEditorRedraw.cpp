@@ -11,13 +11,6 @@
 #include "platform/MainThread.h"
 #include "textmodel/LineManager.h"
 
-namespace {
-// Past this many marked lines a mark stands for every line. The highlighter marks each line it
-// colours, a whole text of them between two paints on a large document; the paint that emptied
-// such a set stalled the window for tens of milliseconds, and redraws all it shows anyway.
-constexpr std::size_t markedLinesLimit = 1024;
-}
-
 void CodeEditor::InvalidateLine(int lineIndex)
 {
     if (lineIndex < 0)
@@ -32,9 +25,9 @@ void CodeEditor::recordInvalidLine(int lineIndex)
     std::set<int>& marks = invalidLines();
     // A full set that holds the mark of every line (-1, then its first) takes no more: the
     // highlighter marks each line it colours, a million of them for a large text.
-    if (lineIndex >= 0 && marks.size() >= markedLinesLimit && fullRefresh && *marks.begin() == -1)
+    if (lineIndex >= 0 && marks.size() >= WindowPicture::markedLinesLimit && fullRefresh && *marks.begin() == -1)
         return;
-    if (lineIndex >= 0 && marks.size() >= markedLinesLimit)
+    if (lineIndex >= 0 && marks.size() >= WindowPicture::markedLinesLimit)
         lineIndex = -1;
     if (lineIndex < 0)
         fullRefresh = true;

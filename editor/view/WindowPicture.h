@@ -108,9 +108,12 @@ public:
     // The paint into the window has ended: the picture holds rows (taken) under look.
     void painted(const Look& look, std::vector<Row>& rows, int caretRow);
 
-private:
-    // Past this many marked lines a mark stands for every line.
+    // Past this many marked lines a mark stands for every line. The highlighter marks each line it
+    // colours, a whole text of them between two paints on a large document; the paint that emptied
+    // such a set stalled the window for tens of milliseconds, and redraws all it shows anyway.
     static constexpr std::size_t markedLinesLimit = 1024;
+
+private:
 
     bool isMarked(int lineIndex) const;
 
