@@ -1,6 +1,7 @@
 #include "platform/Baton.h"
 
 #include "platform/BatonEventFilter.h"
+#include "platform/BatonPoll.h"
 #include "platform/ThreadScheduling.h"
 
 #include <QAbstractEventDispatcher>
@@ -149,8 +150,9 @@ void Baton::install()
     // where the main thread takes the baton back after waiting.
     app->installEventFilter(new BatonEventFilter(app));
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, app, &Baton::release,
-                         Qt::DirectConnection);
+        if (!BatonPoll::install())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, app, &Baton::release,
+                             Qt::DirectConnection);
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, app, &Baton::acquire,
                          Qt::DirectConnection);
     }
@@ -192,6 +194,20 @@ void Baton::yieldToWaiting()
     if (s.waiting.empty())
         return;
     passOn(s, s.mainThread); // the main thread first, when it waits
+    take(s, lock);
+}
+
+void Baton::cedeWhenDue()
+{
+    if (!t_holds || std::chrono::steady_clock::now() - t_heldSince < cedeAfter)
+        return;
+    BatonState& s = state();
+    std::unique_lock lock(s.mutex);
+    // Whoever lined up meanwhile gets the baton now; the worker then waits its turn as at any yield.
+    passOn(s, s.mainThread);
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
     take(s, lock);
 }
 
@@ -245,6 +261,8 @@ void Baton::lineUp(std::thread::id thread, std::condition_variable& wake, const 
 
 bool Baton::waitForTurn(std::condition_variable& wake, const std::function<bool()>& stop)
 {
+    // Only a CoopThread's worker waits for its turn here.
+    t_worker = true;
     BatonState& s = state();
     const std::thread::id me = std::this_thread::get_id();
     std::unique_lock lock(s.mutex);

@@ -10,8 +10,9 @@
 // switch happens only at yield points, and code between two of them runs whole. Threads here are
 // real, so each one runs system code only while it holds the baton.
 //
-// The main thread holds it from install() on, gives it up while its event loop waits for events
-// (nested loops of modal dialogs included) and takes it back before any event is handled. A
+// The main thread holds it from install() on, gives it up while its event loop sleeps waiting for
+// events (nested loops of modal dialogs included; see BatonPoll) and takes it back before any
+// event is handled. A
 // worker (CoopThread) takes it to run and hands it on at its yield points when another thread is
 // waiting for it. Waiting threads get it in the order they asked, but for the main thread, which
 // goes first: it waits only while the user waits.
@@ -47,13 +48,27 @@ public:
     //
     // The main thread waiting is the exception: it waits only to handle an event (a key, a paint),
     // and every moment it waits is the user's, so it gets the baton at the next yield point.
+    //
+    // A worker with nobody waiting also offers the processor to the system after a short hold
+    // (see cedeAfter).
     static void yieldAfterSlice()
     {
-        if (s_waiting.load(std::memory_order_acquire) != 0
-            && (s_mainThreadWaits.load(std::memory_order_acquire) || sliceUsedUp()))
-            yieldToWaiting();
+        if (s_waiting.load(std::memory_order_acquire) != 0) {
+            if (s_mainThreadWaits.load(std::memory_order_acquire) || sliceUsedUp())
+                yieldToWaiting();
+        } else if (t_worker) {
+            cedeWhenDue();
+        }
     }
     static constexpr std::chrono::microseconds slice{2000};
+    // How long a worker holds the baton before it lets go for a moment, hands the processor to
+    // whatever else the system has to run, and takes the baton again. The system takes the
+    // processor from a busy worker for other programs as it sees fit, a few milliseconds at a
+    // time; a worker that holds the baton then keeps the main thread, which the next event wakes,
+    // waiting for all of that. A worker that hands the processor on itself, free of the baton,
+    // leaves the system little reason to take it at a worse moment. On an idle processor the
+    // offer returns at once.
+    static constexpr std::chrono::microseconds cedeAfter{200};
     // Whether the main thread waits for the baton: a long step between two yield points (a
     // highlighter's carry of a context down many lines) ends early for it.
     static bool mainThreadWaits() { return s_mainThreadWaits.load(std::memory_order_acquire); }
@@ -86,6 +101,9 @@ private:
     friend struct BatonWaitingCount;
     static void yieldToWaiting();
     static bool sliceUsedUp();
+    static void cedeWhenDue();
+    // Whether the calling thread is a CoopThread's worker (it waits for its turn in waitForTurn).
+    static inline thread_local bool t_worker = false;
     // The number of waiting threads and whether the main thread is among them, kept beside the
     // queue (changed under the baton's lock).
     static inline std::atomic<int> s_waiting{0};

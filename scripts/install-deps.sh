@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libpcre2-dev
+  qt6-base-dev libgl-dev libpcre2-dev libglib2.0-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
   # The end-to-end test runs the program on a virtual X display and types into it.

@@ -205,3 +205,40 @@ TEST_F(BatonTest, NoTwoThreadsEverRunSystemCodeAtOnce)
     EXPECT_EQ(mostInside, 1);
     EXPECT_EQ(inside, 0);
 }
+
+TEST_F(BatonTest, AWorkerThatLetsGoOfTheBatonToOfferTheProcessorHoldsItAgainBeforeItGoesOn)
+{
+    int inside = 0;
+    int mostInside = 0;
+    int walkerSteps = 0;
+    int mainSteps = 0;
+    int lostIt = 0;
+    auto step = [&](int& steps) {
+        ++inside;
+        mostInside = std::max(mostInside, inside);
+        ++steps;
+        --inside;
+    };
+    // Long enough for many holds past the point where a worker with nobody waiting lets go.
+    CoopThread walker([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            step(walkerSteps);
+            CoopThread::yieldAfterSlice();
+            if (!Baton::isHeld())
+                ++lostIt;
+        }
+    });
+    QTimer mainWork;
+    mainWork.setInterval(1);
+    QObject::connect(&mainWork, &QTimer::timeout, [&] { step(mainSteps); });
+    mainWork.start();
+    walker.start();
+    EXPECT_TRUE(waitInEventLoop([&] { return !walker.isRunning(); }));
+    mainWork.stop();
+
+    EXPECT_GT(walkerSteps, 0);
+    EXPECT_GT(mainSteps, 0);
+    EXPECT_EQ(lostIt, 0);
+    EXPECT_EQ(mostInside, 1);
+}

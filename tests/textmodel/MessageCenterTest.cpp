@@ -313,7 +313,9 @@ TEST_F(MessageCenterTest, QueueUnlessQueuedIsNotSplitByAnotherThread)
     while (Baton::waitingCount() < 2)
         std::this_thread::yield();
 
-    ASSERT_TRUE(waitInEventLoop([&] { return !highlighter.isRunning() && !other.isRunning(); }));
+    // The main thread waits outside its event loop, which would deliver the queued messages
+    // before the search meets them.
+    Baton::waitUntil([&] { return !highlighter.isRunning() && !other.isRunning(); });
     EXPECT_TRUE(ranDuringSearch); // the plain search lets others run between messages
     EXPECT_FALSE(ranDuringQueueing);
     EXPECT_TRUE(queued);
