@@ -297,21 +297,25 @@ void CodeEditor::indentSlice()
         return;
     // A slice short enough that typing and scrolling meanwhile feel no wait. Shorter than the
     // baton's slice too: past that the pass's yields would hand the baton to a waiting
-    // highlighter, which would only find the lines locked and hand it straight back.
-    constexpr auto sliceTime = std::chrono::milliseconds(1);
+    // highlighter, which would only find the lines locked and hand it straight back. And short
+    // beside the pause below, so that the main thread does not use up its share of the processor
+    // while a highlighter runs: the system makes a thread that ran past its share wait when it
+    // next wakes, and with another program busy on the processor, slices of a millisecond held
+    // the event loop up for 5 ms every 8 ms until the pass ended.
+    constexpr auto sliceTime = std::chrono::microseconds(250);
+    constexpr int pauseMs = 1;
     {
         const LinesLock lock(*this);
         markIndentation(LineCount(), std::chrono::steady_clock::now() + sliceTime);
     }
     if (mIndentationPending) {
         // While another thread waits for the baton (a highlighter colouring the text just
-        // loaded), the pass takes turns with it, a pause as long as a slice after each slice.
+        // loaded), the pass takes turns with it, a pause after each slice.
         // Back to back, the slices kept the main thread busy from one pass of its event loop to
         // the next, the highlighter ran only between two of them, and the system, which shares
         // the processor fairly among threads, later held the main thread back for as long as it
         // had run ahead: gaps of 15-20 ms in the event loop once the highlighter ran on its own.
-        const int pauseMs = Baton::waitingCount() > 0 ? static_cast<int>(sliceTime.count()) : 0;
-        mIndentationTimer->start(pauseMs);
+        mIndentationTimer->start(Baton::waitingCount() > 0 ? pauseMs : 0);
     } else {
         InvalidateAllLines();
         Redraw(false);
