@@ -12,10 +12,9 @@
 //
 // The main thread holds it from install() on, gives it up while its event loop sleeps waiting for
 // events (nested loops of modal dialogs included; see BatonPoll) and takes it back before any
-// event is handled. A
-// worker (CoopThread) takes it to run and hands it on at its yield points when another thread is
-// waiting for it. Waiting threads get it in the order they asked, but for the main thread, which
-// goes first: it waits only while the user waits.
+// event is handled. A worker (CoopThread) takes it to run and hands it on at its yield points when
+// another thread is waiting for it. Waiting threads get it in the order they asked, but for the
+// main thread, which goes first: it waits only while the user waits.
 class Baton {
 public:
     Baton() = delete;
