@@ -150,7 +150,7 @@ void Baton::install()
     // where the main thread takes the baton back after waiting.
     app->installEventFilter(new BatonEventFilter(app));
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {
-        if (!BatonPoll::install())
+        if (!BatonPoll::install(*dispatcher))
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, app, &Baton::release,
                              Qt::DirectConnection);
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, app, &Baton::acquire,

@@ -3,8 +3,6 @@
 #include "platform/Baton.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QThread>
 
 #include <glib.h>
 
@@ -29,14 +27,10 @@ gint pollGivingUpTheBatonToSleep(GPollFD* descriptors, guint count, gint timeout
 }
 }
 
-bool BatonPoll::install()
+bool BatonPoll::install(const QAbstractEventDispatcher& dispatcher)
 {
-    QCoreApplication* const app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return false;
     // Qt's GLib dispatcher polls the default main context on the application's thread.
-    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance(app->thread());
-    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
+    if (!dispatcher.inherits("QEventDispatcherGlib"))
         return false;
     g_main_context_set_poll_func(g_main_context_default(), pollGivingUpTheBatonToSleep);
     return true;

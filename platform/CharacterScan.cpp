@@ -22,7 +22,8 @@ bool CharacterScan::holdsEither(std::u32string_view text, char32_t a, char32_t b
         };
         for (std::size_t at = 0; at + 4 <= size; at += 4)
             look(at);
-        look(size - 4);
+        if (size % 4 != 0)
+            look(size - 4);
         return _mm_movemask_epi8(found) != 0;
     }
 #endif

@@ -11,11 +11,10 @@
 // Found with a 1 ms timer on the main event loop while a highlighter coloured a million-line text,
 // everything on one processor:
 //
-// - The main thread gives the baton up at every pass of its event loop, also when events are due
-//   at once. The worker woken by that took the processor from the main thread, which then could
-//   not even ask for the baton back, for a whole time slice of the system: a hundred gaps of
-//   5-8 ms per colouring. A worker is a batch thread, which does not preempt a thread when it
-//   wakes.
+// - A worker woken by the main thread giving the baton up took the processor from the main
+//   thread, which then could not even ask for the baton back, for a whole time slice of the
+//   system: a hundred gaps of 5-8 ms per colouring. A worker is a batch thread, which does not
+//   preempt a thread when it wakes.
 // - With another program busy on the same processor, the system preempted the worker while it
 //   held the baton, and the main thread, asking for it, waited until the worker's turn came
 //   round again after the other program's: a hundred waits of 5-25 ms per colouring. Threads
