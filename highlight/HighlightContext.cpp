@@ -127,12 +127,25 @@ bool HighlightContext::isBlockContext() const
     return false;
 }
 
+std::shared_mutex& HighlightContext::styleLock()
+{
+    static std::shared_mutex lock;
+    return lock;
+}
+
 void HighlightContext::setBackgroundColor(Color color)
+{
+    const std::unique_lock lock(styleLock());
+    applyBackgroundColor(color);
+    s_styleChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void HighlightContext::applyBackgroundColor(Color color)
 {
     mBackgroundcolor = color;
     forgetLooks();
     if (!mSubContexts.empty() && CaseFold::equals(mSubContexts.front()->Name(), WhitespaceName))
-        mSubContexts.front()->setBackgroundColor(color);
+        mSubContexts.front()->applyBackgroundColor(color);
     mHasbackgroundcolor = color != 0;
 }
 

@@ -13,7 +13,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,14 @@ public:
     bool isPlainLeaf() const { return !isPlaceholder && !mEndRegex && isLeaf(); }
     bool isLeaf() const { return mPattern.pattern().empty(); }
 
+    // A highlighter colours copies of lines without the baton (see ColouringBatch), while the
+    // main thread may change a style: such colouring reads the styles holding this lock shared,
+    // and a change holds it alone. Colouring under the baton needs it not, since styles change
+    // only on the main thread, under the baton.
+    static std::shared_mutex& styleLock();
+    // Counts the changes of any context's style, so that colours made before one are known.
+    static unsigned styleChanges() { return s_styleChanges.load(std::memory_order_acquire); }
+
     // --- Style and patterns ---
     Color BackgroundColor() const { return mBackgroundcolor; }
     // Also colours the first sub-context when it is the built-in white-space one; black means none.
@@ -130,26 +140,22 @@ public:
     Color HighlightColor() const { return mForeColor; }
     void setHighlightColor(Color color)
     {
-        mForeColor = color;
-        forgetLooks();
+        changeStyle([&] { mForeColor = color; });
     }
     bool Bold() const { return mBold; }
     void setBold(bool value)
     {
-        mBold = value;
-        forgetLooks();
+        changeStyle([&] { mBold = value; });
     }
     bool Italic() const { return mItalic; }
     void setItalic(bool value)
     {
-        mItalic = value;
-        forgetLooks();
+        changeStyle([&] { mItalic = value; });
     }
     bool Underline() const { return mUnderline; }
     void setUnderline(bool value)
     {
-        mUnderline = value;
-        forgetLooks();
+        changeStyle([&] { mUnderline = value; });
     }
     const std::u32string& Name() const { return _name; }
     void setName(std::u32string name) { _name = std::move(name); }
@@ -182,6 +188,15 @@ private:
     SegmentStyles::Style ownStyle() const { return {mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline}; }
     // Blanks, tabs and line ends are drawn as marks, never bold, italic or underlined.
     SegmentStyles::Style markStyle() const { return {mForeColor, mBackgroundcolor, false, false, false}; }
+    template <typename Change>
+    void changeStyle(Change change)
+    {
+        const std::unique_lock lock(styleLock());
+        change();
+        forgetLooks();
+        s_styleChanges.fetch_add(1, std::memory_order_acq_rel);
+    }
+    void applyBackgroundColor(Color color);
     void forgetLooks()
     {
         mOwnLook.forget();
@@ -241,4 +256,5 @@ private:
     // The looks of the own and the mark style.
     RememberedLook mOwnLook;
     RememberedLook mMarkLook;
+    static inline std::atomic<unsigned> s_styleChanges{0};
 };

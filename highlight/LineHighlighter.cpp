@@ -1,5 +1,6 @@
 #include "highlight/LineHighlighter.h"
 
+#include "highlight/ColouringBatch.h"
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
 #include "highlight/LinesLock.h"
@@ -230,26 +231,48 @@ void LineHighlighter::ProcessDirtyLines()
         if (!control)
             return;
         {
-            // A batch of lines under one hold of the locks: taking them for every line cost more
-            // than colouring most lines. The batch ends after its share of time, or at once when
-            // the editor waits for the lines lock to edit or paint.
+            // The next pending lines are copied, to be coloured while the editor goes on.
             const LinesLock lock(*control);
             const std::shared_ptr<LineManager> lines = mLines.lock();
             if (!lines)
                 return;
             const ModifiedLineRangeManager::Hold hold(*changedLines);
+            int first = 0;
+            if (!changedLines->NextLine(0, first))
+                return;
+            const bool carry = linesCanStartInsideAContext();
+            mBatch.take(*lines, *buffer, *changedLines, first, carry ? lines->contextAt(first - 1) : nullptr, carry);
+        }
+        if (!mBatch.empty() && definition)
+            CoopThread::outsideTurn([this] { mBatch.colour(*definition); });
+        {
+            // A batch of lines under one hold of the locks: taking them for every line cost more
+            // than colouring most lines. The batch ends with the lines coloured meanwhile, or
+            // without them after its share of time, or at once when the editor waits for the
+            // lines lock to edit or paint.
+            const LinesLock lock(*control);
+            const std::shared_ptr<LineManager> lines = mLines.lock();
+            if (!lines)
+                return;
+            const ModifiedLineRangeManager::Hold hold(*changedLines);
+            const SetWhileAlive colouring(mUsingBatch);
             const Clock::time_point batchEnd = Clock::now() + BatchTime;
             // The clock is read every few lines, most of which take less time than reading it, and
             // after a line that carried a context down over others.
             unsigned sinceClock = 0;
             for (;;) {
                 int lineIndex = 0;
-                if (!changedLines->RemoveNextLine(lineIndex))
+                if (!changedLines->NextLine(0, lineIndex))
                     return;
+                if (!mBatch.empty() && lineIndex > mBatch.lastLine())
+                    break;
+                changedLines->RemoveLine(lineIndex);
                 const unsigned before = mLinesColoured;
                 highlightPending(*control, *lines, lineIndex);
                 if ((lines->linesLock && lines->linesLock->hasWaiters()) || viewNeedsWork())
                     break;
+                if (!mBatch.empty())
+                    continue;
                 sinceClock += mLinesColoured - before;
                 if (sinceClock >= BatchClockEvery) {
                     sinceClock = 0;
@@ -319,7 +342,11 @@ void LineHighlighter::highlightLineFrom(HighlighterOwner& control, LineManager& 
 std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(LineManager& lines, int lineIndex,
                                                                  const std::shared_ptr<HighlightContext>& in)
 {
-    return lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor);
+    // Only the pass itself takes colours from its batch: the main thread colours the caret line
+    // while the batch may be coloured away from the baton.
+    ColouredText* const coloured =
+        CoopThread::current() == this && mUsingBatch ? mBatch.coloured(lineIndex, in, lines, *buffer) : nullptr;
+    return lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor, coloured);
 }
 
 void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line)

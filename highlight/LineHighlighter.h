@@ -1,5 +1,6 @@
 #pragma once
 
+#include "highlight/ColouringBatch.h"
 #include "highlight/HighlighterOwner.h"
 #include "platform/CoopThread.h"
 
@@ -25,6 +26,10 @@ class TextLine;
 // the pass is far above it: they are coloured at once when the context they start in is certain
 // without the pending lines above them (see startContextOf), else the pass reaches them in turn.
 // A line is never coloured from a context that a later pass could change.
+//
+// The pass colours copies of its next lines without the baton, so that the editor never waits
+// for the searches of a definition (see ColouringBatch); what it keeps of them, it keeps under
+// the locks.
 //
 // Messages (type and sender: the highlighter): kind 1 "line highlighted" (2: the line index) and
 // kind 2 "lines in view done", both sent on the calling thread; kind 0 "highlighting done",
@@ -112,4 +117,8 @@ private:
     // The start of the lines in view could not be worked out: new pending lines alone do not make
     // the run look again, only a move of the view.
     bool mViewUnresolved = false;
+    // The pass's next lines, coloured away from the baton, and whether the pass is taking their
+    // colours (only the pass's thread reads it).
+    ColouringBatch mBatch;
+    bool mUsingBatch = false;
 };

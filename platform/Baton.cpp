@@ -134,8 +134,9 @@ void Baton::install()
         state().mainThread = std::this_thread::get_id();
     }
 #if defined(__GLIBC__)
-    // Threads that take turns under the baton never allocate at the same time, so a heap of their
-    // own buys them nothing. It cost a stall instead: the main thread freed a closed large text's
+    // Threads that take turns under the baton seldom allocate at the same time (a highlighter
+    // colouring copies of lines outside its turn does, a little), so a heap of their own buys
+    // them nothing. It cost a stall instead: the main thread freed a closed large text's
     // lines, made by the highlighter, into the highlighter's heap; a later highlighter thread took
     // that heap over, and its first larger allocation sorted all those pieces while it held the
     // baton (measured: 0.4 s after a million-line text). With one heap the frees are sorted by
@@ -183,6 +184,31 @@ void Baton::release()
 bool Baton::isHeld()
 {
     return t_holds;
+}
+
+void Baton::without(const std::function<void()>& work)
+{
+    if (!t_holds) {
+        work();
+        return;
+    }
+    BatonState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        passOn(s, s.mainThread);
+    }
+    // Free of the baton is the best moment to let the system hand the processor to whatever else
+    // it has to run (see cedeAfter).
+    if (t_worker)
+        std::this_thread::yield();
+    struct TakeBack {
+        ~TakeBack()
+        {
+            std::unique_lock lock(state().mutex);
+            take(state(), lock);
+        }
+    } takeBack;
+    work();
 }
 
 void Baton::yieldToWaiting()

@@ -13,7 +13,8 @@
 // The main thread holds it from install() on, gives it up while its event loop sleeps waiting for
 // events (nested loops of modal dialogs included; see BatonPoll) and takes it back before any
 // event is handled. A worker (CoopThread) takes it to run and hands it on at its yield points when
-// another thread is waiting for it. Waiting threads get it in the order they asked, but for the
+// another thread is waiting for it; work on data of the worker's own alone may run without it
+// (without). Waiting threads get it in the order they asked, but for the
 // main thread, which goes first: it waits only while the user waits.
 class Baton {
 public:
@@ -31,6 +32,10 @@ public:
     static void release();
     // Whether the calling thread holds the baton.
     static bool isHeld();
+    // Runs work without the baton: gives it up (to the main thread first, when it waits) and
+    // takes it back afterwards, also when work raises, waiting its turn. For work that touches
+    // nothing another thread may change meanwhile, on a thread that holds the baton.
+    static void without(const std::function<void()>& work);
     // When other threads wait for the baton, hands it on and waits for it again; otherwise, and
     // on a thread that does not hold it, returns at once.
     static void yield()

@@ -102,6 +102,15 @@ void CoopThread::yieldAfterSlice()
         throw ThreadEndException();
 }
 
+void CoopThread::outsideTurn(const std::function<void()>& work)
+{
+    if (isKillRequested())
+        throw ThreadEndException();
+    Baton::without(work);
+    if (isKillRequested())
+        throw ThreadEndException();
+}
+
 CoopThread* CoopThread::current()
 {
     return t_current;

@@ -49,6 +49,9 @@ public:
     // The yield point of walks over many lines: raises as yield does, but lets waiting threads
     // run only once the calling thread has held the baton for a slice (Baton::yieldAfterSlice).
     static void yieldAfterSlice();
+    // Runs work while other threads take their turns (see Baton::without): for work on data of
+    // the calling thread's own. Raises as yield does, before and after.
+    static void outsideTurn(const std::function<void()>& work);
     // The CoopThread running on the calling thread, or nullptr.
     static CoopThread* current();
     // Whether kill was asked of the calling thread's CoopThread.

@@ -106,6 +106,21 @@ bool GapBuffer::equals(std::u32string_view other) const
         && other.substr(front) == std::u32string_view(units + gapEnd(), other.size() - front);
 }
 
+bool GapBuffer::holdsAt(int offset, std::u32string_view piece) const
+{
+    if (offset < 0 || piece.size() > static_cast<std::size_t>(Length() - offset))
+        return false;
+    if (piece.empty())
+        return true;
+    bool same = true;
+    std::size_t at = 0;
+    forEachPiece(offset, static_cast<int>(piece.size()), [&](const char32_t* units, std::size_t count) {
+        same = same && piece.substr(at, count) == std::u32string_view(units, count);
+        at += count;
+    });
+    return same;
+}
+
 void GapBuffer::markBaseline()
 {
     mUnchangedFront = Length();

@@ -40,6 +40,8 @@ public:
     int copyText(int offset, int count, char32_t* into) const;
     // Whether the whole text equals other, compared where it lies: nothing copied, the gap not moved.
     bool equals(std::u32string_view other) const;
+    // Whether the text from offset on begins with piece, compared where it lies.
+    bool holdsAt(int offset, std::u32string_view piece) const;
     // Takes the present text as the baseline of equalsBaseline: from now on the changes are
     // tracked as one span between a front and a back that no change has touched.
     void markBaseline();

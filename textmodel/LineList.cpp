@@ -1,6 +1,7 @@
 #include "textmodel/LineList.h"
 
 #include "highlight/SymbolTable.h"
+#include "textmodel/ColouredText.h"
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
@@ -103,7 +104,8 @@ LineList::LinePtr LineList::line(int index) const
 
 std::shared_ptr<HighlightContext> LineList::highlight(int index, const HighlightDefinition* definition,
                                                       const GapBuffer& buffer,
-                                                      const std::shared_ptr<HighlightContext>& context, Color textColor)
+                                                      const std::shared_ptr<HighlightContext>& context, Color textColor,
+                                                      ColouredText* coloured)
 {
     if (index < 0 || index >= mCount)
         return nullptr;
@@ -131,8 +133,15 @@ std::shared_ptr<HighlightContext> LineList::highlight(int index, const Highlight
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     std::shared_ptr<SymbolTable> symbols;
     std::shared_ptr<HighlightContext> open;
-    const SegmentList* const made =
-        TextLine::HighlightText(*definition, buffer, offset, length, context, placeholders, symbols, open);
+    const SegmentList* made = nullptr;
+    if (coloured) {
+        made = &coloured->segments;
+        placeholders = std::move(coloured->placeholders);
+        symbols = std::move(coloured->symbols);
+        open = coloured->open;
+    } else {
+        made = TextLine::HighlightText(*definition, buffer, offset, length, context, placeholders, symbols, open);
+    }
     const std::size_t before = block.colours.words();
     const LineColours::At at =
         made ? block.colours.put(*made, std::move(placeholders), std::move(symbols), open, true) : LineColours::none;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class GapBuffer;
+struct ColouredText;
 class HighlightContext;
 class HighlightDefinition;
 class TextLine;
@@ -64,9 +65,12 @@ public:
     const TextLine* peek(int index) const;
 
     // Highlights a line as TextLine::Highlight does, without making its object when it was not
-    // made yet: the result waits in the line's place until the line is made.
+    // made yet: the result waits in the line's place until the line is made. `coloured`, when
+    // given, is what the definition made of the line's present text from context; a line whose
+    // colours go elsewhere (a made or long line) is highlighted anew.
     std::shared_ptr<HighlightContext> highlight(int index, const HighlightDefinition* definition, const GapBuffer& buffer,
-                                                const std::shared_ptr<HighlightContext>& context, Color textColor);
+                                                const std::shared_ptr<HighlightContext>& context, Color textColor,
+                                                ColouredText* coloured = nullptr);
     // The context open at the end of a line (made or not); nullptr outside the list.
     std::shared_ptr<HighlightContext> contextAt(int index) const;
     // Whether highlighting found symbols in a line (made or not).

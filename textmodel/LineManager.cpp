@@ -36,9 +36,9 @@ LineManager::LinePtr LineManager::getLine(int index) const
 std::shared_ptr<HighlightContext> LineManager::highlightLine(int index, const HighlightDefinition* definition,
                                                              const GapBuffer& buffer,
                                                              const std::shared_ptr<HighlightContext>& context,
-                                                             Color textColor)
+                                                             Color textColor, ColouredText* coloured)
 {
-    return lines.highlight(index, definition, buffer, context, textColor);
+    return lines.highlight(index, definition, buffer, context, textColor, coloured);
 }
 
 std::shared_ptr<HighlightContext> LineManager::endContextFrom(int index, const HighlightDefinition& definition,

@@ -14,6 +14,7 @@
 #include <vector>
 
 class GapBuffer;
+struct ColouredText;
 class Variant;
 
 // The ordered table of a document's lines over its gap buffer. Builds the lines from the text,
@@ -55,9 +56,11 @@ public:
     LinePtr getLine(int index) const;
     // Highlights a line as its TextLine::Highlight does, without making the line's object when
     // nobody asked for it yet (the background highlighter colours whole documents this way).
+    // `coloured`: what the definition already made of the line (see LineList::highlight).
     std::shared_ptr<HighlightContext> highlightLine(int index, const HighlightDefinition* definition,
                                                     const GapBuffer& buffer,
-                                                    const std::shared_ptr<HighlightContext>& context, Color textColor);
+                                                    const std::shared_ptr<HighlightContext>& context, Color textColor,
+                                                    ColouredText* coloured = nullptr);
     // The context highlightLine would leave open at the end of a line started in context, without
     // keeping anything of the line; nullptr outside the document.
     std::shared_ptr<HighlightContext> endContextFrom(int index, const HighlightDefinition& definition,

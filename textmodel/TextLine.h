@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct ColouredText;
 class CharSelection;
 class GapBuffer;
 class HighlightContext;
@@ -134,6 +135,11 @@ public:
                                             std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                                             std::shared_ptr<SymbolTable>& symbols,
                                             std::shared_ptr<HighlightContext>& open);
+    // The same for a copy of such a text with a CR after it, made where no lines lock is held:
+    // what highlighting makes of it goes into `into`. False, with nothing kept, when the
+    // definition raised.
+    static bool HighlightCopy(const HighlightDefinition& definition, std::u32string_view textAndCr,
+                              const std::shared_ptr<HighlightContext>& context, ColouredText& into);
     // The context Highlight would leave open at the end of the line at offset (length characters,
     // its ending included), started in context; nothing of the line is kept.
     static std::shared_ptr<HighlightContext> EndContextOf(const HighlightDefinition& definition,

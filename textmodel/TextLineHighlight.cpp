@@ -6,6 +6,7 @@
 #include "platform/CaseFold.h"
 #include "platform/RegexException.h"
 #include "textmodel/CharSelection.h"
+#include "textmodel/ColouredText.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineColours.h"
 
@@ -38,9 +39,33 @@ struct LineScratch {
     SegmentList segments;
 };
 
+// Highlights text, a line's characters with a CR after them, into made: the segments within the
+// line's first `length` characters, placeholders and symbols; open receives the context still
+// open at its end. False when the definition raised: what was made of the line is then taken
+// back (open may hold a part's answer).
+bool colourText(const HighlightDefinition& definition, std::u32string_view text, int length,
+                const std::shared_ptr<HighlightContext>& context, SegmentList& made,
+                std::vector<std::shared_ptr<TextPlaceholder>>& placeholders, std::shared_ptr<SymbolTable>& symbols,
+                std::shared_ptr<HighlightContext>& open, bool withSymbols)
+{
+    made.clear();
+    try {
+        open = definition.Highlight(text, made, placeholders, context);
+        if (withSymbols)
+            symbols = definition.ScanSymbols(text.substr(0, text.size() - 1));
+    } catch (const RegexException&) {
+        made.clear();
+        placeholders.clear();
+        symbols = nullptr;
+        return false;
+    }
+    keepWithinLine(length, made, placeholders);
+    return true;
+}
+
 // Highlights the text at offset: the segments made (the calling thread's, until its next call),
 // placeholders and symbols; open receives the context still open at its end. Nullptr when the
-// definition raised: what was made of the line is then taken back (open may hold a part's answer).
+// definition raised (see colourText).
 const SegmentList* highlightText(const HighlightDefinition& definition, const GapBuffer& buffer, int offset, int length,
                                  const std::shared_ptr<HighlightContext>& context,
                                  std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
@@ -55,20 +80,9 @@ const SegmentList* highlightText(const HighlightDefinition& definition, const Ga
     // The extra CR closes the line for the definition's patterns; what is made of it is not the line's.
     room[copied] = U'\r';
     const std::u32string_view text(room.data(), copied + 1);
-    const std::u32string_view line(room.data(), copied);
     SegmentList& made = scratch.segments;
-    made.clear();
-    try {
-        open = definition.Highlight(text, made, placeholders, context);
-        if (withSymbols)
-            symbols = definition.ScanSymbols(line);
-    } catch (const RegexException&) {
-        made.clear();
-        placeholders.clear();
-        symbols = nullptr;
+    if (!colourText(definition, text, length, context, made, placeholders, symbols, open, withSymbols))
         return nullptr;
-    }
-    keepWithinLine(length, made, placeholders);
     return &made;
 }
 
@@ -112,6 +126,16 @@ const SegmentList* TextLine::HighlightText(const HighlightDefinition& definition
                                            std::shared_ptr<HighlightContext>& open)
 {
     return highlightText(definition, buffer, offset, length, context, placeholders, symbols, open);
+}
+
+bool TextLine::HighlightCopy(const HighlightDefinition& definition, std::u32string_view textAndCr,
+                             const std::shared_ptr<HighlightContext>& context, ColouredText& into)
+{
+    into.placeholders.clear();
+    into.symbols = nullptr;
+    into.open = nullptr;
+    return !textAndCr.empty() && colourText(definition, textAndCr, static_cast<int>(textAndCr.size() - 1), context,
+                                            into.segments, into.placeholders, into.symbols, into.open, true);
 }
 
 std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefinition& definition,

@@ -20,6 +20,9 @@ void CodeEditor::HighlightNow()
     // A running thread loops until the work list is empty, so it takes up lines added meanwhile.
     if (mHighlighter && mHighlighter->isRunning())
         return;
+    // Measured here for the run, which reads it on its own thread: a text just loaded is not
+    // painted yet, and the run would colour only the rows a first paint knows of.
+    MaxVisibleLines();
     // The run is queued for the baton at once: it begins at the main thread's next yield point.
     highLighterTask(true)->start();
 }

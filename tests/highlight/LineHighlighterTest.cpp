@@ -579,6 +579,34 @@ TEST_F(LineHighlighterAfterEditTest, EditsWhileLinesArePendingLeaveTheColouringO
     }
 }
 
+// The run colours copies of its next lines while the main thread goes on: edits and a change of
+// style made meanwhile must leave none of the colours made of the old text or style behind.
+TEST_F(LineHighlighterAfterEditTest, EditsAndAStyleChangeWhileTheRunColoursCopiesLeaveTheColouringOfAHighlightingFromTheTop)
+{
+    random.seed(20261213);
+    alphabet = U"ab /**/\n\n\n";
+    const std::shared_ptr<HighlightDefinition> definition = blockComments();
+    editor->syntax = definition;
+    editor->maxVisibleLines = 2;
+    editor->setText(randomText(150000));
+    int steps = 0;
+    for (; highlighter().isRunning() && steps < 300; ++steps) {
+        // The run takes the baton here and gives it back as it goes off to colour copies.
+        CoopThread::yield();
+        if (steps == 3) {
+            definition->Contexts().front()->setHighlightColor(0x0000CC);
+            lines()->MarkAllLinesAsChanged(); // as the editor's re-highlighting does
+        }
+        const int length = editor->buffer()->Length();
+        const int offset = pick(0, length);
+        editor->edit(offset, std::min(pick(0, 3), length - offset), randomText(pick(0, 3)));
+    }
+    EXPECT_GT(steps, 3);
+    editor->Highlight();
+    ASSERT_TRUE(waitForDone());
+    ASSERT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax));
+}
+
 // A comment opened and closed again at the top of a long text: each step carries it down at most
 // its share of lines and leaves the next line to the work list, and the run that takes the list
 // up ends where a highlighting from the top does.

@@ -5,8 +5,10 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,4 +243,66 @@ TEST_F(BatonTest, AWorkerThatLetsGoOfTheBatonToOfferTheProcessorHoldsItAgainBefo
     EXPECT_GT(mainSteps, 0);
     EXPECT_EQ(lostIt, 0);
     EXPECT_EQ(mostInside, 1);
+}
+
+// Work outside the worker's turn runs while the main thread takes its own turns; the worker holds
+// the baton again when the work ends, also when the work raises, and a kill asked meanwhile ends
+// the run there.
+TEST_F(BatonTest, WorkOutsideAWorkersTurnLetsTheMainThreadRunAndEndsWithTheBatonHeldAgain)
+{
+    std::atomic<bool> outside{false};
+    std::atomic<bool> mainRanMeanwhile{false};
+    std::atomic<bool> release{false};
+    bool heldAfterWork = false;
+    bool heldAfterRaise = false;
+    bool raised = false;
+    CoopThread worker([&] {
+        CoopThread::outsideTurn([&] {
+            outside = true;
+            while (!release)
+                std::this_thread::yield();
+            outside = false;
+        });
+        heldAfterWork = Baton::isHeld();
+        try {
+            CoopThread::outsideTurn([] { throw std::runtime_error("work failed"); });
+        } catch (const std::runtime_error&) {
+            raised = true;
+            heldAfterRaise = Baton::isHeld();
+        }
+    });
+    worker.start();
+    // The main thread gives the baton up; the worker gives it back before its work.
+    ASSERT_TRUE(waitInEventLoop([&] { return outside.load(); }));
+    Baton::acquire();
+    mainRanMeanwhile = Baton::isHeld() && outside;
+    release = true;
+    ASSERT_TRUE(waitInEventLoop([&] { return !worker.isRunning(); }));
+    EXPECT_TRUE(mainRanMeanwhile);
+    EXPECT_TRUE(heldAfterWork);
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(heldAfterRaise);
+
+    // A kill asked while the work runs ends the run when the work is done.
+    std::atomic<bool> started{false};
+    std::atomic<bool> finish{false};
+    bool wentOn = false;
+    CoopThread killed([&] {
+        CoopThread::outsideTurn([&] {
+            started = true;
+            while (!finish)
+                std::this_thread::yield();
+        });
+        wentOn = true;
+    });
+    killed.start();
+    ASSERT_TRUE(waitInEventLoop([&] { return started.load(); }));
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        finish = true;
+    });
+    killed.kill();
+    finisher.join();
+    EXPECT_FALSE(killed.isRunning());
+    EXPECT_FALSE(wentOn);
 }
