@@ -4,6 +4,10 @@ void WindowPicture::markLine(int lineIndex)
 {
     if (mAllMarked || lineIndex < 0)
         return;
+    // The highlighter marks every line it colours: those off the window would fill the set and
+    // have the next paint (a blink of the caret) draw every row again.
+    if (mValid && (lineIndex < mFirstShown || lineIndex > mLastShown))
+        return;
     if (mMarkedLines.size() >= markedLinesLimit) {
         mAllMarked = true;
         mMarkedLines.clear();
@@ -67,5 +71,14 @@ void WindowPicture::painted(const Look& look, std::vector<Row>& rows, int caretR
     mLook = look;
     mRows.swap(rows);
     mCaretRow = caretRow;
+    mFirstShown = 0;
+    mLastShown = -1;
+    for (const Row& row : mRows) {
+        if (row.line < 0)
+            continue;
+        if (mLastShown < mFirstShown)
+            mFirstShown = row.line;
+        mLastShown = row.line;
+    }
     mValid = true;
 }

@@ -125,4 +125,8 @@ private:
     Look mLook;
     std::vector<Row> mRows;
     int mCaretRow = -1;
+    // The lines the rows show, first to last; a mark of a line outside them changes no row: a
+    // paint that shows the line shows it in a row that showed another.
+    int mFirstShown = 0;
+    int mLastShown = -1;
 };

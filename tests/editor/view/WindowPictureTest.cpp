@@ -209,6 +209,40 @@ TEST_F(WindowPictureTest, ALetterDrawsOnlyTheRowsAroundTheCaret)
     EXPECT_EQ(rowsDrawn, rowsInView) << "a grab";
 }
 
+// The highlighter marks every line it colours, most of them off the window: they must not have
+// the next paint (a blink of the caret) draw every row again.
+TEST_F(WindowPictureTest, LinesMarkedOffTheWindowDrawNoRow)
+{
+    std::vector<std::u32string> many;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        many.emplace_back(line.begin(), line.end());
+    }
+    loadHighlighted(HighlightFixture::lines(many));
+    int rowsDrawn = 0;
+    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
+    editor->Redraw(false);
+    editor->repaint();
+    const int rowsInView = rowsDrawn;
+    ASSERT_GT(rowsInView, 6);
+    ASSERT_LT(rowsInView, 200);
+
+    rowsDrawn = 0;
+    for (int i = 200; i < 200 + 2 * static_cast<int>(WindowPicture::markedLinesLimit); ++i)
+        editor->InvalidateLine(i);
+    editor->RedrawCaret();
+    editor->repaint();
+    EXPECT_LE(rowsDrawn, 3) << "the caret's rows only";
+
+    rowsDrawn = 0;
+    editor->InvalidateLine(rowsInView / 2);
+    editor->RedrawCaret();
+    editor->repaint();
+    EXPECT_GE(rowsDrawn, 2) << "the marked line's rows and the caret's";
+    EXPECT_LE(rowsDrawn, 6);
+    expectWindowAsFullPaint("lines marked off the window and one in it");
+}
+
 TEST_F(WindowPictureTest, LinesIndentedAgainWhenIndentingVisuallyLeaveTheWindowAsAFullPaint)
 {
     editor->setIndentVisually(true);
