@@ -247,9 +247,9 @@ void LineHighlighter::ProcessDirtyLines()
             CoopThread::outsideTurn([this] { mBatch.colour(*definition); });
         {
             // A batch of lines under one hold of the locks: taking them for every line cost more
-            // than colouring most lines. The batch ends with the lines coloured meanwhile, or
-            // without them after its share of time, or at once when the editor waits for the
-            // lines lock to edit or paint.
+            // than colouring most lines. The batch ends with the lines coloured meanwhile, after
+            // its share of time (lines pending above them, after an edit, are coloured here), or
+            // at once when the editor waits for the lines lock to edit or paint.
             const LinesLock lock(*control);
             const std::shared_ptr<LineManager> lines = mLines.lock();
             if (!lines)
@@ -271,8 +271,6 @@ void LineHighlighter::ProcessDirtyLines()
                 highlightPending(*control, *lines, lineIndex);
                 if ((lines->linesLock && lines->linesLock->hasWaiters()) || viewNeedsWork())
                     break;
-                if (!mBatch.empty())
-                    continue;
                 sinceClock += mLinesColoured - before;
                 if (sinceClock >= BatchClockEvery) {
                     sinceClock = 0;

@@ -125,12 +125,19 @@ protected:
         return run(QStringLiteral("xdotool"), arguments, environment);
     }
 
-    // The first shown window whose title matches the pattern; empty when none comes.
+    // The first shown window whose title matches the pattern; empty when none comes. Asked again
+    // when a search ends empty: one that meets a window going away (the completion pop-up, say)
+    // gives up at once, on a loaded machine now and then.
     QString windowNamed(const QString& pattern) const
     {
-        return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), pattern})
-            .section(QLatin1Char('\n'), 0, 0);
+        QString found;
+        eventually([&] {
+            found = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), pattern})
+                        .section(QLatin1Char('\n'), 0, 0);
+            return !found.isEmpty();
+        });
+        return found;
     }
 
     // The shown windows, bottom to top as the server stacks them.
