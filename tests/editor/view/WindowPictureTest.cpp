@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,18 @@ protected:
     {
         QTest::keyClick(editor.get(), key, modifiers);
     }
+
+    // From now on counts the rows each paint draws in rowsDrawn; answers how many rows a paint of
+    // everything draws, with the count back at 0.
+    int countRowsDrawn()
+    {
+        editor->events.PaintBelowLine = [this](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
+        rowsDrawn = 0;
+        editor->Redraw(false);
+        editor->repaint();
+        return std::exchange(rowsDrawn, 0);
+    }
+    int rowsDrawn = 0;
 
     struct Step {
         const char* what;
@@ -186,14 +199,9 @@ TEST_F(WindowPictureTest, TheWindowsCurrentLineColourFollowsTheCaret)
 
 TEST_F(WindowPictureTest, ALetterDrawsOnlyTheRowsAroundTheCaret)
 {
-    int rowsDrawn = 0;
-    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
-    editor->Redraw(false);
-    editor->repaint();
-    const int rowsInView = rowsDrawn;
+    const int rowsInView = countRowsDrawn();
     ASSERT_GT(rowsInView, 6);
 
-    rowsDrawn = 0;
     QTest::keyClicks(editor.get(), "q");
     editor->repaint();
     // Its row, and the rows above and below it for what their glyphs may reach into it.
@@ -219,15 +227,10 @@ TEST_F(WindowPictureTest, LinesMarkedOffTheWindowDrawNoRow)
         many.emplace_back(line.begin(), line.end());
     }
     loadHighlighted(HighlightFixture::lines(many));
-    int rowsDrawn = 0;
-    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
-    editor->Redraw(false);
-    editor->repaint();
-    const int rowsInView = rowsDrawn;
+    const int rowsInView = countRowsDrawn();
     ASSERT_GT(rowsInView, 6);
     ASSERT_LT(rowsInView, 200);
 
-    rowsDrawn = 0;
     for (int i = 200; i < 200 + 2 * static_cast<int>(WindowPicture::markedLinesLimit); ++i)
         editor->InvalidateLine(i);
     editor->RedrawCaret();
@@ -263,10 +266,7 @@ TEST_F(WindowPictureTest, AControlInsideAWindowOfOtherWidgetsKeepsItsRowsToo)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     editor->Event_GotFocus();
-    int rowsDrawn = 0;
-    editor->events.PaintBelowLine = [&](CodeEditor&, int, QPainter&, int, int, int, int) { ++rowsDrawn; };
-    editor->Redraw(false);
-    editor->repaint();
+    countRowsDrawn();
     run({
         {"a letter", [&] {
              rowsDrawn = 0;
