@@ -198,12 +198,18 @@ void Baton::without(const std::function<void()>& work)
         passOn(s, s.mainThread);
     }
     // Free of the baton is the best moment to let the system hand the processor to whatever else
-    // it has to run (see cedeAfter).
+    // it has to run (see cedeAfter): before the work, and again before the baton is taken back, so
+    // that a worker whose share is used up waits for its next turn without the baton rather than
+    // being set aside while it holds it (measured with a busy program beside the editor: gaps of
+    // 5 ms in the event loop went from 10-13 to 2-6 per million lines coloured, the colouring took
+    // a tenth longer).
     if (t_worker)
         std::this_thread::yield();
     struct TakeBack {
         ~TakeBack()
         {
+            if (t_worker)
+                std::this_thread::yield();
             std::unique_lock lock(state().mutex);
             take(state(), lock);
         }
