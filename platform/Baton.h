@@ -14,8 +14,8 @@
 // events (nested loops of modal dialogs included; see BatonPoll) and takes it back before any
 // event is handled. A worker (CoopThread) takes it to run and hands it on at its yield points when
 // another thread is waiting for it; work on data of the worker's own alone may run without it
-// (without). Waiting threads get it in the order they asked, but for the
-// main thread, which goes first: it waits only while the user waits.
+// (without). Waiting threads get it in the order they asked, but for the main thread, which goes
+// first: it waits only while the user waits.
 class Baton {
 public:
     Baton() = delete;

@@ -311,11 +311,11 @@ void CodeEditor::indentSlice()
     if (mIndentationPending) {
         // While a highlighter colours the text just loaded (this editor's, which does much of
         // it without the baton, or another that waits for the baton), the pass takes turns with
-        // it, a pause after each slice. Back to back, the
-        // slices kept the main thread busy from one pass of its event loop to the next, the
-        // highlighter ran only between two of them, and the system, which shares the processor
-        // fairly among threads, later held the main thread back for as long as it had run ahead:
-        // gaps of 15-20 ms in the event loop once the highlighter ran on its own.
+        // it, a pause after each slice. Back to back, the slices kept the main thread busy from
+        // one pass of its event loop to the next, the highlighter ran only between two of them,
+        // and the system, which shares the processor fairly among threads, later held the main
+        // thread back for as long as it had run ahead: gaps of 15-20 ms in the event loop once
+        // the highlighter ran on its own.
         mIndentationTimer->start(HighLighterTaskBusy() || Baton::waitingCount() > 0 ? pauseMs : 0);
     } else {
         InvalidateAllLines();
