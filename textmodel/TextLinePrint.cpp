@@ -69,7 +69,7 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
 
         bool clipToRow = false;
         if (x + copy.Width > right) {
-            if (wrap && copy.Type == TypeLongTail && copy.Length() > 0) {
+            if (wrap && copy.Type == TypeLongTail && copy.Width > 0) {
                 // On screen a long line's tail runs on from its head in cells of one advance; on
                 // paper its cells fill the row the head left off in, then as many rows as they need.
                 const double cell = copy.Width / copy.Length();
