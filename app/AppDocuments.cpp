@@ -112,7 +112,7 @@ void App::addWindowMenuEntry(QWidget* window, const QString& text)
 {
     QMenu& menu = windowMenu();
     auto* const entry = new WindowMenuItem(window, &menu);
-    entry->setText(text);
+    entry->setTitle(text);
     menu.addAction(entry);
     // A window that goes without closing takes its entry along.
     connect(window, &QObject::destroyed, entry, &QObject::deleteLater);
@@ -133,7 +133,7 @@ void App::CloseThisWindow(QWidget* window)
 void App::TitleThisWindow(QWidget* window, const QString& title)
 {
     if (WindowMenuItem* const entry = entryOf(windowMenu(), window))
-        entry->setText(title);
+        entry->setTitle(title);
 }
 
 bool App::SameThisWindow(const QString& file)

@@ -1,6 +1,7 @@
 #include "app/WindowMenuItem.h"
 
 #include "app/App.h"
+#include "platform/MenuItemText.h"
 #include "platform/ReportGuard.h"
 
 #include <QWidget>
@@ -13,6 +14,11 @@ WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent) : QAction(paren
 bool WindowMenuItem::IsWindow(const QWidget* window) const
 {
     return window && mWindow.data() == window;
+}
+
+void WindowMenuItem::setTitle(const QString& title)
+{
+    setText(MenuItemText::literal(title));
 }
 
 bool WindowMenuItem::Event_Action()

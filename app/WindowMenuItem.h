@@ -17,6 +17,8 @@ public:
     // Whether window is the very window of this entry (identity, not title).
     bool IsWindow(const QWidget* window) const;
     QWidget* Window() const { return mWindow.data(); }
+    // Shows the window's title as it reads: a file may be named "a&b.bas".
+    void setTitle(const QString& title);
 
     // The entry was chosen: its window comes to the front, the others stay as they are. False:
     // nothing more follows.

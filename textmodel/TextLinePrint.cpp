@@ -69,6 +69,23 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
 
         bool clipToRow = false;
         if (x + copy.Width > right) {
+            if (wrap && copy.Type == TypeLongTail && copy.Width > 0) {
+                // On screen a long line's tail runs on from its head in cells of one advance; on
+                // paper its cells fill the row the head left off in, then as many rows as they need.
+                const double cell = copy.Width / copy.Length();
+                int fitting = static_cast<int>(std::floor((right - x) / cell));
+                if (fitting < 1) {
+                    if (x > left) {
+                        startRow();
+                        continue;
+                    }
+                    fitting = 1; // a row narrower than one cell still takes one
+                }
+                if (fitting < copy.Length()) {
+                    work.insert(work.begin() + static_cast<std::ptrdiff_t>(i) + 1, copy.SplitAtLength(fitting));
+                    continue;
+                }
+            }
             if (copy.Width > maxWidth) {
                 // Too wide for any row: text is cut after the longest prefix that fits.
                 if (copy.Type == TypeText && copy.Length() > 1) {

@@ -5,6 +5,7 @@
 #include "platform/BundlePicture.h"
 #include "platform/CaseFold.h"
 #include "platform/Color.h"
+#include "platform/MenuItemText.h"
 #include "platform/PixelFont.h"
 #include "platform/TextConvert.h"
 #include "textmodel/EditorGlobals.h"
@@ -216,10 +217,7 @@ bool EditorControls::showSymbolMenu()
     QMenu menu;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         const DocumentSymbol& symbol = *symbols[i];
-        // A menu takes a tab for the start of a shortcut, pushed to its right edge, and an
-        // ampersand for a mnemonic: the line's text shows as it reads.
-        QString name = TextConvert::toQString(symbol.Name);
-        name.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString name = MenuItemText::literal(TextConvert::toQString(symbol.Name));
         QAction* item = menu.addAction(QIcon(QPixmap::fromImage(ImageForSymbol(symbol.Type))),
                                        CaseFold::equals(symbol.Type, U"method") ? methodIndent + name : name);
         item->setCheckable(true);

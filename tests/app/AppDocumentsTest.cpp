@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QTest>
 
 namespace {
@@ -171,6 +172,35 @@ TEST_F(AppDocumentsTest, EntriesFollowTheirWindowsThroughRetitlingAndClosing)
     app().TitleThisWindow(&stray, QStringLiteral("x"));
     EXPECT_TRUE(stray.isVisible());
     EXPECT_EQ(windowMenuTexts(), QStringList{"Quorvel 001.BAS"});
+}
+
+TEST_F(AppDocumentsTest, AnEntryShowsItsFileNameAsItReadsThroughOpeningAndSaving)
+{
+    // What a menu draws of an item's text: up to a tab (the rest is a shortcut pushed to the right
+    // edge), "&&" as one "&", and a lone "&" not at all (it underlines the next letter).
+    const auto shown = [](const QString& text) {
+        const QString head = text.section(QLatin1Char('\t'), 0, 0);
+        QString drawn;
+        for (qsizetype i = 0; i < head.size(); ++i) {
+            if (head.at(i) == QLatin1Char('&') && ++i == head.size())
+                break;
+            drawn += head.at(i);
+        }
+        return drawn;
+    };
+
+    app().DoFileOpen(nullptr, file(QStringLiteral("a&b.bas"), "Print 1\n"));
+    EditorWin* const window = windowTitled(QStringLiteral("a&b.bas"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(entryOf(window));
+    EXPECT_EQ(shown(entryOf(window)->text()), "a&b.bas");
+    EXPECT_TRUE(QKeySequence::mnemonic(entryOf(window)->text()).isEmpty());
+
+    // Saving under another name retitles the entry the same way.
+    SaveFileDialog::setHandler([this](const QString&) { return files.filePath(QStringLiteral("&&c\td&.bas")); });
+    ASSERT_TRUE(window->DoFileSave(QString()));
+    EXPECT_EQ(shown(entryOf(window)->text()), "&&c d&.bas");
+    EXPECT_TRUE(QKeySequence::mnemonic(entryOf(window)->text()).isEmpty());
 }
 
 TEST_F(AppDocumentsTest, ChoosingAnEntryBringsItsWindowToTheFront)

@@ -7,6 +7,7 @@
 
 #include "ConfigFolderFixture.h"
 #include "platform/SystemColors.h"
+#include "tests/platform/RestrictedRun.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -398,15 +399,43 @@ TEST_F(PreferClassTest, AWriteThatFailsLeavesTheOldFileWholeAndSaysSo)
 
 TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderLeavesTheOldFileWhole)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+    // Root writes whatever the permissions say: as root the write runs again in a new process that
+    // has become an unprivileged user, the owner of the folder and the file, and which takes this
+    // run's configuration location for its own.
+    const auto check = [] {
+        PreferClass record;
+        record.TabWidth = 13;
+        EXPECT_FALSE(record.PreferWrite());
+    };
+    if (RestrictedRun::inChild()) {
+        qputenv("XDG_CONFIG_HOME", RestrictedRun::value(QStringLiteral("home")).toUtf8());
+        check();
+        return;
+    }
     const QByteArray old = freshFile();
     write(preferencesFile(), old);
-    QFile::setPermissions(configFolder(), QFile::ReadOwner | QFile::ExeOwner);
-    PreferClass record;
-    record.TabWidth = 13;
-    EXPECT_FALSE(record.PreferWrite());
-    QFile::setPermissions(configFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool asRoot = geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    constexpr auto listable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    if (asRoot) {
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        QFile::setPermissions(QFileInfo(configFolder()).absolutePath(), listable | QFile::WriteOwner);
+        ASSERT_EQ(chown(QFile::encodeName(configFolder()).constData(), nobody, nobody), 0);
+        ASSERT_EQ(chown(QFile::encodeName(preferencesFile()).constData(), nobody, nobody), 0);
+    }
+    // The file itself stays writable: only writing beside it and renaming over it is refused.
+    QFile::setPermissions(configFolder(), listable);
+    if (asRoot) {
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("user:") + configFolder(),
+                                                                       {{QStringLiteral("home"), home.path()}});
+        QFile::setPermissions(configFolder(), listable | QFile::WriteOwner);
+        if (outcome.unavailable)
+            GTEST_SKIP() << "this process cannot become an unprivileged user";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    } else {
+        check();
+        QFile::setPermissions(configFolder(), listable | QFile::WriteOwner);
+    }
     EXPECT_EQ(read(preferencesFile()), old);
 }
 

@@ -118,6 +118,49 @@ TEST_F(TextLinePrint, SegmentsTooWideForAnyRowStillMakeProgress)
     }
 }
 
+TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
+{
+    // Rows of a hundred characters on a page tall enough for the whole line.
+    constexpr int perRow = 100;
+    constexpr int tailLength = 250;
+    painter.reset();
+    image = QImage(Left + 110 * 9, 50 * 18, QImage::Format_RGB32);
+    image.fill(toQColor(White));
+    painter = std::make_unique<QPainter>(&image);
+    setFontPixels(FontPixels);
+    const double cell = QFontMetricsF(painter->font(), &image).averageCharWidth();
+    ASSERT_NEAR(cell, charWidth(), 0.01); // the tail's cells are the monospaced font's advance
+    ASSERT_LT(rowBottom(46), image.height());
+    ASSERT_GT(image.width(), Left + (perRow + 1) * charWidth());
+
+    // The head's 4096 characters take 40 full rows and 96 of the 41st; the tail fills that row's
+    // last 4 cells, then two rows, and ends 46 characters into the 44th.
+    auto line = makeLine(std::string(TextLine::longLineHead + tailLength, 'x') + "\n");
+    ASSERT_TRUE(line->isLong());
+    const double maxWidth = (perRow + 0.5) * charWidth();
+    EXPECT_EQ(print(*line, maxWidth, true), 44);
+    for (int row = 0; row < 44; ++row) {
+        SCOPED_TRACE(row);
+        const auto [first, last] = rowInk(row);
+        EXPECT_GE(first, Left);
+        EXPECT_LT(first, Left + charWidth());
+        EXPECT_LT(last, Left + maxWidth);
+        if (row < 43) {
+            EXPECT_GT(last, Left + (perRow - 1) * charWidth());
+        }
+    }
+    const int lastRowEnd = rowInk(43).second;
+    EXPECT_GT(lastRowEnd, Left + 45 * charWidth());
+    EXPECT_LT(lastRowEnd, Left + 46 * charWidth());
+    EXPECT_FALSE(hasInk(rowTop(44)));
+    EXPECT_NEAR(line->Width, (TextLine::longLineHead + tailLength) * charWidth(), 0.5);
+
+    // Without wrap the line is still cut at the width: one row of the head.
+    image.fill(toQColor(White));
+    EXPECT_EQ(print(*line, maxWidth, false), 1);
+    EXPECT_FALSE(hasInk(rowTop(1)));
+}
+
 TEST_F(TextLinePrint, APlaceholderWiderThanARowIsClippedToIt)
 {
     auto line = makeLine("<#a long label#>");
