@@ -19,18 +19,27 @@ void LineBlock::setLine(Entry& entry, LinePtr line)
 {
     if (!line)
         return;
-    const auto hole = std::find(mLines.begin(), mLines.end(), nullptr);
-    entry.made = static_cast<std::uint32_t>(hole - mLines.begin()) + 1;
+    // Searched from the first slot that may be empty: lines made one after the other, as a paste
+    // of many lines makes them, each take the next slot without a walk over the slots before.
+    const auto hole = std::find(mLines.begin() + static_cast<std::ptrdiff_t>(mFirstHole), mLines.end(), nullptr);
+    mFirstHole = static_cast<std::size_t>(hole - mLines.begin()) + 1;
+    entry.made = static_cast<std::uint32_t>(mFirstHole);
     if (hole == mLines.end())
         mLines.push_back(std::move(line));
     else
         *hole = std::move(line);
 }
 
+void LineBlock::emptySlot(std::uint32_t made)
+{
+    mLines[made - 1].reset();
+    mFirstHole = std::min<std::size_t>(mFirstHole, made - 1);
+}
+
 void LineBlock::release(Entry& entry)
 {
     if (entry.made)
-        mLines[entry.made - 1].reset();
+        emptySlot(entry.made);
     entry.made = 0;
     colours.release(entry.colours);
     entry.colours = LineColours::none;
@@ -40,6 +49,7 @@ void LineBlock::takeOver(LineBlock& from, Entry& entry)
 {
     if (entry.made) {
         LinePtr line = std::move(from.mLines[entry.made - 1]);
+        from.emptySlot(entry.made);
         entry.made = 0;
         setLine(entry, std::move(line));
     }

@@ -81,7 +81,12 @@ private:
     const LineList* mOwner;
     int mIndex;
     mutable std::optional<MarkSummary> mMarks;
+    // Lets go of the object in a slot of mLines (an entry's `made`).
+    void emptySlot(std::uint32_t made);
+
     // The objects of the lines made, at the index their entries hold; a line that left the block
     // leaves nullptr, which the next line made takes.
     std::vector<LinePtr> mLines;
+    // No slot of mLines before this one is empty.
+    std::size_t mFirstHole = 0;
 };

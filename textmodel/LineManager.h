@@ -101,6 +101,17 @@ public:
     int IndentedUpTo() const { return mIndentedUpTo; }
     void setIndentedUpTo(int index) { mIndentedUpTo = index; }
     int LastLineForIndentation() const { return mLastLineForIndentation; }
+    // The lines whose block marks and indentation states a change of the text left behind it: from
+    // MarksDueFrom to MarksDueTo the lines that changes made, whatever state they start in; past
+    // MarksDueTo each line that starts in another state than the line above it ends in. From is -1
+    // when no line is due. A line made by a change starts with the marks of the line where the
+    // change began, or none: only a pass over them gives the lines the marks of their text.
+    int MarksDueFrom() const { return mMarksDueFrom; }
+    int MarksDueTo() const { return mMarksDueTo; }
+    bool MarksDue() const { return mMarksDueFrom >= 0; }
+    // The pass has marked the lines before index.
+    void setMarksDueFrom(int index) { mMarksDueFrom = index; }
+    void marksDone() { mMarksDueFrom = -1; }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
@@ -163,6 +174,9 @@ private:
     template <typename Add>
     void LineLengthsOfLoad(const std::vector<std::uint32_t>& lineEnds, int length, Add add);
     void noteLineEnding(bool& seen, int delimiterLength, bool cr);
+    // Adds the lines a change made (madeCount from first, in place of replacedCount lines) to those
+    // whose marks are due, the lines already due moved with the lines below the change.
+    void marksDueAfterChange(int first, int replacedCount, int madeCount);
     std::vector<LinePtr> linesInRange(int offset, int length) const;
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
@@ -180,5 +194,7 @@ private:
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;
     int mIndentedUpTo = 0;
+    int mMarksDueFrom = -1;
+    int mMarksDueTo = -1;
     int mTabwidth = 4;
 };

@@ -86,6 +86,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         }
 
         if (fastInsertion || fastDeletion) {
+            marksDueAfterChange(k, 1, 1);
             RemoveLineSymbols(k, k);
             lines.setLength(k, first->Length() + (fastInsertion ? 1 : -1), first->delimiterLength);
             NotifyLineChangedRange(k, 1);
@@ -103,6 +104,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                 createLines(k, first->Offset(), newLength, first->indent(), first->continuedFromLine(), mark);
             NotifyLineChangedRange(k, made, affected);
             lines[k]->AdoptLine(*first);
+            marksDueAfterChange(k, affected, made);
             for (int i = k; i < k + made && insideFold; ++i)
                 lines[i]->visible = false;
             const int lastIndex = std::max(k + made - 1, 0);
@@ -133,6 +135,22 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         mIndentedUpTo = std::max(k + 1, mIndentedUpTo + Count() - countBefore);
     if (Count() != countBefore)
         NotifyLineCountChanged();
+}
+
+void LineManager::marksDueAfterChange(int first, int replacedCount, int madeCount)
+{
+    const int lastMade = first + madeCount - 1;
+    if (mMarksDueFrom < 0) {
+        mMarksDueFrom = first;
+        mMarksDueTo = lastMade;
+        return;
+    }
+    // A due line the change replaced is among the lines it made.
+    const auto moved = [&](int index) {
+        return index >= first + replacedCount ? index + madeCount - replacedCount : std::min(index, lastMade);
+    };
+    mMarksDueFrom = std::min(moved(mMarksDueFrom), first);
+    mMarksDueTo = std::max(moved(mMarksDueTo), lastMade);
 }
 
 int LineManager::getNumberOfAffectedLines(int index, int offset, int removedLength) const

@@ -4,18 +4,22 @@
 // times its paint: the first one after a new text, a full repaint in the middle, paging down, and
 // typing with a paint after every key. Then highlights the document with the default syntax
 // definition on the control's thread while the main thread paints and types, and folds and
-// unfolds a 10,000-line program; keys through the key event, a drag selection, Find, Save and
-// completion. Prints one figure per line; asserts nothing.
+// unfolds a 10,000-line program; keys through the key event, a paste of 100,000 lines set against
+// their open, a drag selection, Find, Save and completion. Prints one figure per line; asserts
+// nothing.
 //
 // Usage: bench_editor [line count]   (default 1,000,000)
 //        bench_editor --typing-paint [program file]: only the keys with a repaint as a user types
 //        them (TypingPaintCase.h)
+//        bench_editor --paste [line count]: only a paste of that many lines (default 100,000) set
+//        against their open (PasteCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
 #include "DragCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
+#include "PasteCase.h"
 #include "TypingPaintCase.h"
 
 #include "editor/view/CodeEditor.h"
@@ -46,6 +50,8 @@ constexpr int KeysWithPaint = 2000;
 constexpr int ReturnEvery = 40;
 // The document the folding commands are timed on.
 constexpr int FoldingLines = 10000;
+// The lines pasted and opened.
+constexpr int PastedLines = 100000;
 
 // One block of code repeated with numbered names: keywords, calls, strings, numbers, comments.
 std::u32string generateProgram(int lineCount)
@@ -94,6 +100,15 @@ int main(int argc, char** argv)
     Baton::install();
     if (argc > 1 && std::string(argv[1]) == "--typing-paint")
         return benchmarkTypingWithRepaint(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    auto definition = std::make_shared<HighlightDefinition>();
+    const QString definitionPath = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
+    const bool haveDefinition = definition->LoadFromXml(definitionPath);
+    if (argc > 1 && std::string(argv[1]) == "--paste") {
+        if (!haveDefinition)
+            return 1;
+        benchmarkPaste(generateProgram(argc > 2 ? std::atoi(argv[2]) : PastedLines), definition);
+        return 0;
+    }
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::u32string program = generateProgram(lineCount);
 
@@ -189,12 +204,11 @@ int main(int argc, char** argv)
     figure("keystroke and paint p99", percentile(typed, 0.99), "ms");
     figure("keystroke and paint max", *std::max_element(typed.begin() + 1, typed.end()), "ms (after the first)");
 
-    auto definition = std::make_shared<HighlightDefinition>();
-    const QString definitionPath = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
-    if (definition->LoadFromXml(definitionPath)) {
+    if (haveDefinition) {
         benchmarkHighlighting(program, definition);
         benchmarkFolding(generateProgram(FoldingLines), definition);
         benchmarkKeys(program, definition);
+        benchmarkPaste(generateProgram(PastedLines), definition);
     } else {
         std::printf("no syntax definition at \"%s\": highlighting not timed\n", qPrintable(definitionPath));
         benchmarkKeys(program, nullptr);

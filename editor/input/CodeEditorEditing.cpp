@@ -61,6 +61,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                                                           std::move(attributes), CaretPos(), eventID));
         storage->replace(offset, length, inserted);
         table->replace(offset, length, inserted, markDirty);
+        marksFollowChange();
         ++mChangeCount;
 
         const int oldLength = static_cast<int>(replaced.size());
@@ -116,6 +117,7 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
                                                      CurrentEventID));
     // The table follows what the buffer really removed, which stops at the end of the text.
     lines()->remove(offset, static_cast<int>(removed.size()));
+    marksFollowChange();
     if (moveCaret)
         changeSelection(SelStart() - length, 0, false);
     Highlight();
@@ -145,6 +147,7 @@ void CodeEditor::internalReplace(int offset, int length, const std::u32string& t
     const std::u32string inserted = isLoneLineBreakKey(text) ? lines()->lineEnding : text;
     TextStorage()->replace(offset, length, inserted);
     lines()->replace(offset, length, inserted, false);
+    marksFollowChange();
     ++mChangeCount;
 }
 

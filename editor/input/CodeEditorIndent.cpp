@@ -73,6 +73,18 @@ std::u32string textWithoutEnding(const GapBuffer& storage, const IndentedLine& l
     return storage.getText(line.offset, std::min(line.length - line.delimiterLength, line.segmentedLength()));
 }
 
+// Gives a line the block marks and the state out that its text and the state it starts in give it
+// (a line's own state in when none is carried to it); answers whether the marks as a walk over
+// them sees them changed. Leaves the text read, the line ending included, in text.
+bool markLine(IndentationMarkers& markers, const GapBuffer& storage, const IndentedLine& line,
+              std::optional<IndentationStates::Number> stateIn, std::u32string& text)
+{
+    storage.readText(line.offset, line.segmentedLength(), text);
+    const std::u32string_view withoutEnding(text.data(), text.size() - (line.isLong() ? 0 : line.delimiterLength));
+    const std::u32string_view trimmed = withoutEnding.substr(leadingBlanks(withoutEnding));
+    return line.facts->update(markers, stateIn ? *stateIn : line.facts->stateInNumber(), trimmed, line.length == 0);
+}
+
 // Where a line's going on in the next line is read from: the whole line with its ending, a long
 // line's last part only (the marker stands at the end).
 std::u32string continuationText(const GapBuffer& storage, const IndentedLine& line)
@@ -276,24 +288,98 @@ void CodeEditor::ComputeIndentation()
         return;
     const LinesLock lock(*this);
     lines()->setIndentedUpTo(0);
+    // The pass marks every line: what changes left behind is in it.
+    lines()->marksDone();
     mIndentationPending = true;
     markIndentation(maxLinesForFolding, std::nullopt);
     lines()->IndentationFinished();
     InvalidateAllLines();
     Redraw(false);
-    if (!mIndentationPending)
-        return;
+    if (mIndentationPending)
+        startIndentSlices();
+}
+
+bool CodeEditor::IndentationPending()
+{
+    return mIndentationPending || lines()->MarksDue();
+}
+
+void CodeEditor::startIndentSlices()
+{
     if (!mIndentationTimer) {
         mIndentationTimer = new QTimer(this);
         mIndentationTimer->setSingleShot(true);
         connect(mIndentationTimer, &QTimer::timeout, this, &CodeEditor::indentSlice);
     }
-    mIndentationTimer->start(0);
+    if (!mIndentationTimer->isActive())
+        mIndentationTimer->start(0);
+}
+
+void CodeEditor::marksFollowChange()
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (!table->MarksDue())
+        return;
+    // A change's lines get their marks at once, as many as a loaded text's lines do at its open;
+    // a longer stretch goes on in the slices that mark the rest of a loaded text. So a paste
+    // costs no more than opening what it pastes, and a key typed costs a line or so however long
+    // the text is.
+    markChangedLines(table->MarksDueFrom() + maxLinesForFolding, std::nullopt);
+    if (table->MarksDue())
+        startIndentSlices();
+}
+
+void CodeEditor::markChangedLines(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (!table->MarksDue())
+        return;
+    const std::shared_ptr<const HighlightDefinition> definition = SyntaxDefinition();
+    if (!definition) {
+        table->marksDone();
+        return;
+    }
+    const GapBuffer& storage = *TextStorage();
+    IndentationMarkers markers(*definition);
+    // The lines the pass over a loaded text has not reached yet are that pass's.
+    const int end = mIndentationPending ? std::min(table->IndentedUpTo(), table->Count()) : table->Count();
+    const int lastMade = table->MarksDueTo();
+    int i = table->MarksDueFrom();
+    std::optional<IndentationStates::Number> state;
+    if (const LineIndentation* previous = table->indentationAt(i - 1))
+        state = previous->stateOutNumber();
+    std::u32string text;
+    constexpr int linesPerLook = 64;
+    for (;; ++i) {
+        // Past the lines made, a line that starts in the state the line above ends in keeps its
+        // marks, and so do all below it.
+        if (i >= end
+            || (i > lastMade && state && IndentationStates::same(*state, table->indentationAt(i)->stateInNumber()))) {
+            table->marksDone();
+            return;
+        }
+        if (i >= untilLine)
+            break;
+        const IndentedLine line = *indentedLine(*table, i);
+        // The changed-state flag is left for the re-indentation to read: marked here or not, a line
+        // whose state changed since it was last re-indented counts as changed.
+        if (markLine(markers, storage, line, state, text) && i > lastMade)
+            InvalidateLine(i);
+        state = line.facts->stateOutNumber();
+        if (i % linesPerLook != 0)
+            continue;
+        CoopThread::yieldAfterSlice();
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            ++i;
+            break;
+        }
+    }
+    table->setMarksDueFrom(i);
 }
 
 void CodeEditor::indentSlice()
 {
-    if (!mIndentationPending)
+    if (!IndentationPending())
         return;
     // A slice short enough that typing and scrolling meanwhile feel no wait. Shorter than the
     // baton's slice too: past that the pass's yields would hand the baton to a waiting
@@ -306,9 +392,14 @@ void CodeEditor::indentSlice()
     constexpr int pauseMs = 1;
     {
         const LinesLock lock(*this);
-        markIndentation(LineCount(), std::chrono::steady_clock::now() + sliceTime);
+        const auto deadline = std::chrono::steady_clock::now() + sliceTime;
+        // The lines changes left behind first: the pass over a loaded text goes on from the line
+        // above where it stands, which must be marked.
+        markChangedLines(LineCount(), deadline);
+        if (!lines()->MarksDue() && mIndentationPending)
+            markIndentation(LineCount(), deadline);
     }
-    if (mIndentationPending) {
+    if (IndentationPending()) {
         // While a highlighter colours the text just loaded (this editor's, which does much of
         // it without the baton, or another that waits for the baton), the pass takes turns with
         // it, a pause after each slice. Back to back, the slices kept the main thread busy from
@@ -325,10 +416,16 @@ void CodeEditor::indentSlice()
 
 void CodeEditor::indentUpTo(int lineIndex)
 {
-    if (!mIndentationPending || lines()->IndentedUpTo() > lineIndex)
+    const std::shared_ptr<LineManager> table = lines();
+    const bool changedDue = table->MarksDue() && table->MarksDueFrom() <= lineIndex;
+    const bool loadDue = mIndentationPending && table->IndentedUpTo() <= lineIndex;
+    if (!changedDue && !loadDue)
         return;
     const LinesLock lock(*this);
-    markIndentation(lineIndex + 1, std::nullopt);
+    // When the pass over a loaded text is to go on, the changed lines above it must all be done.
+    markChangedLines(loadDue ? table->Count() : lineIndex + 1, std::nullopt);
+    if (loadDue)
+        markIndentation(lineIndex + 1, std::nullopt);
 }
 
 void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline)
@@ -364,10 +461,7 @@ void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::stead
         const IndentedLine line = *indentedLine(*table, i);
         LineIndentation& facts = *line.facts;
         const bool isLong = line.isLong();
-        storage.readText(line.offset, line.segmentedLength(), text);
-        const std::u32string_view withoutEnding(text.data(), text.size() - (isLong ? 0 : line.delimiterLength));
-        const std::u32string_view trimmed = withoutEnding.substr(leadingBlanks(withoutEnding));
-        facts.update(markers, state ? *state : facts.stateInNumber(), trimmed, line.length == 0);
+        markLine(markers, storage, line, state, text);
         facts.takeChangedState();
         state = facts.stateOutNumber();
         facts.setIndent(newIndentation(*table, storage, *definition, facts, i, previous, IndentVisually(), unit,

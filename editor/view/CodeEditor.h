@@ -260,8 +260,9 @@ public:
     // slices of the event loop, so that it shows without waiting for them, and whatever reads a
     // line's marks before the pass got there has the pass catch up first.
     void ComputeIndentation();
-    // Whether that pass still has lines to do.
-    bool IndentationPending() const { return mIndentationPending; }
+    // Whether that pass, or the marking of the lines that changes of the text made, still has
+    // lines to do.
+    bool IndentationPending();
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     int CaretColumn();
@@ -538,10 +539,18 @@ protected:
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
     void updateIndentation();
-    // Has the pass of ComputeIndentation do every line up to lineIndex now, when it has not yet.
+    // Has the pass of ComputeIndentation, and the marking of the lines changes made, do every line
+    // up to lineIndex now, when they have not yet.
     void indentUpTo(int lineIndex);
     // Does the pass's lines from where it stands until untilLine, or until the deadline passes.
     void markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Gives the lines a change of the text left behind (LineManager::MarksDueFrom) the block marks
+    // and indentation states of their text, as the pass over a loaded text does, their
+    // indentation and their text left as they are; until untilLine, or until the deadline passes.
+    void markChangedLines(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Called after every change of the line table.
+    void marksFollowChange();
+    void startIndentSlices();
     void indentSlice();
 
     // --- highlighting (CodeEditorHighlighting.cpp)

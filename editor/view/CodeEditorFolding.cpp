@@ -42,6 +42,8 @@ void CodeEditor::ToggleLineFold(int lineIndex)
     if (!EnableLineFoldings())
         return;
     const LinesLock lock(*this);
+    // A block's end may lie anywhere below.
+    indentUpTo(LineCount() - 1);
     const std::shared_ptr<LineManager> table = lines();
     const int first = table->toggleLineFolding(lineIndex);
     if (first < 0) {
@@ -62,6 +64,7 @@ void CodeEditor::FoldAllLines()
         return;
     // The caret stays where it is, possibly on a hidden line.
     const LinesLock lock(*this);
+    indentUpTo(LineCount() - 1);
     lines()->foldAll();
 }
 

@@ -3,7 +3,7 @@
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
 // window; started without a file, its untitled document takes two lines and saves them through
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
-// brings an open help window to the front. Skipped
+// brings an open help window to the front; a block copied and pasted folds with Fold All. Skipped
 // where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
@@ -211,6 +211,13 @@ protected:
 constexpr int referencesFromRight = 46;
 constexpr int toolbarMiddle = 45;
 constexpr QPoint intoTheText(60, 125);
+// The text's rows: the top of the first, their height, and an x left of the first character of a
+// line; the x of the menu bar's "Foldings" and the menu bar's middle.
+constexpr int firstRowTop = 124;
+constexpr int rowHeight = 14;
+constexpr int lineStartX = 40;
+constexpr int foldingsMenuX = 108;
+constexpr int menuBarMiddle = 10;
 
 TEST_F(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
 {
@@ -335,6 +342,52 @@ TEST_F(EndToEndTest, ReferencesBringAnOpenHelpWindowToTheFront)
     EXPECT_TRUE(eventually([&] { return stacking().endsWith(help); }))
         << "the help window stays behind: " << stacking().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(xdotool({QStringLiteral("getwindowfocus")}), help);
+}
+
+TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBefore)
+{
+    // A sub holding a loop and a two-way branch, and a function below it.
+    const QString path = config.filePath(QStringLiteral("blocks.bas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Sub Main()\n\tFor i = 1 To 3\n\t\tIf i > 1 Then\n\t\t\tPrint i\n\t\tElse\n\t\t\tPrint 0\n"
+                   "\t\tEnd If\n\tNext\nEnd Sub\nFunction Square(x)\n\tReturn x * x\nEnd Function\n");
+    }
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^blocks\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for blocks.bas";
+    QThread::msleep(1000);
+    bringForward(window);
+
+    // The sub's nine lines copied and pasted at the start of the function's first line.
+    constexpr int subLines = 9;
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+    click(window, lineStartX, rowMiddle(0));
+    for (int i = 0; i < subLines; ++i)
+        key(QStringLiteral("shift+Down"));
+    key(QStringLiteral("ctrl+c"));
+    click(window, lineStartX, rowMiddle(subLines));
+    key(QStringLiteral("ctrl+v"));
+    QThread::msleep(500);
+
+    // Foldings > Fold All Lines.
+    click(window, foldingsMenuX, menuBarMiddle);
+    QThread::msleep(300);
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    QThread::msleep(500);
+
+    // Three folded blocks: the sub, the pasted sub and the function, one row each, and below them
+    // the empty last line. Unfolded or folded too far, the third row would show no text or other text.
+    const auto row = [](int index, int count) {
+        return QRect(lineStartX, firstRowTop + index * rowHeight + 2, 250, count * rowHeight - 4);
+    };
+    EXPECT_GT(darkPixelsIn(window, row(0, 1)), 60) << "Sub Main() on the first row";
+    EXPECT_GT(darkPixelsIn(window, row(1, 1)), 60) << "the pasted Sub Main() on the second row";
+    EXPECT_GT(darkPixelsIn(window, row(2, 1)), 60) << "Function Square(x) on the third row";
+    EXPECT_LT(darkPixelsIn(window, row(3, 8)), 20) << "nothing below the folded blocks";
 }
 
 // How many dark pixels the screen shows within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,9 +136,49 @@ protected:
         editor->CurrentEventID = 0;
     }
 
+    // Every line of the editor has the block marks and states of the same text opened afresh.
+    void expectMarksOfItsTextOpened()
+    {
+        IndentingEditor opened;
+        opened.setSyntaxDefinition(definition);
+        opened.setText(editor->Text());
+        opened.ComputeIndentation();
+        ASSERT_TRUE(waitInEventLoop([&] { return !opened.IndentationPending(); }, 60000));
+        const std::shared_ptr<LineManager> changed = editor->private_lines();
+        const std::shared_ptr<LineManager> expected = opened.private_lines();
+        ASSERT_EQ(changed->Count(), expected->Count());
+        for (int i = 0; i < expected->Count(); ++i) {
+            const LineIndentation& line = *changed->indentationAt(i);
+            const LineIndentation& fresh = *expected->indentationAt(i);
+            ASSERT_EQ(line.isBlockStart(), fresh.isBlockStart()) << "line " << i;
+            ASSERT_EQ(line.isBlockEnd(), fresh.isBlockEnd()) << "line " << i;
+            ASSERT_EQ(line.blockIndentation(), fresh.blockIndentation()) << "line " << i;
+            ASSERT_EQ(line.stateIn(), fresh.stateIn()) << "line " << i;
+            ASSERT_EQ(line.stateOut(), fresh.stateOut()) << "line " << i;
+        }
+    }
+
     std::shared_ptr<HighlightDefinition> definition = blocksAndContinuations();
     std::unique_ptr<IndentingEditor> editor = std::make_unique<IndentingEditor>();
 };
+
+// A block marker; one with a new state switches to it.
+BlockMarker marker(const std::u32string& pattern, double indent, std::optional<std::u32string> newState)
+{
+    return BlockMarker{RegexSearch(pattern), indent, newState.has_value(), newState.value_or(U"")};
+}
+
+// "Select" opens a block and enters the state "Sel", in which "Case" both ends the block before it
+// and opens one, and "End Select" ends the block and the state; "Sub" opens a block, "End" ends one.
+std::shared_ptr<HighlightDefinition> selectWithCases()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt)});
+    definition->blockStartDef().set(U"SEL", {marker(U"^Case\\b", 1, std::nullopt)});
+    definition->blockEndDef().set(U"", {marker(U"^End\\b", 0, std::nullopt)});
+    definition->blockEndDef().set(U"sel", {marker(U"^End Select\\b", 0, U""), marker(U"^Case\\b", 0, std::nullopt)});
+    return definition;
+}
 
 } // namespace
 
@@ -459,9 +500,6 @@ TEST_F(CodeEditorIndent, ThePassOverALoadedTextGivesEachLineWhatReindentingItGiv
     // ends of every kind, blank and empty lines, a line beginning outside ASCII, continued lines and
     // a long line whose head opens a block.
     definition = std::make_shared<HighlightDefinition>();
-    const auto marker = [](const std::u32string& pattern, double indent, std::optional<std::u32string> newState) {
-        return BlockMarker{RegexSearch(pattern), indent, newState.has_value(), newState.value_or(U"")};
-    };
     definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt),
                                           marker(U"\\{", 1, std::nullopt)});
     definition->blockStartDef().set(U"SEL", {marker(U"^Case\\b", 1, std::nullopt)});
@@ -508,4 +546,61 @@ TEST_F(CodeEditorIndent, ThePassOverALoadedTextGivesEachLineWhatReindentingItGiv
         EXPECT_EQ(editor->private_lines()->getLine(15)->continuedFromLine(), -1);
         EXPECT_EQ(editor->private_lines()->getLine(16)->continuedFromLine(), 15);
     }
+}
+
+TEST_F(CodeEditorIndent, AChangedStateGoesDownToTheLinesThatStartInIt)
+{
+    definition = selectWithCases();
+    load(U"Sub f\n\tSelect x\n\tCase 1\n\t\ty\n\tCase 2\n\tEnd Select\nEnd");
+    editor->ComputeIndentation();
+    ASSERT_TRUE(editor->private_lines()->getLine(4)->isBlockStart());
+    // Keys typed and deleted in the header, and a replacement of it: the cases below follow.
+    const struct {
+        const char* what;
+        std::function<void(IndentingEditor&)> change;
+    } steps[] = {
+        {"the header's first letter deleted", [](IndentingEditor& e) { e.private_remove(7, 1, false); }},
+        {"typed back", [](IndentingEditor& e) { e.Insert(7, U"S"); }},
+        {"the header replaced", [](IndentingEditor& e) { e.Replace(7, 8, U"Print x", true); }},
+        {"the replacement undone", [](IndentingEditor& e) { e.Undo(); }},
+        {"the select's end made a plain end", [](IndentingEditor& e) { e.Replace(37, 10, U"End", true); }},
+    };
+    int group = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        editor->CurrentEventID = ++group;
+        step.change(*editor);
+        EXPECT_FALSE(editor->IndentationPending());
+        expectMarksOfItsTextOpened();
+    }
+}
+
+TEST_F(CodeEditorIndent, APasteLongerThanAFoldingTextIsMarkedInSlicesAndAFoldHasItCatchUp)
+{
+    editor->setEnableLineFoldings(true);
+    std::vector<std::u32string> rows;
+    while (rows.size() < static_cast<std::size_t>(CodeEditor::maxLinesForFolding) + 3000)
+        rows.insert(rows.end(), {U"f {", U" a _", U"  b", U"}"});
+    const std::u32string pasted = joined(rows) + U"\n";
+    load(U"g {\n}\n");
+    editor->ComputeIndentation();
+
+    // Its first lines are marked at once, the rest in the event loop's slices.
+    editor->Insert(editor->CharPosAtLineNum(1), pasted);
+    const std::shared_ptr<LineManager> table = editor->private_lines();
+    EXPECT_TRUE(table->indentationAt(1)->isBlockStart());
+    ASSERT_TRUE(editor->IndentationPending());
+    ASSERT_TRUE(waitInEventLoop([&] { return !editor->IndentationPending(); }, 60000));
+    expectMarksOfItsTextOpened();
+
+    // Pasted again at the start: folding all reads every line's marks and has the marking end first.
+    editor->Insert(0, pasted);
+    ASSERT_TRUE(editor->IndentationPending());
+    editor->FoldAllLines();
+    EXPECT_FALSE(editor->IndentationPending());
+    const int lastBlock = static_cast<int>(rows.size()) - 4;
+    EXPECT_TRUE(table->getLine(lastBlock)->folded);
+    EXPECT_FALSE(table->getLine(lastBlock + 3)->visible);
+    editor->UnfoldAllLines();
+    expectMarksOfItsTextOpened();
 }
