@@ -72,17 +72,11 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
         const std::size_t at = editPosition(window, atLineStart);
         if (at == std::u32string::npos)
             continue;
-        const int offset = start + static_cast<int>(at);
-        if (remove) {
-            if (!isMark(window[at], marks))
-                continue;
-            field.setSelStart(offset);
-            field.setSelLength(1);
-            field.setSelText(U"");
-        } else {
-            field.setSelStart(offset);
-            field.setSelText(marks.front());
-        }
+        if (remove && !isMark(window[at], marks))
+            continue;
+        // Changed where it stands, not through the selection: a selection kept out of the lines a
+        // fold hides would put the change on the next line shown.
+        field.setTextOfRange(start + static_cast<int>(at), remove ? 1 : 0, remove ? U"" : marks.front());
     }
 
     if (lastSelectedLine - firstLine + 1 >= linesKeptSelected) {
@@ -91,9 +85,9 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
         const int lastLength = textLengthOfLine(field, lastSelectedLine - 1);
         if (first < 0 || last < 0 || lastLength < 0)
             return;
-        // Up to the last line's end, its line ending left out (the end of the text on the last line).
-        field.setSelStart(first);
-        field.setSelLength(last + lastLength - first);
+        // Up to the last line's end, its line ending left out (the end of the text on the last line),
+        // also when a fold hides that line.
+        field.selectKeepingHiddenEnds(first, last + lastLength - first);
     }
 }
 

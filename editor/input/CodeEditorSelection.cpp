@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-void CodeEditor::changeSelection(int offset, int length, bool doubleClick)
+void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds)
 {
     const int oldStart = mSelStart;
     const int oldLength = mSelLength;
@@ -31,7 +31,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick)
     LineManager::LinePtr L = table->getLine(line);
 
     // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
-    if (EnableLineFoldings()) {
+    if (EnableLineFoldings() && !keepHiddenEnds) {
         bool startTookTarget = false;
         if (offset != oldStart && line != CaretLine() && L && !L->visible) {
             startTookTarget = true;

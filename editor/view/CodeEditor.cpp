@@ -241,8 +241,13 @@ std::u32string CodeEditor::SelText()
 
 void CodeEditor::setSelText(const std::u32string& text)
 {
+    setTextOfRange(SelStart(), SelLength(), text);
+}
+
+void CodeEditor::setTextOfRange(int offset, int length, const std::u32string& text)
+{
     CurrentEventID = static_cast<int>(Ticks::now());
-    private_replace(SelStart(), SelLength(), text, true, -1, false, false);
+    private_replace(offset, length, text, true, -1, false, false);
 }
 
 void CodeEditor::setSelStart(int value)
@@ -254,6 +259,12 @@ void CodeEditor::setSelStart(int value)
 void CodeEditor::setSelLength(int value)
 {
     changeSelection(SelStart(), value, false);
+    Redraw(false);
+}
+
+void CodeEditor::selectKeepingHiddenEnds(int offset, int length)
+{
+    changeSelection(offset, length, false, true);
     Redraw(false);
 }
 

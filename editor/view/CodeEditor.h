@@ -128,6 +128,14 @@ public:
     int TextLength();
     std::u32string SelText();
     void setSelText(const std::u32string& text);
+    // What assigning SelText does, done to a range instead of the selection: one undoable change
+    // stamped with this tick, the caret after it. A line hidden by a fold can be changed so, though
+    // no selection moves into one.
+    void setTextOfRange(int offset, int length, const std::u32string& text);
+    // Selects the range with its ends where they are, also in lines hidden by a fold, where a
+    // selection made before the fold may end: a command that edited such lines leaves them
+    // selected, and no line it left alone.
+    void selectKeepingHiddenEnds(int offset, int length);
     int SelStart() const { return mSelStart; }
     void setSelStart(int value);
     int SelLength() const { return mSelLength; }
@@ -487,7 +495,7 @@ protected:
     void HandleTextChanged();
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
-    void changeSelection(int offset, int length, bool doubleClick);
+    void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false);
     void updateDesiredColumn(int charPos);
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);

@@ -4,6 +4,8 @@
 
 #include "app/PreferClass.h"
 #include "platform/Ticks.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
 
 #include <QApplication>
 
@@ -41,6 +43,14 @@ private:
 
 const std::vector<std::u32string> commentMark = {U"!"};
 const std::vector<std::u32string> indentMarks = {U"\t", U" "};
+
+std::u32string joinLines(const std::vector<std::u32string>& lines)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? U"" : U"\n") + lines[i];
+    return text;
+}
 
 TEST_F(EditorWinLineEditTest, MarksAreAddedAndRemovedAtTheStartOfEachSelectedLine)
 {
@@ -175,6 +185,94 @@ TEST_F(EditorWinLineEditTest, TabsBecomeSpacesInOneUndoableChangeKeepingTheViewA
     win->MenuItemAction(QStringLiteral("EditTab2Space"));
     EXPECT_FALSE(field().CanUndo());
     EXPECT_EQ(field().Text(), U"plain");
+}
+
+TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOneMarkAndTheFoldStays)
+{
+    field().setEnableLineFoldings(true);
+    const std::vector<std::u32string> original = {
+        U"Dim n",       // 0
+        U"!x = 1",      // 1
+        U"While n > 0", // 2 folded
+        U"\tn = n - 1", // 3 hidden
+        U"\t!Print n",  // 4 hidden
+        U"Wend",        // 5 hidden
+        U"y = 2",       // 6
+        U"End",         // 7
+    };
+    constexpr int foldedLine = 2;
+    const struct {
+        const char* what;
+        bool remove;
+        const std::vector<std::u32string>& marks;
+        bool atLineStart;
+        std::vector<std::u32string> edited; // each line as the command leaves it
+    } commands[] = {
+        {"comment", false, commentMark, false,
+         {U"!Dim n", U"!!x = 1", U"!While n > 0", U"\t!n = n - 1", U"\t!!Print n", U"!Wend", U"!y = 2", U"!End"}},
+        {"uncomment", true, commentMark, false,
+         {U"Dim n", U"x = 1", U"While n > 0", U"\tn = n - 1", U"\tPrint n", U"Wend", U"y = 2", U"End"}},
+        {"indent", false, indentMarks, true,
+         {U"\tDim n", U"\t!x = 1", U"\tWhile n > 0", U"\t\tn = n - 1", U"\t\t!Print n", U"\tWend", U"\ty = 2",
+          U"\tEnd"}},
+        {"unindent", true, indentMarks, true,
+         {U"Dim n", U"!x = 1", U"While n > 0", U"n = n - 1", U"!Print n", U"Wend", U"y = 2", U"End"}},
+    };
+    const struct {
+        const char* what;
+        int firstLine;
+        int lastLine;
+        bool foldAfterSelecting; // a selection made first may end inside the block it folds
+    } selections[] = {
+        {"inside", 1, 6, false},
+        {"at the start", 2, 6, false},
+        {"at the end", 1, 5, true},
+    };
+
+    const auto shape = [this] {
+        std::string result;
+        const auto table = field().private_lines();
+        for (int i = 0; i < table->Count(); ++i) {
+            const auto line = table->getLine(i);
+            result += !line->visible ? '-' : line->folded ? '+' : 'v';
+        }
+        return result;
+    };
+    const std::string folded = "vv+---vv";
+
+    for (const auto& command : commands) {
+        for (const auto& selection : selections) {
+            const std::string what = std::string(command.what) + ", the fold " + selection.what;
+            load(joinLines(original));
+            field().ComputeIndentation(); // the block marks an opened file gets
+            const int start = field().CharPosAtLineNum(selection.firstLine);
+            // One character into the last line.
+            const int end = field().CharPosAtLineNum(selection.lastLine) + 1;
+            if (!selection.foldAfterSelecting)
+                field().ToggleLineFold(foldedLine);
+            select(start, end - start);
+            if (selection.foldAfterSelecting)
+                field().ToggleLineFold(foldedLine);
+            ASSERT_EQ(shape(), folded) << what;
+            ASSERT_EQ(field().SelStart() + field().SelLength(), end) << what;
+
+            win->AddDelString(command.remove, command.marks, command.atLineStart);
+
+            std::vector<std::u32string> expected = original;
+            for (int i = selection.firstLine; i <= selection.lastLine; ++i)
+                expected[i] = command.edited[i];
+            EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joinLines(expected))) << what;
+            EXPECT_EQ(shape(), folded) << what;
+            const auto last = field().private_lines()->getLine(selection.lastLine);
+            EXPECT_EQ(field().SelStart(), field().CharPosAtLineNum(selection.firstLine)) << what;
+            EXPECT_EQ(field().SelStart() + field().SelLength(), last->Offset() + last->Length() - last->delimiterLength)
+                << what << ": the edited lines stay selected";
+
+            win->MenuItemAction(QStringLiteral("EditUndo"));
+            EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joinLines(original))) << what;
+            EXPECT_EQ(shape(), folded) << what;
+        }
+    }
 }
 
 } // namespace
