@@ -187,7 +187,7 @@ TEST_F(EditorWinLineEditTest, TabsBecomeSpacesInOneUndoableChangeKeepingTheViewA
     EXPECT_EQ(field().Text(), U"plain");
 }
 
-TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOneMarkAndTheFoldStays)
+TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOneMarkAndTheFoldStaysWhileItsBlockDoes)
 {
     field().setEnableLineFoldings(true);
     const std::vector<std::u32string> original = {
@@ -207,16 +207,19 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
         const std::vector<std::u32string>& marks;
         bool atLineStart;
         std::vector<std::u32string> edited; // each line as the command leaves it
+        bool blockStays;
     } commands[] = {
+        // Commented out, the block is no more: its fold opens rather than hide lines under a line
+        // with no fold mark to open them again.
         {"comment", false, commentMark, false,
-         {U"!Dim n", U"!!x = 1", U"!While n > 0", U"\t!n = n - 1", U"\t!!Print n", U"!Wend", U"!y = 2", U"!End"}},
+         {U"!Dim n", U"!!x = 1", U"!While n > 0", U"\t!n = n - 1", U"\t!!Print n", U"!Wend", U"!y = 2", U"!End"}, false},
         {"uncomment", true, commentMark, false,
-         {U"Dim n", U"x = 1", U"While n > 0", U"\tn = n - 1", U"\tPrint n", U"Wend", U"y = 2", U"End"}},
+         {U"Dim n", U"x = 1", U"While n > 0", U"\tn = n - 1", U"\tPrint n", U"Wend", U"y = 2", U"End"}, true},
         {"indent", false, indentMarks, true,
          {U"\tDim n", U"\t!x = 1", U"\tWhile n > 0", U"\t\tn = n - 1", U"\t\t!Print n", U"\tWend", U"\ty = 2",
-          U"\tEnd"}},
+          U"\tEnd"}, true},
         {"unindent", true, indentMarks, true,
-         {U"Dim n", U"!x = 1", U"While n > 0", U"n = n - 1", U"!Print n", U"Wend", U"y = 2", U"End"}},
+         {U"Dim n", U"!x = 1", U"While n > 0", U"n = n - 1", U"!Print n", U"Wend", U"y = 2", U"End"}, true},
     };
     const struct {
         const char* what;
@@ -239,6 +242,9 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
         return result;
     };
     const std::string folded = "vv+---vv";
+    const std::string unfolded = "vvvvvvvv";
+    // The highlighter keeps folds in step with the blocks it finds.
+    const auto highlighted = [this] { return waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }); };
 
     for (const auto& command : commands) {
         for (const auto& selection : selections) {
@@ -262,7 +268,9 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
             for (int i = selection.firstLine; i <= selection.lastLine; ++i)
                 expected[i] = command.edited[i];
             EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joinLines(expected))) << what;
-            EXPECT_EQ(shape(), folded) << what;
+            ASSERT_TRUE(highlighted()) << what;
+            const std::string kept = command.blockStays ? folded : unfolded;
+            EXPECT_EQ(shape(), kept) << what;
             const auto last = field().private_lines()->getLine(selection.lastLine);
             EXPECT_EQ(field().SelStart(), field().CharPosAtLineNum(selection.firstLine)) << what;
             EXPECT_EQ(field().SelStart() + field().SelLength(), last->Offset() + last->Length() - last->delimiterLength)
@@ -270,7 +278,8 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
 
             win->MenuItemAction(QStringLiteral("EditUndo"));
             EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joinLines(original))) << what;
-            EXPECT_EQ(shape(), folded) << what;
+            ASSERT_TRUE(highlighted()) << what;
+            EXPECT_EQ(shape(), kept) << what;
         }
     }
 }
