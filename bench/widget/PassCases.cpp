@@ -31,7 +31,7 @@ constexpr int defaultRuns = 3;
 // How long the slow run colours past the lines in view before the control is asked to stop it.
 constexpr int colouringBeforeStopMs = 30;
 
-// PASS_CASES, when set, names the cases to run (keep comments stop: their pairs).
+// PASS_CASES, when set, names the cases to run: keep, comments, stop (each with its pair), plain.
 bool wanted(const char* group)
 {
     const QByteArray asked = qgetenv("PASS_CASES");
@@ -183,10 +183,10 @@ void runColouringPassCases()
             keepOn.ms.push_back(openUntilColoured(shipped, programBytes, true));
             keepOff.ms.push_back(openUntilColoured(shipped, programBytes, false));
         }
-        if (wanted("comments")) {
+        if (wanted("comments"))
             withComments.ms.push_back(openUntilColoured(comments, commentedBytes, false));
+        if (wanted("comments") || wanted("plain"))
             plain.ms.push_back(openUntilColoured(comments, plainBytes, false));
-        }
         if (wanted("stop")) {
             setText.ms.push_back(stopWhileColouring(slow, slowBytes, Stop::setText));
             close.ms.push_back(stopWhileColouring(slow, slowBytes, Stop::close));
