@@ -21,8 +21,7 @@ class ModifiedLineRangeManager;
 // under the lines lock (take), coloured without the baton (colour), and each line's colours are
 // kept under the lock again only where its text and its start are still those they were made of
 // (coloured); any other line is highlighted anew where it lies. Colours not taken when a loop of
-// the pass ends early (the editor asked for the lines, a line carried a context down) wait for
-// the next loop.
+// the pass ends early (the editor asked for the baton or the lines) wait for the next loop.
 class ColouringBatch {
 public:
     // About a quarter of a millisecond of colouring.
