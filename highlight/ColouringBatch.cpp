@@ -14,6 +14,8 @@
 void ColouringBatch::take(const LineManager& lines, const GapBuffer& buffer, const ModifiedLineRangeManager& pending,
                           int first, std::shared_ptr<HighlightContext> start, bool carryContexts)
 {
+    if (holds(first))
+        return;
     mCount = 0;
     mFirst = first;
     mCarryContexts = carryContexts;
@@ -41,12 +43,21 @@ void ColouringBatch::take(const LineManager& lines, const GapBuffer& buffer, con
     }
 }
 
-void ColouringBatch::colour(const HighlightDefinition& definition)
+bool ColouringBatch::holds(int index) const
+{
+    return index >= mFirst && index < mFirst + mCount && mLines[static_cast<std::size_t>(index - mFirst)].made;
+}
+
+void ColouringBatch::colour(const HighlightDefinition& definition, const std::function<bool()>& stopAsked)
 {
     const std::shared_lock styles(HighlightContext::styleLock());
     mStyleChanges = HighlightContext::styleChanges();
     std::shared_ptr<HighlightContext> open;
     for (int k = 0; k < mCount; ++k) {
+        if (stopAsked && stopAsked()) {
+            mCount = k;
+            return;
+        }
         Line& line = mLines[static_cast<std::size_t>(k)];
         if (k > 0)
             line.start = mCarryContexts ? open : nullptr;
@@ -57,6 +68,7 @@ void ColouringBatch::colour(const HighlightDefinition& definition)
             mCount = k;
             return;
         }
+        mLinesColoured.fetch_add(1, std::memory_order_relaxed);
         open = line.colours.open;
     }
 }
@@ -67,14 +79,18 @@ ColouredText* ColouringBatch::coloured(int index, const std::shared_ptr<Highligh
     if (index < mFirst || index >= mFirst + mCount)
         return nullptr;
     Line& line = mLines[static_cast<std::size_t>(index - mFirst)];
-    if (!line.made || line.start != start || HighlightContext::styleChanges() != mStyleChanges)
+    if (!line.made)
         return nullptr;
     line.made = false;
     // An edit since the copy, anywhere above or in the line, shows here: the line is found
     // elsewhere, or holds another text.
-    if (index >= lines.Count() || lines.madeLine(index) || lines.lineStart(index) != line.offset ||
+    if (line.start != start || HighlightContext::styleChanges() != mStyleChanges || index >= lines.Count() ||
+        lines.madeLine(index) || lines.lineStart(index) != line.offset ||
         static_cast<std::size_t>(lines.lineLength(index)) != line.length ||
-        !buffer.holdsAt(line.offset, std::u32string_view(mText.data() + line.from, line.length)))
+        !buffer.holdsAt(line.offset, std::u32string_view(mText.data() + line.from, line.length))) {
+        mCount = index - mFirst;
         return nullptr;
+    }
+    ++mLinesHandedOut;
     return &line.colours;
 }

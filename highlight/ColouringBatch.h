@@ -2,7 +2,9 @@
 
 #include "textmodel/ColouredText.h"
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,8 @@ class ModifiedLineRangeManager;
 // colouring is the definition's searches, which need nothing shared. So the texts are copied
 // under the lines lock (take), coloured without the baton (colour), and each line's colours are
 // kept under the lock again only where its text and its start are still those they were made of
-// (coloured); any other line is highlighted anew where it lies.
+// (coloured); any other line is highlighted anew where it lies. Colours not taken when a loop of
+// the pass ends early (the editor asked for the baton or the lines) wait for the next loop.
 class ColouringBatch {
 public:
     // About a quarter of a millisecond of colouring.
@@ -29,22 +32,35 @@ public:
     // as long as they follow one another and each keeps its colours in the line table (unmade,
     // not long). The first starts in `start`; each further one starts in the context the one
     // above it leaves open, or in none where no context outlasts a line (carryContexts false).
+    // Copies nothing while the batch holds the colours of `first`: the loop that ended before
+    // their turn left them for the next one.
     void take(const LineManager& lines, const GapBuffer& buffer, const ModifiedLineRangeManager& pending, int first,
               std::shared_ptr<HighlightContext> start, bool carryContexts);
     bool empty() const { return mCount == 0; }
     int firstLine() const { return mFirst; }
     int lastLine() const { return mFirst + mCount - 1; }
+    // Whether the colours of line `index` are made and not handed out yet.
+    bool holds(int index) const;
 
-    // Without the baton: colours the copies in order.
-    void colour(const HighlightDefinition& definition);
+    // Without the baton: colours the copies in order. Before each line it asks stopAsked, when
+    // given (a kill of the run, which then waits for nothing more than the line under way), and
+    // drops the lines left once it answers true.
+    void colour(const HighlightDefinition& definition, const std::function<bool()>& stopAsked = {});
 
     // Under the lines lock: the colours made of line `index` when the line still holds the text
     // they were made of, starts in `start` and no style changed since, else nullptr. Each line's
-    // colours are handed out once.
+    // colours are handed out once. Colours refused drop the rest of the batch with them: the
+    // lines below were copied from places an edit may have moved, and are copied again.
     ColouredText* coloured(int index, const std::shared_ptr<HighlightContext>& start, const LineManager& lines,
                            const GapBuffer& buffer);
 
+    // Drops the copies and their colours; the room stays.
     void clear() { mCount = 0; }
+
+    // What the batches have done so far, for the tests: lines coloured without the baton (read
+    // while they are coloured) and colours handed out.
+    unsigned linesColoured() const { return mLinesColoured.load(std::memory_order_relaxed); }
+    unsigned linesHandedOut() const { return mLinesHandedOut; }
 
 private:
     struct Line {
@@ -63,4 +79,6 @@ private:
     int mCount = 0;
     bool mCarryContexts = true;
     unsigned mStyleChanges = 0; // as they were counted while the copies were coloured
+    std::atomic<unsigned> mLinesColoured{0};
+    unsigned mLinesHandedOut = 0;
 };

@@ -50,10 +50,10 @@ private:
     int mLines = 0;
 };
 
-// Sets a flag for its lifetime, also when an exception (a killed run's) unwinds it.
+// Sets a flag for its lifetime (to value), also when an exception (a killed run's) unwinds it.
 class SetWhileAlive {
 public:
-    explicit SetWhileAlive(bool& flag) : mFlag(flag) { mFlag = true; }
+    explicit SetWhileAlive(bool& flag, bool value = true) : mFlag(flag) { mFlag = value; }
     ~SetWhileAlive() { mFlag = false; }
     SetWhileAlive(const SetWhileAlive&) = delete;
     SetWhileAlive& operator=(const SetWhileAlive&) = delete;
@@ -89,9 +89,13 @@ void LineHighlighter::run()
     HighlighterOwner* const control = owner();
     if (!control)
         return;
+    // Colours left by a run that was killed may be made of a definition replaced since.
+    mBatch.clear();
     std::optional<LinesLock> wholeRun;
-    if (!control->IndentVisually() && control->KeepEntireTextIndented())
+    const bool lockedForRun = !control->IndentVisually() && control->KeepEntireTextIndented();
+    if (lockedForRun)
         wholeRun.emplace(*control);
+    const SetWhileAlive holdsWholeRun(mLockedForRun, lockedForRun);
     for (;;) {
         ProcessVisibleLines();
         ProcessDirtyLines();
@@ -230,8 +234,10 @@ void LineHighlighter::ProcessDirtyLines()
         HighlighterOwner* const control = owner();
         if (!control)
             return;
+        bool copied = false;
         {
-            // The next pending lines are copied, to be coloured while the editor goes on.
+            // The next pending lines are copied, to be coloured while the editor goes on, unless
+            // the last loop left colours of the first of them.
             const LinesLock lock(*control);
             const std::shared_ptr<LineManager> lines = mLines.lock();
             if (!lines)
@@ -240,16 +246,26 @@ void LineHighlighter::ProcessDirtyLines()
             int first = 0;
             if (!changedLines->NextLine(0, first))
                 return;
-            const bool carry = linesCanStartInsideAContext();
-            mBatch.take(*lines, *buffer, *changedLines, first, carry ? lines->contextAt(first - 1) : nullptr, carry);
+            if (!mBatch.holds(first)) {
+                const bool carry = linesCanStartInsideAContext();
+                mBatch.take(*lines, *buffer, *changedLines, first, carry ? lines->contextAt(first - 1) : nullptr,
+                            carry);
+                copied = !mBatch.empty();
+            }
         }
-        if (!mBatch.empty() && definition)
-            CoopThread::outsideTurn([this] { mBatch.colour(*definition); });
+        if (copied && definition) {
+            // Only the thread's own copies and the definition, which the editor replaces only
+            // while the thread is stopped, are read away from the baton, and the kill flag.
+            const HighlightDefinition& syntax = *definition;
+            CoopThread::outsideTurn([this, &syntax] { mBatch.colour(syntax, &CoopThread::isKillRequested); });
+        }
         {
             // A batch of lines under one hold of the locks: taking them for every line cost more
-            // than colouring most lines. The batch ends with the lines coloured meanwhile, after
-            // its share of time (lines pending above them, after an edit, are coloured here), or
-            // at once when the editor waits for the lines lock to edit or paint.
+            // than colouring most lines. The batch ends with the lines coloured meanwhile; lines
+            // coloured here (lines pending above them, after an edit, or lines the batch could not
+            // copy) end it after their share of time. It ends at once when the editor waits for
+            // the baton or the lines lock to edit or paint; the colours not taken yet wait for the
+            // next loop.
             const LinesLock lock(*control);
             const std::shared_ptr<LineManager> lines = mLines.lock();
             if (!lines)
@@ -268,10 +284,13 @@ void LineHighlighter::ProcessDirtyLines()
                     break;
                 changedLines->RemoveLine(lineIndex);
                 const unsigned before = mLinesColoured;
+                const unsigned kept = mBatch.linesHandedOut();
                 highlightPending(*control, *lines, lineIndex);
-                if ((lines->linesLock && lines->linesLock->hasWaiters()) || viewNeedsWork())
+                if (editorWaits(*lines) || viewNeedsWork())
                     break;
-                sinceClock += mLinesColoured - before;
+                // Keeping colours made away from the baton costs a fraction of making them, and a
+                // batch holds no more than a share of time's worth of them.
+                sinceClock += (mLinesColoured - before) - (mBatch.linesHandedOut() - kept);
                 if (sinceClock >= BatchClockEvery) {
                     sinceClock = 0;
                     if (Clock::now() >= batchEnd)
@@ -285,6 +304,15 @@ void LineHighlighter::ProcessDirtyLines()
         if (viewNeedsWork())
             return;
     }
+}
+
+bool LineHighlighter::editorWaits(const LineManager& lines) const
+{
+    if (Baton::mainThreadWaits())
+        return true;
+    // While the run holds the lines lock from start to end, the editor waiting for it gets it only
+    // once the run is over: a batch that ended for it would only end.
+    return !mLockedForRun && lines.linesLock && lines.linesLock->hasWaiters();
 }
 
 void LineHighlighter::HighlightLine(int lineIndex)
@@ -394,10 +422,8 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
             break;
     }
     // The line below the one that closed the context starts from no context now.
-    if (i + 1 < lines.Count()) {
-        control.InvalidateLine(i + 1);
-        changedLines->AddRange(i + 1, 1);
-    }
+    if (i + 1 < lines.Count())
+        leaveToWorkList(control, i + 1);
 }
 
 // The line at lineIndex no longer ends inside `closed`. The lines below that ended inside it are
@@ -421,8 +447,14 @@ void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lin
 
 void LineHighlighter::leaveToWorkList(HighlighterOwner& control, int lineIndex)
 {
+    const unsigned additions = changedLines->Additions();
     changedLines->AddRange(lineIndex, 1);
     control.InvalidateLine(lineIndex);
+    // The pass takes the line up next, the lowest one pending: it is no edit that the lines in
+    // view must be looked at again for (viewNeedsWork). Taken for one, it ended the pass's batch
+    // at every line below a block comment. Nothing else adds meanwhile: the thread holds the baton.
+    if (CoopThread::current() == this)
+        mViewAdditions += changedLines->Additions() - additions;
 }
 
 void LineHighlighter::DoneWithScreenLines()

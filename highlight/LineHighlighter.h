@@ -51,6 +51,9 @@ public:
     // The editor replaces it while the thread is stopped.
     std::shared_ptr<const HighlightDefinition> definition;
 
+    // The pass's batches, for inspection between runs.
+    const ColouringBatch& batch() const { return mBatch; }
+
     // A context opened or closed above many lines is carried down at most this many lines in one
     // step, fewer once the step has taken CarryMilliseconds (counted from CarryLinesBeforeClock
     // lines on); the line where it stopped goes to the work list, which carries it on from there.
@@ -78,6 +81,8 @@ private:
     void ProcessDirtyLines();
     // Whether the view moved or lines became pending since the lines in view were last done.
     bool viewNeedsWork();
+    // Whether the editor waits for the baton, or for the lines lock that the run could give up.
+    bool editorWaits(const LineManager& lines) const;
     // The context line lineIndex starts in, worked out without the pending lines above it, the
     // first of which is firstPending; nothing when that takes more than StartSearchLineLimit lines.
     std::optional<std::shared_ptr<HighlightContext>> startContextOf(LineManager& lines, int lineIndex,
@@ -121,4 +126,6 @@ private:
     // colours (only the pass's thread reads it).
     ColouringBatch mBatch;
     bool mUsingBatch = false;
+    // The run holds the lines lock from start to end (only the pass's thread reads it).
+    bool mLockedForRun = false;
 };

@@ -35,6 +35,9 @@ void runIdleCase(MeasuredApp& app);
 void runHighlightNoiseCase(MeasuredApp& app, const QByteArray& bytes,
                            const std::shared_ptr<const HighlightDefinition>& definition);
 
+// pass: the colouring pass's cases, each run several times in this process (PassCases.cpp).
+void runColouringPassCases();
+
 // The untimed start of the cases that measure a document at rest: opened, painted, and coloured
 // to the end. False when the highlighter did not finish within the limit.
 bool openAndColourAll(DocumentControl& document, const QByteArray& bytes);

@@ -7,6 +7,7 @@
 //
 // Usage: bench_widget W1|W2|W2c|W3|W4|W5|hlnoise FILE
 //        bench_widget idle
+//        bench_widget pass
 //   W1       open: first paint, first page coloured, resident memory
 //   W4, W5   W1, then the jump to the end of the text (W4) or the rest of the text coloured (W5)
 //   W2, W2c  2,000 keys typed at line 500,000 of a coloured document (W2c: each key's colouring
@@ -14,6 +15,7 @@
 //   W3       500 pages down from the top of a coloured document
 //   hlnoise  the event loop's gaps and the events' costs while a document is coloured
 //   idle     the same with nothing to do, no control
+//   pass     the colouring pass's cases on generated texts, medians of RUNS (3) in this process
 // Exit status: 0, 1 when a check failed, 2 for bad arguments or an unreadable file.
 #include "Cases.h"
 #include "EventProbe.h"
@@ -32,7 +34,7 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s W1|W2|W2c|W3|W4|W5|hlnoise FILE\n       %s idle\n", program, program);
+    std::fprintf(stderr, "usage: %s W1|W2|W2c|W3|W4|W5|hlnoise FILE\n       %s idle|pass\n", program, program);
     return 2;
 }
 
@@ -53,11 +55,12 @@ int main(int argc, char** argv)
         return usage(argv[0]);
     const std::string which = argv[1];
     const bool idle = which == "idle";
-    if (!idle && !isFileCase(which)) {
+    const bool pass = which == "pass";
+    if (!idle && !pass && !isFileCase(which)) {
         std::fprintf(stderr, "unknown case %s\n", argv[1]);
         return usage(argv[0]);
     }
-    if (idle ? argc != 2 : argc != 3)
+    if (idle || pass ? argc != 2 : argc != 3)
         return usage(argv[0]);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -69,6 +72,10 @@ int main(int argc, char** argv)
 
     if (idle) {
         runIdleCase(app);
+        return anyCheckFailed() ? 1 : 0;
+    }
+    if (pass) {
+        runColouringPassCases();
         return anyCheckFailed() ? 1 : 0;
     }
 

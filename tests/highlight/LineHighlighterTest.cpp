@@ -805,3 +805,112 @@ TEST_F(LineHighlighterAfterEditTest, ACarryEndsAtOnceWhenTheMainThreadAsksForThe
     ASSERT_TRUE(waitForDone());
     EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax));
 }
+
+// ---------------------------------------------------------------- the pass's batches
+
+namespace {
+
+// Lines of "a" that a definition searches for "(?:a|aa)+b" in: every start tries every split of
+// the rest, milliseconds per line.
+std::shared_ptr<HighlightDefinition> slowSearches(Color defaultColor)
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->setDefaultColor(defaultColor);
+    auto slow = std::make_shared<HighlightContext>(false, true);
+    slow->setName(U"slow");
+    slow->setHighlightColor(kCommentColor);
+    slow->setEntryRegEx(U"(?:a|aa)+b");
+    definition->addContext(slow);
+    return definition;
+}
+
+} // namespace
+
+// The pass colours copies of its next lines away from the baton; whatever ends a loop of the pass
+// before it has taken them all, what it colours there is kept in the end, but for the last batch.
+TEST_F(LineHighlighterAfterEditTest, ThePassColoursNoMoreLinesAwayFromTheBatonThanItKeepsAndOneBatch)
+{
+    struct Case {
+        const char* what;
+        bool comments; // a two-line block comment every 20 lines
+        bool keepEntireTextIndented;
+        // Every this many lines the editor asks for the lines lock, and the run goes on once it
+        // waits; 0: never.
+        int lockEvery;
+    };
+    const Case cases[] = {
+        // The run holds the lock throughout: the editor waits for it from line 50 to the end.
+        {"every edit re-indents the whole text, the editor waiting for the lines", false, true, 50},
+        // Each comment carries its context one line down and leaves the line below it to the pass.
+        {"a two-line block comment every 20 lines", true, false, 0},
+        {"the editor takes the lines lock every 100 lines", false, false, 100},
+    };
+    constexpr int lineCount = 4000;
+    for (const Case& c : cases) {
+        Lines shape(lineCount, U"a = 1");
+        for (int i = 0; c.comments && i + 1 < lineCount; i += 20) {
+            shape[static_cast<std::size_t>(i)] = U"x /* y";
+            shape[static_cast<std::size_t>(i + 1)] = U"z */ w";
+        }
+        editor = std::make_unique<TestEditor>();
+        editor->syntax = blockComments();
+        editor->keepEntireTextIndented = c.keepEntireTextIndented;
+        bool waiting = false;
+        bool mainAsked = false;
+        editor->onHighlighterMessage = [&](int kind, int line) {
+            if (kind != 1 || MainThread::isCurrent() || waiting || c.lockEvery == 0 || line == 0 ||
+                line % c.lockEvery != 0)
+                return;
+            waiting = true;
+            mainAsked = false;
+            MainThread::post([&] {
+                mainAsked = true;
+                const LinesLock lock(*editor);
+                waiting = false;
+            });
+            while (!mainAsked)
+                CoopThread::yield();
+        };
+        editor->setText(joined(shape));
+        ASSERT_TRUE(waitForDone()) << c.what;
+        waitForRunEnd();
+        ASSERT_TRUE(waitInEventLoop([&] { return !waiting; })) << c.what;
+        const ColouringBatch& batch = highlighter().batch();
+        EXPECT_GT(batch.linesHandedOut(), unsigned{lineCount / 2}) << c.what;
+        EXPECT_LE(batch.linesColoured(), batch.linesHandedOut() + ColouringBatch::LineLimit) << c.what;
+        EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text(), *editor->syntax)) << c.what;
+    }
+}
+
+// Replacing the text, the definition or closing the editor kills the run: one that colours copies
+// away from the baton stops after the line under way, however slow its lines. The colours it made
+// are no use to a run with another definition.
+TEST_F(LineHighlighterTest, AKillWhileThePassColoursCopiesWaitsForTheLineUnderWayAlone)
+{
+    const std::shared_ptr<HighlightDefinition> slow = slowSearches(0x111111);
+    const std::shared_ptr<HighlightDefinition> other = slowSearches(0x222222);
+    editor->syntax = slow;
+    // Few enough lines for one batch: before the kill, the pass has coloured a few of them.
+    const std::u32string text = joined(Lines(60, std::u32string(26, U'a')));
+    editor->setText(text);
+    const ColouringBatch& batch = highlighter().batch();
+
+    // Without the baton, this thread sees the count go up as the copies are coloured.
+    Baton::release();
+    while (batch.linesColoured() < 2)
+        std::this_thread::yield();
+    const unsigned seen = batch.linesColoured();
+    while (batch.linesColoured() == seen)
+        std::this_thread::yield();
+    const unsigned atKill = batch.linesColoured();
+    highlighter().kill();
+    Baton::acquire();
+    EXPECT_LE(batch.linesColoured(), atKill + 1);
+
+    highlighter().definition = other;
+    editor->syntax = other;
+    lines()->MarkAllLinesAsChanged();
+    editor->Highlight();
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(colouring(*lines()), colouringFromTheTop(text, *other));
+}
