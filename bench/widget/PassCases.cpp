@@ -2,20 +2,21 @@
 // the same work many times or keep the main thread waiting. Each case runs RUNS (3) times in this
 // process, on generated texts, in a fresh control opened as the program opens a file; a table of
 // the medians ends the output.
-//   keep_on / keep_off   a 20,000-line program (BasicLines), the shipped definition, "Keep entire text
+//   keep_on / keep_off   a 20,000-line program (RepeatedBlock), the shipped definition, "Keep entire text
 //                        indented" on or off: from the open until the highlighter reports done
 //   comments / plain     50,000 lines, the shipped definition plus a block comment "/* */", with
 //                        a two-line comment every 20 lines or the same lines without the marks
 //   set_text / close     a definition with a slow entry pattern over lines of 28 "a": the
 //                        control's setText, or its close, while the run colours
-#include "BasicLines.h"
 #include "Cases.h"
 #include "DocumentControl.h"
 #include "Measuring.h"
+#include "bench/RepeatedBlock.h"
 
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Resources.h"
+#include "platform/TextConvert.h"
 
 #include <QApplication>
 
@@ -44,26 +45,44 @@ int runs()
     return asked > 0 ? asked : defaultRuns;
 }
 
-// Lines in the style of the comparison's corpus; with commentEvery, a two-line block comment
-// opens every commentEvery lines, or, without comments, the same words without its marks.
-QByteArray program(int lineCount, int commentEvery = 0, bool comments = false)
+enum class Head { code, comment, commentWithoutMarks };
+
+// Blocks of 20 lines in the style of the comparison's corpus (a numbered Sub with a loop, a
+// branch, strings, line comments), each opened by two lines of code, or a two-line block comment,
+// or the same words without the comment's marks.
+QByteArray program(int lineCount, Head head = Head::code)
 {
-    BasicLines source(0xB0B);
-    QByteArray text;
-    for (int i = 0; i < lineCount; ++i) {
-        if (i > 0)
-            text += '\n';
-        const int inPart = commentEvery > 0 ? i % commentEvery : -1;
-        if (inPart == 0)
-            text += comments ? "/* Part " : "   Part ";
-        if (inPart == 0)
-            text += "what the lines below do,";
-        else if (inPart == 1)
-            text += comments ? "   and why they do it that way */" : "   and why they do it that way   ";
-        else
-            text += QByteArray::fromStdString(source.next());
-    }
-    return text;
+    const char* const heads[][2] = {
+        {"! Part %d of the generated program", "Dim A, B, C"},
+        {"/* Part %d: what the lines below do,", "   and why they do it that way */"},
+        {"   Part %d: what the lines below do,", "   and why they do it that way   "},
+    };
+    const auto& first = heads[static_cast<int>(head)];
+    const std::u32string text = repeatedBlock(
+        {
+            first[0],
+            first[1],
+            "Sub Proc%d(A, B, C)",
+            "    10 PRINT \"alpha beta gamma %d\"",
+            "    20 IF A > %d THEN GOSUB 10",
+            "    30 FOR I = 1 TO 100 STEP 2",
+            "    40 LET X = Y * 12 + Z",
+            "    ! total count value",
+            "    50 NEXT I",
+            "    60 IF B > 5 AND C < 900 THEN GOSUB 20",
+            "    70 GOSUB 40",
+            "    80 LET A = B * %d + C",
+            "        ! result error done",
+            "    90 PRINT \"start stop line file\"",
+            "    100 GOTO 60",
+            "",
+            "    110 LET N = K * 3 + J",
+            "    120 PRINT \"name data list item\"",
+            "    130 RETURN",
+            "End Sub",
+        },
+        lineCount);
+    return TextConvert::toQString(text).toUtf8();
 }
 
 std::shared_ptr<HighlightDefinition> shippedWithBlockComments()
@@ -167,8 +186,8 @@ void runColouringPassCases()
         return;
     }
     const QByteArray programBytes = program(20'000);
-    const QByteArray commentedBytes = program(50'000, 20, true);
-    const QByteArray plainBytes = program(50'000, 20, false);
+    const QByteArray commentedBytes = program(50'000, Head::comment);
+    const QByteArray plainBytes = program(50'000, Head::commentWithoutMarks);
     const QByteArray slowBytes = (QByteArray(28, 'a') + '\n').repeated(2'000);
 
     Row keepOn{"keep_on", {}};

@@ -166,6 +166,18 @@ int newIndentation(LineManager& table, const GapBuffer& storage, const Highlight
     }
     return reference ? settledIndent(*reference, storage, indentVisually, tabWidth) + step * unit : 0;
 }
+
+// For the passes over many lines: once every 64 lines, lets others waiting for the baton run and
+// answers whether the deadline, when there is one, has passed.
+bool sliceEndsAfter(int lineIndex, const std::optional<std::chrono::steady_clock::time_point>& deadline)
+{
+    constexpr int linesPerLook = 64;
+    if (lineIndex % linesPerLook != 0)
+        return false;
+    CoopThread::yieldAfterSlice();
+    return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
 } // namespace
 
 std::u32string CodeEditor::indentStr(int levels)
@@ -349,7 +361,6 @@ void CodeEditor::markChangedLines(int untilLine, std::optional<std::chrono::stea
     if (const LineIndentation* previous = table->indentationAt(i - 1))
         state = previous->stateOutNumber();
     std::u32string text;
-    constexpr int linesPerLook = 64;
     for (;; ++i) {
         // Past the lines made, a line that starts in the state the line above ends in keeps its
         // marks, and so do all below it.
@@ -366,10 +377,7 @@ void CodeEditor::markChangedLines(int untilLine, std::optional<std::chrono::stea
         if (markLine(markers, storage, line, state, text) && i > lastMade)
             InvalidateLine(i);
         state = line.facts->stateOutNumber();
-        if (i % linesPerLook != 0)
-            continue;
-        CoopThread::yieldAfterSlice();
-        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+        if (sliceEndsAfter(i, deadline)) {
             ++i;
             break;
         }
@@ -455,8 +463,6 @@ void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::stead
     }
     std::u32string text;
     const int end = std::min(untilLine, table->Count());
-    // The clock is read, and others waiting for the baton are let run, once per this many lines.
-    constexpr int linesPerLook = 64;
     for (; i < end; ++i) {
         const IndentedLine line = *indentedLine(*table, i);
         LineIndentation& facts = *line.facts;
@@ -469,10 +475,7 @@ void CodeEditor::markIndentation(int untilLine, std::optional<std::chrono::stead
         previous = line;
         previousContinuation = isLong ? definition->IsLineContinuation(continuationText(storage, line))
                                       : definition->IsLineContinuation(text);
-        if (i % linesPerLook != 0)
-            continue;
-        CoopThread::yieldAfterSlice();
-        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+        if (sliceEndsAfter(i, deadline)) {
             ++i;
             break;
         }
