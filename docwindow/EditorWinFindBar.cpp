@@ -109,6 +109,9 @@ void EditorWin::mlb_Change()
     CodeEditor* const field = mControls.TestField;
     const int p = selected.first()->data(0, offsetRole).toInt();
     const int line = field->LineNumAtCharPos(p);
+    // A match in a folded block is shown first: selecting it while its line is hidden would move
+    // both ends out of the fold, onto other text.
+    field->RevealLine(line);
     field->setScrollPosition(line - 5);
     field->setSelStart(p);
     field->setSelLength(static_cast<int>(TextConvert::toU32(mControls.FindTF->text()).size()));

@@ -76,11 +76,15 @@ void CodeEditor::handleDoubleClick()
 {
     const int caret = CaretPos();
     const std::shared_ptr<GapBuffer> storage = TextStorage();
+    // Where the character taken stands: a bracket is matched from there, not from the caret.
+    int at = caret;
     std::u32string ch = storage->getCharAt(caret);
     // A click at the end of a word takes the word, also at the end of the text, where there is no
     // character.
-    if (ch.empty() || IsWhitespace(ch))
-        ch = storage->getCharAt(std::max(caret - 1, 0));
+    if (ch.empty() || IsWhitespace(ch)) {
+        at = std::max(caret - 1, 0);
+        ch = storage->getCharAt(at);
+    }
 
     int offset = 0;
     int length = 0;
@@ -90,14 +94,14 @@ void CodeEditor::handleDoubleClick()
         offset = caret + 1;
     } else if (IsBlockChar(ch)) {
         std::u32string partner;
-        if (isOpeningBracket(ch)) {
-            const int match = NextBlockChar(ch, caret, partner);
-            offset = caret + 1;
-            length = match - caret - 1;
+        const bool opening = isOpeningBracket(ch);
+        const int match = opening ? NextBlockChar(ch, at, partner) : PreviousBlockChar(ch, at, partner);
+        if (match < 0) {
+            // A bracket without a partner encloses nothing: the caret stays where the click put it.
+            offset = caret;
         } else {
-            const int match = PreviousBlockChar(ch, caret, partner);
-            offset = match + 1;
-            length = caret - (match + 1);
+            offset = opening ? at + 1 : match + 1;
+            length = opening ? match - at - 1 : at - (match + 1);
         }
     } else if (IsWhitespace(ch)) {
         offset = previousNonWhitespace(caret);

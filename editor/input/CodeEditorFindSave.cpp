@@ -2,14 +2,12 @@
 // document window use.
 #include "editor/view/CodeEditor.h"
 
-#include "highlight/LinesLock.h"
 #include "platform/AtomicFile.h"
 #include "platform/Beep.h"
 #include "platform/RegexSearch.h"
 #include "platform/TextConvert.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
-#include "textmodel/TextLine.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -114,13 +112,7 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
         const int offset = start + match->start();
         const int length = match->length();
 
-        const std::shared_ptr<LineManager> table = lines();
-        const int lineIndex = table->getLineNumberForOffset(offset, 0);
-        if (const LineManager::LinePtr line = table->getLine(lineIndex); line && !line->visible) {
-            // Unfolding changes the folds the highlighter keeps up to date under the same lock.
-            const LinesLock lock(*this);
-            table->revealLine(lineIndex);
-        }
+        RevealLine(lines()->getLineNumberForOffset(offset, 0));
         changeSelection(offset, length, false);
         if (redraw)
             Redraw(false);

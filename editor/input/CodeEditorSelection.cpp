@@ -26,6 +26,9 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     if (offset + length > textLength)
         length = textLength - offset;
 
+    // The far end the caller asked for, which a start moved out of a hidden line keeps.
+    const int askedEnd = offset + length;
+
     const std::shared_ptr<LineManager> table = lines();
     int line = table->getLineNumberForOffset(offset, 0);
     LineManager::LinePtr L = table->getLine(line);
@@ -41,7 +44,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
                 L = shown;
                 line = target;
                 if (length >= 1)
-                    length = oldStart + oldLength - offset;
+                    length = askedEnd - offset;
             }
         }
         if (!startTookTarget && length >= 1 && length != oldLength) {
@@ -144,11 +147,8 @@ void CodeEditor::SelectLine(int lineIndex, bool redraw)
         Beep::beep();
         return;
     }
-    auto line = table->getLine(lineIndex);
-    if (!line->visible) {
-        table->revealLine(lineIndex);
-        line = table->getLine(lineIndex);
-    }
+    RevealLine(lineIndex);
+    const auto line = table->getLine(lineIndex);
     changeSelection(line->Offset(), line->Length() - line->delimiterLength, false);
     if (redraw)
         Redraw(false);

@@ -348,6 +348,9 @@ public:
     void FoldAllLines();
     void UnfoldAllLines();
     void FoldBlockAtCaretPos();
+    // Unfolds the folded blocks that hide a line, from the inside out; a shown line, folded or
+    // not, stays as it is.
+    void RevealLine(int lineIndex);
 
     // --- document symbols (CodeEditorSymbols.cpp)
     // Every symbol of the lines that hold some, with document offsets; nullopt while no line

@@ -1,5 +1,5 @@
-// Folding: the switch that allows it, the commands that fold one block, every block or none, and
-// the search for the line that opens a line's block.
+// Folding: the switch that allows it, the commands that fold one block, every block or none,
+// the unfolding that shows a hidden line, and the search for the line that opens a line's block.
 //
 // Main thread. The commands hold the lines lock while they fold: the line table's fold walk
 // yields once per line, and the highlighter's fold upkeep, which runs under the same lock, must
@@ -22,6 +22,17 @@ void CodeEditor::setEnableLineFoldings(bool value)
     updateDesiredColumn(-1);
     InvalidateAllLines();
     Redraw(false);
+}
+
+void CodeEditor::RevealLine(int lineIndex)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const LineManager::LinePtr line = table->getLine(lineIndex);
+    if (!line || line->visible)
+        return;
+    const LinesLock lock(*this);
+    table->revealLine(lineIndex);
+    InvalidateAllLines();
 }
 
 int CodeEditor::OpeningBlockLineForLine(int lineIndex)

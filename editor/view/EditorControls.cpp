@@ -75,15 +75,35 @@ EditorControls::~EditorControls() = default;
 void EditorControls::setCurrentSymbol(std::shared_ptr<DocumentSymbol> symbol)
 {
     mCurrentsymbol = std::move(symbol);
-    if (isVisible())
-        QWidget::repaint();
+    showChange();
 }
 
 void EditorControls::setTextSelectionInfo(const QString& text)
 {
     mTextselectioninfo = text;
-    if (isVisible())
-        QWidget::repaint();
+    showChange();
+}
+
+void EditorControls::showChange()
+{
+    if (!isVisible())
+        return;
+    // The sections are measured at once, so that a click meets them where they now lie; the pixels
+    // follow with the next paint. A synchronous repaint would paint the whole window, the editor
+    // control included, from inside the change of its text that reported the new selection.
+    measureSections(QFontMetricsF(PixelFont::make(QStringLiteral("System"), fontSize), this));
+    update();
+}
+
+void EditorControls::measureSections(const QFontMetricsF& metrics)
+{
+    mSelectionInfoWidth = static_cast<int>(metrics.horizontalAdvance(mTextselectioninfo) + sectionPadding);
+    if (mKnobPict.isNull())
+        mKnobPict = EditorGlobals::loadMaskedPicture(knobImage().picture());
+    mSymbolsWidth =
+        static_cast<int>(metrics.horizontalAdvance(Text()) + sectionPadding + mKnobPict.width() + knobRightMargin);
+    if (mCurrentsymbol)
+        mSymbolsWidth += iconSize + iconGap;
 }
 
 QString EditorControls::Text() const
@@ -123,17 +143,11 @@ void EditorControls::repaint(QPainter* g)
     const int baseline = static_cast<int>((height + metrics.ascent()) / 2 - 1);
 
     g->drawText(QPoint(textLeft, baseline), mTextselectioninfo);
-    mSelectionInfoWidth = static_cast<int>(metrics.horizontalAdvance(mTextselectioninfo) + sectionPadding);
-
-    if (mKnobPict.isNull())
-        mKnobPict = EditorGlobals::loadMaskedPicture(knobImage().picture());
+    measureSections(metrics);
 
     const QString text = Text();
-    mSymbolsWidth = static_cast<int>(metrics.horizontalAdvance(text) + sectionPadding + mKnobPict.width() +
-                                     knobRightMargin);
     if (mCurrentsymbol) {
         const QImage icon = ImageForSymbol(mCurrentsymbol->Type);
-        mSymbolsWidth += icon.width() + iconGap;
         g->drawImage(mSelectionInfoWidth + textLeft, static_cast<int>((height - icon.height()) / 2.0), icon);
         g->drawText(QPoint(mSelectionInfoWidth + icon.width() + textLeft + iconTextGap, baseline), text);
     } else {

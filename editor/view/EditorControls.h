@@ -11,6 +11,7 @@
 
 class DocumentSymbol;
 class QAction;
+class QFontMetricsF;
 class QMenu;
 class QPainter;
 
@@ -44,15 +45,16 @@ public:
     Events events;
 
     std::shared_ptr<DocumentSymbol> currentSymbol() const { return mCurrentsymbol; }
-    // Stores the symbol (nullptr allowed) and repaints the bar at once.
+    // Stores the symbol (nullptr allowed), measures the sections again at once and asks for a
+    // repaint.
     void setCurrentSymbol(std::shared_ptr<DocumentSymbol> symbol);
     QString TextSelectionInfo() const { return mTextselectioninfo; }
-    // Stores the text and repaints the bar at once.
+    // Stores the text, measures the sections again at once and asks for a repaint.
     void setTextSelectionInfo(const QString& text);
     // The current symbol's name, or noSymbolText.
     QString Text() const;
 
-    // Widths of the last paint; a click is tested against them.
+    // Widths of the last paint or change; a click is tested against them.
     int SelectionInfoWidth() const { return mSelectionInfoWidth; }
     int SymbolsWidth() const { return mSymbolsWidth; }
 
@@ -80,6 +82,11 @@ protected:
     bool showSymbolMenu();
 
 private:
+    // A shown bar measures its sections for the new text or symbol and asks for a repaint.
+    void showChange();
+    // The widths of the selection and symbol sections for the bar's font.
+    void measureSections(const QFontMetricsF& metrics);
+
     std::shared_ptr<DocumentSymbol> mCurrentsymbol;
     QImage mKnobPict;
     QString mTextselectioninfo = QStringLiteral("1:0");

@@ -3,6 +3,8 @@
 
 #include "AppFixture.h"
 
+#include "app/PreferClass.h"
+#include "app/QuorvelModule.h"
 #include "editor/view/EditorControls.h"
 #include "platform/Beep.h"
 
@@ -116,6 +118,74 @@ TEST_F(AppDocumentsTest, ANewWindowTakesTypingAsAWindowOpenedOnAnEmptyFile)
         for (int x = made->TestField()->GutterWidth(); x < drawn.width(); ++x)
             dark += qGray(drawn.pixel(x, y)) < 100;
     EXPECT_GT(dark, 20);
+}
+
+TEST_F(AppDocumentsTest, AFileOpenedWithEachIndentationPreferenceTakesItsFirstKeys)
+{
+    // Spaces where the re-indentation would put tabs: the first paint re-indents only as far as
+    // the first line that needs nothing, so the lines below still await it when the key comes.
+    const QByteArray program = "Type Reading\n  value As Double\n  stamp As Long\nEnd Type\n";
+    const std::vector<std::u32string> before = {U"TypeReading", U"valueAsDouble", U"stampAsLong", U"EndType", U""};
+    struct Keys {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        int line;
+        std::u32string typed;
+    };
+    const Keys typings[] = {
+        {"Down, then x", {Qt::Key_Down, Qt::Key_X}, 1, U"xvalueAsDouble"},
+        {"Down, Down, then x", {Qt::Key_Down, Qt::Key_Down, Qt::Key_X}, 2, U"xstampAsLong"},
+        {"Down, then Return", {Qt::Key_Down, Qt::Key_Return}, 1, U""},
+    };
+    // Each line's text without its blanks: the preferences indent differently, and the key may go
+    // in before a line's indentation.
+    const auto contents = [](const std::u32string& text) {
+        std::vector<std::u32string> result(1);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == U'\n' || text[i] == U'\r') {
+                i += text.compare(i, 2, U"\r\n") == 0 ? 1 : 0;
+                result.emplace_back();
+            } else if (text[i] != U' ' && text[i] != U'\t') {
+                result.back() += text[i];
+            }
+        }
+        return result;
+    };
+    int number = 0;
+    for (const bool keepIndented : {true, false}) {
+        for (const bool indentVisually : {false, true}) {
+            for (const Keys& typing : typings) {
+                SCOPED_TRACE(std::string(typing.what) + (keepIndented ? ", kept indented" : "")
+                             + (indentVisually ? ", indented visually" : ""));
+                // As at start-up: the first window reads the preferences file.
+                write(preferencesFile(), QStringLiteral("Version\t%1\nKeepEntireTextIndented\t%2\nIndentVisually\t%3\n")
+                                             .arg(PreferClass::currentVersion)
+                                             .arg(keepIndented ? 1 : 0)
+                                             .arg(indentVisually ? 1 : 0)
+                                             .toUtf8());
+                QuorvelModule::mPref.reset();
+                const QString name = QStringLiteral("reading%1.bas").arg(++number);
+                app().Event_OpenDocument(file(name, program));
+                EditorWin* const window = windowTitled(name);
+                ASSERT_TRUE(window);
+                CodeEditor* const field = window->TestField();
+                ASSERT_EQ(field->KeepEntireTextIndented(), keepIndented);
+                ASSERT_EQ(field->IndentVisually(), indentVisually);
+                settle();
+                for (const Qt::Key key : typing.keys) {
+                    QTest::keyClick(field, key);
+                    settle();
+                }
+                std::vector<std::u32string> expected = before;
+                if (typing.typed.empty())
+                    expected.insert(expected.begin() + typing.line, U"");
+                else
+                    expected[static_cast<std::size_t>(typing.line)] = typing.typed;
+                EXPECT_EQ(contents(field->Text()), expected);
+                delete window;
+            }
+        }
+    }
 }
 
 TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)

@@ -3,8 +3,9 @@
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
 // window; started without a file, its untitled document takes two lines and saves them through
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
-// brings an open help window to the front; a block copied and pasted folds with Fold All. Skipped
-// where Xvfb or xdotool is missing.
+// brings an open help window to the front; a block copied and pasted folds with Fold All; with the
+// whole text kept indented, the first keys after start-up go in. Skipped where Xvfb or xdotool is
+// missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -388,6 +389,43 @@ TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBef
     EXPECT_GT(darkPixelsIn(window, row(1, 1)), 60) << "the pasted Sub Main() on the second row";
     EXPECT_GT(darkPixelsIn(window, row(2, 1)), 60) << "Function Square(x) on the third row";
     EXPECT_LT(darkPixelsIn(window, row(3, 8)), 20) << "nothing below the folded blocks";
+}
+
+TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)
+{
+    const QString folder = config.filePath(QStringLiteral("Ardwen Utilities/Tavimo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile preferences(folder + QStringLiteral("/QuorvelPrefer.txt"));
+        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+        preferences.write("Version\t4\nKeepEntireTextIndented\t1\nIndentVisually\t0\n");
+    }
+    const QString path = config.filePath(QStringLiteral("reading.bas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Type Reading\n  value As Double\n  stamp As Long\nEnd Type\n");
+    }
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^reading\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for reading.bas";
+    QThread::msleep(1000);
+    bringForward(window);
+
+    key(QStringLiteral("Down"));
+    type(QStringLiteral("x"));
+    key(QStringLiteral("Return"));
+    ASSERT_FALSE(editor.waitForFinished(1000)) << "the program ended while keys were typed";
+
+    // Saved, the text holds the keys where they were typed, whatever indentation it was given.
+    key(QStringLiteral("ctrl+s"));
+    const auto withoutBlanks = [&] {
+        QFile saved(path);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll().replace(' ', "").replace('\t', "") : QByteArray();
+    };
+    EXPECT_TRUE(eventually([&] { return withoutBlanks() == "TypeReading\nx\nvalueAsDouble\nstampAsLong\nEndType\n"; }))
+        << withoutBlanks().toStdString();
+    expectCtrlWEndsTheProgram();
 }
 
 // How many dark pixels the screen shows within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK);

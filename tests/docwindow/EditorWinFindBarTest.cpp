@@ -1,6 +1,8 @@
 #include "tests/docwindow/EditorWinFixture.h"
 
 #include "docwindow/PictureButton.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -80,6 +82,44 @@ TEST_F(EditorWinFindBarTest, ChoosingARowSelectsTheMatchAndEvenRowsAreTinted)
     EXPECT_EQ(field().SelStart(), 22);
     EXPECT_EQ(field().SelLength(), 5);
     EXPECT_EQ(field().SelText(), U"print");
+}
+
+TEST_F(EditorWinFindBarTest, ARowWhoseMatchIsFoldedAwayShowsItsLineAndSelectsExactlyTheMatch)
+{
+    // Every "amt" lies in a folded block after Fold All; the one on line 3 in two.
+    load(U"Sub Reorder()\n"
+         "  Dim amt As Integer\n"
+         "  If amt > 0 Then\n"
+         "    amt = amt + 1\n"
+         "  End If\n"
+         "End Sub\n"
+         "\n"
+         "Function Discount()\n"
+         "  Return amt\n"
+         "End Function\n");
+    field().ComputeIndentation();
+    ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+    const std::vector<Row> rows = find(QStringLiteral("amt"));
+    ASSERT_EQ(rows.size(), 5u);
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    QTreeWidget* const list = win->mlb();
+    for (const bool fromBefore : {true, false}) {
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            SCOPED_TRACE(std::to_string(row) + (fromBefore ? ", selection before it" : ", selection after it"));
+            field().UnfoldAllLines();
+            field().FoldAllLines();
+            const int offset = rows[static_cast<std::size_t>(row)].offset;
+            const int line = field().LineNumAtCharPos(offset);
+            ASSERT_FALSE(table->getLine(line)->visible);
+            list->setCurrentItem(nullptr);
+            field().setSelStart(fromBefore ? 0 : field().TextLength());
+            list->setCurrentItem(list->topLevelItem(row));
+            EXPECT_EQ(field().SelStart(), offset);
+            EXPECT_EQ(field().SelLength(), 3);
+            EXPECT_EQ(field().SelText(), U"amt");
+            EXPECT_TRUE(table->getLine(line)->visible);
+        }
+    }
 }
 
 TEST_F(EditorWinFindBarTest, ClearingTheFieldStopsTheSearchAndEmptiesTheList)

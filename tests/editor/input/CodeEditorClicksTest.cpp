@@ -87,8 +87,8 @@ TEST_F(CodeEditorClicksTest, ADoubleClickSelectsTheUnitAtTheCaret)
         {"an opening bracket: the text inside", U"x(abc)y", 1, "\"abc\""},
         {"a closing bracket: the text inside", U"x(abc)y", 5, "\"abc\""},
         {"nested brackets: the outer pair's text", U"[a[b]c]", 0, "\"a[b]c\""},
-        {"an opening bracket without partner: from the start of the text past the bracket", U"ab(cd", 2, "\"ab(c\""},
-        {"a closing bracket without partner: from the start to the caret", U"ab)cd", 2, "\"ab\""},
+        {"an opening bracket without partner: nothing", U"ab(cd", 2, "\"\""},
+        {"a closing bracket without partner: nothing", U"ab)cd", 2, "\"\""},
         {"at the end of the text: the word before, as after a word", U"alpha beta", 10, "\"beta\""},
         {"an empty text", U"", 0, "\"\""},
     };

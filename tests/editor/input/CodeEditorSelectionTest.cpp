@@ -1,9 +1,14 @@
 #include "../EditorFixture.h"
+#include "MouseFixture.h"
 
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/TextLine.h"
+
+#include <QTest>
+
+#include <vector>
 
 namespace {
 class CodeEditorSelectionTest : public EditorFixture {
@@ -156,4 +161,125 @@ TEST_F(CodeEditorSelectionTest, TheDesiredColumnFollowsTheCaret)
     EXPECT_EQ(editor->desiredColumnCharPos, 5);
     editor->updateDesiredColumn(2);
     EXPECT_EQ(editor->desiredColumnCharPos, 2);
+}
+
+namespace {
+// Selections made with the keyboard and the mouse, on a shown control whose blocks fold.
+class SelectionGesturesTest : public MouseFixture {
+protected:
+    int offsetOf(int line, int column) { return editor->CharPosAtLineNum(line) + column; }
+
+    // Two clicks at a column of a line, or a little right of the end of its text.
+    void doubleClickAt(int line, int column)
+    {
+        const auto shown = editor->private_lines()->getLine(line);
+        const int end = shown->Length() - shown->delimiterLength;
+        const QPoint point = column < 0 ? at(line, end) + QPoint(30, 0) : at(line, column);
+        now += 1000;
+        click(point);
+        now += 5;
+        click(point);
+    }
+};
+} // namespace
+
+TEST_F(SelectionGesturesTest, ShiftOptionJumpsOverAFoldAndDoubleClicksBesideABracketSelectExactlyTheirRange)
+{
+    // Lines 0-11 and 17 on are plain; "begin {" on line 12 folds lines 13 to 16.
+    constexpr int foldLine = 12;
+    constexpr int firstBelow = 17;
+    std::u32string foldText;
+    for (int i = 0; i < 40; ++i) {
+        if (i > 0)
+            foldText += U'\n';
+        foldText += i == foldLine                    ? U"begin {"
+                    : i == firstBelow - 1            ? U"}"
+                    : i > foldLine && i < firstBelow ? U"  body"
+                                                     : U"line x";
+    }
+    // How far Option-Up and Option-Down jump: a view of lines less one. Every anchor and target
+    // the rows name lies on a shown line.
+    editor->setEnableLineFoldings(true);
+    loadHighlighted(foldText);
+    const int page = editor->MaxVisibleLines() - 1;
+    ASSERT_GE(14 - page, 1);
+    ASSERT_GT(page + 13, firstBelow);
+    ASSERT_LT(page + 14, 30);
+
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers shiftOption = Qt::ShiftModifier | Qt::AltModifier;
+    constexpr int pastTheEnd = -1;
+    struct Press {
+        Qt::Key k;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Case {
+        const char* what;
+        std::u32string text;
+        // The caret at a line and column; the selection from it to the same column of another line.
+        int caretLine, column, selectedToLine;
+        // Keys, or else a double-click at the caret's place.
+        std::vector<Press> keys;
+        // The selection expected, from a line and column to a line and column.
+        int fromLine, fromColumn, toLine, toColumn;
+    };
+    const Case cases[] = {
+        // Jumps that land inside the folded block go on to the nearest shown line the way they move.
+        {"Shift-Down, then Shift-Option-Up from below the fold: up to the anchor, no further", foldText, page + 13, 1,
+         page + 13, {{Qt::Key_Down, shift}, {Qt::Key_Up, shiftOption}}, foldLine, 1, page + 13, 1},
+        {"Shift-Option-Up from below the fold", foldText, page + 14, 1, page + 14, {{Qt::Key_Up, shiftOption}},
+         foldLine, 1, page + 14, 1},
+        {"Shift-Option-Up from a selection below the anchor above the fold", foldText, 4, 1, page + 14,
+         {{Qt::Key_Up, shiftOption}}, 4, 1, foldLine, 1},
+        {"Shift-Option-Down from above the fold", foldText, 14 - page, 1, 14 - page, {{Qt::Key_Down, shiftOption}},
+         14 - page, 1, firstBelow, 1},
+        {"Shift-Up, then Shift-Option-Down from above the fold", foldText, 15 - page, 1, 15 - page,
+         {{Qt::Key_Up, shift}, {Qt::Key_Down, shiftOption}}, 15 - page, 1, firstBelow, 1},
+        {"Shift-Option-Down from a selection above the anchor below the fold", foldText, 30, 1, 14 - page,
+         {{Qt::Key_Down, shiftOption}}, firstBelow, 1, 30, 1},
+        // A click past a line's end takes the bracket before it, and the text up to its partner.
+        {"past the end of Main()", U"Dim a As Integer\nSub Main()\n  x = 1\nEnd Sub", 1, pastTheEnd, 1, {}, 1, 9,
+         1, 9},
+        {"past the end of Main(x)", U"Dim a As Integer\nSub Main(x)\n  x = 1", 1, pastTheEnd, 1, {}, 1, 9, 1, 10},
+        {"past the end of [x]", U"a = 1\nb = [x]\nc = 2", 1, pastTheEnd, 1, {}, 1, 5, 1, 6},
+        {"past the end of {x}", U"a = 1\nb = {x}\nc = 2", 1, pastTheEnd, 1, {}, 1, 5, 1, 6},
+        {"past the end of a ) whose partner is lines above", U"f(\n  x\n)\ny", 2, pastTheEnd, 2, {}, 0, 2, 2, 0},
+        {"past the end of a ( whose partner is lines below", U"f(\n  x\n)\ny", 0, pastTheEnd, 0, {}, 0, 2, 2, 0},
+        {"past the end of a ) without partner: nothing", U"Dim a\nSub Main)\n  x = 1", 1, pastTheEnd, 1, {}, 1, 9,
+         1, 9},
+        {"past the end of a ] without partner: nothing", U"Dim a\nb = x]\nc", 1, pastTheEnd, 1, {}, 1, 6, 1, 6},
+        {"past the end of a } without partner: nothing", U"Dim a\nb = x}\nc", 1, pastTheEnd, 1, {}, 1, 6, 1, 6},
+        {"past the end of a ( without partner: nothing", U"Dim a\nSub Main(\nc", 1, pastTheEnd, 1, {}, 1, 9, 1, 9},
+        {"on the ) itself", U"Dim a\nSub Main(x)\nc", 1, 10, 1, {}, 1, 9, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadHighlighted(c.text);
+        grab();
+        if (c.text == foldText) {
+            editor->ToggleLineFold(foldLine);
+            ASSERT_FALSE(editor->private_lines()->getLine(foldLine + 1)->visible);
+            ASSERT_EQ(editor->MaxVisibleLines() - 1, page);
+        }
+        if (c.keys.empty()) {
+            doubleClickAt(c.caretLine, c.column);
+        } else {
+            const int caret = offsetOf(c.caretLine, c.column);
+            editor->changeSelection(caret, 0, false);
+            editor->changeSelection(caret, offsetOf(c.selectedToLine, c.column) - caret, false);
+            editor->updateDesiredColumn(-1);
+            for (const Press& p : c.keys)
+                QTest::keyClick(editor.get(), p.k, p.modifiers);
+        }
+        const int from = offsetOf(c.fromLine, c.fromColumn);
+        const int to = offsetOf(c.toLine, c.toColumn);
+        EXPECT_EQ(editor->SelStart(), from);
+        EXPECT_EQ(editor->SelLength(), to - from);
+
+        // Delete takes the selection, or the one character after an empty one, and nothing else.
+        std::u32string expected = c.text;
+        expected.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(to - from, 1)));
+        QTest::keyClick(editor.get(), Qt::Key_Delete);
+        EXPECT_EQ(editor->Text(), expected);
+    }
 }

@@ -164,13 +164,13 @@ TEST_F(EditorControlsTest, ANewBarShowsItsDefaultsBetweenSeparatorsOnTheBackgrou
         EXPECT_EQ(at(image, (infoWidth + symbolsWidth + versionLeft) / 2, y), fromQColor(back.pixelColor(0, y))) << y;
 }
 
-TEST_F(EditorControlsTest, SettingTheTextOrSymbolRepaintsAtOnceAndMovesTheSections)
+TEST_F(EditorControlsTest, SettingTheTextOrSymbolMovesTheSectionsAtOnceAndRepaints)
 {
     grab();
     const int infoWidth = bar->SelectionInfoWidth();
     const int symbolsWidth = bar->SymbolsWidth();
 
-    // No event loop runs between the setter and the checks: the bar painted synchronously.
+    // No event loop runs between the setter and the width checks: the setter measured the sections.
     bar->setTextSelectionInfo(QStringLiteral("120:45"));
     const int longerInfo = static_cast<int>(widthOf(QStringLiteral("120:45")) + 10);
     EXPECT_EQ(bar->SelectionInfoWidth(), longerInfo);
