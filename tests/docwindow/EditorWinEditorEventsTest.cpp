@@ -165,6 +165,10 @@ TEST_F(EditorWinEditorEventsTest, TheModifiedMarkFollowsTheUndoHistory)
 
 TEST_F(EditorWinEditorEventsTest, AChangeOfEveryLineSetsTheModifiedMarkOnlyWhenItFlips)
 {
+    // The search terms set below go with the test, however it ends.
+    const struct FindStateReset {
+        ~FindStateReset() { resetFindState(); }
+    } findStateReset;
     const std::u32string blocks = repeated(U"Sub Show()\nIf x Then\nPrint x\nEnd If\nEnd Sub\n", 40);
     const auto setPreference = [this](bool PreferClass::*setting, bool on) {
         (*QuorvelModule::mPref).*setting = on;
@@ -215,7 +219,6 @@ TEST_F(EditorWinEditorEventsTest, AChangeOfEveryLineSetsTheModifiedMarkOnlyWhenI
         EXPECT_TRUE(win->isWindowModified()) << c.what;
         EXPECT_LE(settings.count, 1) << c.what;
     }
-    resetFindState();
 }
 
 TEST_F(EditorWinEditorEventsTest, OnlyTheCaretLineIsTintedAndFramed)
