@@ -28,7 +28,10 @@ const QString documentType = QStringLiteral("basicText");
 
 void EditorWin::SetWindowModified(bool modified)
 {
-    setWindowModified(modified);
+    // Every change of the text reports here, re-indentation once per line, and on X11 each setting
+    // rewrites the whole title even when the mark stays: only a flip is set.
+    if (modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 void EditorWin::setSavedData(std::u32string text)

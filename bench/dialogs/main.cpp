@@ -7,14 +7,28 @@
 // stands, and the run keeps the lines lock: a replacement costs the same anywhere in a document of
 // any size.
 //
+// With --window it runs the same Replace All in a shown document window, opened as the program
+// opens a file, and in a shown control of its own with the same text, size and settings, and
+// prints both times and their ratio: what the window adds to each replacement. Each time takes in
+// the event-loop turn that follows, so that work a change leaves for later is counted too.
+//
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
+//        bench_dialogs --window [lines] (default 5000): "foo" by "quux", twice per line.
+#include "app/QuorvelModule.h"
 #include "bench/Figures.h"
+#include "bench/HeadlessProgram.h"
 #include "bench/RepeatedBlock.h"
+#include "bench/app/EventLoopWaits.h"
 #include "dialogs/FindWindow.h"
+#include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
+#include "highlight/HighlightDefinition.h"
 #include "platform/Baton.h"
+#include "platform/TextConvert.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTest>
 
 #include <chrono>
 #include <cstdio>
@@ -37,16 +51,109 @@ std::u32string generateProgram(int lineCount)
         lineCount);
 }
 
+// Subs of four lines with "foo" twice per line on average.
+std::u32string generateMatches(int lineCount)
+{
+    return repeatedBlock(
+        {
+            "Sub Count%d(foo As Integer, foo2 As Integer)",
+            "\tfoo = foo + %d",
+            "\tPrint foo; foo2; foo; foo2",
+            "End Sub",
+        },
+        lineCount);
+}
+
 // The control that had the focus last, as a click into a document window makes it.
 class BenchEditor : public CodeEditor {
 public:
     void takeFocus() { Event_GotFocus(); }
 };
 
+// Replace All on the focused control and the event-loop turn after it; prints the replacements
+// made and the time under the name given, and answers the time.
+double timeReplaceAll(CodeEditor& field, const char* what)
+{
+    FindWindow::lastSearchTerm = QStringLiteral("foo");
+    FindWindow::lastReplaceTerm = QStringLiteral("quux");
+    FindWindow::lastIgnoreCaseValue = false;
+    field.setSelStart(0);
+    const std::uint64_t changesBefore = field.ChangeCount();
+    const auto start = Clock::now();
+    FindWindow::replaceAll();
+    QCoreApplication::processEvents();
+    const double total = millisecondsSince(start);
+    char name[96];
+    std::snprintf(name, sizeof name, "replacements in %s", what);
+    figure(name, static_cast<double>(field.ChangeCount() - changesBefore), "");
+    std::snprintf(name, sizeof name, "replaceAll in %s", what);
+    figure(name, total, "ms");
+    return total;
+}
+
+bool waitForHighlighting(CodeEditor& field)
+{
+    return waitUntil([&field] { return !field.HighLighterTaskBusy(); }, 120);
+}
+
+int windowRun(int argc, char** argv)
+{
+    const int lineCount = argc > 2 ? std::atoi(argv[2]) : 5000;
+    HeadlessProgram program(argc, argv);
+    if (!program.open())
+        return 1;
+    const QString path = program.home().filePath(QStringLiteral("matches.bas"));
+    QFile file(path);
+    const QByteArray bytes = TextConvert::toQString(generateMatches(lineCount)).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "the program could not be written\n");
+        return 1;
+    }
+    file.close();
+    program.app().DoFileOpen(nullptr, path);
+    const QList<EditorWin*> windows = EditorWin::allInCreationOrder();
+    if (windows.isEmpty()) {
+        std::fprintf(stderr, "no document window opened\n");
+        return 1;
+    }
+    EditorWin& window = *windows.front();
+    CodeEditor& windowField = *window.TestField();
+    std::printf("lines: %d\n", windowField.LineCount());
+
+    // The same text, size, definition and settings in a control with no window around it.
+    BenchEditor control;
+    control.setSyntaxDefinition(QuorvelModule::gTbDef);
+    control.setEnableLineFoldings(windowField.EnableLineFoldings());
+    EditorWin::applyPreferences(control, *QuorvelModule::mPref);
+    control.resize(windowField.size());
+    control.setText(windowField.Text());
+    control.show();
+    if (!waitForHighlighting(control) || !waitForHighlighting(windowField)) {
+        std::fprintf(stderr, "the highlighters did not finish\n");
+        return 1;
+    }
+    control.takeFocus();
+    const double alone = timeReplaceAll(control, "a control alone");
+
+    QApplication::setActiveWindow(&window);
+    windowField.setFocus();
+    if (!waitUntil([&windowField] { return CodeEditor::CurrentFocusedField() == &windowField; }, 10)) {
+        std::fprintf(stderr, "the window's control did not get the focus\n");
+        return 1;
+    }
+    const double inWindow = timeReplaceAll(windowField, "a shown document window");
+    if (alone > 0)
+        figure("window time / control time", inWindow / alone, "");
+    delete &window;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--window")
+        return windowRun(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

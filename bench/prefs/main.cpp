@@ -2,9 +2,11 @@
 // preferences window as the menu command does (without its modal run) and, once the window is
 // live, toggles "Indent visually only" again and again: each toggle re-applies the whole record
 // to all five windows (UpdateWin), and turning visual indentation on or off re-indents every line
-// of every document. For comparison it also toggles "Display Line Numbers", which re-applies the
-// same record but re-indents nothing. Prints the time of each re-application, their median and
-// maximum, and the peak memory; asserts nothing.
+// of every document. Before those it toggles "Keep entire text indented" the same way, on the
+// text as it was opened, which the first toggle indents line by line. For comparison it also
+// toggles "Display Line Numbers", which re-applies the same record but re-indents nothing.
+// Under X11 (QT_QPA_PLATFORM=xcb) the windows' titles take part, as in the program. Prints the
+// time of each re-application, their median and maximum, and the peak memory; asserts nothing.
 //
 // Usage: bench_prefs [lines per document] [toggles] [seconds to wait for highlighting]
 //        (defaults 200000, 6, 120)
@@ -143,6 +145,7 @@ int main(int argc, char** argv)
     window->show();
     window->InitTimer_Action();
 
+    printTimes("UpdateWin with KeepEntireTextIndented toggled", timeToggles(*window->KeepEntireTextIndentedChk(), toggles));
     printTimes("UpdateWin with IndentVisually toggled", timeToggles(*window->VisualindentChk(), toggles));
     printTimes("UpdateWin with DisplayLineNumbers toggled", timeToggles(*window->CheckBox4(), toggles));
     figure("peak memory", peakResidentMiB(), "MiB");

@@ -1,11 +1,13 @@
 #include "tests/docwindow/EditorWinFixture.h"
 
+#include "dialogs/FindWindow.h"
 #include "editor/input/AutocompleteOptions.h"
 #include "editor/input/PaTrie.h"
 #include "editor/view/EditorControls.h"
 #include "highlight/DocumentSymbol.h"
 #include "platform/CaseFold.h"
 #include "platform/ModifierKeys.h"
+#include "tests/dialogs/FindStateFixture.h"
 
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,31 @@ struct HeldKeys {
     explicit HeldKeys(Qt::KeyboardModifiers keys) { ModifierKeys::setSource([keys] { return keys; }); }
     ~HeldKeys() { ModifierKeys::setSource({}); }
 };
+
+// Counts the window's modified-mark settings: the widget sends ModifiedChange for every one,
+// whether the mark flips or not, and on X11 each rewrites the title.
+class ModifiedMarkSettings : public QObject {
+public:
+    explicit ModifiedMarkSettings(QWidget& window) { window.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ModifiedChange)
+            ++count;
+        return false;
+    }
+};
+
+// The text repeated times, one copy after another.
+std::u32string repeated(const std::u32string& text, int times)
+{
+    std::u32string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 
 std::vector<std::u32string> words(const std::u32string& list)
 {
@@ -134,6 +161,64 @@ TEST_F(EditorWinEditorEventsTest, TheModifiedMarkFollowsTheUndoHistory)
     EXPECT_TRUE(win->isWindowModified());
     win->MenuItemAction(QStringLiteral("editundo"));
     EXPECT_FALSE(win->isWindowModified());
+}
+
+TEST_F(EditorWinEditorEventsTest, AChangeOfEveryLineSetsTheModifiedMarkOnlyWhenItFlips)
+{
+    // The search terms set below go with the test, however it ends.
+    const struct FindStateReset {
+        ~FindStateReset() { resetFindState(); }
+    } findStateReset;
+    const std::u32string blocks = repeated(U"Sub Show()\nIf x Then\nPrint x\nEnd If\nEnd Sub\n", 40);
+    const auto setPreference = [this](bool PreferClass::*setting, bool on) {
+        (*QuorvelModule::mPref).*setting = on;
+        win->InitEditor();
+    };
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::function<void()> prepare;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"keep entire text indented on", blocks, [] {},
+         [&] { setPreference(&PreferClass::KeepEntireTextIndented, true); }},
+        {"indent visually on", repeated(U"Sub Show()\n\tPrint x\nEnd Sub\n", 60), [] {},
+         [&] { setPreference(&PreferClass::IndentVisually, true); }},
+        // Deleting the comment mark opens a block over every line below.
+        {"one key that re-indents every later line", U"!Sub Outer()\n" + blocks,
+         [&] { setPreference(&PreferClass::KeepEntireTextIndented, true); },
+         [this] {
+             field().setSelStart(0);
+             QTest::keyClick(&field(), Qt::Key_Delete);
+         }},
+        {"Replace All over 10,000 matches", repeated(U"foo = foo + 1\n", 5000),
+         [this] {
+             QApplication::setActiveWindow(win);
+             field().setFocus();
+             ASSERT_TRUE(waitInEventLoop([this] { return CodeEditor::CurrentFocusedField() == &field(); }));
+             FindWindow::lastSearchTerm = QStringLiteral("foo");
+             FindWindow::lastReplaceTerm = QStringLiteral("quux");
+             FindWindow::lastIgnoreCaseValue = false;
+         },
+         [] { FindWindow::replaceAll(); }},
+    };
+    for (const Case& c : cases) {
+        *QuorvelModule::mPref = PreferClass();
+        win->InitEditor();
+        load(c.text);
+        c.prepare();
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); })) << c.what;
+        const std::u32string before = field().Text();
+        const ModifiedMarkSettings settings(*win);
+        c.change();
+        // The work left for later and the enabling pass come through too.
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); })) << c.what;
+        QTest::qWait(20);
+        EXPECT_NE(field().Text(), before) << c.what;
+        EXPECT_TRUE(win->isWindowModified()) << c.what;
+        EXPECT_LE(settings.count, 1) << c.what;
+    }
 }
 
 TEST_F(EditorWinEditorEventsTest, OnlyTheCaretLineIsTintedAndFramed)
