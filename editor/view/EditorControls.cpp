@@ -88,15 +88,34 @@ void EditorControls::showChange()
 {
     if (!isVisible())
         return;
-    // The sections are measured at once, so that a click meets them where they now lie; the pixels
-    // follow with the next paint. A synchronous repaint would paint the whole window, the editor
-    // control included, from inside the change of its text that reported the new selection.
-    measureSections(QFontMetricsF(PixelFont::make(QStringLiteral("System"), fontSize), this));
+    // A click before the next paint measures the sections itself, so it meets them where they now
+    // lie. A synchronous repaint would paint the whole window, the editor control included, from
+    // inside the change of its text that reported the new selection.
+    mSectionsStale = true;
     update();
 }
 
-void EditorControls::measureSections(const QFontMetricsF& metrics)
+void EditorControls::measureSectionsIfStale() const
 {
+    if (mSectionsStale)
+        measureSections(QFontMetricsF(PixelFont::make(QStringLiteral("System"), fontSize), this));
+}
+
+int EditorControls::SelectionInfoWidth() const
+{
+    measureSectionsIfStale();
+    return mSelectionInfoWidth;
+}
+
+int EditorControls::SymbolsWidth() const
+{
+    measureSectionsIfStale();
+    return mSymbolsWidth;
+}
+
+void EditorControls::measureSections(const QFontMetricsF& metrics) const
+{
+    mSectionsStale = false;
     mSelectionInfoWidth = static_cast<int>(metrics.horizontalAdvance(mTextselectioninfo) + sectionPadding);
     if (mKnobPict.isNull())
         mKnobPict = EditorGlobals::loadMaskedPicture(knobImage().picture());
@@ -113,6 +132,7 @@ QString EditorControls::Text() const
 
 bool EditorControls::Event_MouseDown(int x, int)
 {
+    measureSectionsIfStale();
     if (x < mSelectionInfoWidth || x > mSelectionInfoWidth + mSymbolsWidth)
         return false;
     return showSymbolMenu();
@@ -239,7 +259,7 @@ bool EditorControls::showSymbolMenu()
         item->setData(static_cast<int>(i));
     }
 
-    const QPoint position = mapToGlobal(QPoint(mSelectionInfoWidth, 0));
+    const QPoint position = mapToGlobal(QPoint(SelectionInfoWidth(), 0));
     const QPointer<EditorControls> self(this);
     QAction* chosen = menuSeam() ? menuSeam()(menu, position) : menu.exec(position);
     if (!self || chosen == nullptr)

@@ -45,18 +45,17 @@ public:
     Events events;
 
     std::shared_ptr<DocumentSymbol> currentSymbol() const { return mCurrentsymbol; }
-    // Stores the symbol (nullptr allowed), measures the sections again at once and asks for a
-    // repaint.
+    // Stores the symbol (nullptr allowed) and asks for a repaint.
     void setCurrentSymbol(std::shared_ptr<DocumentSymbol> symbol);
     QString TextSelectionInfo() const { return mTextselectioninfo; }
-    // Stores the text, measures the sections again at once and asks for a repaint.
+    // Stores the text and asks for a repaint.
     void setTextSelectionInfo(const QString& text);
     // The current symbol's name, or noSymbolText.
     QString Text() const;
 
-    // Widths of the last paint or change; a click is tested against them.
-    int SelectionInfoWidth() const { return mSelectionInfoWidth; }
-    int SymbolsWidth() const { return mSymbolsWidth; }
+    // Widths of the sections for the current text and symbol; a click is tested against them.
+    int SelectionInfoWidth() const;
+    int SymbolsWidth() const;
 
     // True when x lies in the symbol section, both ends included: the menu's answer. y is unused.
     bool Event_MouseDown(int x, int y);
@@ -82,14 +81,17 @@ protected:
     bool showSymbolMenu();
 
 private:
-    // A shown bar measures its sections for the new text or symbol and asks for a repaint.
+    // A shown bar asks for a repaint; its sections are measured again when next needed.
     void showChange();
     // The widths of the selection and symbol sections for the bar's font.
-    void measureSections(const QFontMetricsF& metrics);
+    void measureSections(const QFontMetricsF& metrics) const;
+    void measureSectionsIfStale() const;
 
     std::shared_ptr<DocumentSymbol> mCurrentsymbol;
-    QImage mKnobPict;
+    mutable QImage mKnobPict;
     QString mTextselectioninfo = QStringLiteral("1:0");
-    int mSelectionInfoWidth = 0;
-    int mSymbolsWidth = 0;
+    // Measured lazily: a change of the text can come once per edit, many times between paints.
+    mutable bool mSectionsStale = false;
+    mutable int mSelectionInfoWidth = 0;
+    mutable int mSymbolsWidth = 0;
 };
