@@ -1,0 +1,77 @@
+#pragma once
+
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Sets what the gutter draws for every line against what folding goes by: the marks a line shows
+// (its object's, as the gutter reads them; a line not made yet shows the table's) must be the
+// marks the table's folding reads, and the block partner folding finds for a block's first or
+// last line must be the one a walk over the shown marks finds. Reports the first lines that
+// differ only: a text may be long.
+inline void expectGutterShowsTheFoldingMarks(LineManager& table)
+{
+    const int count = table.Count();
+    // The partner of each line as a walk down or up over the marks line by line finds it: a block
+    // end at the depth the walk started at, where depth rises at each line that only opens a
+    // block and falls at each that only closes one.
+    std::vector<bool> starts(static_cast<std::size_t>(count));
+    std::vector<bool> ends(static_cast<std::size_t>(count));
+    int differing = 0;
+    for (int i = 0; i < count; ++i) {
+        const TextLine* const made = table.madeLine(i);
+        const LineIndentation& shown = made ? made->indentation() : *table.indentationAt(i);
+        const LineIndentation& folding = *table.indentationAt(i);
+        starts[static_cast<std::size_t>(i)] = shown.isBlockStart();
+        ends[static_cast<std::size_t>(i)] = shown.isBlockEnd();
+        if ((shown.isBlockStart() != folding.isBlockStart() || shown.isBlockEnd() != folding.isBlockEnd())
+            && ++differing <= 3)
+            ADD_FAILURE() << "line " << i << " shows other marks than folding reads";
+    }
+    std::vector<int> endOf(static_cast<std::size_t>(count), -1);
+    std::vector<std::vector<int>> open{{}}; // the lines still looking for their end, by depth
+    for (int i = 0; i < count; ++i) {
+        const bool start = starts[static_cast<std::size_t>(i)];
+        const bool end = ends[static_cast<std::size_t>(i)];
+        if (end) {
+            for (const int waiting : open.back())
+                endOf[static_cast<std::size_t>(waiting)] = i;
+            open.back().clear();
+        }
+        if (start && !end)
+            open.push_back({i});
+        else if (end && !start && open.size() > 1)
+            open.pop_back();
+        else if (start)
+            open.back().push_back(i);
+    }
+    std::vector<int> startOf(static_cast<std::size_t>(count), -1);
+    open.assign(1, {});
+    for (int i = count - 1; i >= 0; --i) {
+        const bool start = starts[static_cast<std::size_t>(i)];
+        const bool end = ends[static_cast<std::size_t>(i)];
+        if (start) {
+            for (const int waiting : open.back())
+                startOf[static_cast<std::size_t>(waiting)] = i;
+            open.back().clear();
+        }
+        if (end && !start)
+            open.push_back({i});
+        else if (start && !end && open.size() > 1)
+            open.pop_back();
+        else if (end)
+            open.back().push_back(i);
+    }
+    for (int i = 0; i < count; ++i) {
+        const int foldEnd = starts[static_cast<std::size_t>(i)] ? table.nextBlockEndLine(i, false) : -1;
+        const int foldStart = ends[static_cast<std::size_t>(i)] ? table.previousBlockStartLine(i, false) : -1;
+        if ((foldEnd != endOf[static_cast<std::size_t>(i)] || foldStart != startOf[static_cast<std::size_t>(i)])
+            && ++differing <= 3)
+            ADD_FAILURE() << "line " << i << ": folding finds its block from " << foldStart << " to " << foldEnd
+                          << ", the marks shown from " << startOf[static_cast<std::size_t>(i)] << " to "
+                          << endOf[static_cast<std::size_t>(i)];
+    }
+}
