@@ -90,6 +90,12 @@ protected:
         QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&field(), &dropped);
     }
+    // Delete at the end of a line: the line below joins it.
+    void joinWithDelete(int line)
+    {
+        select(lineEnd(line), lineEnd(line));
+        QTest::keyClick(&field(), Qt::Key_Delete);
+    }
     void deleteSelection(int start, int end)
     {
         select(start, end);
@@ -161,6 +167,11 @@ TEST_F(EditorWinBlockMarksTest, AfterEveryKindOfChangeEachLineHasTheBlockMarksOf
              win->_EditRedo_Action();
          }},
         {"the text of a function's first line deleted", [this] { deleteSelection(lineStart(10), lineEnd(10)); }},
+        {"a function's first line joined to the line above with Delete, then undone",
+         [this] {
+             joinWithDelete(9);
+             win->_EditUndo_Action();
+         }},
         {"a sub commented out with the comment button",
          [this] {
              select(lineStart(0), lineEnd(9));
@@ -207,6 +218,12 @@ TEST_F(EditorWinBlockMarksTest, ASecondChangeWhileTheMarksOfALongChangeAreCarrie
              deleteSelection(lineStart(carrying - 10), lineStart(carrying + 10));
          }},
         {"a key below the carrying line", [&] { uncommentSelect(); typeAt(lineEnd(carrying + 3000), Qt::Key_0); }},
+        {"a case joined to the line above with Delete, then undone",
+         [&] {
+             uncommentSelect();
+             joinWithDelete(1);
+             win->_EditUndo_Action();
+         }},
         {"the comment command over the select and the first case",
          [&] {
              select(0, lineEnd(1));
@@ -218,7 +235,12 @@ TEST_F(EditorWinBlockMarksTest, ASecondChangeWhileTheMarksOfALongChangeAreCarrie
         DocumentDecoding::loadInto(field(), TextConvert::toQString(text).toUtf8());
         win->setSavedData(field().Text());
         ASSERT_TRUE(waitInEventLoop([this] { return !field().IndentationPending(); }, 60000));
+        field().setEnableLineFoldings(true);
         c.change();
+        // In view below the lines a change marks at once, before the slices have reached them.
+        field().setScrollPosition(carrying + 500);
+        field().grab();
+        expectGutterDrewTheMarksFoldingReads(field());
         ASSERT_TRUE(waitInEventLoop([this] { return !field().IndentationPending(); }, 60000));
         expectMarksOfItsTextOpenedAfresh();
     }

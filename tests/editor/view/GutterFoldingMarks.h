@@ -1,10 +1,15 @@
 #pragma once
 
+#include "editor/view/CodeEditor.h"
+#include "textmodel/DataRange.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // Sets what the gutter draws for every line against what folding goes by: the marks a line shows
@@ -73,5 +78,29 @@ inline void expectGutterShowsTheFoldingMarks(LineManager& table)
             ADD_FAILURE() << "line " << i << ": folding finds its block from " << foldStart << " to " << foldEnd
                           << ", the marks shown from " << startOf[static_cast<std::size_t>(i)] << " to "
                           << endOf[static_cast<std::size_t>(i)];
+    }
+}
+
+// After a paint: the marks the gutter drew for the lines in view are those folding goes by once it
+// has brought the marks that changes left behind up to date, as the block outline under the mouse
+// does before it looks for the block (folding itself would also take the mark of a block start
+// without an end).
+inline void expectGutterDrewTheMarksFoldingReads(CodeEditor& field)
+{
+    const std::shared_ptr<LineManager> table = field.private_lines();
+    const int first = field.VisibleLineRange().Offset();
+    const int end = std::min(first + field.VisibleLineRange().Length(), table->Count());
+    std::vector<std::pair<bool, bool>> drawn;
+    for (int i = first; i < end; ++i) {
+        const LineIndentation& marks = *table->indentationAt(i);
+        drawn.emplace_back(marks.isBlockStart(), marks.isBlockEnd());
+    }
+    field.CreateMouseOverBlockHighlight(first);
+    int differing = 0;
+    for (int i = first; i < end; ++i) {
+        const LineIndentation& marks = *table->indentationAt(i);
+        if (drawn[static_cast<std::size_t>(i - first)] != std::make_pair(marks.isBlockStart(), marks.isBlockEnd())
+            && ++differing <= 3)
+            ADD_FAILURE() << "line " << i << " drawn with other marks than folding reads";
     }
 }
