@@ -238,8 +238,8 @@ void LineManager::clear()
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
     mIndentedUpTo = 0;
-    mMarksDueFrom = -1;
-    mMarksDueTo = -1;
+    mMarksDue.clear();
+    mLastChangedLine = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,17 +102,29 @@ public:
     int IndentedUpTo() const { return mIndentedUpTo; }
     void setIndentedUpTo(int index) { mIndentedUpTo = index; }
     int LastLineForIndentation() const { return mLastLineForIndentation; }
-    // The lines whose block marks and indentation states a change of the text left behind it: from
-    // MarksDueFrom to MarksDueTo the lines that changes made, whatever state they start in; past
-    // MarksDueTo each line that starts in another state than the line above it ends in. From is -1
-    // when no line is due. A line made by a change starts with the marks of the line where the
-    // change began, or none: only a pass over them gives the lines the marks of their text.
-    int MarksDueFrom() const { return mMarksDueFrom; }
-    int MarksDueTo() const { return mMarksDueTo; }
-    bool MarksDue() const { return mMarksDueFrom >= 0; }
-    // The pass has marked the lines before index.
-    void setMarksDueFrom(int index) { mMarksDueFrom = index; }
-    void marksDone() { mMarksDueFrom = -1; }
+    // The lines whose block marks and indentation states changes of the text left behind them, in
+    // stretches in document order. In a stretch the lines from `from` to `madeTo` are lines that
+    // changes made, due whatever state they start in; past them (madeTo may lie above from: a
+    // carrying that went on down from lines made earlier) each line that starts in another state
+    // than the line above it ends in. A change adds its lines and moves the stretches below it,
+    // so a carrying still under way goes on from where it stood. A line made by a change starts
+    // with the marks of the line where the change began, or none: only a pass over them gives
+    // the lines the marks of their text.
+    struct MarksDueStretch {
+        int from = 0;
+        int madeTo = -1;
+    };
+    bool MarksDue() const { return !mMarksDue.empty(); }
+    // The first line due; -1 when none is.
+    int MarksDueFrom() const { return mMarksDue.empty() ? -1 : mMarksDue.front().from; }
+    // Takes out the stretch that holds line (what lies above it in the stretch stays due), or else
+    // the first one below it; nullopt when there is none.
+    std::optional<MarksDueStretch> takeMarksDue(int line);
+    // Adds a stretch, or puts back the rest of one a pass has not done.
+    void addMarksDue(MarksDueStretch stretch);
+    void marksDone() { mMarksDue.clear(); }
+    // The first line of the last change of the text.
+    int LastChangedLine() const { return mLastChangedLine; }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
@@ -194,7 +207,7 @@ private:
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;
     int mIndentedUpTo = 0;
-    int mMarksDueFrom = -1;
-    int mMarksDueTo = -1;
+    std::vector<MarksDueStretch> mMarksDue;
+    int mLastChangedLine = 0;
     int mTabwidth = 4;
 };

@@ -139,18 +139,53 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
 void LineManager::marksDueAfterChange(int first, int replacedCount, int madeCount)
 {
+    mLastChangedLine = first;
     const int lastMade = first + madeCount - 1;
-    if (mMarksDueFrom < 0) {
-        mMarksDueFrom = first;
-        mMarksDueTo = lastMade;
-        return;
-    }
-    // A due line the change replaced is among the lines it made.
+    // A due line the change replaced is among the lines it made; the others move with their lines.
     const auto moved = [&](int index) {
         return index >= first + replacedCount ? index + madeCount - replacedCount : std::min(index, lastMade);
     };
-    mMarksDueFrom = std::min(moved(mMarksDueFrom), first);
-    mMarksDueTo = std::max(moved(mMarksDueTo), lastMade);
+    for (MarksDueStretch& stretch : mMarksDue) {
+        const bool carrying = stretch.madeTo < stretch.from;
+        stretch.from = moved(stretch.from);
+        stretch.madeTo = carrying ? stretch.from - 1 : moved(stretch.madeTo);
+    }
+    addMarksDue({first, lastMade});
+}
+
+void LineManager::addMarksDue(MarksDueStretch stretch)
+{
+    stretch.madeTo = std::max(stretch.madeTo, stretch.from - 1);
+    const auto at = std::upper_bound(mMarksDue.begin(), mMarksDue.end(), stretch.from,
+                                     [](int from, const MarksDueStretch& s) { return from < s.from; });
+    mMarksDue.insert(at, stretch);
+    // A stretch that begins where the lines made before it end, or right below them, is part of
+    // the same walk: the walk goes on past the lines made exactly where their states differ.
+    std::vector<MarksDueStretch> merged;
+    merged.reserve(mMarksDue.size());
+    for (const MarksDueStretch& s : mMarksDue) {
+        if (!merged.empty() && s.from <= merged.back().madeTo + 1)
+            merged.back().madeTo = std::max(merged.back().madeTo, s.madeTo);
+        else
+            merged.push_back(s);
+    }
+    mMarksDue = std::move(merged);
+}
+
+std::optional<LineManager::MarksDueStretch> LineManager::takeMarksDue(int line)
+{
+    const auto held = std::find_if(mMarksDue.begin(), mMarksDue.end(),
+                                   [line](const MarksDueStretch& s) { return std::max(s.from, s.madeTo) >= line; });
+    if (held == mMarksDue.end())
+        return std::nullopt;
+    MarksDueStretch taken = *held;
+    if (taken.from < line) {
+        held->madeTo = line - 1;
+        taken.from = line;
+    } else {
+        mMarksDue.erase(held);
+    }
+    return taken;
 }
 
 int LineManager::getNumberOfAffectedLines(int index, int offset, int removedLength) const

@@ -335,13 +335,15 @@ void CodeEditor::marksFollowChange()
     // A change's lines get their marks at once, as many as a loaded text's lines do at its open;
     // a longer stretch goes on in the slices that mark the rest of a loaded text. So a paste
     // costs no more than opening what it pastes, and a key typed costs a line or so however long
-    // the text is.
-    markChangedLines(table->MarksDueFrom() + maxLinesForFolding, std::nullopt);
+    // the text is, also while an earlier change's marks are still being carried down above it.
+    const int changed = table->LastChangedLine();
+    markChangedLines(changed, changed + maxLinesForFolding, std::nullopt);
     if (table->MarksDue())
         startIndentSlices();
 }
 
-void CodeEditor::markChangedLines(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline)
+void CodeEditor::markChangedLines(int fromLine, int untilLine,
+                                  std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     const std::shared_ptr<LineManager> table = lines();
     if (!table->MarksDue())
@@ -355,34 +357,37 @@ void CodeEditor::markChangedLines(int untilLine, std::optional<std::chrono::stea
     IndentationMarkers markers(*definition);
     // The lines the pass over a loaded text has not reached yet are that pass's.
     const int end = mIndentationPending ? std::min(table->IndentedUpTo(), table->Count()) : table->Count();
-    const int lastMade = table->MarksDueTo();
-    int i = table->MarksDueFrom();
-    std::optional<IndentationStates::Number> state;
-    if (const LineIndentation* previous = table->indentationAt(i - 1))
-        state = previous->stateOutNumber();
     std::u32string text;
-    for (;; ++i) {
-        // Past the lines made, a line that starts in the state the line above ends in keeps its
-        // marks, and so do all below it.
-        if (i >= end
-            || (i > lastMade && state && IndentationStates::same(*state, table->indentationAt(i)->stateInNumber()))) {
-            table->marksDone();
-            return;
+    while (const std::optional<LineManager::MarksDueStretch> due = table->takeMarksDue(fromLine)) {
+        int i = due->from;
+        std::optional<IndentationStates::Number> state;
+        if (const LineIndentation* previous = table->indentationAt(i - 1))
+            state = previous->stateOutNumber();
+        for (;; ++i) {
+            // Past the lines made, a line that starts in the state the line above ends in keeps its
+            // marks, and so do all below it up to the next stretch due.
+            if (i >= end
+                || (i > due->madeTo && state
+                    && IndentationStates::same(*state, table->indentationAt(i)->stateInNumber())))
+                break;
+            if (i >= untilLine) {
+                table->addMarksDue({i, due->madeTo});
+                return;
+            }
+            const IndentedLine line = *indentedLine(*table, i);
+            // The changed-state flag is left for the re-indentation to read: marked here or not, a
+            // line whose state changed since it was last re-indented counts as changed.
+            if (markLine(markers, storage, line, state, text) && i > due->madeTo)
+                InvalidateLine(i);
+            state = line.facts->stateOutNumber();
+            if (sliceEndsAfter(i, deadline)) {
+                table->addMarksDue({i + 1, due->madeTo});
+                return;
+            }
         }
-        if (i >= untilLine)
-            break;
-        const IndentedLine line = *indentedLine(*table, i);
-        // The changed-state flag is left for the re-indentation to read: marked here or not, a line
-        // whose state changed since it was last re-indented counts as changed.
-        if (markLine(markers, storage, line, state, text) && i > lastMade)
-            InvalidateLine(i);
-        state = line.facts->stateOutNumber();
-        if (sliceEndsAfter(i, deadline)) {
-            ++i;
-            break;
-        }
+        // A stretch the walk went over is walked again: its lines made are due whatever their states.
+        fromLine = due->from;
     }
-    table->setMarksDueFrom(i);
 }
 
 void CodeEditor::indentSlice()
@@ -403,7 +408,7 @@ void CodeEditor::indentSlice()
         const auto deadline = std::chrono::steady_clock::now() + sliceTime;
         // The lines changes left behind first: the pass over a loaded text goes on from the line
         // above where it stands, which must be marked.
-        markChangedLines(LineCount(), deadline);
+        markChangedLines(0, LineCount(), deadline);
         if (!lines()->MarksDue() && mIndentationPending)
             markIndentation(LineCount(), deadline);
     }
@@ -431,7 +436,7 @@ void CodeEditor::indentUpTo(int lineIndex)
         return;
     const LinesLock lock(*this);
     // When the pass over a loaded text is to go on, the changed lines above it must all be done.
-    markChangedLines(loadDue ? table->Count() : lineIndex + 1, std::nullopt);
+    markChangedLines(0, loadDue ? table->Count() : lineIndex + 1, std::nullopt);
     if (loadDue)
         markIndentation(lineIndex + 1, std::nullopt);
 }

@@ -555,10 +555,11 @@ protected:
     void indentUpTo(int lineIndex);
     // Does the pass's lines from where it stands until untilLine, or until the deadline passes.
     void markIndentation(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
-    // Gives the lines a change of the text left behind (LineManager::MarksDueFrom) the block marks
-    // and indentation states of their text, as the pass over a loaded text does, their
-    // indentation and their text left as they are; until untilLine, or until the deadline passes.
-    void markChangedLines(int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Gives the lines changes of the text left behind (LineManager::takeMarksDue) from fromLine on
+    // the block marks and indentation states of their text, as the pass over a loaded text does,
+    // their indentation and their text left as they are; until untilLine, or until the deadline
+    // passes.
+    void markChangedLines(int fromLine, int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
     // Called after every change of the line table.
     void marksFollowChange();
     void startIndentSlices();

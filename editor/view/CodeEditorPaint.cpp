@@ -172,6 +172,10 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
     int caretRow = -1;
     for (int i = first; i <= last; ++i) {
         ++visited;
+        // The gutter draws the marks folding goes by: folding first brings the marks that changes
+        // left behind up to date, and so does the paint for the lines it shows.
+        if (EnableLineFoldings())
+            indentUpTo(i);
         LineManager::LinePtr line = table->getLine(i);
         if (!line)
             throw NilObjectException("No line " + std::to_string(i));

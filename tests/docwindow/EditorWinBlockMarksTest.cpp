@@ -5,6 +5,9 @@
 
 #include "app/DocumentDecoding.h"
 #include "docwindow/PictureButton.h"
+#include "tests/editor/input/SelectWithCases.h"
+#include "tests/editor/view/GutterFoldingMarks.h"
+#include "textmodel/LineIndentation.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
@@ -16,6 +19,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -86,10 +90,51 @@ protected:
         QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&field(), &dropped);
     }
+    // Delete at the end of a line: the line below joins it.
+    void joinWithDelete(int line)
+    {
+        select(lineEnd(line), lineEnd(line));
+        QTest::keyClick(&field(), Qt::Key_Delete);
+    }
     void deleteSelection(int start, int end)
     {
         select(start, end);
         QTest::keyClick(&field(), Qt::Key_Backspace);
+    }
+    // Sets every line's block marks, block indentation and states against those of the same text
+    // opened afresh, and what the gutter draws of each against what folding reads; answers how
+    // many blocks the text opens. Reports the first lines that differ only: a text may be long.
+    int expectMarksOfItsTextOpenedAfresh()
+    {
+        CodeEditor fresh;
+        fresh.setSyntaxDefinition(field().SyntaxDefinition());
+        DocumentDecoding::loadInto(fresh, TextConvert::toQString(field().Text()).toUtf8());
+        EXPECT_TRUE(waitInEventLoop([&fresh] { return !fresh.IndentationPending(); }, 60000));
+        const std::shared_ptr<LineManager> changed = field().private_lines();
+        const std::shared_ptr<LineManager> opened = fresh.private_lines();
+        EXPECT_EQ(changed->Count(), opened->Count());
+        int blocks = 0;
+        int differing = 0;
+        for (int i = 0; i < std::min(changed->Count(), opened->Count()); ++i) {
+            const LineIndentation& line = *changed->indentationAt(i);
+            const LineIndentation& expected = *opened->indentationAt(i);
+            blocks += expected.isBlockStart() ? 1 : 0;
+            const bool same = line.isBlockStart() == expected.isBlockStart()
+                && line.isBlockEnd() == expected.isBlockEnd() && line.blockIndentation() == expected.blockIndentation()
+                && line.stateIn() == expected.stateIn() && line.stateOut() == expected.stateOut();
+            if (same || ++differing > 3)
+                continue;
+            const std::string where =
+                "line " + std::to_string(i) + ": " + TextConvert::toQString(field().GetLine(i)).trimmed().toStdString();
+            EXPECT_EQ(line.isBlockStart(), expected.isBlockStart()) << where;
+            EXPECT_EQ(line.isBlockEnd(), expected.isBlockEnd()) << where;
+            EXPECT_EQ(line.blockIndentation(), expected.blockIndentation()) << where;
+            EXPECT_EQ(TextConvert::toUtf8(line.stateIn()), TextConvert::toUtf8(expected.stateIn())) << where;
+            EXPECT_EQ(TextConvert::toUtf8(line.stateOut()), TextConvert::toUtf8(expected.stateOut())) << where;
+        }
+        EXPECT_EQ(differing, 0) << "lines whose marks are not those of their text";
+        expectGutterShowsTheFoldingMarks(*changed);
+        return blocks;
     }
 };
 
@@ -122,6 +167,11 @@ TEST_F(EditorWinBlockMarksTest, AfterEveryKindOfChangeEachLineHasTheBlockMarksOf
              win->_EditRedo_Action();
          }},
         {"the text of a function's first line deleted", [this] { deleteSelection(lineStart(10), lineEnd(10)); }},
+        {"a function's first line joined to the line above with Delete, then undone",
+         [this] {
+             joinWithDelete(9);
+             win->_EditUndo_Action();
+         }},
         {"a sub commented out with the comment button",
          [this] {
              select(lineStart(0), lineEnd(9));
@@ -135,27 +185,64 @@ TEST_F(EditorWinBlockMarksTest, AfterEveryKindOfChangeEachLineHasTheBlockMarksOf
         win->setSavedData(field().Text());
         c.change();
         ASSERT_TRUE(waitInEventLoop([this] { return !field().IndentationPending(); }));
-
-        CodeEditor fresh;
-        fresh.setSyntaxDefinition(field().SyntaxDefinition());
-        DocumentDecoding::loadInto(fresh, TextConvert::toQString(field().Text()).toUtf8());
-        const std::shared_ptr<LineManager> changed = field().private_lines();
-        const std::shared_ptr<LineManager> opened = fresh.private_lines();
-        ASSERT_EQ(changed->Count(), opened->Count());
-        int blocks = 0;
-        for (int i = 0; i < opened->Count(); ++i) {
-            const std::shared_ptr<TextLine> line = changed->getLine(i);
-            const std::shared_ptr<TextLine> expected = opened->getLine(i);
-            const std::string where =
-                "line " + std::to_string(i) + ": " + TextConvert::toQString(field().GetLine(i)).trimmed().toStdString();
-            EXPECT_EQ(line->isBlockStart(), expected->isBlockStart()) << where;
-            EXPECT_EQ(line->isBlockEnd(), expected->isBlockEnd()) << where;
-            EXPECT_EQ(line->blockIndentation(), expected->blockIndentation()) << where;
-            EXPECT_EQ(line->IndentationStateIn(), expected->IndentationStateIn()) << where;
-            EXPECT_EQ(line->IndentationStateOut(), expected->IndentationStateOut()) << where;
-            blocks += expected->isBlockStart() ? 1 : 0;
-        }
+        const int blocks = expectMarksOfItsTextOpenedAfresh();
         EXPECT_GE(blocks, 3) << "the text has blocks to fold";
+    }
+}
+
+
+TEST_F(EditorWinBlockMarksTest, ASecondChangeWhileTheMarksOfALongChangeAreCarriedDownLeavesNoLineBehind)
+{
+    // Uncommenting the select makes every case below it end one block and open the next: more
+    // lines than a change marks at once, so the carrying goes on below them in slices. A second
+    // change comes before the slices have run.
+    field().setSyntaxDefinition(selectWithCases());
+    std::u32string text = U"!Select x\n!Case 0\n";
+    for (int i = 0; i < 20000; ++i)
+        text += U"Case 1\n";
+    const int carrying = CodeEditor::maxLinesForFolding;
+    const auto uncommentSelect = [this] { field().setTextOfRange(0, 1, U""); };
+    const auto typeAt = [this](int offset, Qt::Key key) {
+        select(offset, offset);
+        QTest::keyClick(&field(), key);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a key at the header", [&] { uncommentSelect(); typeAt(lineEnd(0), Qt::Key_Y); }},
+        {"a key below the header", [&] { uncommentSelect(); typeAt(lineEnd(1), Qt::Key_0); }},
+        {"a deletion across the carrying line",
+         [&] {
+             uncommentSelect();
+             deleteSelection(lineStart(carrying - 10), lineStart(carrying + 10));
+         }},
+        {"a key below the carrying line", [&] { uncommentSelect(); typeAt(lineEnd(carrying + 3000), Qt::Key_0); }},
+        {"a case joined to the line above with Delete, then undone",
+         [&] {
+             uncommentSelect();
+             joinWithDelete(1);
+             win->_EditUndo_Action();
+         }},
+        {"the comment command over the select and the first case",
+         [&] {
+             select(0, lineEnd(1));
+             win->AddDelString(true, {U"!"}, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentDecoding::loadInto(field(), TextConvert::toQString(text).toUtf8());
+        win->setSavedData(field().Text());
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().IndentationPending(); }, 60000));
+        field().setEnableLineFoldings(true);
+        c.change();
+        // In view below the lines a change marks at once, before the slices have reached them.
+        field().setScrollPosition(carrying + 500);
+        field().grab();
+        expectGutterDrewTheMarksFoldingReads(field());
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().IndentationPending(); }, 60000));
+        expectMarksOfItsTextOpenedAfresh();
     }
 }
 

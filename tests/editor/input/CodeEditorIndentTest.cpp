@@ -12,6 +12,7 @@
 #include "textmodel/MessageCenter.h"
 #include "textmodel/TextLine.h"
 
+#include "tests/editor/input/SelectWithCases.h"
 #include "tests/platform/WaitInEventLoop.h"
 
 #include <gtest/gtest.h>
@@ -161,24 +162,6 @@ protected:
     std::shared_ptr<HighlightDefinition> definition = blocksAndContinuations();
     std::unique_ptr<IndentingEditor> editor = std::make_unique<IndentingEditor>();
 };
-
-// A block marker; one with a new state switches to it.
-BlockMarker marker(const std::u32string& pattern, double indent, std::optional<std::u32string> newState)
-{
-    return BlockMarker{RegexSearch(pattern), indent, newState.has_value(), newState.value_or(U"")};
-}
-
-// "Select" opens a block and enters the state "Sel", in which "Case" both ends the block before it
-// and opens one, and "End Select" ends the block and the state; "Sub" opens a block, "End" ends one.
-std::shared_ptr<HighlightDefinition> selectWithCases()
-{
-    auto definition = std::make_shared<HighlightDefinition>();
-    definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt)});
-    definition->blockStartDef().set(U"SEL", {marker(U"^Case\\b", 1, std::nullopt)});
-    definition->blockEndDef().set(U"", {marker(U"^End\\b", 0, std::nullopt)});
-    definition->blockEndDef().set(U"sel", {marker(U"^End Select\\b", 0, U""), marker(U"^Case\\b", 0, std::nullopt)});
-    return definition;
-}
 
 } // namespace
 
@@ -500,11 +483,11 @@ TEST_F(CodeEditorIndent, ThePassOverALoadedTextGivesEachLineWhatReindentingItGiv
     // ends of every kind, blank and empty lines, a line beginning outside ASCII, continued lines and
     // a long line whose head opens a block.
     definition = std::make_shared<HighlightDefinition>();
-    definition->blockStartDef().set(U"", {marker(U"^Select\\b", 1, U"Sel"), marker(U"^Sub\\b", 1, std::nullopt),
-                                          marker(U"\\{", 1, std::nullopt)});
-    definition->blockStartDef().set(U"SEL", {marker(U"^Case\\b", 1, std::nullopt)});
-    definition->blockEndDef().set(U"", {marker(U"^End\\b", 0, std::nullopt), marker(U"^\\}", 0, std::nullopt)});
-    definition->blockEndDef().set(U"sel", {marker(U"^End Select\\b", 0, U""), marker(U"^Case\\b", 0, std::nullopt)});
+    definition->blockStartDef().set(U"", {stateMarker(U"^Select\\b", 1, U"Sel"), stateMarker(U"^Sub\\b", 1, std::nullopt),
+                                          stateMarker(U"\\{", 1, std::nullopt)});
+    definition->blockStartDef().set(U"SEL", {stateMarker(U"^Case\\b", 1, std::nullopt)});
+    definition->blockEndDef().set(U"", {stateMarker(U"^End\\b", 0, std::nullopt), stateMarker(U"^\\}", 0, std::nullopt)});
+    definition->blockEndDef().set(U"sel", {stateMarker(U"^End Select\\b", 0, U""), stateMarker(U"^Case\\b", 0, std::nullopt)});
     LineContinuationMarker continued;
     continued.pattern.setPattern(U"^(?:[^\"!\\r\\n]|\"[^\"\\r\\n]*\")*[ \\t]_[ \\t]*$");
     continued.indent = 1;
