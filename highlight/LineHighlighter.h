@@ -66,6 +66,8 @@ public:
     // The pass colours lines in batches of about this long under one hold of the locks.
     static constexpr std::chrono::microseconds BatchTime{250};
     static constexpr unsigned BatchClockEvery = 4;
+    // A long line's text is copied for its walk this many characters under one hold of the locks.
+    static constexpr int WalkCopySlice = 1 << 16;
 
 protected:
     void run() override;
@@ -95,6 +97,11 @@ private:
                            const std::shared_ptr<HighlightContext>& in);
     std::shared_ptr<HighlightContext> highlightFrom(LineManager& lines, int lineIndex,
                                                    const std::shared_ptr<HighlightContext>& in);
+    // Whether line lineIndex is a long line whose end must be worked out from its whole text
+    // (walkLongLine) rather than from its coloured head.
+    bool walksWholeLine(LineManager& lines, int lineIndex);
+    // Works out what the long line lineIndex, the first pending one, leaves open, and highlights it.
+    void walkLongLine(int lineIndex);
     void keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line);
     void carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                               std::shared_ptr<HighlightContext> open, bool endChanged);
@@ -128,4 +135,11 @@ private:
     bool mUsingBatch = false;
     // The run holds the lines lock from start to end (only the pass's thread reads it).
     bool mLockedForRun = false;
+    // What walkLongLine found, for highlightFrom to take while it highlights that line.
+    struct WalkedLine {
+        int index = -1;
+        std::shared_ptr<HighlightContext> start;
+        std::shared_ptr<HighlightContext> open;
+    };
+    std::optional<WalkedLine> mWalked;
 };

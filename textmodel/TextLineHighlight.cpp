@@ -137,8 +137,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
     }
     words.assignCompact(*made);
     appendLongTail(textColor);
-    if (isLong())
-        Context = openContextOfLongLine(*definition, buffer, Offset(), Length(), context);
+    // A long line's Context is its head's here: the highlighter works out what its whole text
+    // leaves open away from the baton (LineHighlighter::walkLongLine), since the line may hold
+    // tens of millions of characters and be typed in.
     highlighted = true;
     return Context;
 }

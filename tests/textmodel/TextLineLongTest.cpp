@@ -147,8 +147,7 @@ TEST_F(TextLineLong, TheTailMeasuresInCellsAndPaintsTheCellsInView)
 
 TEST_F(TextLineLong, TheContextLeftOpenComesFromTheWholeLine)
 {
-    // Colours stop at the head; what the line leaves open for the next one does not. Both roads to
-    // it agree: highlighting the line, and the line table's look at its end alone.
+    // Colours stop at the head; what the line leaves open for the next one does not.
     const auto definition = commentDefinition();
     const std::shared_ptr<HighlightContext> comment = definition->Contexts().front();
     const std::string filler(head + 100, 'y');
@@ -170,13 +169,11 @@ TEST_F(TextLineLong, TheContextLeftOpenComesFromTheWholeLine)
         auto line = makeLine(c.text);
         ASSERT_TRUE(line->isLong());
         const std::shared_ptr<HighlightContext> start = c.startsInComment ? comment : nullptr;
-        const bool endsInComment = c.endsInComment;
-        EXPECT_EQ(line->Highlight(definition.get(), buffer, start, Ink) == comment, endsInComment);
-        EXPECT_EQ(line->Context == comment, endsInComment);
+        LineManager table(buffer, 4);
+        EXPECT_EQ(table.endContextFrom(0, *definition, buffer, start) == comment, c.endsInComment);
+        line->Highlight(definition.get(), buffer, start, Ink);
         EXPECT_EQ(tailOf(*line).front(), std::make_tuple(head, line->Length() - line->delimiterLength - head,
                                                          int(TextSegment::TypeLongTail)));
-        LineManager table(buffer, 4);
-        EXPECT_EQ(table.endContextFrom(0, *definition, buffer, start) == comment, endsInComment);
     }
 }
 
