@@ -29,7 +29,9 @@ class TextLine;
 //
 // The pass colours copies of its next lines without the baton, so that the editor never waits
 // for the searches of a definition (see ColouringBatch); what it keeps of them, it keeps under
-// the locks.
+// the locks. A long line is coloured in its head only, but what it leaves open for the lines below
+// comes from its whole text: the pass walks a copy of it without the baton (walkLongLine), and
+// until then the line keeps the end it had and stays pending.
 //
 // Messages (type and sender: the highlighter): kind 1 "line highlighted" (2: the line index) and
 // kind 2 "lines in view done", both sent on the calling thread; kind 0 "highlighting done",
