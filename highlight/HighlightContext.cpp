@@ -244,29 +244,32 @@ void HighlightContext::appendWithMarks(SegmentList& segments, std::u32string_vie
         appendOwnStyle(segments, regionStart + y, regionLength - y);
 }
 
+bool HighlightContext::findEnd(std::u32string_view text, int offset, int matchEnd, bool searchCaseSensitive,
+                               CompiledRegex::MatchData& data, int& searchFrom, int& regionEnd) const
+{
+    if (!isBlockContext())
+        return false;
+    // The end is searched with the caller's own options, in the same text, after the start.
+    const RegexSearch& endPattern = searchCaseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
+    if (endPattern.compiledRegex().match(text, static_cast<std::size_t>(matchEnd), data)) {
+        const int endStart = data.start(0);
+        regionEnd = data.end(0);
+        // The caller goes on right after the end match, also after an empty one (an end pattern
+        // such as "$"), so the character there is still searched. Only a region that took nothing
+        // at all needs a search's own step past the empty match to progress.
+        searchFrom = regionEnd > offset || regionEnd > endStart ? regionEnd : regionEnd + 1;
+        return false;
+    }
+    regionEnd = static_cast<int>(text.size());
+    searchFrom = regionEnd; // nothing else on this text is searched
+    return true;
+}
+
 bool HighlightContext::highlightRegion(std::u32string_view text, int offset, int matchEnd, int lineOffset,
                                        bool searchCaseSensitive, int& searchFrom, Output& out, int& regionEnd) const
 {
-    const int textLength = static_cast<int>(text.size());
     regionEnd = matchEnd;
-    bool open = false;
-
-    if (isBlockContext()) {
-        // The end is searched with the caller's own options, in the same text, after the start.
-        const RegexSearch& endPattern = searchCaseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
-        if (endPattern.compiledRegex().match(text, static_cast<std::size_t>(regionEnd), out.data)) {
-            const int endStart = out.data.start(0);
-            regionEnd = out.data.end(0);
-            // The caller goes on right after the end match, also after an empty one (an end
-            // pattern such as "$"), so the character there is still searched. Only a region that
-            // took nothing at all needs a search's own step past the empty match to progress.
-            searchFrom = regionEnd > offset || regionEnd > endStart ? regionEnd : regionEnd + 1;
-        } else {
-            regionEnd = textLength;
-            searchFrom = textLength; // nothing else on this text is searched
-            open = true;
-        }
-    }
+    const bool open = findEnd(text, offset, matchEnd, searchCaseSensitive, out.data, searchFrom, regionEnd);
 
     const int regionStart = lineOffset + offset; // the region's place in the line
     const int regionLength = regionEnd - offset;

@@ -119,6 +119,13 @@ public:
     }
 
     bool isBlockContext() const;
+    // For a block context entered by the match from offset to matchEnd: searches its end in text
+    // as Highlight does, with the caller's letter case. searchFrom receives where the caller's next
+    // search starts and regionEnd where the context's piece ends; true when the end is missing (the
+    // context stays open). Any other context answers false and leaves both alone. Raises
+    // RegexLimitException when the search meets the match limit.
+    bool findEnd(std::u32string_view text, int offset, int matchEnd, bool searchCaseSensitive,
+                 CompiledRegex::MatchData& data, int& searchFrom, int& regionEnd) const;
     // A context whose match is its whole piece in its own style: no block, no sub-contexts, no
     // placeholder.
     bool isPlainLeaf() const { return !isPlaceholder && !mEndRegex && isLeaf(); }

@@ -193,6 +193,32 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
     return open;
 }
 
+std::shared_ptr<HighlightContext> HighlightDefinition::OpenContextAtEnd(
+    std::u32string_view text, const std::shared_ptr<HighlightContext>& startContext) const
+{
+    CompiledRegex::MatchData& data = CombinedPattern::threadMatchData();
+    const bool caseSensitive = mContextPattern.caseSensitive();
+    std::shared_ptr<HighlightContext> open;
+    int from = 0;
+    int end = 0; // where a piece ends: Highlight's business, not this walk's
+    try {
+        if (startContext && startContext->findEnd(text, 0, 0, caseSensitive, data, from, end))
+            open = startContext;
+        CombinedPattern::Cursor cursor;
+        while (const std::optional<CombinedPattern::Match> match = mContextPattern.next(text, from, data, cursor)) {
+            from = match->end > match->start ? match->end : match->end + 1;
+            if (match->alternative < 0)
+                break; // the rest is default text
+            const std::shared_ptr<HighlightContext>& context = mSubContexts[static_cast<std::size_t>(match->alternative)];
+            if (!context->isPlaceholder && context->findEnd(text, match->start, match->end, caseSensitive, data, from, end))
+                open = context;
+        }
+    } catch (const RegexLimitException&) {
+        // The walk ends there, as Highlight's does, with what was open before.
+    }
+    return open;
+}
+
 std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::lineSpanningContexts() const
 {
     std::vector<std::shared_ptr<HighlightContext>> result;

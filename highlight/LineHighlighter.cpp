@@ -7,6 +7,7 @@
 #include "highlight/ModifiedLineRangeManager.h"
 #include "platform/Baton.h"
 #include "platform/CriticalSection.h"
+#include "platform/RegexException.h"
 #include "textmodel/DataRange.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <numeric>
 #include <optional>
+#include <string_view>
 
 namespace {
 constexpr int kHighlighterPriority = 10;
@@ -207,6 +210,9 @@ std::optional<std::shared_ptr<HighlightContext>> LineHighlighter::startContextOf
     std::vector<int> composed(states.size());
     const int top = std::max(firstPending, lineIndex - StartSearchLineLimit);
     for (int above = lineIndex - 1; above >= top; --above) {
+        // A long line's end is worked out away from the baton, by the pass in turn.
+        if (walksWholeLine(lines, above))
+            return std::nullopt;
         for (std::size_t j = 0; j < states.size(); ++j) {
             const int end = stateOf(lines.endContextFrom(above, *syntax, *buffer, states[j]));
             if (end < 0)
@@ -235,6 +241,7 @@ void LineHighlighter::ProcessDirtyLines()
         if (!control)
             return;
         bool copied = false;
+        std::optional<int> walkFirst;
         {
             // The next pending lines are copied, to be coloured while the editor goes on, unless
             // the last loop left colours of the first of them.
@@ -246,12 +253,21 @@ void LineHighlighter::ProcessDirtyLines()
             int first = 0;
             if (!changedLines->NextLine(0, first))
                 return;
-            if (!mBatch.holds(first)) {
+            if (walksWholeLine(*lines, first))
+                walkFirst = first;
+            else if (!mBatch.holds(first)) {
                 const bool carry = linesCanStartInsideAContext();
                 mBatch.take(*lines, *buffer, *changedLines, first, carry ? lines->contextAt(first - 1) : nullptr,
                             carry);
                 copied = !mBatch.empty();
             }
+        }
+        if (walkFirst) {
+            walkLongLine(*walkFirst);
+            CoopThread::yieldAfterSlice();
+            if (viewNeedsWork())
+                return;
+            continue;
         }
         if (copied && definition) {
             // Only the thread's own copies and the definition, which the editor replaces only
@@ -282,6 +298,8 @@ void LineHighlighter::ProcessDirtyLines()
                     return;
                 if (!mBatch.empty() && lineIndex > mBatch.lastLine())
                     break;
+                if (walksWholeLine(*lines, lineIndex))
+                    break; // walked away from the baton in the next loop
                 changedLines->RemoveLine(lineIndex);
                 const unsigned before = mLinesColoured;
                 const unsigned kept = mBatch.linesHandedOut();
@@ -372,7 +390,89 @@ std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(LineManager& li
     // while the batch may be coloured away from the baton.
     ColouredText* const coloured =
         CoopThread::current() == this && mUsingBatch ? mBatch.coloured(lineIndex, in, lines, *buffer) : nullptr;
-    return lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor, coloured);
+    if (!walksWholeLine(lines, lineIndex))
+        return lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor, coloured);
+    // Only a long line's head is coloured here, and the context it leaves open comes from its
+    // whole text, which walkLongLine walks away from the baton. Until then the line keeps the end
+    // it had, so that nothing below changes for a guess, and stays pending.
+    const std::shared_ptr<HighlightContext> before = lines.contextAt(lineIndex);
+    lines.highlightLine(lineIndex, definition.get(), *buffer, in, kPlainTextColor, nullptr);
+    TextLine& line = *lines.getLine(lineIndex);
+    if (mWalked && mWalked->index == lineIndex && mWalked->start == in) {
+        line.Context = mWalked->open;
+    } else {
+        line.Context = before;
+        if (HighlighterOwner* const control = owner())
+            leaveToWorkList(*control, lineIndex);
+    }
+    return line.Context;
+}
+
+bool LineHighlighter::walksWholeLine(LineManager& lines, int lineIndex)
+{
+    // The length first: it is known without making the line.
+    return lineIndex >= 0 && lineIndex < lines.Count() && lines.lineLength(lineIndex) > TextLine::longLineHead &&
+           linesCanStartInsideAContext() && lines.getLine(lineIndex)->isLong();
+}
+
+// The walk reads a copy of the line, taken a slice at a time so that the editor goes on between
+// slices, and searches it without the baton; a 50 MB line takes about a second. Any edit meanwhile
+// (every edit adds to the work list) makes the walk moot: the line is still pending, and the next
+// loop of the pass walks its new text. So while the line is typed in, its end follows once the
+// typing pauses, and the keys never wait for the walk.
+void LineHighlighter::walkLongLine(int lineIndex)
+{
+    HighlighterOwner* const control = owner();
+    if (!control || !definition)
+        return;
+    const unsigned additions = changedLines->Additions();
+    int offset = 0;
+    int length = 0;
+    std::shared_ptr<HighlightContext> start;
+    {
+        const LinesLock lock(*control);
+        const std::shared_ptr<LineManager> lines = mLines.lock();
+        if (!lines || lineIndex >= lines->Count())
+            return;
+        offset = lines->lineStart(lineIndex);
+        length = lines->lineLength(lineIndex);
+        start = lines->contextAt(lineIndex - 1);
+    }
+    // Not filled on allocation: the first touch of its pages is the copy's, a slice at a time.
+    const auto text = std::make_unique_for_overwrite<char32_t[]>(static_cast<std::size_t>(length) + 1);
+    for (int copied = 0; copied < length;) {
+        {
+            const LinesLock lock(*control);
+            if (changedLines->Additions() != additions)
+                return;
+            const int count = std::min(WalkCopySlice, length - copied);
+            buffer->copyText(offset + copied, count, text.get() + copied);
+            copied += count;
+        }
+        CoopThread::yieldAfterSlice();
+    }
+    text[static_cast<std::size_t>(length)] = U'\r'; // as a line's text is closed for the patterns
+    std::shared_ptr<HighlightContext> open;
+    // Only the copy and the definition, which the editor replaces only while the thread is
+    // stopped, are read away from the baton.
+    const HighlightDefinition& syntax = *definition;
+    CoopThread::outsideTurn([&] {
+        try {
+            open = syntax.OpenContextAtEnd(std::u32string_view(text.get(), static_cast<std::size_t>(length) + 1), start);
+        } catch (const RegexException&) {
+            open = nullptr; // as a line whose colouring raised: its plain split opens nothing
+        }
+    });
+    const LinesLock lock(*control);
+    const std::shared_ptr<LineManager> lines = mLines.lock();
+    if (!lines || changedLines->Additions() != additions)
+        return;
+    const ModifiedLineRangeManager::Hold hold(*changedLines);
+    if (!changedLines->RemoveLine(lineIndex))
+        return;
+    mWalked = WalkedLine{lineIndex, start, open};
+    highlightLineFrom(*control, *lines, lineIndex, start);
+    mWalked.reset();
 }
 
 void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line)
@@ -410,10 +510,11 @@ void LineHighlighter::carryOpenContextDown(HighlighterOwner& control, LineManage
             return;
         }
         if (const std::shared_ptr<HighlightContext> stored = lines.contextAt(i); endChanged || stored != open) {
+            // Coloured from the end of the line above: the pass need not colour it again (unless
+            // it is a long line still to be walked, which highlightFrom leaves pending).
+            changedLines->RemoveLine(i);
             open = highlightFrom(lines, i, open);
             endChanged = open != stored;
-            // Coloured from the end of the line above: the pass need not colour it again.
-            changedLines->RemoveLine(i);
             LineHighlighted(i);
         } else {
             endChanged = false;
@@ -437,8 +538,8 @@ void LineHighlighter::carryCloseDown(HighlighterOwner& control, LineManager& lin
     for (; i < lines.Count() && lines.contextAt(i) == closed; ++i) {
         if (!budget.takeLine())
             break;
-        open = highlightFrom(lines, i, open);
         changedLines->RemoveLine(i);
+        open = highlightFrom(lines, i, open);
         LineHighlighted(i);
     }
     if (i < lines.Count())

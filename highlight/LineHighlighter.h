@@ -29,7 +29,9 @@ class TextLine;
 //
 // The pass colours copies of its next lines without the baton, so that the editor never waits
 // for the searches of a definition (see ColouringBatch); what it keeps of them, it keeps under
-// the locks.
+// the locks. A long line is coloured in its head only, but what it leaves open for the lines below
+// comes from its whole text: the pass walks a copy of it without the baton (walkLongLine), and
+// until then the line keeps the end it had and stays pending.
 //
 // Messages (type and sender: the highlighter): kind 1 "line highlighted" (2: the line index) and
 // kind 2 "lines in view done", both sent on the calling thread; kind 0 "highlighting done",
@@ -66,6 +68,8 @@ public:
     // The pass colours lines in batches of about this long under one hold of the locks.
     static constexpr std::chrono::microseconds BatchTime{250};
     static constexpr unsigned BatchClockEvery = 4;
+    // A long line's text is copied for its walk this many characters under one hold of the locks.
+    static constexpr int WalkCopySlice = 1 << 16;
 
 protected:
     void run() override;
@@ -95,6 +99,11 @@ private:
                            const std::shared_ptr<HighlightContext>& in);
     std::shared_ptr<HighlightContext> highlightFrom(LineManager& lines, int lineIndex,
                                                    const std::shared_ptr<HighlightContext>& in);
+    // Whether line lineIndex is a long line whose end must be worked out from its whole text
+    // (walkLongLine) rather than from its coloured head.
+    bool walksWholeLine(LineManager& lines, int lineIndex);
+    // Works out what the long line lineIndex, the first pending one, leaves open, and highlights it.
+    void walkLongLine(int lineIndex);
     void keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line);
     void carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                               std::shared_ptr<HighlightContext> open, bool endChanged);
@@ -128,4 +137,11 @@ private:
     bool mUsingBatch = false;
     // The run holds the lines lock from start to end (only the pass's thread reads it).
     bool mLockedForRun = false;
+    // What walkLongLine found, for highlightFrom to take while it highlights that line.
+    struct WalkedLine {
+        int index = -1;
+        std::shared_ptr<HighlightContext> start;
+        std::shared_ptr<HighlightContext> open;
+    };
+    std::optional<WalkedLine> mWalked;
 };

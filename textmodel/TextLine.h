@@ -115,7 +115,9 @@ public:
 
     // --- highlighting
     // Rebuilds segments, placeholders and symbols; answers the context still open at the end of
-    // the line. Without a definition this is the plain split in textColor.
+    // the line, for a long line at the end of its head (the highlighter works out what its whole
+    // text leaves open, away from the baton). Without a definition this is the plain split in
+    // textColor.
     std::shared_ptr<HighlightContext> Highlight(const HighlightDefinition* definition, const GapBuffer& buffer,
                                                 const std::shared_ptr<HighlightContext>& context, Color textColor);
     // Appends one range per segment with a background colour; never reorders or clears ranges.
@@ -140,8 +142,9 @@ public:
     // definition raised.
     static bool HighlightCopy(const HighlightDefinition& definition, std::u32string_view textAndCr,
                               const std::shared_ptr<HighlightContext>& context, ColouredText& into);
-    // The context Highlight would leave open at the end of the line at offset (length characters,
-    // its ending included), started in context; nothing of the line is kept.
+    // The context the line at offset (length characters, its ending included), started in
+    // context, leaves open at its end: what Highlight answers, and for a long line what its whole
+    // text leaves open. Nothing of the line is kept.
     static std::shared_ptr<HighlightContext> EndContextOf(const HighlightDefinition& definition,
                                                           const GapBuffer& buffer, int offset, int length,
                                                           int delimiterLength,

@@ -11,6 +11,7 @@
 #include "textmodel/LineColours.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,27 @@ const SegmentList* highlightText(const HighlightDefinition& definition, const Ga
     return &made;
 }
 
+// The context a long line leaves open: what its whole text leaves open, though only its head is
+// coloured. A definition none of whose contexts outlasts a line leaves none open, and its lines
+// are not read again for it.
+std::shared_ptr<HighlightContext> openContextOfLongLine(const HighlightDefinition& definition, const GapBuffer& buffer,
+                                                        int offset, int length,
+                                                        const std::shared_ptr<HighlightContext>& context)
+{
+    if (definition.lineSpanningContexts().empty())
+        return nullptr;
+    // A copy of its own, not the thread's scratch: the scratch keeps its room for good, and a
+    // generated file's one line may hold tens of millions of characters.
+    std::vector<char32_t> text(static_cast<std::size_t>(length) + 1);
+    const auto copied = static_cast<std::size_t>(buffer.copyText(offset, length, text.data()));
+    text[copied] = U'\r';
+    try {
+        return definition.OpenContextAtEnd(std::u32string_view(text.data(), copied + 1), context);
+    } catch (const RegexException&) {
+        return nullptr; // as a line whose colouring raised: its plain split opens nothing
+    }
+}
+
 } // namespace
 
 std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition* definition, const GapBuffer& buffer,
@@ -115,6 +137,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
     }
     words.assignCompact(*made);
     appendLongTail(textColor);
+    // A long line's Context is its head's here: the highlighter works out what its whole text
+    // leaves open away from the baton (LineHighlighter::walkLongLine), since the line may hold
+    // tens of millions of characters and be typed in.
     highlighted = true;
     return Context;
 }
@@ -145,15 +170,17 @@ std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefiniti
 {
     if (length == 0)
         return nullptr;
-    // Only a long line's head is highlighted (see segmentedLength).
-    const int segmented = length - delimiterLength > longLineHead ? longLineHead : length;
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     std::shared_ptr<SymbolTable> symbols;
     std::shared_ptr<HighlightContext> open;
-    // A definition that raised leaves the line in its plain split, which opens nothing.
-    if (!highlightText(definition, buffer, offset, segmented, context, placeholders, symbols, open, false))
+    const bool isLong = length - delimiterLength > longLineHead;
+    // Only a long line's head is highlighted (see segmentedLength), but its whole text decides
+    // what it leaves open. A definition that raised leaves the line in its plain split, which
+    // opens nothing.
+    if (!highlightText(definition, buffer, offset, isLong ? longLineHead : length, context, placeholders, symbols, open,
+                       false))
         return nullptr;
-    return open;
+    return isLong ? openContextOfLongLine(definition, buffer, offset, length, context) : open;
 }
 
 void TextLine::adoptColours(LineColours& colours, LineColours::At at)

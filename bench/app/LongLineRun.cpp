@@ -4,11 +4,14 @@
 #include "bench/app/LongLineRun.h"
 
 #include "app/App.h"
+#include "app/QuorvelModule.h"
+#include "app/vuveZIZED.h"
 #include "bench/Figures.h"
 #include "bench/app/EventLoopWaits.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -49,6 +52,22 @@ QByteArray repeated(const QByteArray& piece, qsizetype bytes)
 const QByteArray longLinePiece = "x = 1 + ";
 const QByteArray shortLine = "x = 1 + 2 + 3 + 4 + 5 + 6 + 7\n";
 
+// The shipped definition with a comment "/* ... */" that may run over lines, put where the program
+// looks for its definition: a long line then leaves open what its whole text leaves open, which
+// the definition alone never asks for.
+bool useBlockComments()
+{
+    QByteArray text = vuveZIZED();
+    const qsizetype contexts = text.indexOf("<contexts ");
+    const qsizetype first = contexts < 0 ? -1 : text.indexOf('\n', contexts);
+    if (first < 0)
+        return false;
+    text.insert(first + 1, "\t\t<highlightContext name=\"Block comment\" highlightColor=\"#3C8A2E\">\n"
+                           "\t\t\t<startRegEx>/\\*</startRegEx>\n\t\t\t<endRegEx>\\*/</endRegEx>\n"
+                           "\t\t</highlightContext>\n");
+    return AtomicFile::write(QuorvelModule::GetPreferFile(QString::fromLatin1(QuorvelModule::definitionFileName)), text);
+}
+
 void printTimes(const char* name, const std::vector<double>& times)
 {
     figure((std::string(name) + ", p50").c_str(), percentile(times, 0.5), "ms");
@@ -57,9 +76,13 @@ void printTimes(const char* name, const std::vector<double>& times)
 }
 
 // One document in this process: the figures, one a line.
-int measureOne(int argc, char** argv, bool longLine, double megabytes, double highlightSeconds)
+int measureOne(int argc, char** argv, bool longLine, double megabytes, double highlightSeconds, bool blockComments)
 {
     HeadlessProgram program(argc, argv);
+    if (blockComments && !useBlockComments()) {
+        std::fprintf(stderr, "the definition with block comments could not be written\n");
+        return 1;
+    }
     if (!program.open())
         return 1;
     const auto size = qsizetype(megabytes * 1024 * 1024);
@@ -153,8 +176,10 @@ int LongLineRun::run(int argc, char** argv)
     const QString mode = QString::fromLatin1(argv[1]);
     const double megabytes = argc > 2 ? std::max(0.01, std::atof(argv[2])) : 50;
     const double highlightSeconds = argc > 3 ? std::atof(argv[3]) : 120;
+    const bool blockComments = argc > 4 && std::string(argv[4]) == "--block-comments";
     if (mode == QLatin1String("--one-line-document") || mode == QLatin1String("--short-lines-document"))
-        return measureOne(argc, argv, mode == QLatin1String("--one-line-document"), megabytes, highlightSeconds);
+        return measureOne(argc, argv, mode == QLatin1String("--one-line-document"), megabytes, highlightSeconds,
+                          blockComments);
 
     // Each document in a process of its own; their figures one after the other, then the ratios
     // that the goal names.
@@ -167,8 +192,11 @@ int LongLineRun::run(int argc, char** argv)
     for (int d = 0; d < 2; ++d) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(documents[d].mode),
-                                                       QString::number(megabytes), QString::number(highlightSeconds)});
+        QStringList arguments{QString::fromLatin1(documents[d].mode), QString::number(megabytes),
+                              QString::number(highlightSeconds)};
+        if (blockComments)
+            arguments << QStringLiteral("--block-comments");
+        child.start(QString::fromLocal8Bit(argv[0]), arguments);
         child.waitForFinished(-1);
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.isEmpty())

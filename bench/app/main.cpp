@@ -8,8 +8,9 @@
 //
 // Usage: bench_app [megabytes] [seconds to wait for highlighting] [seconds for the result walk]
 //        (defaults 50, 600, 60)
-//        bench_app --long-line [megabytes] [seconds to wait for highlighting] (defaults 50, 120):
-//        a document of one long line beside one of short lines (LongLineRun.h)
+//        bench_app --long-line [megabytes] [seconds to wait for highlighting] [--block-comments]
+//        (defaults 50, 120): a document of one long line beside one of short lines (LongLineRun.h),
+//        with the shipped definition or with one that adds a comment over lines
 #include "app/App.h"
 #include "app/DocumentDecoding.h"
 #include "app/MenuBar1.h"

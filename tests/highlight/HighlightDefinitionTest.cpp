@@ -9,6 +9,7 @@
 #include <QFile>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -647,4 +648,40 @@ TEST(HighlightDefinition, TwoThreadsHighlightingAtOnceGetWhatOneGetsAlone)
     }
     EXPECT_EQ(first, alone);
     EXPECT_EQ(second, alone);
+}
+
+TEST(HighlightDefinition, TheContextLeftOpenWithoutColouringIsTheOneColouringLeaves)
+{
+    // A long line is coloured in its head only, yet what it leaves open comes from a walk over
+    // all of it that makes nothing: that walk must end where colouring would, whatever the
+    // definition does at the top level (empty end matches, anchors and lookbehinds at a piece's
+    // edge, placeholders, a pattern meeting the match limit, a start inside any context).
+    HighlightDefinition definition;
+    ASSERT_TRUE(definition.LoadFromXml(QStringLiteral(QUORVEL_FIXTURES "/golden-definition.xml")));
+    std::vector<std::shared_ptr<HighlightContext>> starts = definition.lineSpanningContexts();
+    ASSERT_GE(starts.size(), 3u);
+    starts.push_back(nullptr);
+    const std::vector<std::u32string> pieces = {U"/*",   U"*/",  U"<<EOT", U"EOT>>", U"//",   U"\"", U"%%", U"%",
+                                                U"[",    U"]",   U"<#",    U"#>",    U"TODO", U"x",  U" ",  U"\t",
+                                                U"\\",   U"1",   U"if",    U"qqqqq", U"Z",    U"\n", U"ab", U"."};
+    std::mt19937 random(45);
+    int opened = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::u32string line;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i)
+            line += pieces[random() % pieces.size()];
+        const std::u32string text = line + U"\r";
+        for (const auto& start : starts) {
+            // Not through highlight(): this definition's pieces may take the added CR.
+            Result coloured;
+            coloured.open = definition.Highlight(text, coloured.segments, coloured.placeholders, start);
+            const std::shared_ptr<HighlightContext> walked = definition.OpenContextAtEnd(text, start);
+            ASSERT_EQ(walked, coloured.open) << "text \"" << QString::fromStdU32String(line).toStdString()
+                                             << "\", start "
+                                             << (start ? QString::fromStdU32String(start->Name()).toStdString() : "-");
+            opened += coloured.open != nullptr;
+        }
+    }
+    EXPECT_GT(opened, 1000); // the texts did leave contexts open, and not only so
 }

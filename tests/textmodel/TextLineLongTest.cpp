@@ -29,6 +29,22 @@ std::shared_ptr<HighlightDefinition> keywordDefinition()
     return definition;
 }
 
+// A comment "/* ... */" that may run over lines, and strings, in which "/*" opens nothing.
+std::shared_ptr<HighlightDefinition> commentDefinition()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"comment");
+    comment->setStartRegEx(U"/\\*");
+    comment->setEndRegEx(U"\\*/");
+    definition->addContext(comment);
+    auto string = std::make_shared<HighlightContext>(false, true);
+    string->setName(U"string");
+    string->setEntryRegEx(U"\"[^\"\r\n]*\"?");
+    definition->addContext(string);
+    return definition;
+}
+
 std::string repeated(const std::string& piece, std::size_t length)
 {
     std::string text;
@@ -127,6 +143,38 @@ TEST_F(TextLineLong, TheTailMeasuresInCellsAndPaintsTheCellsInView)
     EXPECT_LT(first, 2 * cell());
     EXPECT_GT(last, image.width() - 2 * cell());
     EXPECT_NEAR(line->TotalWidth(), headWidth + tailLength * cell(), 1.0);
+}
+
+TEST_F(TextLineLong, TheContextLeftOpenComesFromTheWholeLine)
+{
+    // Colours stop at the head; what the line leaves open for the next one does not.
+    const auto definition = commentDefinition();
+    const std::shared_ptr<HighlightContext> comment = definition->Contexts().front();
+    const std::string filler(head + 100, 'y');
+    const struct {
+        const char* what;
+        std::string text;
+        bool startsInComment;
+        bool endsInComment;
+    } cases[] = {
+        {"opened in the head, closed in the tail", "a /* " + filler + " */ b\n", false, false},
+        {"opened in the tail", "a " + filler + " /* b\n", false, true},
+        {"started inside, closed in the tail", filler + " */ b\n", true, false},
+        {"closed and opened again in the tail", "/* " + filler + " */ b /* c", false, true},
+        {"a string in the tail holds the opening", "a " + filler + " \"/*\" b\n", false, false},
+        {"a string opened in the head holds it past the head", "a \"" + filler + " /* b\" c\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto line = makeLine(c.text);
+        ASSERT_TRUE(line->isLong());
+        const std::shared_ptr<HighlightContext> start = c.startsInComment ? comment : nullptr;
+        LineManager table(buffer, 4);
+        EXPECT_EQ(table.endContextFrom(0, *definition, buffer, start) == comment, c.endsInComment);
+        line->Highlight(definition.get(), buffer, start, Ink);
+        EXPECT_EQ(tailOf(*line).front(), std::make_tuple(head, line->Length() - line->delimiterLength - head,
+                                                         int(TextSegment::TypeLongTail)));
+    }
 }
 
 } // namespace
