@@ -94,6 +94,8 @@ void LineHighlighter::run()
         return;
     // Colours left by a run that was killed may be made of a definition replaced since.
     mBatch.clear();
+    mPassColouredFirst = std::numeric_limits<int>::max();
+    mPassColouredLast = -1;
     std::optional<LinesLock> wholeRun;
     const bool lockedForRun = !control->IndentVisually() && control->KeepEntireTextIndented();
     if (lockedForRun)
@@ -120,8 +122,7 @@ void LineHighlighter::ProcessVisibleLines()
         return;
     const LinesLock lock(*control);
     const DataRange& inView = control->VisibleLineRange();
-    const int first = inView.Offset();
-    const int last = first + std::max(control->MaxVisibleLines(), inView.Length()) + 1;
+    const auto [first, last] = linesInView(*control);
     const bool sameView = first == mViewFirst && inView.Length() == mViewLength;
     mViewFirst = first;
     mViewLength = inView.Length();
@@ -172,6 +173,29 @@ void LineHighlighter::ProcessVisibleLines()
     }
     mViewAdditions = changedLines->Additions();
     if (highlightedAny)
+        DoneWithScreenLines();
+}
+
+std::pair<int, int> LineHighlighter::linesInView(HighlighterOwner& control)
+{
+    const DataRange& inView = control.VisibleLineRange();
+    const int first = inView.Offset();
+    return {first, first + std::max(control.MaxVisibleLines(), inView.Length()) + 1};
+}
+
+// The pass colours lines in view when it reaches them in its turn (their start could not be worked
+// out before it got there) and when a carry from far above reaches them. Each line only marks
+// itself for the next paint: without a request of the pass the view kept its old colours until
+// something else painted it. One request per batch, however many of its lines are in view.
+void LineHighlighter::showLinesColouredInView()
+{
+    const int first = std::exchange(mPassColouredFirst, std::numeric_limits<int>::max());
+    const int last = std::exchange(mPassColouredLast, -1);
+    HighlighterOwner* const control = owner();
+    if (!control || last < 0)
+        return;
+    const auto [viewFirst, viewLast] = linesInView(*control);
+    if (first <= viewLast && last >= viewFirst)
         DoneWithScreenLines();
 }
 
@@ -275,6 +299,7 @@ void LineHighlighter::ProcessDirtyLines()
             const HighlightDefinition& syntax = *definition;
             CoopThread::outsideTurn([this, &syntax] { mBatch.colour(syntax, &CoopThread::isKillRequested); });
         }
+        bool drained = false;
         {
             // A batch of lines under one hold of the locks: taking them for every line cost more
             // than colouring most lines. The batch ends with the lines coloured meanwhile; lines
@@ -294,8 +319,10 @@ void LineHighlighter::ProcessDirtyLines()
             unsigned sinceClock = 0;
             for (;;) {
                 int lineIndex = 0;
-                if (!changedLines->NextLine(0, lineIndex))
-                    return;
+                if (!changedLines->NextLine(0, lineIndex)) {
+                    drained = true;
+                    break;
+                }
                 if (!mBatch.empty() && lineIndex > mBatch.lastLine())
                     break;
                 if (walksWholeLine(*lines, lineIndex))
@@ -316,6 +343,9 @@ void LineHighlighter::ProcessDirtyLines()
                 }
             }
         }
+        showLinesColouredInView();
+        if (drained)
+            return;
         // Outside the lock, so that the editor can edit or paint between two batches.
         CoopThread::yieldAfterSlice();
         // A view moved far below the pass is coloured before the pass goes on.
@@ -574,6 +604,10 @@ void LineHighlighter::HighlightingDone()
 void LineHighlighter::LineHighlighted(int lineIndex)
 {
     ++mLinesColoured;
+    if (mUsingBatch) {
+        mPassColouredFirst = std::min(mPassColouredFirst, lineIndex);
+        mPassColouredLast = std::max(mPassColouredLast, lineIndex);
+    }
     send(1, lineIndex);
 }
 

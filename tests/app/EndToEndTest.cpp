@@ -4,8 +4,8 @@
 // window; started without a file, its untitled document takes two lines and saves them through
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
 // brings an open help window to the front; a block copied and pasted folds with Fold All; with the
-// whole text kept indented, the first keys after start-up go in. Skipped where Xvfb or xdotool is
-// missing.
+// whole text kept indented, the first keys after start-up go in; the last page of a large file
+// shows its colours once the highlighter gets there. Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -171,7 +171,11 @@ protected:
     }
 
     // How many dark pixels the screen shows in a rectangle of the window (ScreenCheck below).
-    int darkPixelsIn(const QString& window, const QRect& area) const
+    int darkPixelsIn(const QString& window, const QRect& area) const { return pixelsIn(window, area, "dark"); }
+    // How many pixels of the keywords' blue.
+    int bluePixelsIn(const QString& window, const QRect& area) const { return pixelsIn(window, area, "blue"); }
+
+    int pixelsIn(const QString& window, const QRect& area, const char* kind) const
     {
         const QRect onScreen = area.translated(geometryOf(window).topLeft());
         QProcessEnvironment checking = environment;
@@ -182,7 +186,8 @@ protected:
                                                                   .arg(onScreen.height()));
         const QString report = run(binFolder() + QStringLiteral("/quorvel_tests"),
                                    {QStringLiteral("--gtest_filter=ScreenCheck.DarkPixels")}, checking);
-        return report.section(QStringLiteral("dark pixels: "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+        const QString label = QLatin1String(kind) + QStringLiteral(" pixels: ");
+        return report.section(label, 1).section(QLatin1Char('\n'), 0, 0).toInt();
     }
 
     void bringForward(const QString& window) const
@@ -428,8 +433,44 @@ TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)
     expectCtrlWEndsTheProgram();
 }
 
-// How many dark pixels the screen shows within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK);
-// runs only as a helper of the tests above, on their display.
+// With a block comment in the definition, the start of the last page cannot be worked out ahead of
+// the highlighter's pass: the pass colours it in its turn, long after the page was first painted,
+// and the page must then show the colours without anything else painting it.
+TEST_F(EndToEndTest, TheLastPageShowsItsColoursOnceTheHighlighterGetsThere)
+{
+    QFile shipped(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/vuveZIZED.txt"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray definition = shipped.readAll();
+    const QByteArray contexts = "<contexts defaultColor=\"#000000\" caseSensitive=\"no\">";
+    ASSERT_TRUE(definition.contains(contexts));
+    definition.replace(contexts, contexts + "<highlightContext name=\"Block comment\" highlightColor=\"#00AA00\">"
+                                             "<startRegEx>/\\*</startRegEx><endRegEx>\\*/</endRegEx>"
+                                             "</highlightContext>");
+    const QDir folder(config.filePath(QStringLiteral("Ardwen Utilities/Tavimo")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    QFile written(folder.filePath(QStringLiteral("vuveZIZED.xml")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(definition);
+    written.close();
+
+    const QString path = config.filePath(QStringLiteral("plain.bas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200000; ++i)
+            file.write("Dim a" + QByteArray::number(i) + " As Integer\n");
+    }
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^plain\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for the file";
+    // Sent to the window without giving it the focus: a caret that blinks would paint the page.
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+End")});
+    const QRect page(lineStartX, firstRowTop, 250, 10 * rowHeight);
+    EXPECT_TRUE(eventually([&] { return bluePixelsIn(window, page) > 200; })) << "the last page stays uncoloured";
+}
+
+// How many dark pixels, and how many blue ones, the screen shows within the rectangle ("x,y,w,h"
+// in QUORVEL_DARK_CHECK); runs only as a helper of the tests above, on their display.
 TEST(ScreenCheck, DarkPixels)
 {
     const QList<QByteArray> parts = qgetenv("QUORVEL_DARK_CHECK").split(',');
@@ -442,10 +483,14 @@ TEST(ScreenCheck, DarkPixels)
                             .convertToFormat(QImage::Format_RGB32)
                             .copy(QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()));
     int dark = 0;
+    int blue = 0;
     for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            dark += qGray(area.pixel(x, y)) < 100;
-    std::printf("dark pixels: %d\n", dark);
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb pixel = area.pixel(x, y);
+            dark += qGray(pixel) < 100;
+            blue += qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 60;
+        }
+    std::printf("dark pixels: %d\nblue pixels: %d\n", dark, blue);
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as

@@ -666,7 +666,8 @@ std::u32string textWith(int lineCount, const std::vector<std::pair<int, std::u32
 // The view jumps far below the pass while the pass is at line jumpAt. Where the lines above the
 // view settle the context the view starts in, the view is coloured at once, in the colours a
 // highlighting from the top gives; where the walk up to settle it is too long, the pass reaches
-// the view in turn. Either way no line shows colours that a later line changes.
+// the view in turn. Either way no line shows colours that a later line changes, and the view is
+// reported done (kind 2) once it is coloured.
 struct JumpCase {
     const char* name;
     bool blockComments; // "<<" ... ">>" over lines; else a line comment only
@@ -717,8 +718,10 @@ TEST_P(LineHighlighterJumpTest, LinesInViewShowTheColoursOfAHighlightingFromTheT
         // The pass had not got there: the line above the view was still pending.
         EXPECT_THAT(pendingAtJump, ::testing::Contains(c.viewFirst - 1));
     } else {
-        EXPECT_TRUE(atJump.empty());
-        // The pass coloured the view in its turn, after every line above it.
+        // The pass coloured the view in its turn, after every line above it, and asked for it to be
+        // shown only then.
+        EXPECT_FALSE(atJump.empty());
+        EXPECT_THAT(pendingAtJump, ::testing::Each(::testing::Ge(c.viewFirst)));
         const auto firstInView = std::find(editor->trace.begin(), editor->trace.end(), c.viewFirst);
         const auto aboveView = std::find(editor->trace.begin(), editor->trace.end(), c.viewFirst - 1);
         EXPECT_LT(aboveView - editor->trace.begin(), firstInView - editor->trace.begin());

@@ -2,8 +2,10 @@
 // must hold, pixel for pixel, what a paint of everything draws.
 #include "HighlightFixture.h"
 
+#include "highlight/HighlightContext.h"
 #include "highlight/LinesLock.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QPainter>
 #include <QTest>
@@ -59,12 +61,19 @@ protected:
         const int ovalX = editor->blockBeginPosX;
         const int ovalY = editor->blockBeginPosY;
         editor->repaint();
-        const QImage window = windowPixels();
-        ASSERT_FALSE(window.isNull()) << "the window's pixels cannot be read";
         editor->CaretState = caretShown;
         editor->MatchingBlockHighlight = partner;
         editor->blockBeginPosX = ovalX;
         editor->blockBeginPosY = ovalY;
+        expectWindowHoldsFullPaint(what);
+    }
+
+    // The window's pixels as they stand against a paint of everything afresh.
+    void expectWindowHoldsFullPaint(const std::string& what)
+    {
+        const LinesLock sameLines(*editor);
+        const QImage window = windowPixels();
+        ASSERT_FALSE(window.isNull()) << "the window's pixels cannot be read";
         QImage full(window.size(), window.format());
         {
             QPainter g(&full);
@@ -281,4 +290,71 @@ TEST_F(WindowPictureTest, AControlInsideAWindowOfOtherWidgetsKeepsItsRowsToo)
     EXPECT_LE(rowsDrawn, 3);
     // The fixture's control goes before the window that now holds it.
     editor->setParent(nullptr);
+}
+
+namespace {
+// The shipped definition with a block comment that may run over any number of lines.
+std::shared_ptr<HighlightDefinition> shippedWithBlockComment()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    EXPECT_TRUE(definition->LoadFromXml(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/vuveZIZED.txt")));
+    auto comment = std::make_shared<HighlightContext>(false, true);
+    comment->setName(U"block comment");
+    comment->setHighlightColor(0x00AA00);
+    comment->setStartRegEx(U"/\\*");
+    comment->setEndRegEx(U"\\*/");
+    definition->addContext(comment);
+    return definition;
+}
+} // namespace
+
+// Far below the highlighter's pass, the start of the lines in view cannot be worked out (a block
+// comment may be open anywhere above them): the pass colours them when it gets there, long after
+// the view was painted. Once it is done the window must show their colours, with no paint asked
+// for by anything else: no focus, so no caret blinks.
+TEST_F(WindowPictureTest, LinesColouredAfterTheViewWasPaintedAreShown)
+{
+    definition = shippedWithBlockComment();
+    editor->setSyntaxDefinition(definition);
+    editor->Event_LostFocus();
+    std::u32string code;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string line = "Dim a" + std::to_string(i) + " As Integer\n";
+        code.append(line.begin(), line.end());
+    }
+    const auto coloured = [&] {
+        markBlocks();
+        ASSERT_TRUE(waitForHighlighting());
+        editor->setCaretPos(0);
+    };
+    const auto toTheEnd = [&] { press(Qt::Key_End, Qt::ControlModifier); };
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::function<void()> edit; // before the view moves, the text just loaded
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"the end at once", code, [] {}, toTheEnd},
+        {"the middle at once", code, [] {}, [&] { editor->setScrollPosition(6000); }},
+        {"a comment opened then the end", code, [&] { coloured(); QTest::keyClicks(editor.get(), "/*"); }, toTheEnd},
+        {"a comment removed then the end", U"/*" + code,
+         [&] {
+             coloured();
+             press(Qt::Key_Delete);
+             press(Qt::Key_Delete);
+         },
+         toTheEnd},
+    };
+    for (const Case& c : cases) {
+        load(c.text);
+        c.edit();
+        c.move();
+        // The view as it stands, before the highlighter's pass gets near it.
+        editor->repaint();
+        ASSERT_TRUE(waitForHighlighting()) << c.what;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        expectWindowHoldsFullPaint(c.what);
+    }
 }
