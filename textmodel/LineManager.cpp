@@ -240,6 +240,8 @@ void LineManager::clear()
     mIndentedUpTo = 0;
     mMarksDueFrom = -1;
     mMarksDueTo = -1;
+    mFoldsDueFrom = -1;
+    mFoldsDueTo = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

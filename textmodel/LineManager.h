@@ -76,7 +76,13 @@ public:
     // A line's indentation and block marks, made or not; nullptr outside the document. Marking
     // the blocks of a whole text this way makes no line objects.
     const LineIndentation* indentationAt(int index) const { return lines.indentationAt(index); }
-    LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
+    // A change of a line's marks may move where a folded block above it ends: the folds are settled
+    // again over the lines asked for this way once the pass that marks them ends a run.
+    LineIndentation* indentationToChange(int index)
+    {
+        noteFoldsDue(index, index);
+        return lines.indentationToChange(index);
+    }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
@@ -110,8 +116,16 @@ public:
     int MarksDueTo() const { return mMarksDueTo; }
     bool MarksDue() const { return mMarksDueFrom >= 0; }
     // The pass has marked the lines before index.
-    void setMarksDueFrom(int index) { mMarksDueFrom = index; }
-    void marksDone() { mMarksDueFrom = -1; }
+    void setMarksDueFrom(int index)
+    {
+        mMarksDueFrom = index;
+        foldsFollowMarks();
+    }
+    void marksDone()
+    {
+        mMarksDueFrom = -1;
+        foldsFollowMarks();
+    }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
     // The document's line ending: CR, LF or CR+LF.
@@ -181,11 +195,26 @@ private:
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
-    void showLinesAfter(int lineIndex);
+    // The last line a folded line hides: its block's end line, or the last line of the text when
+    // it opens no block with an end.
+    int foldEnd(int foldedLine) const;
     // Whether a folded line hides the line at lineIndex below it.
     bool foldCovers(int foldedLine, int lineIndex) const;
+    // Makes each line hidden exactly when a folded line above it covers it: the lines first to last
+    // whatever they show now, the lines below them until one that shows and stays shown. Answers
+    // whether a line changed.
+    bool settleVisibility(int first, int last);
+    // The lines whose text or block marks changed since the folds were last settled.
+    void noteFoldsDue(int first, int last);
+    // Settles the folds over those lines; answers whether a line was shown or hidden.
+    bool settleFolds();
+    void foldsFollowMarks();
+    // Takes the hidden lines among first to end - 1, about to be removed, off the hidden-line count.
+    void forgetHiddenLines(int first, int end);
     // Shows the hidden lines that no folded block covers any more.
     void showUncoveredLines();
+    // Unfolds the block from first to last of a folded line that an outer fold hides.
+    void showBlockUnderFold(int first, int last);
     bool endsWithLoneCR(const TextLine& line) const;
     // A yield point of the walks over many lines. It never raises the thread-end exception, so
     // that a killed highlighter cannot leave a walk half done.
@@ -196,5 +225,7 @@ private:
     int mIndentedUpTo = 0;
     int mMarksDueFrom = -1;
     int mMarksDueTo = -1;
+    int mFoldsDueFrom = -1;
+    int mFoldsDueTo = -1;
     int mTabwidth = 4;
 };
