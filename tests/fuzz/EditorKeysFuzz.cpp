@@ -212,6 +212,9 @@ public:
 
     void checkUndoAndRedo()
     {
+        // The folds are checked once the highlighter has finished, which takes the event loop; a
+        // paint there would indent the lines due, a change of its own in the text compared below.
+        editor.hide();
         const std::u32string last = editor.Text();
         int steps = 0;
         while (editor.CanUndo()) {
@@ -255,9 +258,6 @@ private:
 
     void checkFolds(const char* when)
     {
-        // The marks of the lines that changes left behind, all of them.
-        waitInEventLoop([this] { return !editor.IndentationPending(); });
-        settle();
         const std::string faults = foldCoverageFaults(*editor.private_lines());
         FUZZ_CHECK(faults.empty(), when << ": lines hidden without a fold over them or shown under one: " << faults
                                         << " (v shown, - hidden, F folded, f folded and hidden, ! wrong) in "
