@@ -164,18 +164,36 @@ bool LineManager::settleVisibility(int first, int last)
     first = std::max(first, 0);
     if (first >= Count())
         return false;
+    bool changed = false;
+    // A folded line whose block lost its end (a change took its end line, or its own mark) is
+    // opened, as the highlighter's fold upkeep would open it: were it to hide all below it, a key
+    // typed on it would hide the rest of the text.
+    const auto coverOf = [&](int foldedLine) {
+        const int end = state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
+        if (end < 0) {
+            lines[foldedLine]->folded = false;
+            changed = true;
+        }
+        return end;
+    };
     // The folds that may cover the first line lie between it and the first shown line above it: a
     // fold above a shown line ends above that line, and so on lines that no change reached.
     int coveredUpTo = -1;
     for (int i = first - 1; i >= 0; --i) {
         const LineState line = state(i);
-        if (line.folded)
-            coveredUpTo = std::max(coveredUpTo, foldEnd(i));
+        if (line.folded) {
+            const int end = coverOf(i);
+            coveredUpTo = std::max(coveredUpTo, end);
+            // What an opened fold hid is settled anew, folds below it included.
+            if (end < 0) {
+                first = i + 1;
+                coveredUpTo = -1;
+            }
+        }
         if (line.visible)
             break;
         letOthersRun();
     }
-    bool changed = false;
     for (int i = first; i < Count(); ++i) {
         const LineState line = state(i);
         const bool show = i > coveredUpTo;
@@ -190,7 +208,7 @@ bool LineManager::settleVisibility(int first, int last)
                 currentInvisibleLines += show ? -1 : 1;
         }
         if (line.folded)
-            coveredUpTo = std::max(coveredUpTo, foldEnd(i));
+            coveredUpTo = std::max(coveredUpTo, coverOf(i));
         letOthersRun();
     }
     if (changed) {
