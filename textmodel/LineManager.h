@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GapBuffer;
@@ -85,10 +86,17 @@ public:
     }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
+    // The attributes of the lines a range touches; nullptr for a line nobody asked for yet, which
+    // has none of its own: a range over a whole long text makes no line objects.
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
+    // Gives the lines a range touches those attributes; a line keeps its own for a nullptr entry.
     // Raises OutOfBoundsException when the list has fewer entries than the range has lines.
     void setAttributesOfLinesInRange(int offset, int length,
                                      const std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
+    // The same for an undo record's list: a nullptr entry takes the line's own attributes, so that
+    // the record and the line share one object from then on, as they do for the other entries.
+    void restoreAttributesOfLinesInRange(int offset, int length,
+                                         std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
 
     // --- longest line
     LinePtr getLongestLine() const;
@@ -191,7 +199,8 @@ private:
     // Adds the lines a change made (madeCount from first, in place of replacedCount lines) to those
     // whose marks are due, the lines already due moved with the lines below the change.
     void marksDueAfterChange(int first, int replacedCount, int madeCount);
-    std::vector<LinePtr> linesInRange(int offset, int length) const;
+    // The lines a range touches, first to end - 1; none outside the text.
+    std::pair<int, int> lineIndexesInRange(int offset, int length) const;
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
