@@ -7,7 +7,6 @@
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/TextConvert.h"
-#include "textmodel/LineManager.h"
 
 #include "tests/platform/WaitInEventLoop.h"
 
@@ -16,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int deadlineMs = 600000;
+// Each change over the program is timed this often; the best run counts.
+constexpr int runs = 3;
 const std::u32string deleteKey = U"\x7F";
 
 // VmRSS in MiB once the allocator has handed back what nothing uses.
@@ -64,10 +66,8 @@ void openInto(CodeEditor& editor, const std::u32string& text,
 
 void foldAllWhen(CodeEditor& editor, bool folded)
 {
-    if (!folded)
-        return;
-    editor.FoldAllLines();
-    std::printf("  lines hidden by Fold All: %d\n", editor.private_lines()->invisibleLines());
+    if (folded)
+        editor.FoldAllLines();
 }
 
 double deleteAll(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition,
@@ -102,16 +102,25 @@ double undoPaste(const std::u32string& program, const std::shared_ptr<const High
     return ms;
 }
 
+template <typename Change>
+double best(Change change)
+{
+    double fastest = change();
+    for (int run = 1; run < runs; ++run)
+        fastest = std::min(fastest, change());
+    return fastest;
+}
+
 } // namespace
 
 void benchmarkFoldedChanges(const std::u32string& program, const std::u32string& longText,
                             const std::shared_ptr<const HighlightDefinition>& definition)
 {
     std::printf("folded changes case: %zu characters\n", program.size());
-    figure("delete all, nothing folded", deleteAll(program, definition, false), "ms");
-    figure("delete all, Fold All", deleteAll(program, definition, true), "ms");
-    figure("undo of the paste, nothing folded", undoPaste(program, definition, false), "ms");
-    figure("undo of the paste, Fold All", undoPaste(program, definition, true), "ms");
+    figure("delete all, nothing folded", best([&] { return deleteAll(program, definition, false); }), "ms");
+    figure("delete all, Fold All", best([&] { return deleteAll(program, definition, true); }), "ms");
+    figure("undo of the paste, nothing folded", best([&] { return undoPaste(program, definition, false); }), "ms");
+    figure("undo of the paste, Fold All", best([&] { return undoPaste(program, definition, true); }), "ms");
 
     std::printf("long delete case: %zu characters\n", longText.size());
     const double before = residentMiB();
