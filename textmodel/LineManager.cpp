@@ -290,7 +290,7 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
     result.reserve(static_cast<std::size_t>(end - first));
     for (int i = first; i < end; ++i) {
         const TextLine* line = lines.peek(i);
-        result.push_back(line ? line->getAttributes() : nullptr);
+        result.push_back(line ? line->attributesMade() : nullptr);
         letOthersRun();
     }
     return result;

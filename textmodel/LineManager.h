@@ -86,8 +86,8 @@ public:
     }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
-    // The attributes of the lines a range touches; nullptr for a line nobody asked for yet, which
-    // has none of its own: a range over a whole long text makes no line objects.
+    // The attributes of the lines a range touches; nullptr for a line whose attributes nobody asked
+    // for yet, which has none of its own: a range over a whole long text makes no objects.
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
     // Gives the lines a range touches those attributes; a line keeps its own for a nullptr entry.
     // Raises OutOfBoundsException when the list has fewer entries than the range has lines.

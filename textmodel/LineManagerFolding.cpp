@@ -89,6 +89,8 @@ int LineManager::previousBlockStartLine(int lineIndex, bool force) const
 
 int LineManager::toggleLineFolding(int lineIndex)
 {
+    // The block is found by marks that may have moved folds since they were last settled.
+    foldsFollowMarks();
     LinePtr line = getLine(lineIndex);
     if (!line)
         return -1;
