@@ -240,6 +240,8 @@ void LineManager::clear()
     mIndentedUpTo = 0;
     mMarksDue.clear();
     mLastChangedLine = 0;
+    mFoldsDueFrom = -1;
+    mFoldsDueTo = -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,31 +265,32 @@ int LineManager::getLineNumberForOffset(int offset, int extra) const
     return findLineNumberForOffset(offset);
 }
 
-std::vector<LineManager::LinePtr> LineManager::linesInRange(int offset, int length) const
+std::pair<int, int> LineManager::lineIndexesInRange(int offset, int length) const
 {
-    std::vector<LinePtr> result;
     // Cut at the end of the text first, as the buffer does, so that no sum below overflows.
     length = std::clamp(length, 0, std::max(0, TextLength() - std::max(offset, 0)));
-    int k = getLineNumberForOffset(offset, length);
-    if (k < 0 || k >= Count())
-        return result;
+    const int first = getLineNumberForOffset(offset, length);
+    if (first < 0 || first >= Count())
+        return {0, 0};
+    int k = first;
     int rest = length + offset - lines.startOf(k);
     do {
-        const LinePtr line = lines[k];
-        result.push_back(line);
-        rest -= line->Length();
+        rest -= lines.lengthOf(k);
         ++k;
         letOthersRun();
     } while (k < Count() && rest >= 0);
-    return result;
+    return {first, k};
 }
 
 std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLinesInRange(int offset,
                                                                                           int length) const
 {
     std::vector<std::shared_ptr<TextLineAttributes>> result;
-    for (const LinePtr& line : linesInRange(offset, length)) {
-        result.push_back(line->getAttributes());
+    const auto [first, end] = lineIndexesInRange(offset, length);
+    result.reserve(static_cast<std::size_t>(end - first));
+    for (int i = first; i < end; ++i) {
+        const TextLine* line = lines.peek(i);
+        result.push_back(line ? line->attributesMade() : nullptr);
         letOthersRun();
     }
     return result;
@@ -296,11 +299,22 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
 void LineManager::setAttributesOfLinesInRange(int offset, int length,
                                               const std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
 {
-    const std::vector<LinePtr> range = linesInRange(offset, length);
-    if (attributes.size() < range.size())
+    std::vector<std::shared_ptr<TextLineAttributes>> given = attributes;
+    restoreAttributesOfLinesInRange(offset, length, given);
+}
+
+void LineManager::restoreAttributesOfLinesInRange(int offset, int length,
+                                                  std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
+{
+    const auto [first, end] = lineIndexesInRange(offset, length);
+    if (attributes.size() < static_cast<std::size_t>(end - first))
         throw OutOfBoundsException("Fewer line attributes than lines in range");
-    for (std::size_t i = 0; i < range.size(); ++i) {
-        range[i]->setAttributes(attributes[i]);
+    for (int i = first; i < end; ++i) {
+        std::shared_ptr<TextLineAttributes>& entry = attributes[static_cast<std::size_t>(i - first)];
+        if (entry)
+            lines[i]->setAttributes(entry);
+        else
+            entry = lines[i]->getAttributes();
         letOthersRun();
     }
 }

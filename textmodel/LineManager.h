@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GapBuffer;
@@ -77,13 +78,26 @@ public:
     // A line's indentation and block marks, made or not; nullptr outside the document. Marking
     // the blocks of a whole text this way makes no line objects.
     const LineIndentation* indentationAt(int index) const { return lines.indentationAt(index); }
-    LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
+    // A change of a line's marks may move where a folded block above it ends: the folds are settled
+    // again over the lines asked for this way once the pass that marks them ends a run.
+    LineIndentation* indentationToChange(int index)
+    {
+        noteFoldsDue(index, index);
+        return lines.indentationToChange(index);
+    }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
+    // The attributes of the lines a range touches; nullptr for a line whose attributes nobody asked
+    // for yet, which has none of its own: a range over a whole long text makes no objects.
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
+    // Gives the lines a range touches those attributes; a line keeps its own for a nullptr entry.
     // Raises OutOfBoundsException when the list has fewer entries than the range has lines.
     void setAttributesOfLinesInRange(int offset, int length,
                                      const std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
+    // The same for an undo record's list: a nullptr entry takes the line's own attributes, so that
+    // the record and the line share one object from then on, as they do for the other entries.
+    void restoreAttributesOfLinesInRange(int offset, int length,
+                                         std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
 
     // --- longest line
     LinePtr getLongestLine() const;
@@ -122,7 +136,14 @@ public:
     std::optional<MarksDueStretch> takeMarksDue(int line);
     // Adds a stretch, or puts back the rest of one a pass has not done.
     void addMarksDue(MarksDueStretch stretch);
-    void marksDone() { mMarksDue.clear(); }
+    void marksDone()
+    {
+        mMarksDue.clear();
+        foldsFollowMarks();
+    }
+    // A change of a line's marks may move where a folded block above it ends: the pass that marks
+    // the lines settles the folds over those it marked whenever it stops.
+    void foldsFollowMarks();
     // The first line of the last change of the text.
     int LastChangedLine() const { return mLastChangedLine; }
     int TabWidth() const { return mTabwidth; }
@@ -190,15 +211,30 @@ private:
     // Adds the lines a change made (madeCount from first, in place of replacedCount lines) to those
     // whose marks are due, the lines already due moved with the lines below the change.
     void marksDueAfterChange(int first, int replacedCount, int madeCount);
-    std::vector<LinePtr> linesInRange(int offset, int length) const;
+    // The lines a range touches, first to end - 1; none outside the text.
+    std::pair<int, int> lineIndexesInRange(int offset, int length) const;
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
-    void showLinesAfter(int lineIndex);
+    // The last line a folded line hides: its block's end line, or the last line of the text when
+    // it opens no block with an end.
+    int foldEnd(int foldedLine) const;
     // Whether a folded line hides the line at lineIndex below it.
     bool foldCovers(int foldedLine, int lineIndex) const;
+    // Makes each line hidden exactly when a folded line above it covers it: the lines first to last
+    // whatever they show now, the lines below them until one that shows and stays shown. Answers
+    // whether a line changed.
+    bool settleVisibility(int first, int last);
+    // The lines whose text or block marks changed since the folds were last settled.
+    void noteFoldsDue(int first, int last);
+    // Settles the folds over those lines; answers whether a line was shown or hidden.
+    bool settleFolds();
+    // Takes the hidden lines among first to end - 1, about to be removed, off the hidden-line count.
+    void forgetHiddenLines(int first, int end);
     // Shows the hidden lines that no folded block covers any more.
     void showUncoveredLines();
+    // Unfolds the block from first to last of a folded line that an outer fold hides.
+    void showBlockUnderFold(int first, int last);
     bool endsWithLoneCR(const TextLine& line) const;
     // A yield point of the walks over many lines. It never raises the thread-end exception, so
     // that a killed highlighter cannot leave a walk half done.
@@ -209,5 +245,7 @@ private:
     int mIndentedUpTo = 0;
     std::vector<MarksDueStretch> mMarksDue;
     int mLastChangedLine = 0;
+    int mFoldsDueFrom = -1;
+    int mFoldsDueTo = -1;
     int mTabwidth = 4;
 };

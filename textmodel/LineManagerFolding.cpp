@@ -89,6 +89,8 @@ int LineManager::previousBlockStartLine(int lineIndex, bool force) const
 
 int LineManager::toggleLineFolding(int lineIndex)
 {
+    // The block is found by marks that may have moved folds since they were last settled.
+    foldsFollowMarks();
     LinePtr line = getLine(lineIndex);
     if (!line)
         return -1;
@@ -106,101 +108,162 @@ int LineManager::toggleLineFolding(int lineIndex)
     if (line->isBlockStart()) {
         last = nextBlockEndLine(lineIndex, false);
         if (last < 0) {
-            const bool wasFolded = line->folded;
+            // The lost mark may end a folded block around the line elsewhere.
             line->setIsBlockStart(false);
-            if (wasFolded)
-                openFold(lineIndex);
+            openFold(lineIndex);
             return -1;
         }
     } else {
         first = previousBlockStartLine(lineIndex, false);
         if (first < 0) {
             line->setIsBlockEnd(false);
+            openFold(lineIndex);
             return -1;
         }
         line = getLine(first);
     }
 
     line->folded = !line->folded;
-    const bool justFolded = line->folded;
-    // Inside a block being unfolded a line is shown exactly when no folded block nested in it
-    // encloses the line.
-    std::vector<bool> shown{!justFolded};
-    for (int i = first + 1; i <= last; ++i) {
-        const LineState m = state(i);
-        letOthersRun();
-        // A line is made only to change it: lines that already show as they should stay as they are.
-        const bool show = !justFolded && shown.back();
-        if (m.visible != show)
-            lines[i]->visible = show;
-        if (justFolded)
-            continue;
-        if (startOnly(m))
-            shown.push_back(!m.folded && shown.back());
-        else if (endOnly(m) && shown.size() > 1)
-            shown.pop_back();
-    }
-    if (!justFolded)
+    if (line->folded) {
+        for (int i = first + 1; i <= last; ++i) {
+            // A line is made only to change it: lines that already show as they should stay as they are.
+            if (state(i).visible)
+                lines[i]->visible = false;
+            letOthersRun();
+        }
+    } else if (line->visible) {
+        settleVisibility(first + 1, last);
+    } else {
+        showBlockUnderFold(first, last);
         showUncoveredLines();
+    }
     currentInvisibleLines = -1;
     NotifyLineCountChanged();
     return first;
 }
 
+void LineManager::showBlockUnderFold(int first, int last)
+{
+    // Inside a block unfolded under an outer fold a line is shown exactly when no folded block
+    // nested in it encloses the line; the outer fold is left to hide the block's first line.
+    std::vector<bool> shown{true};
+    for (int i = first + 1; i <= last; ++i) {
+        const LineState m = state(i);
+        letOthersRun();
+        if (m.visible != shown.back())
+            lines[i]->visible = shown.back();
+        const bool closes = m.isBlockEnd() && shown.size() > 1;
+        if (closes)
+            shown.pop_back();
+        // A turning line closes the block above it and opens its own, which may be folded.
+        if (m.isBlockStart() && (closes || !m.isBlockEnd()))
+            shown.push_back(!m.folded && shown.back());
+    }
+}
+
+bool LineManager::settleVisibility(int first, int last)
+{
+    first = std::max(first, 0);
+    if (first >= Count())
+        return false;
+    bool changed = false;
+    // A folded line whose block lost its end (a change took its end line, or its own mark) is
+    // opened, as the highlighter's fold upkeep would open it: were it to hide all below it, a key
+    // typed on it would hide the rest of the text.
+    const auto coverOf = [&](int foldedLine) {
+        const int end = state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
+        if (end < 0) {
+            lines[foldedLine]->folded = false;
+            changed = true;
+        }
+        return end;
+    };
+    // The folds that may cover the first line lie between it and the first shown line above it: a
+    // fold above a shown line ends above that line, and so on lines that no change reached.
+    int coveredUpTo = -1;
+    for (int i = first - 1; i >= 0; --i) {
+        const LineState line = state(i);
+        if (line.folded) {
+            const int end = coverOf(i);
+            coveredUpTo = std::max(coveredUpTo, end);
+            // What an opened fold hid is settled anew, folds below it included.
+            if (end < 0) {
+                first = i + 1;
+                coveredUpTo = -1;
+            }
+        }
+        if (line.visible)
+            break;
+        letOthersRun();
+    }
+    for (int i = first; i < Count(); ++i) {
+        const LineState line = state(i);
+        const bool show = i > coveredUpTo;
+        // Below the lines settled, a line that showed and shows still has no fold above it that
+        // reached past it, then or now: the lines below it show what they showed.
+        if (i > last && line.visible && show)
+            break;
+        if (line.visible != show) {
+            lines[i]->visible = show;
+            changed = true;
+            if (currentInvisibleLines >= 0)
+                currentInvisibleLines += show ? -1 : 1;
+        }
+        if (line.folded)
+            coveredUpTo = std::max(coveredUpTo, coverOf(i));
+        letOthersRun();
+    }
+    if (changed) {
+        neededCache.clear();
+        visibleCache.clear();
+    }
+    return changed;
+}
+
+void LineManager::noteFoldsDue(int first, int last)
+{
+    mFoldsDueFrom = mFoldsDueFrom < 0 ? first : std::min(mFoldsDueFrom, first);
+    mFoldsDueTo = std::max(mFoldsDueTo, last);
+}
+
+bool LineManager::settleFolds()
+{
+    const int first = mFoldsDueFrom;
+    const int last = mFoldsDueTo;
+    mFoldsDueFrom = -1;
+    mFoldsDueTo = -1;
+    // Without a hidden line there is no fold to cover one.
+    if (first < 0 || invisibleLines() == 0)
+        return false;
+    return settleVisibility(first, std::min(last, Count() - 1));
+}
+
+void LineManager::foldsFollowMarks()
+{
+    if (settleFolds())
+        NotifyLineCountChanged();
+}
+
 void LineManager::showUncoveredLines()
 {
-    // A block can end earlier than it did when it was folded (a hidden line became a block end);
-    // the lines it hid past its new end would then stay hidden with no fold left to open them.
-    // A folded line without a block of its own still counts as hiding everything after it: it
-    // is opened as a whole when it is toggled.
+    // A block can end earlier than it did when it was folded; the lines it hid past its new end
+    // would then stay hidden with no fold left to open them.
     int coveredUpTo = -1;
     for (int i = 0; i < Count(); ++i) {
         const LineState line = state(i);
         if (!line.visible && i > coveredUpTo)
             lines[i]->visible = true;
-        if (line.folded) {
-            const int end = line.isBlockStart() ? nextBlockEndLine(i, false) : -1;
-            coveredUpTo = std::max(coveredUpTo, end < 0 ? Count() : end);
-        }
+        if (line.folded)
+            coveredUpTo = std::max(coveredUpTo, foldEnd(i));
         letOthersRun();
     }
 }
 
 void LineManager::openFold(int lineIndex)
 {
-    TextLine& line = *lines[lineIndex];
-    if (!line.folded)
-        return;
-    line.folded = false;
-    // A hidden folded line lies under an outer fold, whose opening will show its lines now that
-    // this one is no longer folded.
-    if (!line.visible)
-        return;
-    if (line.isBlockStart() && nextBlockEndLine(lineIndex, false) >= 0) {
-        line.folded = true;
-        toggleLineFolding(lineIndex);
-        return;
-    }
-    showLinesAfter(lineIndex);
-    currentInvisibleLines = -1;
-    NotifyLineCountChanged();
-}
-
-void LineManager::showLinesAfter(int lineIndex)
-{
-    // A block without an end runs to the end of the text, so that is what the fold hid. Nested
-    // folded blocks inside it stay folded and keep their lines hidden.
-    std::vector<bool> shown{true};
-    for (int i = lineIndex + 1; i < Count(); ++i) {
-        const LineState m = state(i);
-        letOthersRun();
-        if (m.visible != shown.back())
-            lines[i]->visible = shown.back();
-        if (startOnly(m))
-            shown.push_back(!m.folded && shown.back());
-        else if (endOnly(m) && shown.size() > 1)
-            shown.pop_back();
-    }
+    lines[lineIndex]->folded = false;
+    if (settleVisibility(lineIndex, lineIndex))
+        NotifyLineCountChanged();
 }
 
 void LineManager::foldAll()
@@ -224,14 +287,15 @@ void LineManager::unfoldAll()
         NotifyLineCountChanged();
 }
 
+int LineManager::foldEnd(int foldedLine) const
+{
+    const int end = state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
+    return end < 0 ? Count() - 1 : end;
+}
+
 bool LineManager::foldCovers(int foldedLine, int lineIndex) const
 {
-    const LineState line = state(foldedLine);
-    if (!line.folded)
-        return false;
-    // A folded line without a block of its own, or whose block has no end, hides all after it.
-    const int end = line.isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
-    return end < 0 || end >= lineIndex;
+    return state(foldedLine).folded && foldEnd(foldedLine) >= lineIndex;
 }
 
 void LineManager::revealLine(int lineIndex)

@@ -44,12 +44,12 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         }
     }
 
+    // Marks changed since the last change move folds on the lines as they are now.
+    bool visibilityChanged = settleFolds();
     const int k = getLineNumberForOffset(offset, removedLength);
     if (mark)
         LineNeedsIndentation(k);
     const int countBefore = Count();
-    bool remadeHidden = false;
-    bool insideFold = false;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
@@ -60,20 +60,6 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                                    !(first->delimiterLength == 2 && offset == first->EndOffset() - 1);
         const bool fastDeletion = removedLength == 1 && text.empty() && offset < contentEnd;
         const int affected = removedLength > 0 ? getNumberOfAffectedLines(k, offset, removedLength) : 1;
-
-        if (!fastInsertion && !fastDeletion) {
-            // Every line of the stretch is made again or dropped: open the folds they carry, or
-            // the lines they hid would stay hidden with nothing folded above them.
-            for (int i = k; i < k + affected; ++i) {
-                if (state(i).folded)
-                    openFold(i);
-            }
-            for (int i = k; i < k + affected; ++i)
-                remadeHidden = remadeHidden || !state(i).visible;
-            // A first line still hidden lies inside a folded block above the change; the lines
-            // that replace it lie inside that block too.
-            insideFold = !first->visible;
-        }
 
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter
@@ -105,8 +91,12 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             NotifyLineChangedRange(k, made, affected);
             lines[k]->AdoptLine(*first);
             marksDueAfterChange(k, affected, made);
-            for (int i = k; i < k + made && insideFold; ++i)
-                lines[i]->visible = false;
+            // The lines made are unfolded: the folds of the lines they replace are gone, and what
+            // those hid shows again unless another fold covers it. Whether a fold above covers the
+            // lines made, and how far, follows from the marks as they stand; the pass that gives the
+            // lines made their own marks settles the folds again.
+            noteFoldsDue(k, k + made - 1);
+            visibilityChanged = settleFolds() || visibilityChanged;
             const int lastIndex = std::max(k + made - 1, 0);
             TextLine& lastMade = *lines[lastIndex];
             if (carriedContext) {
@@ -125,15 +115,17 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     if (needsLongestRescan)
         rescanLengths();
-    // Rows after the change have moved, and hidden lines may have been joined or split: the
-    // hidden-line count and the row memos no longer describe the table.
-    if (Count() != countBefore || remadeHidden)
-        currentInvisibleLines = -1;
+    // Rows after the change have moved: the row memos no longer describe the table. The hidden
+    // lines were counted as they went and came.
+    if (Count() != countBefore || visibilityChanged) {
+        neededCache.clear();
+        visibleCache.clear();
+    }
     // Lines the indentation pass has not reached yet stay where the pass will find them: only a
     // change above its mark moves the mark with the lines below the change.
     if (mIndentedUpTo > k)
         mIndentedUpTo = std::max(k + 1, mIndentedUpTo + Count() - countBefore);
-    if (Count() != countBefore)
+    if (Count() != countBefore || visibilityChanged)
         NotifyLineCountChanged();
 }
 
@@ -214,8 +206,7 @@ void LineManager::removeLine(int index)
         needsLongestRescan = true;
     else if (index < longestLineIndex)
         --longestLineIndex;
-    if (!state(index).visible)
-        currentInvisibleLines = -1;
+    forgetHiddenLines(index, index + 1);
     lines.erase(index, index + 1);
 }
 
@@ -233,12 +224,17 @@ void LineManager::RemoveLineSlice(LineList& list, int first, int end)
         needsLongestRescan = true;
     else if (longestLineIndex > end)
         longestLineIndex -= end - first;
-    for (int i = first; i < end; ++i) {
-        const TextLine* line = list.peek(i);
-        if (line && !line->visible) {
-            currentInvisibleLines = -1;
-            break;
-        }
-    }
+    forgetHiddenLines(first, end);
     list.erase(first, end);
+}
+
+void LineManager::forgetHiddenLines(int first, int end)
+{
+    if (currentInvisibleLines <= 0)
+        return;
+    for (int i = first; i < end; ++i) {
+        const TextLine* line = lines.peek(i);
+        if (line && !line->visible)
+            --currentInvisibleLines;
+    }
 }

@@ -65,6 +65,8 @@ public:
     void AdoptLine(const TextLine& old);
     // Made on first request: most lines never carry any.
     std::shared_ptr<TextLineAttributes> getAttributes() const;
+    // The attributes when somebody asked for them; nullptr before.
+    const std::shared_ptr<TextLineAttributes>& attributesMade() const { return mLineAttributes; }
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
 
     // --- segments

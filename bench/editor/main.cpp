@@ -13,10 +13,14 @@
 //        them (TypingPaintCase.h)
 //        bench_editor --paste [line count]: only a paste of that many lines (default 100,000) set
 //        against their open (PasteCase.h)
+//        bench_editor --folded-changes [line count] [long line count]: only changes over a program of
+//        that many lines (default 14,000) folded and not, and a delete of a long text (default
+//        1,000,000 lines) set against its undo (FoldedChangesCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
 #include "DragCase.h"
+#include "FoldedChangesCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
 #include "PasteCase.h"
@@ -52,6 +56,9 @@ constexpr int ReturnEvery = 40;
 constexpr int FoldingLines = 10000;
 // The lines pasted and opened.
 constexpr int PastedLines = 100000;
+// The program changed with its blocks folded, and the long text deleted whole.
+constexpr int FoldedChangeLines = 14000;
+constexpr int LongDeleteLines = 1000000;
 
 // One block of code repeated with numbered names: keywords, calls, strings, numbers, comments.
 std::u32string generateProgram(int lineCount)
@@ -107,6 +114,13 @@ int main(int argc, char** argv)
         if (!haveDefinition)
             return 1;
         benchmarkPaste(generateProgram(argc > 2 ? std::atoi(argv[2]) : PastedLines), definition);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--folded-changes") {
+        if (!haveDefinition)
+            return 1;
+        benchmarkFoldedChanges(generateProgram(argc > 2 ? std::atoi(argv[2]) : FoldedChangeLines),
+                               generateProgram(argc > 3 ? std::atoi(argv[3]) : LongDeleteLines), definition);
         return 0;
     }
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
@@ -209,6 +223,7 @@ int main(int argc, char** argv)
         benchmarkFolding(generateProgram(FoldingLines), definition);
         benchmarkKeys(program, definition);
         benchmarkPaste(generateProgram(PastedLines), definition);
+        benchmarkFoldedChanges(generateProgram(FoldedChangeLines), program, definition);
     } else {
         std::printf("no syntax definition at \"%s\": highlighting not timed\n", qPrintable(definitionPath));
         benchmarkKeys(program, nullptr);

@@ -19,6 +19,7 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -353,6 +354,8 @@ void CodeEditor::markChangedLines(int fromLine, int untilLine,
         table->marksDone();
         return;
     }
+    // Wherever the walk stops, the blocks whose ends it moved hide what they now cover.
+    const auto settleFolds = qScopeGuard([&table] { table->foldsFollowMarks(); });
     const GapBuffer& storage = *TextStorage();
     IndentationMarkers markers(*definition);
     // The lines the pass over a loaded text has not reached yet are that pass's.

@@ -469,6 +469,53 @@ TEST_F(EndToEndTest, TheLastPageShowsItsColoursOnceTheHighlighterGetsThere)
     EXPECT_TRUE(eventually([&] { return bluePixelsIn(window, page) > 200; })) << "the last page stays uncoloured";
 }
 
+TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOfTheFoldKeepsIt)
+{
+    // A loop that Fold All folds into its first row, and two lines below it.
+    const QString path = config.filePath(QStringLiteral("loop.bas"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("For i = 1 To 10\n\ttotal = total + i\nNext i\nPrint total\nEnd\n");
+    }
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^loop\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for loop.bas";
+    QThread::msleep(1000);
+    bringForward(window);
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // Foldings > Fold All Lines.
+    click(window, foldingsMenuX, menuBarMiddle);
+    QThread::msleep(300);
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    QThread::msleep(500);
+
+    // Backspace at the start of "Print total" joins it to the hidden "Next i"; Ctrl+Z takes that back.
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Left"));
+    key(QStringLiteral("BackSpace"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+z"));
+    QThread::msleep(500);
+
+    // The folded row selected down to the next shown row and cut: the loop goes, "Print total" stays.
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    key(QStringLiteral("shift+Down"));
+    key(QStringLiteral("ctrl+x"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+s"));
+    QByteArray saved;
+    EXPECT_TRUE(eventually([&] {
+        QFile file(path);
+        saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return saved == QByteArray("Print total\nEnd\n");
+    })) << "saved: " << saved.toStdString();
+}
+
 // How many dark pixels, and how many blue ones, the screen shows within the rectangle ("x,y,w,h"
 // in QUORVEL_DARK_CHECK); runs only as a helper of the tests above, on their display.
 TEST(ScreenCheck, DarkPixels)

@@ -9,8 +9,12 @@
 //                   take the next byte too
 //
 // Each key is one tick after the last; Pause lets four seconds pass (a new undo group) and the
-// highlighter finish. No key or highlighter run may fail. At the end, undoing everything must
-// give back the first text exactly, and redoing as many steps the last text exactly.
+// highlighter finish. Pause with Shift folds or unfolds at the caret as a click in the gutter does
+// (on the caret's line, or the shown line above a hidden one), with Ctrl is Fold All, with Alt
+// Unfold All. No key or highlighter run may fail. Once the highlighter has finished after the
+// keys, a line is hidden exactly when a folded block covers it. At the end, undoing everything
+// must give back the first text exactly, and redoing as many steps the last text exactly; the
+// folds cover the hidden lines after each too.
 
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
@@ -24,6 +28,8 @@
 #include "platform/TextConvert.h"
 #include "platform/Ticks.h"
 #include "tests/platform/WaitInEventLoop.h"
+#include "tests/textmodel/FoldCoverage.h"
+#include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
 
 #include <QApplication>
@@ -52,7 +58,7 @@ enum Key {
     Tab,
     Undo,      // the control's Undo, as the Edit menu and the toolbar call it (the control
     Redo,      // refuses Ctrl+Z: the menus take it)
-    Pause,
+    Pause,     // with Shift: fold toggle; with Ctrl: Fold All; with Alt: Unfold All
     Word,      // next byte: a word the syntax definition knows, typed key by key
     OtherChar, // as Char: typing is most of what users do
     KeyCount
@@ -175,8 +181,14 @@ public:
                 editor.Redo();
                 break;
             case Pause:
-                now += kPauseTicks;
-                settle();
+                if (modifiers & Qt::ShiftModifier)
+                    editor.ToggleLineFold(editor.private_lines()->previousVisibleLine(editor.CaretLine()));
+                else if (modifiers & Qt::ControlModifier)
+                    editor.FoldAllLines();
+                else if (modifiers & Qt::AltModifier)
+                    editor.UnfoldAllLines();
+                else
+                    pause();
                 break;
             case Word: {
                 const QString word = QString::fromLatin1(kWords[bytes.byte() % std::size(kWords)]);
@@ -195,10 +207,14 @@ public:
             checkNoFailure("step " + std::to_string(step) + " (" + std::to_string(code) + ")");
         }
         settle();
+        checkFolds("after the keys");
     }
 
     void checkUndoAndRedo()
     {
+        // The folds are checked once the highlighter has finished, which takes the event loop; a
+        // paint there would indent the lines due, a change of its own in the text compared below.
+        editor.hide();
         const std::u32string last = editor.Text();
         int steps = 0;
         while (editor.CanUndo()) {
@@ -206,6 +222,8 @@ public:
             ++steps;
         }
         checkNoFailure("undoing");
+        settle();
+        checkFolds("after undoing everything");
         FUZZ_CHECK(editor.Text() == first, "undoing " << steps << " steps gives " << shown(editor.Text())
                                                       << ", not the first text " << shown(first)
                                                       << "; the last text was " << shown(last));
@@ -218,6 +236,7 @@ public:
                                                      << ", not the last text " << shown(last)
                                                      << "; the first text was " << shown(first));
         settle();
+        checkFolds("after redoing everything");
     }
 
 private:
@@ -228,6 +247,21 @@ private:
         QApplication::sendEvent(&editor, &down);
         QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(&editor, &up);
+    }
+
+    // Four seconds without a key: a new undo group, and the marks and colours catch up.
+    void pause()
+    {
+        now += kPauseTicks;
+        settle();
+    }
+
+    void checkFolds(const char* when)
+    {
+        const std::string faults = foldCoverageFaults(*editor.private_lines());
+        FUZZ_CHECK(faults.empty(), when << ": lines hidden without a fold over them or shown under one: " << faults
+                                        << " (v shown, - hidden, F folded, f folded and hidden, ! wrong) in "
+                                        << shown(editor.Text()));
     }
 
     // Until the highlighter has gone over what it was given and its messages have arrived.

@@ -177,7 +177,7 @@ private:
                            << attributes.size() << " lines, not lines " << first << " to " << last << " of "
                            << table.Count());
         for (std::size_t i = 0; i < attributes.size(); ++i)
-            FUZZ_CHECK(attributes[i] == table.getLine(first + static_cast<int>(i))->getAttributes(),
+            FUZZ_CHECK(attributes[i] == table.getLine(first + static_cast<int>(i))->attributesMade(),
                        "step " << step << ": attributes " << i << " of the range belong to another line");
     }
 

@@ -311,6 +311,10 @@ write("editor_keys", "ordinary-indented-visually",
       session(INDENT_VISUALLY | FOLDING, "Sub a()\nFor i = 1 To 2\nNext\nEnd Sub")
       + key(DOWN, times=2) + key(RETURN) + word("While x") + key(RETURN) + word("Wend") + key(UP, ALT)
       + key(BACKSPACE, times=5) + key(UNDO) + key(PAUSE) + typed(" _") + key(RETURN) + typed("x"))
+write("editor_keys", "ordinary-folded-join-undone",
+      session(FOLDING, "Function Total() As Double\nDim total As Double\ntotal = 0\nFor i = 1 To 10\n"
+                       "total = total + i\nNext i\nReturn total\nEnd Function\n")
+      + key(DOWN, times=3) + key(PAUSE, SHIFT) + key(DOWN) + key(HOMEEND) + key(BACKSPACE) + key(UNDO))
 rng = random.Random(20240612)
 keys = []
 for _ in range(180):

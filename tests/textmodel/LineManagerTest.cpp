@@ -108,14 +108,24 @@ TEST_F(LineManagerTest, AttributesOfLinesInRange)
     EXPECT_EQ(table->getAttributesOfLinesInRange(4, 0).size(), 1u);
     EXPECT_EQ(table->getAttributesOfLinesInRange(0, 8).size(), 3u);
 
-    const auto saved = table->getAttributesOfLinesInRange(0, 3);
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0], table->getLine(0)->getAttributes());
+    // A line nobody asked for has no attributes of its own yet, and is not made to be asked.
+    EXPECT_EQ(table->getAttributesOfLinesInRange(0, 3), (std::vector<std::shared_ptr<TextLineAttributes>>(2)));
+    EXPECT_EQ(table->madeLine(0), nullptr);
+    const auto saved = table->getLine(0)->getAttributes();
+    EXPECT_EQ(table->getAttributesOfLinesInRange(0, 3)[0], saved);
     auto fresh = std::make_shared<TextLineAttributes>();
-    table->setAttributesOfLinesInRange(3, 3, {fresh, saved[0]});
+    table->setAttributesOfLinesInRange(3, 3, {fresh, saved});
     EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
-    EXPECT_EQ(table->getLine(2)->getAttributes(), saved[0]);
+    EXPECT_EQ(table->getLine(2)->getAttributes(), saved);
     EXPECT_THROW(table->setAttributesOfLinesInRange(3, 3, {fresh}), OutOfBoundsException);
+
+    // An undo record's entry without attributes takes the line's own, to share them from then on.
+    load(U"ab\ncd\nef");
+    std::vector<std::shared_ptr<TextLineAttributes>> record{nullptr, fresh};
+    table->restoreAttributesOfLinesInRange(0, 3, record);
+    EXPECT_EQ(record[0], table->getLine(0)->getAttributes());
+    EXPECT_NE(record[0], nullptr);
+    EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
 }
 
 TEST_F(LineManagerTest, RangesRunningPastTheEndOfTheTextStopAtIt)

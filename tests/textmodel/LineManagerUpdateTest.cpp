@@ -233,9 +233,9 @@ TEST_F(LineManagerUpdateTest, ReturnAtTheEndOfAFoldedLineOpensTheFoldFirst)
     edit(2, 0, U"\n");
     EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
     EXPECT_EQ(table->invisibleLines(), 0);
-    // The typed letter made line 0 the longest; opening the fold comes before the new lines.
-    EXPECT_THAT(recorder.received,
-                ElementsAre(kind(2, 0, 1), kind(3, 0), kind(1, 4), kind(2, 0, 2), kind(3, 0), kind(1, 5)));
+    // The typed letter made line 0 the longest; the lines the fold hid and the new line come with
+    // one line-count message.
+    EXPECT_THAT(recorder.received, ElementsAre(kind(2, 0, 1), kind(3, 0), kind(2, 0, 2), kind(3, 0), kind(1, 5)));
 }
 
 TEST_F(LineManagerUpdateTest, RemakingOrDroppingAFoldedLineShowsWhatItHid)

@@ -1,6 +1,11 @@
 #include "HighlightFixture.h"
+#include "tests/editor/view/GutterFoldingMarks.h"
+#include "tests/textmodel/FoldCoverage.h"
 
 #include <QScrollBar>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 class CodeEditorFoldingTest : public HighlightFixture {
@@ -165,4 +170,60 @@ TEST_F(CodeEditorFoldingTest, TheOpeningLineOfALine)
     EXPECT_EQ(editor->OpeningBlockLineForLine(0), 0);
     EXPECT_EQ(editor->OpeningBlockLineForLine(1), 1) << "the bound is line 1";
     EXPECT_EQ(editor->OpeningBlockLineForLine(2), 1);
+}
+
+TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyWhenAFoldCoversIt)
+{
+    // The loop's block is folded: its body and its last line "} next i" are hidden.
+    const std::vector<std::u32string> function = {
+        U"sub total() {", U"dim total", U"total = 0", U"for i {", U"total = total + i", U"} next i",
+        U"return total", U"}"};
+    const auto offsetIn = [this](int line, int column) { return editor->CharPosAtLineNum(line) + column; };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::string shape; // after the change, as shape() gives it
+    } cases[] = {
+        {"Backspace at the start of the line below the block joins its last line",
+         [&] {
+             editor->setSelStart(offsetIn(6, 0));
+             QTest::keyClick(editor.get(), Qt::Key_Backspace);
+         },
+         "vvv+--v"},
+        {"Return at the end of the block's last line", [&] { editor->Insert(offsetIn(5, 8), U"\r"); }, "vvv+--vvv"},
+        {"Return in the middle of the block's last line, behind its brace",
+         [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv"},
+        {"Return in the block's last line, in front of its brace: the block ends a line lower",
+         [&] { editor->Insert(offsetIn(5, 0), U"\r"); }, "vvv+---vv"},
+        {"Return in a hidden line of the body", [&] { editor->Insert(offsetIn(4, 5), U"\r"); }, "vvv+---vv"},
+    };
+    const std::string folded = "vvv+--vv";
+    // Hidden exactly where a fold covers, and the gutter drawing the marks folding goes by.
+    const auto expectSettled = [this](const std::string& shown, const char* when) {
+        EXPECT_EQ(foldCoverageFaults(*editor->private_lines()), "") << when;
+        EXPECT_EQ(shape(), shown) << when;
+        SCOPED_TRACE(when);
+        expectGutterShowsTheFoldingMarks(*editor->private_lines());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        loadWithCaret(function, 0);
+        editor->ToggleLineFold(3);
+        ASSERT_EQ(shape(), folded);
+        const std::u32string before = editor->Text();
+        c.make();
+        const std::u32string after = editor->Text();
+        ASSERT_TRUE(waitForHighlighting());
+        expectSettled(c.shape, "after the change");
+
+        editor->Undo();
+        ASSERT_TRUE(waitForHighlighting());
+        ASSERT_EQ(editor->Text(), before);
+        expectSettled(folded, "after the undo");
+
+        editor->Redo();
+        ASSERT_TRUE(waitForHighlighting());
+        ASSERT_EQ(editor->Text(), after);
+        expectSettled(c.shape, "after the redo");
+    }
 }
