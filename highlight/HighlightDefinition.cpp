@@ -194,7 +194,7 @@ std::shared_ptr<HighlightContext> HighlightDefinition::Highlight(
 }
 
 std::shared_ptr<HighlightContext> HighlightDefinition::OpenContextAtEnd(
-    std::u32string_view text, const std::shared_ptr<HighlightContext>& startContext) const
+    std::u32string_view text, const std::shared_ptr<HighlightContext>& startContext, bool (*stopped)()) const
 {
     CompiledRegex::MatchData& data = CombinedPattern::threadMatchData();
     const bool caseSensitive = mContextPattern.caseSensitive();
@@ -207,8 +207,8 @@ std::shared_ptr<HighlightContext> HighlightDefinition::OpenContextAtEnd(
         CombinedPattern::Cursor cursor;
         while (const std::optional<CombinedPattern::Match> match = mContextPattern.next(text, from, data, cursor)) {
             from = match->end > match->start ? match->end : match->end + 1;
-            if (match->alternative < 0)
-                break; // the rest is default text
+            if (match->alternative < 0 || (stopped && stopped()))
+                break; // the rest is default text, or nobody waits for the answer any more
             const std::shared_ptr<HighlightContext>& context = mSubContexts[static_cast<std::size_t>(match->alternative)];
             if (!context->isPlaceholder && context->findEnd(text, match->start, match->end, caseSensitive, data, from, end))
                 open = context;

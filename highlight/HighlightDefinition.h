@@ -91,8 +91,10 @@ public:
     // without making anything: the same searches at the top level, whose matches alone decide what
     // stays open, without the searches inside the pieces (so a match limit met only inside a piece
     // does not end this walk as it ends Highlight's). Raises RegexException as Highlight does.
+    // A walk whose stopped() answers true between two matches ends there, its answer of no use.
     std::shared_ptr<HighlightContext> OpenContextAtEnd(std::u32string_view text,
-                                                       const std::shared_ptr<HighlightContext>& startContext) const;
+                                                       const std::shared_ptr<HighlightContext>& startContext,
+                                                       bool (*stopped)() = nullptr) const;
     // The contexts a line can end inside: the top-level block contexts (a nested block searches its
     // end within its enclosing piece, so it never outlasts the line). Empty when none can: every
     // line then starts outside any context, whatever the lines above it hold.

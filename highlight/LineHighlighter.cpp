@@ -488,11 +488,16 @@ void LineHighlighter::walkLongLine(int lineIndex)
     const HighlightDefinition& syntax = *definition;
     CoopThread::outsideTurn([&] {
         try {
-            open = syntax.OpenContextAtEnd(std::u32string_view(text.get(), static_cast<std::size_t>(length) + 1), start);
+            // A close or a new text waits for the thread to end: a walk over a long line would
+            // keep it waiting for as long as the walk takes.
+            open = syntax.OpenContextAtEnd(std::u32string_view(text.get(), static_cast<std::size_t>(length) + 1), start,
+                                           &CoopThread::isKillRequested);
         } catch (const RegexException&) {
             open = nullptr; // as a line whose colouring raised: its plain split opens nothing
         }
     });
+    if (CoopThread::isKillRequested())
+        return; // the walk may have stopped half way; the line stays due for the next run
     const LinesLock lock(*control);
     const std::shared_ptr<LineManager> lines = mLines.lock();
     if (!lines || changedLines->Additions() != additions)

@@ -685,3 +685,25 @@ TEST(HighlightDefinition, TheContextLeftOpenWithoutColouringIsTheOneColouringLea
     }
     EXPECT_GT(opened, 1000); // the texts did leave contexts open, and not only so
 }
+
+namespace {
+int stopQuestions = 0;
+bool stopAtTheThirdQuestion()
+{
+    return ++stopQuestions >= 3;
+}
+} // namespace
+
+TEST(HighlightDefinition, AWalkAskedToStopEndsAtTheNextMatchInsteadOfGoingOverTheWholeText)
+{
+    // A close waits for the highlighter's thread, and so for a walk over a long line under way.
+    HighlightDefinition definition;
+    ASSERT_TRUE(definition.LoadFromXml(QStringLiteral(QUORVEL_FIXTURES "/golden-definition.xml")));
+    std::u32string text;
+    for (int i = 0; i < 10000; ++i)
+        text += U"/* a */ x ";
+    text += U"\r";
+    stopQuestions = 0;
+    definition.OpenContextAtEnd(text, nullptr, &stopAtTheThirdQuestion);
+    EXPECT_EQ(stopQuestions, 3);
+}
