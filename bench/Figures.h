@@ -37,17 +37,23 @@ inline double percentile(std::vector<double> values, double p)
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-// VmHWM of this process in MiB: the highest resident size so far.
-inline double peakResidentMiB()
+// A figure of this process's /proc status in MiB, such as "VmHWM:" or "VmRSS:"; 0 when missing.
+inline double statusMiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             double kiB = 0;
             status >> kiB;
             return kiB / 1024;
         }
     }
     return 0;
+}
+
+// VmHWM of this process in MiB: the highest resident size so far.
+inline double peakResidentMiB()
+{
+    return statusMiB("VmHWM:");
 }

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -34,16 +33,7 @@ const std::u32string deleteKey = U"\x7F";
 double residentMiB()
 {
     malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kiB = 0;
-            status >> kiB;
-            return kiB / 1024;
-        }
-    }
-    return 0;
+    return statusMiB("VmRSS:");
 }
 
 // Until the marks of every line are given and the highlighter has stopped, as after a while

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
@@ -83,6 +84,19 @@ private:
     QProcess mServer;
     QString mDisplay;
 };
+
+// Where a document window's toolbar has its "References" button, from the window's right edge,
+// and where its text area begins.
+constexpr int referencesFromRight = 46;
+constexpr int toolbarMiddle = 45;
+constexpr QPoint intoTheText(60, 125);
+// The text's rows: the top of the first, their height, and an x left of the first character of a
+// line; the x of the menu bar's "Foldings" and the menu bar's middle.
+constexpr int firstRowTop = 124;
+constexpr int rowHeight = 14;
+constexpr int lineStartX = 40;
+constexpr int foldingsMenuX = 108;
+constexpr int menuBarMiddle = 10;
 
 // The program on a display of its own, with a configuration folder of its own.
 class EndToEndTest : public ::testing::Test {
@@ -196,6 +210,35 @@ protected:
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     }
 
+    // Writes the text to a file of the configuration folder and starts the program on it; the
+    // document's window, shown and in front, or empty when none came.
+    QString startOnFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = config.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return {};
+        file.close();
+        start({path});
+        const QString window = windowNamed(QLatin1Char('^') + QRegularExpression::escape(name));
+        if (window.isEmpty())
+            return {};
+        QThread::msleep(1000);
+        bringForward(window);
+        return window;
+    }
+
+    // Foldings > Fold All Lines, from the window's menu bar.
+    void foldAll(const QString& window) const
+    {
+        click(window, foldingsMenuX, menuBarMiddle);
+        QThread::msleep(300);
+        key(QStringLiteral("Down"));
+        key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+        QThread::msleep(500);
+    }
+
     // Ctrl+W on the only window ends the program with code 0.
     void expectCtrlWEndsTheProgram()
     {
@@ -211,19 +254,6 @@ protected:
     QProcessEnvironment environment;
     QProcess editor;
 };
-
-// Where a document window's toolbar has its "References" button, from the window's right edge,
-// and where its text area begins.
-constexpr int referencesFromRight = 46;
-constexpr int toolbarMiddle = 45;
-constexpr QPoint intoTheText(60, 125);
-// The text's rows: the top of the first, their height, and an x left of the first character of a
-// line; the x of the menu bar's "Foldings" and the menu bar's middle.
-constexpr int firstRowTop = 124;
-constexpr int rowHeight = 14;
-constexpr int lineStartX = 40;
-constexpr int foldingsMenuX = 108;
-constexpr int menuBarMiddle = 10;
 
 TEST_F(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
 {
@@ -353,18 +383,11 @@ TEST_F(EndToEndTest, ReferencesBringAnOpenHelpWindowToTheFront)
 TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBefore)
 {
     // A sub holding a loop and a two-way branch, and a function below it.
-    const QString path = config.filePath(QStringLiteral("blocks.bas"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Sub Main()\n\tFor i = 1 To 3\n\t\tIf i > 1 Then\n\t\t\tPrint i\n\t\tElse\n\t\t\tPrint 0\n"
-                   "\t\tEnd If\n\tNext\nEnd Sub\nFunction Square(x)\n\tReturn x * x\nEnd Function\n");
-    }
-    start({path});
-    const QString window = windowNamed(QStringLiteral("^blocks\\.bas"));
+    const QString window =
+        startOnFile(QStringLiteral("blocks.bas"),
+                    "Sub Main()\n\tFor i = 1 To 3\n\t\tIf i > 1 Then\n\t\t\tPrint i\n\t\tElse\n\t\t\tPrint 0\n"
+                    "\t\tEnd If\n\tNext\nEnd Sub\nFunction Square(x)\n\tReturn x * x\nEnd Function\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for blocks.bas";
-    QThread::msleep(1000);
-    bringForward(window);
 
     // The sub's nine lines copied and pasted at the start of the function's first line.
     constexpr int subLines = 9;
@@ -377,13 +400,7 @@ TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBef
     key(QStringLiteral("ctrl+v"));
     QThread::msleep(500);
 
-    // Foldings > Fold All Lines.
-    click(window, foldingsMenuX, menuBarMiddle);
-    QThread::msleep(300);
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Return"));
-    QThread::msleep(500);
+    foldAll(window);
 
     // Three folded blocks: the sub, the pasted sub and the function, one row each, and below them
     // the empty last line. Unfolded or folded too far, the third row would show no text or other text.
@@ -406,16 +423,9 @@ TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)
         preferences.write("Version\t4\nKeepEntireTextIndented\t1\nIndentVisually\t0\n");
     }
     const QString path = config.filePath(QStringLiteral("reading.bas"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Type Reading\n  value As Double\n  stamp As Long\nEnd Type\n");
-    }
-    start({path});
-    const QString window = windowNamed(QStringLiteral("^reading\\.bas"));
+    const QString window =
+        startOnFile(QStringLiteral("reading.bas"), "Type Reading\n  value As Double\n  stamp As Long\nEnd Type\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for reading.bas";
-    QThread::msleep(1000);
-    bringForward(window);
 
     key(QStringLiteral("Down"));
     type(QStringLiteral("x"));
@@ -473,25 +483,12 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
 {
     // A loop that Fold All folds into its first row, and two lines below it.
     const QString path = config.filePath(QStringLiteral("loop.bas"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("For i = 1 To 10\n\ttotal = total + i\nNext i\nPrint total\nEnd\n");
-    }
-    start({path});
-    const QString window = windowNamed(QStringLiteral("^loop\\.bas"));
+    const QString window =
+        startOnFile(QStringLiteral("loop.bas"), "For i = 1 To 10\n\ttotal = total + i\nNext i\nPrint total\nEnd\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for loop.bas";
-    QThread::msleep(1000);
-    bringForward(window);
     const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
-    // Foldings > Fold All Lines.
-    click(window, foldingsMenuX, menuBarMiddle);
-    QThread::msleep(300);
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Return"));
-    QThread::msleep(500);
+    foldAll(window);
 
     // Backspace at the start of "Print total" joins it to the hidden "Next i"; Ctrl+Z takes that back.
     click(window, lineStartX, rowMiddle(1));
