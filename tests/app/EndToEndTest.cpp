@@ -5,7 +5,9 @@
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
 // brings an open help window to the front; a block copied and pasted folds with Fold All; with the
 // whole text kept indented, the first keys after start-up go in; the last page of a large file
-// shows its colours once the highlighter gets there. Skipped where Xvfb or xdotool is missing.
+// shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
+// line below it shown, and a cut of the fold keeps that line. Skipped where Xvfb or xdotool is
+// missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
