@@ -4,6 +4,8 @@
 #include "app/Startup.h"
 #include "platform/GuardedApplication.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -23,6 +25,20 @@ public:
         return false;
     }
     App& app() { return m_startup.app(); }
+    // Writes the bytes to a file of that name in the benchmark's folder and opens it as the user's
+    // open does; says so on stderr when the file cannot be written.
+    bool openWritten(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "%s could not be written\n", qPrintable(name));
+            return false;
+        }
+        file.close();
+        app().DoFileOpen(nullptr, path);
+        return true;
+    }
     const QTemporaryDir& home() const { return m_home; }
 
 private:

@@ -296,13 +296,6 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
     return result;
 }
 
-void LineManager::setAttributesOfLinesInRange(int offset, int length,
-                                              const std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
-{
-    std::vector<std::shared_ptr<TextLineAttributes>> given = attributes;
-    restoreAttributesOfLinesInRange(offset, length, given);
-}
-
 void LineManager::restoreAttributesOfLinesInRange(int offset, int length,
                                                   std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
 {

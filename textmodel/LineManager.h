@@ -90,12 +90,10 @@ public:
     // The attributes of the lines a range touches; nullptr for a line whose attributes nobody asked
     // for yet, which has none of its own: a range over a whole long text makes no objects.
     std::vector<std::shared_ptr<TextLineAttributes>> getAttributesOfLinesInRange(int offset, int length) const;
-    // Gives the lines a range touches those attributes; a line keeps its own for a nullptr entry.
-    // Raises OutOfBoundsException when the list has fewer entries than the range has lines.
-    void setAttributesOfLinesInRange(int offset, int length,
-                                     const std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
-    // The same for an undo record's list: a nullptr entry takes the line's own attributes, so that
-    // the record and the line share one object from then on, as they do for the other entries.
+    // Gives the lines a range touches those attributes, as an undo record brings them back: a
+    // nullptr entry takes the line's own attributes instead, so that the record and the line share
+    // one object from then on, as they do for the other entries. Raises OutOfBoundsException when
+    // the list has fewer entries than the range has lines.
     void restoreAttributesOfLinesInRange(int offset, int length,
                                          std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
 

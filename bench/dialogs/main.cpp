@@ -27,7 +27,6 @@
 #include "platform/TextConvert.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
 #include <chrono>
@@ -102,15 +101,8 @@ int windowRun(int argc, char** argv)
     HeadlessProgram program(argc, argv);
     if (!program.open())
         return 1;
-    const QString path = program.home().filePath(QStringLiteral("matches.bas"));
-    QFile file(path);
-    const QByteArray bytes = TextConvert::toQString(generateMatches(lineCount)).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "the program could not be written\n");
+    if (!program.openWritten(QStringLiteral("matches.bas"), TextConvert::toQString(generateMatches(lineCount)).toUtf8()))
         return 1;
-    }
-    file.close();
-    program.app().DoFileOpen(nullptr, path);
     const QList<EditorWin*> windows = EditorWin::allInCreationOrder();
     if (windows.isEmpty()) {
         std::fprintf(stderr, "no document window opened\n");

@@ -21,8 +21,6 @@
 
 #include <QCheckBox>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -114,19 +112,11 @@ int main(int argc, char** argv)
     HeadlessProgram program(argc, argv);
     if (!program.open())
         return 1;
-    const QTemporaryDir& home = program.home();
 
     const auto openStart = Clock::now();
     for (int i = 0; i < documentCount; ++i) {
-        const QString path = home.filePath(QStringLiteral("program%1.bas").arg(i));
-        QFile file(path);
-        const QByteArray bytes = generateProgram(lines, i);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "a program could not be written\n");
+        if (!program.openWritten(QStringLiteral("program%1.bas").arg(i), generateProgram(lines, i)))
             return 1;
-        }
-        file.close();
-        program.app().DoFileOpen(nullptr, path);
     }
     const QList<EditorWin*> windows = PreferWin::DocumentWindows();
     figure("documents open", double(windows.size()), "windows");

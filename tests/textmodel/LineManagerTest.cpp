@@ -114,10 +114,12 @@ TEST_F(LineManagerTest, AttributesOfLinesInRange)
     const auto saved = table->getLine(0)->getAttributes();
     EXPECT_EQ(table->getAttributesOfLinesInRange(0, 3)[0], saved);
     auto fresh = std::make_shared<TextLineAttributes>();
-    table->setAttributesOfLinesInRange(3, 3, {fresh, saved});
+    std::vector<std::shared_ptr<TextLineAttributes>> given{fresh, saved};
+    table->restoreAttributesOfLinesInRange(3, 3, given);
     EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
     EXPECT_EQ(table->getLine(2)->getAttributes(), saved);
-    EXPECT_THROW(table->setAttributesOfLinesInRange(3, 3, {fresh}), OutOfBoundsException);
+    std::vector<std::shared_ptr<TextLineAttributes>> tooFew{fresh};
+    EXPECT_THROW(table->restoreAttributesOfLinesInRange(3, 3, tooFew), OutOfBoundsException);
 
     // An undo record's entry without attributes takes the line's own, to share them from then on.
     load(U"ab\ncd\nef");
@@ -141,10 +143,12 @@ TEST_F(LineManagerTest, RangesRunningPastTheEndOfTheTextStopAtIt)
 
     auto first = std::make_shared<TextLineAttributes>();
     auto second = std::make_shared<TextLineAttributes>();
-    table->setAttributesOfLinesInRange(4, huge, {first, second});
+    std::vector<std::shared_ptr<TextLineAttributes>> both{first, second};
+    table->restoreAttributesOfLinesInRange(4, huge, both);
     EXPECT_EQ(table->getLine(1)->getAttributes(), first);
     EXPECT_EQ(table->getLine(2)->getAttributes(), second);
-    EXPECT_THROW(table->setAttributesOfLinesInRange(4, huge, {first}), OutOfBoundsException);
+    std::vector<std::shared_ptr<TextLineAttributes>> onlyFirst{first};
+    EXPECT_THROW(table->restoreAttributesOfLinesInRange(4, huge, onlyFirst), OutOfBoundsException);
 }
 
 TEST_F(LineManagerTest, ReindentationRange)
