@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -153,15 +154,15 @@ void LineManager::addMarksDue(MarksDueStretch stretch)
     mMarksDue.insert(at, stretch);
     // A stretch that begins where the lines made before it end, or right below them, is part of
     // the same walk: the walk goes on past the lines made exactly where their states differ.
-    std::vector<MarksDueStretch> merged;
-    merged.reserve(mMarksDue.size());
-    for (const MarksDueStretch& s : mMarksDue) {
-        if (!merged.empty() && s.from <= merged.back().madeTo + 1)
-            merged.back().madeTo = std::max(merged.back().madeTo, s.madeTo);
+    // Merged in place, so that a key typed costs no allocation.
+    auto kept = mMarksDue.begin();
+    for (auto next = std::next(kept); next != mMarksDue.end(); ++next) {
+        if (next->from <= kept->madeTo + 1)
+            kept->madeTo = std::max(kept->madeTo, next->madeTo);
         else
-            merged.push_back(s);
+            *++kept = *next;
     }
-    mMarksDue = std::move(merged);
+    mMarksDue.erase(std::next(kept), mMarksDue.end());
 }
 
 std::optional<LineManager::MarksDueStretch> LineManager::takeMarksDue(int line)
