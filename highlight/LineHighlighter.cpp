@@ -514,8 +514,8 @@ void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine
 {
     // Searched from the line even when it no longer opens a block.
     const std::shared_ptr<TextLine> end = lines.getLine(lines.nextBlockEndLine(lineIndex, true));
-    const bool endMovedOutOfFold = end && line.folded && end->visible;
-    const bool endHiddenWithoutFold = end && !line.folded && !end->visible;
+    const bool endMovedOutOfFold = end && line.folded && end->visible();
+    const bool endHiddenWithoutFold = end && !line.folded && !end->visible();
     // Also without an end line: the fold's lines must not stay hidden under a line that no
     // longer opens a block, where nothing would unfold them again.
     const bool foldWithoutBlock = line.folded && !line.isBlockStart();

@@ -70,7 +70,7 @@ LineManager::LineState LineManager::state(int index) const
     }
     if (const TextLine* made = lines.peek(index)) {
         state.folded = made->folded;
-        state.visible = made->visible;
+        state.visible = made->visible();
     }
     return state;
 }

@@ -128,10 +128,10 @@ int LineManager::toggleLineFolding(int lineIndex)
         for (int i = first + 1; i <= last; ++i) {
             // A line is made only to change it: lines that already show as they should stay as they are.
             if (state(i).visible)
-                lines[i]->visible = false;
+                lines[i]->setVisible(false);
             letOthersRun();
         }
-    } else if (line->visible) {
+    } else if (line->visible()) {
         settleVisibility(first + 1, last);
     } else {
         showBlockUnderFold(first, last);
@@ -151,7 +151,7 @@ void LineManager::showBlockUnderFold(int first, int last)
         const LineState m = state(i);
         letOthersRun();
         if (m.visible != shown.back())
-            lines[i]->visible = shown.back();
+            lines[i]->setVisible(shown.back());
         const bool closes = m.isBlockEnd() && shown.size() > 1;
         if (closes)
             shown.pop_back();
@@ -204,7 +204,7 @@ bool LineManager::settleVisibility(int first, int last)
         if (i > last && line.visible && show)
             break;
         if (line.visible != show) {
-            lines[i]->visible = show;
+            lines[i]->setVisible(show);
             changed = true;
             if (currentInvisibleLines >= 0)
                 currentInvisibleLines += show ? -1 : 1;
@@ -252,7 +252,7 @@ void LineManager::showUncoveredLines()
     for (int i = 0; i < Count(); ++i) {
         const LineState line = state(i);
         if (!line.visible && i > coveredUpTo)
-            lines[i]->visible = true;
+            lines[i]->setVisible(true);
         if (line.folded)
             coveredUpTo = std::max(coveredUpTo, foldEnd(i));
         letOthersRun();
@@ -280,7 +280,7 @@ void LineManager::unfoldAll()
     const int before = Count() - invisibleLines();
     lines.forEachMadeLine([](int, TextLine& line) {
         line.folded = false;
-        line.visible = true;
+        line.setVisible(true);
     });
     currentInvisibleLines = -1;
     if (Count() - invisibleLines() != before)
@@ -384,7 +384,7 @@ int LineManager::calcInvisibleLines()
     visibleCache.clear();
     int hidden = 0;
     lines.forEachMadeLine([&hidden](int, const TextLine& line) {
-        if (!line.visible)
+        if (!line.visible())
             ++hidden;
     });
     return hidden;

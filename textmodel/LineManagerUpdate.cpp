@@ -235,7 +235,7 @@ void LineManager::forgetHiddenLines(int first, int end)
         return;
     for (int i = first; i < end; ++i) {
         const TextLine* line = lines.peek(i);
-        if (line && !line->visible)
+        if (line && !line->visible())
             --currentInvisibleLines;
     }
 }

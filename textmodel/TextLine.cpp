@@ -53,6 +53,11 @@ void TextLine::attachToList(const LineBlock* block, int startInBlock)
     setOffset(startInBlock);
 }
 
+void TextLine::setVisible(bool value)
+{
+    mVisible = value;
+}
+
 void TextLine::detachFromList(int offset)
 {
     mBlock = nullptr;

@@ -152,6 +152,11 @@ public:
                                                           int delimiterLength,
                                                           const std::shared_ptr<HighlightContext>& context);
 
+    // Whether the line is shown or a fold hides it. Set by the line table's folding alone: the
+    // table's blocks count their hidden lines, so that rows map to lines without a walk.
+    bool visible() const { return mVisible; }
+    void setVisible(bool value);
+
     // --- plain fields (a document has millions of lines: the fields of all sections go by size so
     // that no line carries padding)
     std::shared_ptr<HighlightContext> Context; // open at the end of the line; nullptr = none
@@ -159,7 +164,6 @@ public:
     int delimiterLength = 0;
     bool folded = false;
     bool isDirty = false;
-    bool visible = true;
 
 protected:
     // A length that really changed marks the line modified; the text under its segments moved, so
@@ -200,4 +204,5 @@ private:
     LineIndentation mIndentation;
     mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
     const LineBlock* mBlock = nullptr; // the table's block holding the line; offsets are then block-relative
+    bool mVisible = true;
 };

@@ -165,7 +165,7 @@ int DocumentControl::lastLineInView()
     int last = painted.Offset();
     for (int i = painted.Offset(); i < painted.Offset() + painted.Length() && shown < rows; ++i) {
         const TextLine* const line = table->madeLine(i);
-        if (line && !line->visible)
+        if (line && !line->visible())
             continue;
         last = i;
         ++shown;
@@ -214,7 +214,7 @@ bool DocumentControl::lineHighlighted(int lineIndex)
     const TextLine* const line = mControl.private_lines()->madeLine(lineIndex);
     if (!line)
         return false;
-    if (!line->visible || line->Length() - line->delimiterLength == 0)
+    if (!line->visible() || line->Length() - line->delimiterLength == 0)
         return true;
     return line->isHighlighted();
 }

@@ -133,7 +133,7 @@ void CodeEditor::SelectNextPlaceholder()
         for (int i = from; i <= to; ++i) {
             const LineManager::LinePtr line = table->getLine(i);
             // Lines hidden in a folded block are passed over.
-            if (line && line->visible) {
+            if (line && line->visible()) {
                 if (const auto placeholder = line->NextPlaceholderFromOffset(after)) {
                     changeSelection(line->Offset() + placeholder->Offset() + placeholder->Length() / 2, 0, false);
                     Redraw(false);

@@ -36,7 +36,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
     if (EnableLineFoldings() && !keepHiddenEnds) {
         bool startTookTarget = false;
-        if (offset != oldStart && line != CaretLine() && L && !L->visible) {
+        if (offset != oldStart && line != CaretLine() && L && !L->visible()) {
             startTookTarget = true;
             const int target = oldStart < offset ? table->nextVisibleLine(line) : table->previousVisibleLine(line);
             if (const auto shown = table->getLine(target)) {
@@ -50,7 +50,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
         if (!startTookTarget && length >= 1 && length != oldLength) {
             const int endLine = table->getLineNumberForOffset(offset + length, 0);
             const auto E = table->getLine(endLine);
-            if (E && !E->visible) {
+            if (E && !E->visible()) {
                 const int target = oldLength < length ? table->nextVisibleLine(endLine)
                                                       : table->previousVisibleLine(endLine);
                 if (const auto shown = table->getLine(target))

@@ -28,7 +28,7 @@ void CodeEditor::RevealLine(int lineIndex)
 {
     const std::shared_ptr<LineManager> table = lines();
     const LineManager::LinePtr line = table->getLine(lineIndex);
-    if (!line || line->visible)
+    if (!line || line->visible())
         return;
     const LinesLock lock(*this);
     table->revealLine(lineIndex);
@@ -64,7 +64,7 @@ void CodeEditor::ToggleLineFold(int lineIndex)
     }
     // A caret that the fold hid goes to the start of the block's first line.
     const LineManager::LinePtr caretLine = table->getLine(table->getLineNumberForOffset(CaretPos(), 0));
-    if (caretLine && !caretLine->visible)
+    if (caretLine && !caretLine->visible())
         changeSelection(table->getLine(first)->Offset(), 0, false);
     InvalidateAllLines();
 }

@@ -179,7 +179,7 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
         LineManager::LinePtr line = table->getLine(i);
         if (!line)
             throw NilObjectException("No line " + std::to_string(i));
-        if (!line->visible)
+        if (!line->visible())
             continue;
         if (i == CaretLine())
             caretRow = static_cast<int>(mPaintRows.size());

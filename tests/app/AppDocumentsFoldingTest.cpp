@@ -97,16 +97,16 @@ TEST_F(AppDocumentsFoldingTest, AnOpenedProgramFoldsAndIndentsByItsBlocksWithout
 
         field.FoldAllLines();
         for (const int body : bodyLines)
-            EXPECT_FALSE(line(field, body).visible) << "line " << body;
-        EXPECT_TRUE(line(field, 8).visible);
+            EXPECT_FALSE(line(field, body).visible()) << "line " << body;
+        EXPECT_TRUE(line(field, 8).visible());
         field.UnfoldAllLines();
 
         // The caret in the If's body folds the If alone.
         field.setCaretPos(field.CharPosAtLineNum(3) + 14);
         field.FoldBlockAtCaretPos();
-        EXPECT_FALSE(line(field, 3).visible);
-        EXPECT_TRUE(line(field, 2).visible);
-        EXPECT_TRUE(line(field, 5).visible);
+        EXPECT_FALSE(line(field, 3).visible());
+        EXPECT_TRUE(line(field, 2).visible());
+        EXPECT_TRUE(line(field, 5).visible());
         field.UnfoldAllLines();
         EXPECT_EQ(field.Text(), written);
 

@@ -110,14 +110,14 @@ TEST_F(EditorWinFindBarTest, ARowWhoseMatchIsFoldedAwayShowsItsLineAndSelectsExa
             field().FoldAllLines();
             const int offset = rows[static_cast<std::size_t>(row)].offset;
             const int line = field().LineNumAtCharPos(offset);
-            ASSERT_FALSE(table->getLine(line)->visible);
+            ASSERT_FALSE(table->getLine(line)->visible());
             list->setCurrentItem(nullptr);
             field().setSelStart(fromBefore ? 0 : field().TextLength());
             list->setCurrentItem(list->topLevelItem(row));
             EXPECT_EQ(field().SelStart(), offset);
             EXPECT_EQ(field().SelLength(), 3);
             EXPECT_EQ(field().SelText(), U"amt");
-            EXPECT_TRUE(table->getLine(line)->visible);
+            EXPECT_TRUE(table->getLine(line)->visible());
         }
     }
 }

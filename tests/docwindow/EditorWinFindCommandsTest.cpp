@@ -96,12 +96,12 @@ TEST_F(EditorWinFindCommandsTest, AHitInAFoldedBlockUnfoldsItAndIsSelected)
     focus(*win);
     field().FoldAllLines();
     const std::shared_ptr<LineManager> table = field().private_lines();
-    ASSERT_FALSE(table->getLine(4)->visible);
+    ASSERT_FALSE(table->getLine(4)->visible());
 
     FindWindow::lastSearchTerm = "print 2";
     EXPECT_TRUE(win->_FindFindNext_Action());
     EXPECT_EQ(field().SelText(), U"Print 2");
-    EXPECT_TRUE(table->getLine(4)->visible);
+    EXPECT_TRUE(table->getLine(4)->visible());
 }
 
 } // namespace

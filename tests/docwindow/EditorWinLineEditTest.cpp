@@ -237,7 +237,7 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
         const auto table = field().private_lines();
         for (int i = 0; i < table->Count(); ++i) {
             const auto line = table->getLine(i);
-            result += !line->visible ? '-' : line->folded ? '+' : 'v';
+            result += !line->visible() ? '-' : line->folded ? '+' : 'v';
         }
         return result;
     };

@@ -33,7 +33,7 @@ protected:
         const auto table = field().private_lines();
         int hidden = 0;
         for (int i = 0; i < table->Count(); ++i)
-            hidden += !table->getLine(i)->visible;
+            hidden += !table->getLine(i)->visible();
         return hidden;
     }
 };

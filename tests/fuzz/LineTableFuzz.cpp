@@ -137,7 +137,7 @@ private:
             if (table.Count() == 0)
                 break;
             table.revealLine(line);
-            FUZZ_CHECK(table.getLine(line)->visible, "step " << step << ": line " << line << " is still hidden after "
+            FUZZ_CHECK(table.getLine(line)->visible(), "step " << step << ": line " << line << " is still hidden after "
                                                              << "revealLine; visibility" << visibility());
             break;
         }
@@ -208,7 +208,7 @@ private:
         std::string text;
         for (int i = 0; i < table.Count(); ++i) {
             const auto line = table.getLine(i);
-            text += line->folded ? (line->visible ? " F" : " f") : (line->visible ? " v" : " -");
+            text += line->folded ? (line->visible() ? " F" : " f") : (line->visible() ? " v" : " -");
         }
         return text + " (F folded, v visible, - hidden)";
     }
@@ -220,10 +220,10 @@ private:
         std::vector<int> visibleLines;
         for (int i = 0; i < table.Count(); ++i) {
             const auto line = table.getLine(i);
-            FUZZ_CHECK(line->visible || foldAbove,
+            FUZZ_CHECK(line->visible() || foldAbove,
                        "step " << step << ": line " << i << " is hidden with no folded line above;" << visibility());
             foldAbove = foldAbove || line->folded;
-            if (!line->visible)
+            if (!line->visible())
                 ++hidden;
             else
                 visibleLines.push_back(i);

@@ -137,7 +137,7 @@ protected:
     {
         std::vector<bool> result;
         for (int i = 0; i < lines()->Count(); ++i)
-            result.push_back(lines()->getLine(i)->visible);
+            result.push_back(lines()->getLine(i)->visible());
         return result;
     }
 
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->setIsBlockEnd(false); }, true,
                  {true, true, true, true, true}, false, 1},
         FoldCase{"OpenBlockWhoseEndIsHiddenIsFolded", {U"{", U"a", U"}", U"b"}, false,
-                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->visible = false; }, true,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->setVisible(false); }, true,
                  {true, false, false, true}, true, 1},
         FoldCase{"FoldedLineThatOpensNoBlockIsOpened", {U"{", U"a", U"}", U"b"}, true,
                  [](LineManager& t, const HighlightDefinition& d) { t.getLine(0)->UpdateIndentationState(d, U"", U"x"); },
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"ConsistentFoldIsLeftAlone", {U"{", U"a", U"}", U"b"}, true, nullptr, true,
                  {true, false, false, true}, true, 0},
         FoldCase{"NothingWithFoldingDisabled", {U"{", U"a", U"}", U"b"}, false,
-                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->visible = false; }, false,
+                 [](LineManager& t, const HighlightDefinition&) { t.getLine(2)->setVisible(false); }, false,
                  {true, true, false, true}, false, 0}),
     [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 

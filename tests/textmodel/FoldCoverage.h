@@ -15,7 +15,7 @@ inline std::string foldCoverageFaults(const LineManager& table)
 {
     const int count = table.Count();
     const auto folded = [&](int i) { return table.madeLine(i) && table.madeLine(i)->folded; };
-    const auto visible = [&](int i) { return !table.madeLine(i) || table.madeLine(i)->visible; };
+    const auto visible = [&](int i) { return !table.madeLine(i) || table.madeLine(i)->visible(); };
     std::vector<bool> covered(static_cast<std::size_t>(count), false);
     for (int f = 0; f < count; ++f) {
         if (!folded(f))

@@ -174,7 +174,7 @@ TEST_F(LineManagerFoldingTest, RevealLineOpensEveryFoldAboveIt)
     table->toggleLineFolding(1);
     table->toggleLineFolding(0);
     table->revealLine(2);
-    EXPECT_TRUE(table->getLine(2)->visible);
+    EXPECT_TRUE(table->getLine(2)->visible());
     EXPECT_FALSE(table->getLine(0)->folded);
     EXPECT_FALSE(table->getLine(1)->folded);
     EXPECT_THROW(table->revealLine(5), OutOfBoundsException);
@@ -209,7 +209,7 @@ TEST_F(LineManagerFoldingTest, LinesReMadeInsideAFoldedBlockStayHiddenAndCanBeRe
 
         const int target = table->Count() - 3;
         table->revealLine(target);
-        EXPECT_TRUE(table->getLine(target)->visible) << c.what;
+        EXPECT_TRUE(table->getLine(target)->visible()) << c.what;
         EXPECT_FALSE(table->getLine(0)->folded) << c.what;
     }
 }
@@ -219,9 +219,9 @@ TEST_F(LineManagerFoldingTest, RevealLineShowsItsTargetPastAVisibleLineInsideThe
     loadBlocks(U"{\na\nb\nc\n}\nafter");
     table->toggleLineFolding(0);
     // However the line came to show inside the folded block, it must not stop the walk up.
-    table->getLine(1)->visible = true;
+    table->getLine(1)->setVisible(true);
     table->revealLine(3);
-    EXPECT_TRUE(table->getLine(3)->visible);
+    EXPECT_TRUE(table->getLine(3)->visible());
     EXPECT_FALSE(table->getLine(0)->folded);
     EXPECT_EQ(visibility(), (Shown{true, true, true, true, true, true}));
 

@@ -367,7 +367,7 @@ TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqual
     const auto hiddenLines = [&] {
         int hidden = 0;
         for (int i = 0; i < table->Count(); ++i)
-            hidden += table->lines.peek(i) && !table->lines.peek(i)->visible ? 1 : 0;
+            hidden += table->lines.peek(i) && !table->lines.peek(i)->visible() ? 1 : 0;
         return hidden;
     };
     load(randomLines(3000));
@@ -413,7 +413,7 @@ TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqual
         if (pick(0, 4) == 0) {
             const int target = pick(0, table->Count() - 1);
             table->revealLine(target);
-            ASSERT_TRUE(table->getLine(target)->visible) << "step " << step;
+            ASSERT_TRUE(table->getLine(target)->visible()) << "step " << step;
         }
         ASSERT_EQ(table->invisibleLines(), hiddenLines()) << "step " << step;
         stepsWithFolds += table->invisibleLines() > 0 ? 1 : 0;

@@ -150,7 +150,7 @@ protected:
     {
         std::vector<bool> result;
         for (int i = 0; i < table->Count(); ++i)
-            result.push_back(table->getLine(i)->visible);
+            result.push_back(table->getLine(i)->visible());
         return result;
     }
 

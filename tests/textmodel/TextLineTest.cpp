@@ -55,7 +55,7 @@ TEST_F(TextLineTest, NewLineState)
     EXPECT_EQ(line.delimiterLength, 1);
     EXPECT_EQ(line.indent(), 2);
     EXPECT_EQ(line.continuedFromLine(), 7);
-    EXPECT_TRUE(line.visible);
+    EXPECT_TRUE(line.visible());
     EXPECT_FALSE(line.folded);
     EXPECT_FALSE(line.isDirty);
     EXPECT_EQ(line.Width, 0);

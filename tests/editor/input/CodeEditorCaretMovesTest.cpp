@@ -106,7 +106,7 @@ TEST_F(CodeEditorCaretMovesTest, VerticalMovesStepOverFoldedLinesAndKeepOutOfALi
     // Offsets: "top" 0-2, "{" 4, "  a" 6-8, "}" 10, "tail" 12-15.
     loadHighlighted(lines({U"top", U"{", U"  a", U"}", U"tail"}));
     editor->ToggleLineFold(1);
-    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible);
+    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible());
 
     select(4, 0, 4);
     key(Qt::Key_Down);

@@ -183,7 +183,7 @@ TEST_F(CodeEditorClicksTest, TheNextPlaceholderSkipsFoldedLinesAndWithoutAnyNoth
     loadWithPlaceholders(U"start\n{\n<#hidden#>\n}\nend <#shown#>");
     BlockMarks().apply(*editor);
     editor->ToggleLineFold(1);
-    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible);
+    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible());
     editor->changeSelection(0, 0, false);
     editor->SelectNextPlaceholder();
     EXPECT_EQ(selected(), "\"<#shown#>\"");

@@ -92,11 +92,11 @@ TEST_F(CodeEditorFindSaveTest, AMatchInAFoldedBlockIsRevealedBeforeItIsSelected)
     editor->setEnableLineFoldings(true);
     loadHighlighted(lines({U"top", U"{", U"  needle", U"}", U"tail"}));
     editor->ToggleLineFold(1);
-    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible);
+    ASSERT_FALSE(editor->private_lines()->getLine(2)->visible());
 
     const int offset = editor->Find(U"needle", false, false, false, 0);
     EXPECT_EQ(offset, editor->CharPosAtLineNum(2) + 2);
-    EXPECT_TRUE(editor->private_lines()->getLine(2)->visible);
+    EXPECT_TRUE(editor->private_lines()->getLine(2)->visible());
     EXPECT_EQ(editor->SelText(), U"needle");
 }
 

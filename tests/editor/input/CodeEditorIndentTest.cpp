@@ -381,9 +381,9 @@ TEST_F(CodeEditorIndent, ComputingTheIndentationOfALoadedTextChangesNothingButTh
 
         // The blocks fold.
         editor->FoldAllLines();
-        EXPECT_FALSE(editor->private_lines()->getLine(1)->visible);
-        EXPECT_FALSE(editor->private_lines()->getLine(3)->visible);
-        EXPECT_TRUE(editor->private_lines()->getLine(6)->visible);
+        EXPECT_FALSE(editor->private_lines()->getLine(1)->visible());
+        EXPECT_FALSE(editor->private_lines()->getLine(3)->visible());
+        EXPECT_TRUE(editor->private_lines()->getLine(6)->visible());
         editor->UnfoldAllLines();
     }
 }
@@ -471,7 +471,7 @@ TEST_F(CodeEditorIndent, MarkingALoadedTextsBlocksMakesNoLineObjectsAndItsBlocks
     editor->FoldAllLines();
     const std::vector<bool> shown = {true, false, false, false, false, false, true};
     for (int i = 0; i < table->Count(); ++i)
-        EXPECT_EQ(table->getLine(i)->visible, shown[static_cast<std::size_t>(i)]) << "line " << i;
+        EXPECT_EQ(table->getLine(i)->visible(), shown[static_cast<std::size_t>(i)]) << "line " << i;
     // A line made after the pass has the marks and indentation the pass gave it.
     EXPECT_TRUE(table->getLine(2)->isBlockStart());
     EXPECT_EQ(editor->indentOf(3), 2);
@@ -583,7 +583,7 @@ TEST_F(CodeEditorIndent, APasteLongerThanAFoldingTextIsMarkedInSlicesAndAFoldHas
     EXPECT_FALSE(editor->IndentationPending());
     const int lastBlock = static_cast<int>(rows.size()) - 4;
     EXPECT_TRUE(table->getLine(lastBlock)->folded);
-    EXPECT_FALSE(table->getLine(lastBlock + 3)->visible);
+    EXPECT_FALSE(table->getLine(lastBlock + 3)->visible());
     editor->UnfoldAllLines();
     expectMarksOfItsTextOpened();
 }

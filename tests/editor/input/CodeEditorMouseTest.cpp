@@ -141,7 +141,7 @@ TEST_F(CodeEditorMouseTest, AClickOnTheFoldMarkColumnFoldsTheBlockAndOutlinesIt)
     const QPoint foldColumn(editor->LineNumOffset() - 2, at(0, 0).y());
     click(foldColumn);
     EXPECT_TRUE(editor->private_lines()->getLine(0)->folded);
-    EXPECT_FALSE(editor->private_lines()->getLine(1)->visible);
+    EXPECT_FALSE(editor->private_lines()->getLine(1)->visible());
     ASSERT_TRUE(editor->MouseOverBlock.has_value());
     EXPECT_EQ(editor->MouseOverBlock->startLine, 0);
     EXPECT_EQ(editor->SelLength(), 0) << "no line selected";

@@ -258,7 +258,7 @@ TEST_F(SelectionGesturesTest, ShiftOptionJumpsOverAFoldAndDoubleClicksBesideABra
         grab();
         if (c.text == foldText) {
             editor->ToggleLineFold(foldLine);
-            ASSERT_FALSE(editor->private_lines()->getLine(foldLine + 1)->visible);
+            ASSERT_FALSE(editor->private_lines()->getLine(foldLine + 1)->visible());
             ASSERT_EQ(editor->MaxVisibleLines() - 1, page);
         }
         if (c.keys.empty()) {

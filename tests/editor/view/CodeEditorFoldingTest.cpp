@@ -33,7 +33,7 @@ protected:
         const auto table = editor->private_lines();
         for (int i = 0; i < table->Count(); ++i) {
             const auto line = table->getLine(i);
-            result += !line->visible ? '-' : line->folded ? '+' : 'v';
+            result += !line->visible() ? '-' : line->folded ? '+' : 'v';
         }
         return result;
     }

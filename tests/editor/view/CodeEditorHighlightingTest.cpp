@@ -102,7 +102,7 @@ TEST_F(CodeEditorHighlightingTest, ANewDefinitionUnfoldsForgetsTheSymbolsAndColo
 
     editor->setSyntaxDefinition(withoutSymbols);
     EXPECT_FALSE(editor->private_lines()->getLine(0)->folded);
-    EXPECT_TRUE(editor->private_lines()->getLine(1)->visible);
+    EXPECT_TRUE(editor->private_lines()->getLine(1)->visible());
     EXPECT_EQ(editor->SymbolCount(), 0);
     EXPECT_EQ(editor->highLighterTask(false)->definition, withoutSymbols);
     EXPECT_TRUE(editor->HighLighterTaskBusy());
