@@ -402,9 +402,11 @@ void LineHighlighter::highlightLineFrom(HighlighterOwner& control, LineManager& 
     const std::shared_ptr<HighlightContext> old = lines.contextAt(lineIndex);
     const std::shared_ptr<HighlightContext> now = highlightFrom(lines, lineIndex, in);
 
-    // A line never made carries no fold and no block mark.
+    // A line never made carries no fold and no block mark. The table holds the folds to the marks:
+    // it opens a fold whose block lost its end or grew over shown lines, and leaves one that agrees
+    // with its block as it is.
     if (const TextLine* made = lines.madeLine(lineIndex); folding && made && (made->isBlockStart() || made->folded))
-        keepFoldInStep(lines, lineIndex, *lines.getLine(lineIndex));
+        lines.settleFoldAt(lineIndex);
     LineHighlighted(lineIndex);
 
     if (now)
@@ -508,21 +510,6 @@ void LineHighlighter::walkLongLine(int lineIndex)
     mWalked = WalkedLine{lineIndex, start, open};
     highlightLineFrom(*control, *lines, lineIndex, start);
     mWalked.reset();
-}
-
-void LineHighlighter::keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line)
-{
-    // Searched from the line even when it no longer opens a block.
-    const std::shared_ptr<TextLine> end = lines.getLine(lines.nextBlockEndLine(lineIndex, true));
-    const bool endMovedOutOfFold = end && line.folded && end->visible();
-    const bool endHiddenWithoutFold = end && !line.folded && !end->visible();
-    // Also without an end line: the fold's lines must not stay hidden under a line that no
-    // longer opens a block, where nothing would unfold them again.
-    const bool foldWithoutBlock = line.folded && !line.isBlockStart();
-    if (endMovedOutOfFold || endHiddenWithoutFold || foldWithoutBlock) {
-        line.setIsBlockStart(true);
-        lines.toggleLineFolding(lineIndex);
-    }
 }
 
 // The line at lineIndex now ends inside `open`. The lines below are highlighted from it until one

@@ -112,7 +112,6 @@ private:
     bool walksWholeLine(LineManager& lines, int lineIndex);
     // Works out what the long line lineIndex, the first pending one, leaves open, and highlights it.
     void walkLongLine(int lineIndex);
-    void keepFoldInStep(LineManager& lines, int lineIndex, TextLine& line);
     void carryOpenContextDown(HighlighterOwner& control, LineManager& lines, int lineIndex,
                               std::shared_ptr<HighlightContext> open, bool endChanged);
     void carryCloseDown(HighlighterOwner& control, LineManager& lines, int lineIndex,

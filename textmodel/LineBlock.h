@@ -75,12 +75,22 @@ public:
     // Forgotten whenever a line of the block changes its marks or the block its lines; worked out
     // again by the list when next asked for.
     void forgetMarks() const { mMarks.reset(); }
+    // A line of the block changed its marks: besides the summary, where a fold above it ends may
+    // have moved, so the list notes the line for the folds to be settled over it.
+    void marksChanged(const TextLine& line) const;
+
+    // The lines of the block that a fold hides, counted as their objects are hidden, shown,
+    // attached and taken out (a line never made is shown): a walk over the shown lines steps
+    // over a block that shows none, and a row is found by counting blocks.
+    int hiddenLines() const { return mHidden; }
+    void countHidden(int change) const;
 
 private:
     friend class LineList;
     const LineList* mOwner;
     int mIndex;
     mutable std::optional<MarkSummary> mMarks;
+    mutable int mHidden = 0;
     // Lets go of the object in a slot of mLines (an entry's `made`).
     void emptySlot(std::uint32_t made);
 

@@ -11,6 +11,34 @@ int LineBlock::start() const
     return mOwner->mBlockStart[static_cast<std::size_t>(mIndex)];
 }
 
+void LineBlock::countHidden(int change) const
+{
+    mHidden += change;
+    mOwner->mHidden += change;
+}
+
+void LineBlock::marksChanged(const TextLine& line) const
+{
+    forgetMarks();
+    // Lines hold their start within the block; every line but the last of the text is at least
+    // its line end long, so the starts rise and the line is the last entry starting at or before.
+    const int local = line.Offset() - start();
+    const auto after = std::upper_bound(entries.begin(), entries.end(), local,
+                                        [](int value, const Entry& entry) { return value < entry.start; });
+    const int index = mOwner->firstLineOfBlock(mIndex) + static_cast<int>(after - entries.begin()) - 1;
+    mOwner->noteMarksChanged(index, index);
+}
+
+namespace {
+
+bool shownAt(const LineBlock& block, int at)
+{
+    const TextLine* const made = block.lineOf(block.entries[static_cast<std::size_t>(at)]);
+    return !made || made->visible();
+}
+
+} // namespace
+
 LineList::LineList(int tabWidth) : mTabWidth(tabWidth) {}
 
 LineList::~LineList()
@@ -222,6 +250,7 @@ LineIndentation* LineList::indentationToChange(int index)
     const Place p = locate(index);
     LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
     block.forgetMarks();
+    noteMarksChanged(index, index);
     LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
     TextLine* const made = block.lineOf(entry);
     return made ? &made->mIndentation : &entry.indentation;
@@ -291,6 +320,116 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     }
     block.mMarks = summary;
     return *block.mMarks;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What folds hide: whole blocks are counted or stepped over, lines looked at in two blocks at most
+
+int LineList::hiddenBefore(int index) const
+{
+    index = std::clamp(index, 0, mCount);
+    if (mHidden == 0 || index == 0)
+        return 0;
+    if (index == mCount)
+        return mHidden;
+    const Place p = locate(index);
+    const LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    int hidden = 0;
+    if (block.hiddenLines() > 0) {
+        for (int at = 0; at < p.at; ++at)
+            hidden += shownAt(block, at) ? 0 : 1;
+    }
+    // Counted from the nearer end of the list.
+    const int blocks = static_cast<int>(mBlocks.size());
+    if (p.block <= blocks / 2) {
+        for (int b = 0; b < p.block; ++b)
+            hidden += mBlocks[static_cast<std::size_t>(b)]->hiddenLines();
+        return hidden;
+    }
+    int after = block.hiddenLines() - hidden;
+    for (int b = p.block + 1; b < blocks; ++b)
+        after += mBlocks[static_cast<std::size_t>(b)]->hiddenLines();
+    return mHidden - after;
+}
+
+int LineList::nextShown(int index) const
+{
+    index = std::max(index, 0);
+    if (index >= mCount)
+        return mCount;
+    if (mHidden == 0)
+        return index;
+    const Place p = locate(index);
+    for (int b = p.block; b < static_cast<int>(mBlocks.size()); ++b) {
+        const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+        const int size = static_cast<int>(block.entries.size());
+        const int from = b == p.block ? p.at : 0;
+        if (block.hiddenLines() == 0)
+            return firstLineOfBlock(b) + from;
+        if (block.hiddenLines() == size)
+            continue;
+        for (int at = from; at < size; ++at) {
+            if (shownAt(block, at))
+                return firstLineOfBlock(b) + at;
+        }
+    }
+    return mCount;
+}
+
+int LineList::previousShown(int index) const
+{
+    if (index < 0 || mCount == 0)
+        return -1;
+    index = std::min(index, mCount - 1);
+    if (mHidden == 0)
+        return index;
+    const Place p = locate(index);
+    for (int b = p.block; b >= 0; --b) {
+        const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+        const int size = static_cast<int>(block.entries.size());
+        const int from = b == p.block ? p.at : size - 1;
+        if (block.hiddenLines() == 0)
+            return firstLineOfBlock(b) + from;
+        if (block.hiddenLines() == size)
+            continue;
+        for (int at = from; at >= 0; --at) {
+            if (shownAt(block, at))
+                return firstLineOfBlock(b) + at;
+        }
+    }
+    return -1;
+}
+
+int LineList::shownLineAtRow(int row) const
+{
+    row = std::max(row, 0);
+    for (int b = 0; b < static_cast<int>(mBlocks.size()); ++b) {
+        const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
+        const int size = static_cast<int>(block.entries.size());
+        const int shown = size - block.hiddenLines();
+        if (row >= shown) {
+            row -= shown;
+            continue;
+        }
+        if (block.hiddenLines() == 0)
+            return firstLineOfBlock(b) + row;
+        for (int at = 0; at < size; ++at) {
+            if (shownAt(block, at) && row-- == 0)
+                return firstLineOfBlock(b) + at;
+        }
+    }
+    return -1;
+}
+
+void LineList::noteMarksChanged(int first, int last) const
+{
+    mMarksChangedFrom = mMarksChangedFrom < 0 ? first : std::min(mMarksChangedFrom, first);
+    mMarksChangedTo = std::max(mMarksChangedTo, last);
+}
+
+std::pair<int, int> LineList::takeMarksChanged()
+{
+    return {std::exchange(mMarksChangedFrom, -1), std::exchange(mMarksChangedTo, -1)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -544,6 +683,9 @@ void LineList::clear()
     mBlockLongest.clear();
     mCount = 0;
     mTotal = 0;
+    mHidden = 0;
+    mMarksChangedFrom = -1;
+    mMarksChangedTo = -1;
     mLastBlock = 0;
     mColourWords = 0;
     mColouredLength = 0;

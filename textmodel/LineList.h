@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class GapBuffer;
@@ -77,7 +78,8 @@ public:
     bool hasSymbolsAt(int index) const;
     // A line's indentation and block marks (made or not); nullptr outside the list.
     const LineIndentation* indentationAt(int index) const;
-    // The same for a change: the block's summary of marks is forgotten, to be worked out again.
+    // The same for a change: the block's summary of marks is forgotten, to be worked out again, and
+    // the line noted for the folds (noteMarksChanged).
     LineIndentation* indentationToChange(int index);
 
     // Adds lines before index (index == size() appends). Each given object is attached to the
@@ -105,6 +107,23 @@ public:
     int firstLineOfBlock(int block) const { return mBlockFirst[static_cast<std::size_t>(block)]; }
     int linesInBlock(int block) const { return static_cast<int>(mBlocks[static_cast<std::size_t>(block)]->entries.size()); }
     const LineBlock::MarkSummary& markSummary(int block) const;
+
+    // --- what folds hide, from the blocks' counts (LineBlock::hiddenLines)
+    int hiddenCount() const { return mHidden; }
+    // The hidden lines among the lines before index.
+    int hiddenBefore(int index) const;
+    // The first shown line at or after index; size() when there is none.
+    int nextShown(int index) const;
+    // The last shown line at or before index; -1 when there is none.
+    int previousShown(int index) const;
+    // The shown line at that row, row 0 being the first shown line; -1 past the last.
+    int shownLineAtRow(int row) const;
+
+    // --- the lines whose block marks changed since the folds were last settled over them (any
+    // change of a line's marks notes the line, and the line table settles what it noted)
+    void noteMarksChanged(int first, int last) const;
+    // The lines noted, first and last, or {-1, -1}; the note is emptied.
+    std::pair<int, int> takeMarksChanged();
 
     // Calls visit(index, line) for every line object made so far, in order.
     template <typename Visit>
@@ -164,6 +183,9 @@ private:
     int mCount = 0;
     int mTotal = 0;
     int mTabWidth = 4;
+    mutable int mHidden = 0;             // the sum of the blocks' hidden lines
+    mutable int mMarksChangedFrom = -1; // the lines noted by noteMarksChanged
+    mutable int mMarksChangedTo = -1;
     mutable int mLastBlock = 0; // the block of the last lookup: walks in order find the next at once
     // Words of packed colours put and characters of the lines they were put for, so far.
     std::uint64_t mColourWords = 0;

@@ -234,14 +234,13 @@ void LineManager::clear()
     longestLineIndex = -1;
     longestLineLength = 0;
     lineEnding.assign(1, U'\r');
-    currentInvisibleLines = -1;
+    forgetRowMemos();
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
     mIndentedUpTo = 0;
     mMarksDue.clear();
     mLastChangedLine = 0;
-    mFoldsDueFrom = -1;
-    mFoldsDueTo = -1;
+    mStaleSettling = {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -296,7 +295,7 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
     return result;
 }
 
-void LineManager::restoreAttributesOfLinesInRange(int offset, int length,
+void LineManager::setAttributesOfLinesInRange(int offset, int length,
                                                   std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
 {
     const auto [first, end] = lineIndexesInRange(offset, length);

@@ -3,6 +3,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/Object.h"
 #include "textmodel/LineList.h"
+#include "textmodel/LineRuns.h"
 #include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
 
@@ -80,11 +81,7 @@ public:
     const LineIndentation* indentationAt(int index) const { return lines.indentationAt(index); }
     // A change of a line's marks may move where a folded block above it ends: the folds are settled
     // again over the lines asked for this way once the pass that marks them ends a run.
-    LineIndentation* indentationToChange(int index)
-    {
-        noteFoldsDue(index, index);
-        return lines.indentationToChange(index);
-    }
+    LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     // The attributes of the lines a range touches; nullptr for a line whose attributes nobody asked
@@ -94,7 +91,7 @@ public:
     // nullptr entry takes the line's own attributes instead, so that the record and the line share
     // one object from then on, as they do for the other entries. Raises OutOfBoundsException when
     // the list has fewer entries than the range has lines.
-    void restoreAttributesOfLinesInRange(int offset, int length,
+    void setAttributesOfLinesInRange(int offset, int length,
                                          std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
 
     // --- longest line
@@ -140,8 +137,16 @@ public:
         foldsFollowMarks();
     }
     // A change of a line's marks may move where a folded block above it ends: the pass that marks
-    // the lines settles the folds over those it marked whenever it stops.
+    // the lines settles the folds over those whose marks changed whenever it stops. Sends kind 1
+    // when a line was shown.
     void foldsFollowMarks();
+    // The same for one line besides those whose marks changed, as the highlighter asks when it
+    // colours a block start or a folded line.
+    void settleFoldAt(int lineIndex)
+    {
+        noteFoldsDue(lineIndex, lineIndex);
+        foldsFollowMarks();
+    }
     // The first line of the last change of the text.
     int LastChangedLine() const { return mLastChangedLine; }
     int TabWidth() const { return mTabwidth; }
@@ -153,6 +158,12 @@ public:
     std::shared_ptr<CriticalSection> linesLock;
 
     // --- folding and visibility
+    // One rule holds after every operation of the table: a line is hidden exactly when a folded
+    // line above it covers it, that is when it lies after the folded line and at or before its
+    // block's end line. Only the fold commands hide lines: where a change of the text or of the
+    // marks would make a fold cover lines that are shown, that fold opens instead. A hidden line
+    // toggled is first shown (the folds over it open), so that no block is ever unfolded under a
+    // folded one.
     int toggleLineFolding(int lineIndex);
     void foldAll();
     void unfoldAll();
@@ -190,11 +201,11 @@ protected:
     GapBuffer& TextStorage;
     // Lines are made on first request; their starts follow every change without a walk.
     LineList lines;
-    int currentInvisibleLines = -1;
     int longestLineIndex = 0;
     int longestLineLength = 0;
     bool needsLongestRescan = false;
-    // Memos of the two row mappings; valid only while currentInvisibleLines is counted.
+    // Memos of the two row mappings, emptied whenever a line is shown or hidden or the number of
+    // lines changes.
     std::unordered_map<int, int> neededCache;
     std::unordered_map<int, int> visibleCache;
 
@@ -214,25 +225,37 @@ private:
     void send(int kind, const Variant& value2, const Variant& value3);
     // Shows again what a folded line hid, whether or not it still opens a block.
     void openFold(int lineIndex);
-    // The last line a folded line hides: its block's end line, or the last line of the text when
-    // it opens no block with an end.
-    int foldEnd(int foldedLine) const;
-    // Whether a folded line hides the line at lineIndex below it.
-    bool foldCovers(int foldedLine, int lineIndex) const;
-    // Makes each line hidden exactly when a folded line above it covers it: the lines first to last
-    // whatever they show now, the lines below them until one that shows and stays shown. Answers
-    // whether a line changed.
-    bool settleVisibility(int first, int last);
-    // The lines whose text or block marks changed since the folds were last settled.
-    void noteFoldsDue(int first, int last);
-    // Settles the folds over those lines; answers whether a line was shown or hidden.
-    bool settleFolds();
-    // Takes the hidden lines among first to end - 1, about to be removed, off the hidden-line count.
-    void forgetHiddenLines(int first, int end);
-    // Shows the hidden lines that no folded block covers any more.
-    void showUncoveredLines();
-    // Unfolds the block from first to last of a folded line that an outer fold hides.
-    void showBlockUnderFold(int first, int last);
+    // The end line of the block a folded line folds away; -1 when it opens no block with an end.
+    int foldEndOf(int foldedLine) const;
+    // What settling the lines a change made did while they still had the marks of the lines they
+    // replaced: the lines it showed and the folds it opened. Once the lines have their own marks it
+    // is weighed again (settleFolds): a fold opened only for marks that were not the lines' own
+    // folds again, and the lines shown only for them may be hidden again, so that a change made
+    // out of sight (an undo, a replay) leaves the folds around it as they were.
+    struct StaleSettling {
+        LineRuns shown;
+        std::vector<int> opened;
+    };
+    // Makes each line hidden exactly when a folded line above it covers it, given that the lines
+    // first to last changed (their text, marks or fold) and the rule held elsewhere before: the
+    // lines first to last one by one, past them only where a fold's reach changed, stepping over
+    // what a fold still hides. A fold that would cover a shown line opens, unless the line is one
+    // of `mayHide`. What it showed and opened goes to `record` when given. Answers whether a line
+    // was shown or hidden.
+    bool settleVisibility(int first, int last, const LineRuns& mayHide = LineRuns(),
+                          StaleSettling* record = nullptr);
+    // Shows a hidden line by opening the folds that cover it; the line's own fold stays.
+    bool showLine(int lineIndex);
+    // Folds or unfolds the block from first (shown or not) and settles what it covers.
+    void flipFold(int first);
+    void setLineVisible(int lineIndex, bool visible) { lines[lineIndex]->setVisible(visible); }
+    // The lines whose marks changed since the folds were last settled over them.
+    void noteFoldsDue(int first, int last) { lines.noteMarksChanged(first, last); }
+    // Settles the folds over those lines when folds may exist (a line was hidden before they
+    // changed), weighing again what the last change's settling did (StaleSettling); answers
+    // whether a line was shown or hidden.
+    bool settleFolds(bool foldsMayExist);
+    void forgetRowMemos();
     bool endsWithLoneCR(const TextLine& line) const;
     // A yield point of the walks over many lines. It never raises the thread-end exception, so
     // that a killed highlighter cannot leave a walk half done.
@@ -243,7 +266,7 @@ private:
     int mIndentedUpTo = 0;
     std::vector<MarksDueStretch> mMarksDue;
     int mLastChangedLine = 0;
-    int mFoldsDueFrom = -1;
-    int mFoldsDueTo = -1;
+    // The last change's settling, until the folds are next settled.
+    StaleSettling mStaleSettling;
     int mTabwidth = 4;
 };

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,10 +105,8 @@ int LineManager::toggleLineFolding(int lineIndex)
         return -1;
 
     int first = lineIndex;
-    int last = lineIndex;
     if (line->isBlockStart()) {
-        last = nextBlockEndLine(lineIndex, false);
-        if (last < 0) {
+        if (nextBlockEndLine(lineIndex, false) < 0) {
             // The lost mark may end a folded block around the line elsewhere.
             line->setIsBlockStart(false);
             openFold(lineIndex);
@@ -120,143 +119,186 @@ int LineManager::toggleLineFolding(int lineIndex)
             openFold(lineIndex);
             return -1;
         }
-        line = getLine(first);
     }
 
-    line->folded = !line->folded;
-    if (line->folded) {
-        for (int i = first + 1; i <= last; ++i) {
-            // A line is made only to change it: lines that already show as they should stay as they are.
-            if (state(i).visible)
-                lines[i]->setVisible(false);
-            letOthersRun();
-        }
-    } else if (line->visible()) {
-        settleVisibility(first + 1, last);
-    } else {
-        showBlockUnderFold(first, last);
-        showUncoveredLines();
-    }
-    currentInvisibleLines = -1;
+    // A block toggled under a fold would show or hide lines that fold covers: the line is shown
+    // first, and the block then folds or unfolds in view.
+    showLine(first);
+    flipFold(first);
     NotifyLineCountChanged();
     return first;
 }
 
-void LineManager::showBlockUnderFold(int first, int last)
+void LineManager::flipFold(int first)
 {
-    // Inside a block unfolded under an outer fold a line is shown exactly when no folded block
-    // nested in it encloses the line; the outer fold is left to hide the block's first line.
-    std::vector<bool> shown{true};
-    for (int i = first + 1; i <= last; ++i) {
-        const LineState m = state(i);
-        letOthersRun();
-        if (m.visible != shown.back())
-            lines[i]->setVisible(shown.back());
-        const bool closes = m.isBlockEnd() && shown.size() > 1;
-        if (closes)
-            shown.pop_back();
-        // A turning line closes the block above it and opens its own, which may be folded.
-        if (m.isBlockStart() && (closes || !m.isBlockEnd()))
-            shown.push_back(!m.folded && shown.back());
-    }
+    TextLine& line = *lines[first];
+    line.folded = !line.folded;
+    settleVisibility(first, first, line.folded ? LineRuns(first + 1, Count() - 1) : LineRuns());
 }
 
-bool LineManager::settleVisibility(int first, int last)
+int LineManager::foldEndOf(int foldedLine) const
 {
-    first = std::max(first, 0);
-    if (first >= Count())
-        return false;
+    return state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
+}
+
+bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide, StaleSettling* record)
+{
     bool changed = false;
-    // A folded line whose block lost its end (a change took its end line, or its own mark) is
-    // opened, as the highlighter's fold upkeep would open it: were it to hide all below it, a key
-    // typed on it would hide the rest of the text.
-    const auto coverOf = [&](int foldedLine) {
-        const int end = state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
-        if (end < 0) {
-            lines[foldedLine]->folded = false;
-            changed = true;
-        }
-        return end;
-    };
-    // The folds that may cover the first line lie between it and the first shown line above it: a
-    // fold above a shown line ends above that line, and so on lines that no change reached.
-    int coveredUpTo = -1;
-    for (int i = first - 1; i >= 0; --i) {
-        const LineState line = state(i);
-        if (line.folded) {
-            const int end = coverOf(i);
-            coveredUpTo = std::max(coveredUpTo, end);
-            // What an opened fold hid is settled anew, folds below it included.
-            if (end < 0) {
-                first = i + 1;
-                coveredUpTo = -1;
+    first = std::max(first, 0);
+    while (first < Count()) {
+        last = std::min(last, Count() - 1);
+        // What covers the first line comes from the last shown line above it: the lines between
+        // them are hidden, so it is folded and its block reaches at least to the line above the
+        // first; a fold above it ends above it. The fold's end is looked up anew, the changed
+        // lines' marks may have moved it; the folds nested in its block end inside it.
+        int coveredUpTo = -1;
+        int coveringFold = -1;
+        if (first > 0) {
+            const int above = lines.previousShown(first - 1);
+            const int end = above >= 0 && state(above).folded ? foldEndOf(above) : -1;
+            if (above >= 0 && state(above).folded && end < 0) {
+                // Its block lost its end: what it hid is settled anew.
+                lines[above]->folded = false;
+                if (record)
+                    record->opened.push_back(above);
+                first = above + 1;
+                continue;
+            }
+            if (end < first - 1 && above < first - 1) {
+                // Hidden lines that no fold covers (a caller broke the rule): shown from there on.
+                first = std::max(end, above) + 1;
+                continue;
+            }
+            if (end >= first) {
+                coveredUpTo = end;
+                coveringFold = above;
             }
         }
-        if (line.visible)
-            break;
-        letOthersRun();
-    }
-    for (int i = first; i < Count(); ++i) {
-        const LineState line = state(i);
-        const bool show = i > coveredUpTo;
-        // Below the lines settled, a line that showed and shows still has no fold above it that
-        // reached past it, then or now: the lines below it show what they showed.
-        if (i > last && line.visible && show)
-            break;
-        if (line.visible != show) {
-            lines[i]->setVisible(show);
-            changed = true;
-            if (currentInvisibleLines >= 0)
-                currentInvisibleLines += show ? -1 : 1;
+
+        int openAt = -1;
+        for (int i = first; i < Count();) {
+            const LineState line = state(i);
+            if (i <= coveredUpTo) {
+                if (line.visible) {
+                    if (!mayHide.contains(i)) {
+                        // A change made a fold reach over a shown line: the fold opens.
+                        openAt = coveringFold;
+                        break;
+                    }
+                    setLineVisible(i, false);
+                    changed = true;
+                }
+                if (i <= last) {
+                    // A changed line's own fold without a block end would cover the rest of the text.
+                    if (line.folded && foldEndOf(i) < 0)
+                        lines[i]->folded = false;
+                    ++i;
+                } else {
+                    // Lines no change reached stay hidden under the fold; a shown one among them
+                    // is looked at, the rest stepped over.
+                    i = std::min(lines.nextShown(i + 1), coveredUpTo + 1);
+                }
+                letOthersRun();
+                continue;
+            }
+            if (!line.visible) {
+                setLineVisible(i, true);
+                changed = true;
+                if (record)
+                    record->shown.add(i);
+            } else if (i > last) {
+                // Past the changed lines, a line that showed and shows still had no fold above it
+                // that reached past it, then or now: the lines below it show what they showed.
+                break;
+            }
+            if (line.folded) {
+                const int end = foldEndOf(i);
+                if (end < 0) {
+                    lines[i]->folded = false;
+                    if (record)
+                        record->opened.push_back(i);
+                } else {
+                    coveredUpTo = end;
+                    coveringFold = i;
+                }
+            }
+            ++i;
+            letOthersRun();
         }
-        if (line.folded)
-            coveredUpTo = std::max(coveredUpTo, coverOf(i));
-        letOthersRun();
+        if (openAt < 0)
+            break;
+        // Opening it shows what it hid but what the folds nested in it cover, which may in turn
+        // reach over the shown line: settled again from inside it.
+        lines[openAt]->folded = false;
+        if (record)
+            record->opened.push_back(openAt);
+        first = openAt + 1;
+        last = std::max(last, first);
     }
-    if (changed) {
-        neededCache.clear();
-        visibleCache.clear();
+    if (changed)
+        forgetRowMemos();
+    return changed;
+}
+
+bool LineManager::showLine(int lineIndex)
+{
+    bool changed = false;
+    while (lineIndex < Count() && !state(lineIndex).visible) {
+        changed = true;
+        // The fold over a hidden line is the last shown line above it; each round opens the
+        // outermost fold still over the line.
+        int covering = lines.previousShown(lineIndex - 1);
+        if (covering < 0 || !state(covering).folded || foldEndOf(covering) < lineIndex) {
+            // A caller broke the rule, maybe showing a line inside a fold: any fold above that
+            // reaches the line opens; with none, the line shows where it stands.
+            covering = lineIndex - 1;
+            while (covering >= 0 && !(state(covering).folded && foldEndOf(covering) >= lineIndex))
+                --covering;
+            if (covering < 0) {
+                settleVisibility(lineIndex, lineIndex);
+                continue;
+            }
+        }
+        lines[covering]->folded = false;
+        settleVisibility(covering, covering);
     }
     return changed;
 }
 
-void LineManager::noteFoldsDue(int first, int last)
+void LineManager::forgetRowMemos()
 {
-    mFoldsDueFrom = mFoldsDueFrom < 0 ? first : std::min(mFoldsDueFrom, first);
-    mFoldsDueTo = std::max(mFoldsDueTo, last);
+    if (!neededCache.empty())
+        neededCache.clear();
+    if (!visibleCache.empty())
+        visibleCache.clear();
 }
 
-bool LineManager::settleFolds()
+bool LineManager::settleFolds(bool foldsMayExist)
 {
-    const int first = mFoldsDueFrom;
-    const int last = mFoldsDueTo;
-    mFoldsDueFrom = -1;
-    mFoldsDueTo = -1;
-    // Without a hidden line there is no fold to cover one.
-    if (first < 0 || invisibleLines() == 0)
+    auto [first, last] = lines.takeMarksChanged();
+    StaleSettling stale = std::exchange(mStaleSettling, StaleSettling());
+    if (first < 0)
         return false;
-    return settleVisibility(first, std::min(last, Count() - 1));
+    // The folds the last change opened for the marks its lines had before they got their own fold
+    // again; what they would cover that showed before the change opens them once more.
+    for (const int opened : stale.opened) {
+        if (opened < Count() && !state(opened).folded) {
+            lines[opened]->folded = true;
+            first = std::min(first, opened);
+            foldsMayExist = true;
+        }
+    }
+    // While the rule holds, a fold hides at least its block's end line: with no hidden line there
+    // is no fold to settle.
+    if (!foldsMayExist)
+        return false;
+    return settleVisibility(first, last, stale.shown);
 }
 
 void LineManager::foldsFollowMarks()
 {
-    if (settleFolds())
+    if (settleFolds(lines.hiddenCount() > 0))
         NotifyLineCountChanged();
-}
-
-void LineManager::showUncoveredLines()
-{
-    // A block can end earlier than it did when it was folded; the lines it hid past its new end
-    // would then stay hidden with no fold left to open them.
-    int coveredUpTo = -1;
-    for (int i = 0; i < Count(); ++i) {
-        const LineState line = state(i);
-        if (!line.visible && i > coveredUpTo)
-            lines[i]->setVisible(true);
-        if (line.folded)
-            coveredUpTo = std::max(coveredUpTo, foldEnd(i));
-        letOthersRun();
-    }
 }
 
 void LineManager::openFold(int lineIndex)
@@ -268,54 +310,49 @@ void LineManager::openFold(int lineIndex)
 
 void LineManager::foldAll()
 {
+    foldsFollowMarks();
     for (int i = 0; i < Count(); ++i) {
         const LineState line = state(i);
-        if (line.isBlockStart() && !line.folded)
+        if (!line.isBlockStart() || line.folded)
+            continue;
+        // Through the toggle for what it does to a block start without an end; a nested block is
+        // folded where it stands, under the fold around it.
+        if (line.visible) {
             toggleLineFolding(i);
+        } else if (nextBlockEndLine(i, false) < 0) {
+            lines[i]->setIsBlockStart(false);
+        } else {
+            flipFold(i);
+            NotifyLineCountChanged();
+        }
     }
 }
 
 void LineManager::unfoldAll()
 {
-    const int before = Count() - invisibleLines();
+    const int before = lines.hiddenCount();
     lines.forEachMadeLine([](int, TextLine& line) {
         line.folded = false;
         line.setVisible(true);
     });
-    currentInvisibleLines = -1;
-    if (Count() - invisibleLines() != before)
+    forgetRowMemos();
+    if (before != 0)
         NotifyLineCountChanged();
-}
-
-int LineManager::foldEnd(int foldedLine) const
-{
-    const int end = state(foldedLine).isBlockStart() ? nextBlockEndLine(foldedLine, false) : -1;
-    return end < 0 ? Count() - 1 : end;
-}
-
-bool LineManager::foldCovers(int foldedLine, int lineIndex) const
-{
-    return state(foldedLine).folded && foldEnd(foldedLine) >= lineIndex;
 }
 
 void LineManager::revealLine(int lineIndex)
 {
-    // The walk goes on past visible lines while the target is hidden: a line shown inside a
-    // folded block must not keep the fold above it shut. Folds that end above the target stay.
-    for (int i = lineIndex; i >= 0; --i) {
-        checkIndex(lines, i);
-        if (i == lineIndex ? state(i).folded : foldCovers(i, lineIndex))
-            toggleLineFolding(i);
-        if (state(i).visible && state(lineIndex).visible)
-            return;
-        letOthersRun();
+    if (lineIndex < 0)
+        return;
+    checkIndex(lines, lineIndex);
+    foldsFollowMarks();
+    bool changed = showLine(lineIndex);
+    if (state(lineIndex).folded) {
+        flipFold(lineIndex);
+        changed = true;
     }
-    // Hidden with no fold covering it: a block that shrank while folded left it behind.
-    if (lineIndex >= 0 && !state(lineIndex).visible) {
-        showUncoveredLines();
-        currentInvisibleLines = -1;
+    if (changed)
         NotifyLineCountChanged();
-    }
 }
 
 int LineManager::nextVisibleLine(int lineIndex)
@@ -323,11 +360,8 @@ int LineManager::nextVisibleLine(int lineIndex)
     if (invisibleLines() == 0)
         return lineIndex;
     checkIndex(lines, lineIndex);
-    for (int i = lineIndex; i < Count(); ++i) {
-        if (state(i).visible)
-            return i;
-    }
-    return previousVisibleLine(lineIndex);
+    const int shown = lines.nextShown(lineIndex);
+    return shown < Count() ? shown : previousVisibleLine(lineIndex);
 }
 
 int LineManager::previousVisibleLine(int lineIndex)
@@ -336,11 +370,7 @@ int LineManager::previousVisibleLine(int lineIndex)
         return lineIndex;
     if (lineIndex >= Count())
         checkIndex(lines, lineIndex);
-    for (int i = lineIndex; i >= 0; --i) {
-        if (state(i).visible)
-            return i;
-    }
-    return -1;
+    return lines.previousShown(lineIndex);
 }
 
 int LineManager::getNumberOfLinesNeededToView(int row)
@@ -349,50 +379,31 @@ int LineManager::getNumberOfLinesNeededToView(int row)
         return row;
     if (const auto found = neededCache.find(row); found != neededCache.end())
         return found->second;
-    int seen = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (state(i).visible && ++seen > row) {
-            neededCache[row] = i;
-            return i;
-        }
-    }
-    neededCache[row] = Count() - 1;
-    return Count() - 1;
+    const int shown = lines.shownLineAtRow(row);
+    const int line = shown < 0 ? Count() - 1 : shown;
+    neededCache[row] = line;
+    return line;
 }
 
 int LineManager::getNumberOfVisibleLinesUpToLine(int lineIndex)
 {
-    if (invisibleLines() == 0)
+    if (invisibleLines() == 0 || lineIndex < 0)
         return lineIndex;
     if (const auto found = visibleCache.find(lineIndex); found != visibleCache.end())
         return found->second;
-    if (lineIndex >= Count())
-        checkIndex(lines, lineIndex);
-    int hidden = 0;
-    for (int i = 0; i <= lineIndex; ++i) {
-        if (!state(i).visible)
-            ++hidden;
-    }
-    const int row = lineIndex - hidden;
+    checkIndex(lines, lineIndex);
+    const int row = lineIndex - lines.hiddenBefore(lineIndex + 1);
     visibleCache[lineIndex] = row;
     return row;
 }
 
 int LineManager::calcInvisibleLines()
 {
-    neededCache.clear();
-    visibleCache.clear();
-    int hidden = 0;
-    lines.forEachMadeLine([&hidden](int, const TextLine& line) {
-        if (!line.visible())
-            ++hidden;
-    });
-    return hidden;
+    forgetRowMemos();
+    return lines.hiddenCount();
 }
 
 int LineManager::invisibleLines()
 {
-    if (currentInvisibleLines < 0)
-        currentInvisibleLines = calcInvisibleLines();
-    return currentInvisibleLines;
+    return lines.hiddenCount();
 }

@@ -46,11 +46,15 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     }
 
     // Marks changed since the last change move folds on the lines as they are now.
-    bool visibilityChanged = settleFolds();
+    bool visibilityChanged = settleFolds(lines.hiddenCount() > 0);
+    // While nothing is hidden nothing is folded: the folds need no settling after the change.
+    const bool foldsMayExist = lines.hiddenCount() > 0;
     const int k = getLineNumberForOffset(offset, removedLength);
     if (mark)
         LineNeedsIndentation(k);
     const int countBefore = Count();
+    // Lines made in place of hidden lines were not shown: they stay hidden where a fold covers them.
+    const bool changeHidden = foldsMayExist && k >= 0 && k < Count() && !state(k).visible;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
@@ -96,8 +100,14 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             // those hid shows again unless another fold covers it. Whether a fold above covers the
             // lines made, and how far, follows from the marks as they stand; the pass that gives the
             // lines made their own marks settles the folds again.
-            noteFoldsDue(k, k + made - 1);
-            visibilityChanged = settleFolds() || visibilityChanged;
+            if (changeHidden) {
+                for (int i = k; i < k + made; ++i)
+                    setLineVisible(i, false);
+            }
+            if (foldsMayExist) {
+                visibilityChanged = settleVisibility(k, k + made - 1, LineRuns(), &mStaleSettling) || visibilityChanged;
+                noteFoldsDue(k, k + made - 1);
+            }
             const int lastIndex = std::max(k + made - 1, 0);
             TextLine& lastMade = *lines[lastIndex];
             if (carriedContext) {
@@ -116,12 +126,9 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     if (needsLongestRescan)
         rescanLengths();
-    // Rows after the change have moved: the row memos no longer describe the table. The hidden
-    // lines were counted as they went and came.
-    if (Count() != countBefore || visibilityChanged) {
-        neededCache.clear();
-        visibleCache.clear();
-    }
+    // Rows after the change have moved: the row memos no longer describe the table.
+    if (Count() != countBefore || visibilityChanged)
+        forgetRowMemos();
     // Lines the indentation pass has not reached yet stay where the pass will find them: only a
     // change above its mark moves the mark with the lines below the change.
     if (mIndentedUpTo > k)
@@ -207,7 +214,6 @@ void LineManager::removeLine(int index)
         needsLongestRescan = true;
     else if (index < longestLineIndex)
         --longestLineIndex;
-    forgetHiddenLines(index, index + 1);
     lines.erase(index, index + 1);
 }
 
@@ -225,17 +231,5 @@ void LineManager::RemoveLineSlice(LineList& list, int first, int end)
         needsLongestRescan = true;
     else if (longestLineIndex > end)
         longestLineIndex -= end - first;
-    forgetHiddenLines(first, end);
     list.erase(first, end);
-}
-
-void LineManager::forgetHiddenLines(int first, int end)
-{
-    if (currentInvisibleLines <= 0)
-        return;
-    for (int i = first; i < end; ++i) {
-        const TextLine* line = lines.peek(i);
-        if (line && !line->visible())
-            --currentInvisibleLines;
-    }
 }

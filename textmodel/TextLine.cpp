@@ -49,17 +49,29 @@ int TextLine::Offset() const
 
 void TextLine::attachToList(const LineBlock* block, int startInBlock)
 {
+    if (block != mBlock && !mVisible) {
+        if (mBlock)
+            mBlock->countHidden(-1);
+        if (block)
+            block->countHidden(1);
+    }
     mBlock = block;
     setOffset(startInBlock);
 }
 
 void TextLine::setVisible(bool value)
 {
+    if (value == mVisible)
+        return;
     mVisible = value;
+    if (mBlock)
+        mBlock->countHidden(value ? -1 : 1);
 }
 
 void TextLine::detachFromList(int offset)
 {
+    if (mBlock && !mVisible)
+        mBlock->countHidden(-1);
     mBlock = nullptr;
     setOffset(offset);
 }
@@ -91,7 +103,7 @@ void TextLine::AdoptLine(const TextLine& old)
     mIndentation = old.mIndentation;
     mIndentation.setIndent(indent);
     if (mBlock && marksChanged)
-        mBlock->forgetMarks();
+        mBlock->marksChanged(*this);
 }
 
 void TextLine::setIsBlockStart(bool value)
@@ -107,14 +119,14 @@ void TextLine::setIsBlockEnd(bool value)
 void TextLine::setBlockMarks(bool isStart, int blockIndent, bool isEnd)
 {
     if (mIndentation.setBlockMarks(isStart, blockIndent, isEnd) && mBlock)
-        mBlock->forgetMarks();
+        mBlock->marksChanged(*this);
 }
 
 void TextLine::UpdateIndentationState(const HighlightDefinition& definition, const std::u32string& stateIn,
                                       const std::u32string& text)
 {
     if (mIndentation.update(definition, stateIn, text, Length() == 0) && mBlock)
-        mBlock->forgetMarks();
+        mBlock->marksChanged(*this);
 }
 
 void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)

@@ -23,7 +23,7 @@ void UndoableDelete::Undo()
     if (!control)
         return;
     control->Insert(offset, text);
-    control->private_lines()->restoreAttributesOfLinesInRange(offset, length, attrs);
+    control->private_lines()->setAttributesOfLinesInRange(offset, length, attrs);
     control->setSelStart(std::min(control->TextLength(), std::max(0, oldCaretPos)));
 }
 

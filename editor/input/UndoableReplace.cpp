@@ -27,7 +27,7 @@ void UndoableReplace::Undo()
     control->private_replace(offset, static_cast<int>(text.size()), originalText, true, -1, false, false);
     // A whole-text record keeps no attributes: its lines are new ones and keep their own.
     if (!attrs.empty())
-        control->private_lines()->restoreAttributesOfLinesInRange(offset, length, attrs);
+        control->private_lines()->setAttributesOfLinesInRange(offset, length, attrs);
     control->setSelStart(std::min(control->TextLength(), std::max(0, oldCaretPos)));
 }
 

@@ -63,15 +63,23 @@ TEST_F(LineManagerFoldingTest, NestedBlocksKeepTheirOwnFolds)
     EXPECT_TRUE(table->getLine(1)->folded);
 }
 
-TEST_F(LineManagerFoldingTest, TogglingAHiddenNestedBlockShowsOnlyItsOwnLines)
+TEST_F(LineManagerFoldingTest, AHiddenLineToggledIsShownFirstSoThatNoBlockUnfoldsUnderAFold)
 {
     loadBlocks(U"{\n{\nb\n}\n}");
     table->toggleLineFolding(1);
     table->toggleLineFolding(0);
-    table->toggleLineFolding(1);
-    EXPECT_EQ(visibility(), (Shown{true, false, true, true, false}));
-    table->toggleLineFolding(0);
+    // The outer fold opens to show the nested line, which then unfolds in view.
+    EXPECT_EQ(table->toggleLineFolding(1), 1);
     EXPECT_EQ(visibility(), (Shown{true, true, true, true, true}));
+    EXPECT_FALSE(table->getLine(0)->folded);
+    EXPECT_FALSE(table->getLine(1)->folded);
+
+    // A hidden block that is open folds in view the same way.
+    table->toggleLineFolding(0);
+    EXPECT_EQ(table->toggleLineFolding(1), 1);
+    EXPECT_EQ(visibility(), (Shown{true, true, false, false, true}));
+    EXPECT_FALSE(table->getLine(0)->folded);
+    EXPECT_TRUE(table->getLine(1)->folded);
 }
 
 TEST_F(LineManagerFoldingTest, UnmatchedMarksLoseTheirFlagWithoutAMessage)
@@ -147,8 +155,10 @@ TEST_F(LineManagerFoldingTest, UnfoldingABlockThatShrankWhileFoldedShowsAllItHid
     edit(4, 0, U"}");
     markBlocks();
     ASSERT_EQ(table->nextBlockEndLine(1, false), 2);
+    // The outer block now ends at line 4: line 5 falls out of it and shows before the toggle, which
+    // shows its hidden line first and then unfolds it.
     table->toggleLineFolding(1);
-    EXPECT_EQ(visibility(), (Shown{true, false, true, false, false, true, true}));
+    EXPECT_EQ(visibility(), (Shown{true, true, true, true, true, true, true}));
 }
 
 TEST_F(LineManagerFoldingTest, FoldAllAndUnfoldAll)
@@ -254,9 +264,9 @@ TEST_F(LineManagerFoldingTest, RowMappingWithHiddenLines)
     EXPECT_THROW(table->getNumberOfVisibleLinesUpToLine(6), OutOfBoundsException);
     EXPECT_FALSE(table->neededCache.empty());
 
-    // A toggle makes the count stale; the next mapping recounts and starts with empty memos.
+    // A toggle shows lines: the memos are forgotten.
     table->toggleLineFolding(0);
-    EXPECT_EQ(table->currentInvisibleLines, -1);
+    EXPECT_TRUE(table->neededCache.empty());
     EXPECT_EQ(table->getNumberOfLinesNeededToView(1), 1);
     EXPECT_TRUE(table->neededCache.empty());
 }

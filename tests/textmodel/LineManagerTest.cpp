@@ -115,16 +115,16 @@ TEST_F(LineManagerTest, AttributesOfLinesInRange)
     EXPECT_EQ(table->getAttributesOfLinesInRange(0, 3)[0], saved);
     auto fresh = std::make_shared<TextLineAttributes>();
     std::vector<std::shared_ptr<TextLineAttributes>> given{fresh, saved};
-    table->restoreAttributesOfLinesInRange(3, 3, given);
+    table->setAttributesOfLinesInRange(3, 3, given);
     EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
     EXPECT_EQ(table->getLine(2)->getAttributes(), saved);
     std::vector<std::shared_ptr<TextLineAttributes>> tooFew{fresh};
-    EXPECT_THROW(table->restoreAttributesOfLinesInRange(3, 3, tooFew), OutOfBoundsException);
+    EXPECT_THROW(table->setAttributesOfLinesInRange(3, 3, tooFew), OutOfBoundsException);
 
     // An undo record's entry without attributes takes the line's own, to share them from then on.
     load(U"ab\ncd\nef");
     std::vector<std::shared_ptr<TextLineAttributes>> record{nullptr, fresh};
-    table->restoreAttributesOfLinesInRange(0, 3, record);
+    table->setAttributesOfLinesInRange(0, 3, record);
     EXPECT_EQ(record[0], table->getLine(0)->getAttributes());
     EXPECT_NE(record[0], nullptr);
     EXPECT_EQ(table->getLine(1)->getAttributes(), fresh);
@@ -144,11 +144,11 @@ TEST_F(LineManagerTest, RangesRunningPastTheEndOfTheTextStopAtIt)
     auto first = std::make_shared<TextLineAttributes>();
     auto second = std::make_shared<TextLineAttributes>();
     std::vector<std::shared_ptr<TextLineAttributes>> both{first, second};
-    table->restoreAttributesOfLinesInRange(4, huge, both);
+    table->setAttributesOfLinesInRange(4, huge, both);
     EXPECT_EQ(table->getLine(1)->getAttributes(), first);
     EXPECT_EQ(table->getLine(2)->getAttributes(), second);
     std::vector<std::shared_ptr<TextLineAttributes>> onlyFirst{first};
-    EXPECT_THROW(table->restoreAttributesOfLinesInRange(4, huge, onlyFirst), OutOfBoundsException);
+    EXPECT_THROW(table->setAttributesOfLinesInRange(4, huge, onlyFirst), OutOfBoundsException);
 }
 
 TEST_F(LineManagerTest, ReindentationRange)

@@ -1,4 +1,5 @@
 #include "LineTableFixture.h"
+#include "tests/textmodel/FoldCoverage.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -315,17 +316,16 @@ TEST_F(LineManagerUpdateTest, RandomEditsKeepTheTableEqualToAFreshSplit)
         ASSERT_TRUE(table->getLongestLine());
         ASSERT_EQ(table->getLongestLine()->Length(), longest) << "step " << step;
 
-        // Folds come and go; no line may stay hidden without a folded line above it.
+        // Folds come and go; a line is hidden exactly when a fold covers it, after the change (which
+        // settles the marks given since the last one) and after a toggle.
+        ASSERT_EQ(foldCoverageFaults(*table), "") << "step " << step;
         markBlocks();
-        if (pick(0, 4) == 0)
+        if (pick(0, 4) == 0) {
             table->toggleLineFolding(pick(0, table->Count() - 1));
+            ASSERT_EQ(foldCoverageFaults(*table), "") << "step " << step;
+        }
         const Shown shown = visibility();
         ASSERT_EQ(table->invisibleLines(), static_cast<int>(std::count(shown.begin(), shown.end(), false)));
-        bool foldAbove = false;
-        for (int i = 0; i < table->Count(); ++i) {
-            ASSERT_TRUE(shown[static_cast<std::size_t>(i)] || foldAbove) << "step " << step << " line " << i;
-            foldAbove = foldAbove || table->getLine(i)->folded;
-        }
         if (buffer.Length() > 400)
             load(randomText(60));
     }
@@ -392,6 +392,7 @@ TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqual
         if (removed == 0 && inserted.empty())
             continue;
         edit(offset, removed, inserted, pick(0, 1) == 1);
+        ASSERT_EQ(foldCoverageFaults(*table), "") << "step " << step;
         const Layout expected = freshLayout();
         ASSERT_EQ(unmadeLayout(), expected) << "step " << step;
         for (const auto& line : made) {
@@ -408,19 +409,23 @@ TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqual
 
         made.push_back(table->getLine(pick(0, table->Count() - 1)));
         markSomeBlocks();
-        if (pick(0, 2) == 0)
+        if (pick(0, 2) == 0) {
             table->toggleLineFolding(pick(0, table->Count() - 1));
+            ASSERT_EQ(foldCoverageFaults(*table), "") << "step " << step;
+        }
         if (pick(0, 4) == 0) {
             const int target = pick(0, table->Count() - 1);
             table->revealLine(target);
             ASSERT_TRUE(table->getLine(target)->visible()) << "step " << step;
+            ASSERT_EQ(foldCoverageFaults(*table), "") << "step " << step;
         }
         ASSERT_EQ(table->invisibleLines(), hiddenLines()) << "step " << step;
         stepsWithFolds += table->invisibleLines() > 0 ? 1 : 0;
         if (buffer.Length() > 200000 || table->Count() < 1000)
             load(randomLines(3000));
     }
-    // The walk went through folded states, or it proved little about them.
-    EXPECT_GT(stepsWithFolds, 30);
+    // The walk went through folded states, or it proved little about them. A change that makes a
+    // fold reach over shown lines opens it, so folds last a few steps only.
+    EXPECT_GT(stepsWithFolds, 20);
     QCoreApplication::processEvents();
 }

@@ -22,7 +22,6 @@
 class LineManagerProbe : public LineManager {
 public:
     using LineManager::LineManager;
-    using LineManager::currentInvisibleLines;
     using LineManager::findLineNumberForOffset;
     using LineManager::getNumberOfAffectedLines;
     using LineManager::lines;
