@@ -20,11 +20,21 @@ void CodeEditor::replayHistory(bool undo)
 {
     // The lock is held across the whole group, so the highlighter never runs between its records.
     const LinesLock lock(*this);
+    // A re-indentation that a change left due belongs to that change: done now, as the paint that
+    // has not come yet would have done it, it joins the change's group and is undone with it.
+    if (undo && CanUndo())
+        updateIndentation();
     setIgnoreRepaint(true);
     if (undo)
         UndoMgr()->Undo();
     else
         UndoMgr()->Redo();
+    // A replay leaves the text exactly as it was recorded, its re-indentation included. Re-indenting
+    // the lines it touched would be a new change, and a new change drops the Redo history; undone
+    // in turn, it would leave lines to re-indent again, so the loaded text would never come back.
+    // Indenting visually changes no text: those lines still get their indentation at the paint.
+    if (!IndentVisually())
+        lines()->IndentationFinished();
     // The replayed changes raised no selection event; the final selection is told once.
     if (const auto line = lines()->getLine(CaretLine()))
         raiseEvent(events.SelChanged, CaretLine() + 1, SelStart() - line->Offset(), SelLength());

@@ -4,7 +4,8 @@
 // window; started without a file, its untitled document takes two lines and saves them through
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
 // brings an open help window to the front; a block copied and pasted folds with Fold All; with the
-// whole text kept indented, the first keys after start-up go in; the last page of a large file
+// whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
+// saved as pasted and undone again as loaded; the last page of a large file
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
 // line below it shown, and a cut of the fold keeps that line. Skipped where Xvfb or xdotool is
 // missing.
@@ -32,6 +33,7 @@
 #include <functional>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -241,6 +243,30 @@ protected:
         QThread::msleep(500);
     }
 
+    // Preferences in the configuration folder, read when the program starts.
+    void writePreferences(const QByteArray& lines) const
+    {
+        const QString folder = config.filePath(QStringLiteral("Ardwen Utilities/Tavimo"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile preferences(folder + QStringLiteral("/QuorvelPrefer.txt"));
+        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+        ASSERT_EQ(preferences.write(lines), lines.size());
+    }
+
+    // Ctrl+S, then the file as saved once it holds the expected bytes (or as it is when the time is
+    // up), as text that a failure shows readably.
+    std::string savedAs(const QString& path, const QByteArray& expected) const
+    {
+        key(QStringLiteral("ctrl+s"));
+        QByteArray saved;
+        eventually([&] {
+            QFile file(path);
+            saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return saved == expected;
+        });
+        return saved.toStdString();
+    }
+
     // Ctrl+W on the only window ends the program with code 0.
     void expectCtrlWEndsTheProgram()
     {
@@ -417,13 +443,7 @@ TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBef
 
 TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)
 {
-    const QString folder = config.filePath(QStringLiteral("Ardwen Utilities/Tavimo"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        QFile preferences(folder + QStringLiteral("/QuorvelPrefer.txt"));
-        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-        preferences.write("Version\t4\nKeepEntireTextIndented\t1\nIndentVisually\t0\n");
-    }
+    writePreferences("Version\t4\nKeepEntireTextIndented\t1\nIndentVisually\t0\n");
     const QString path = config.filePath(QStringLiteral("reading.bas"));
     const QString window =
         startOnFile(QStringLiteral("reading.bas"), "Type Reading\n  value As Double\n  stamp As Long\nEnd Type\n");
@@ -442,6 +462,36 @@ TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)
     };
     EXPECT_TRUE(eventually([&] { return withoutBlanks() == "TypeReading\nx\nvalueAsDouble\nstampAsLong\nEndType\n"; }))
         << withoutBlanks().toStdString();
+    expectCtrlWEndsTheProgram();
+}
+
+TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedAPasteUndoneAndRedoneIsSavedAsPasted)
+{
+    writePreferences("Version\t4\nKeepEntireTextIndented\t1\nIndentVisually\t0\n");
+    const QString path = config.filePath(QStringLiteral("pasted.bas"));
+    const QByteArray loaded = "Sub Main()\n    x = 1\n    y = 2\nEnd Sub\n";
+    const QString window = startOnFile(QStringLiteral("pasted.bas"), loaded);
+    ASSERT_FALSE(window.isEmpty()) << "no window for pasted.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // The sub's body copied and pasted before its second line; the lines from there on become tabs.
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("shift+Down"));
+    key(QStringLiteral("shift+Down"));
+    key(QStringLiteral("ctrl+c"));
+    click(window, lineStartX, rowMiddle(2));
+    key(QStringLiteral("ctrl+v"));
+    QThread::msleep(500);
+    key(QStringLiteral("ctrl+z"));
+    QThread::msleep(500);
+    key(QStringLiteral("ctrl+shift+z"));
+    QThread::msleep(500);
+    const QByteArray pasted = "Sub Main()\n    x = 1\n\tx = 1\n\ty = 2\n\ty = 2\nEnd Sub\n";
+    EXPECT_EQ(savedAs(path, pasted), pasted.toStdString());
+
+    key(QStringLiteral("ctrl+z"));
+    QThread::msleep(500);
+    EXPECT_EQ(savedAs(path, loaded), loaded.toStdString());
     expectCtrlWEndsTheProgram();
 }
 
@@ -506,13 +556,7 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
     key(QStringLiteral("shift+Down"));
     key(QStringLiteral("ctrl+x"));
     QThread::msleep(300);
-    key(QStringLiteral("ctrl+s"));
-    QByteArray saved;
-    EXPECT_TRUE(eventually([&] {
-        QFile file(path);
-        saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return saved == QByteArray("Print total\nEnd\n");
-    })) << "saved: " << saved.toStdString();
+    EXPECT_EQ(savedAs(path, "Print total\nEnd\n"), "Print total\nEnd\n");
 }
 
 // How many dark pixels, and how many blue ones, the screen shows within the rectangle ("x,y,w,h"

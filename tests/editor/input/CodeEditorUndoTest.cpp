@@ -1,8 +1,15 @@
 #include "../EditorFixture.h"
+#include "KeyFixture.h"
+#include "SelectWithCases.h"
 
+#include "platform/TextConvert.h"
 #include "textmodel/TextLine.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+
+#include <functional>
 
 namespace {
 class CodeEditorUndoTest : public EditorFixture {
@@ -13,6 +20,43 @@ protected:
         QImage picture(2, 2, QImage::Format_RGB32);
         picture.fill(color);
         editor->private_lines()->getLine(lineIndex)->setIcon(picture);
+    }
+};
+
+// A shown control with the whole text kept indented in tabs, a sub opened as the program opens a
+// file (its white space kept), keys and pastes as the user gives them, and a paint after each step
+// as the event loop would give it: the paint is where the lines a change left due are re-indented.
+class KeptIndentedUndoTest : public KeyFixture {
+protected:
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        KeyFixture::TearDown();
+    }
+
+    void open(const std::u32string& text)
+    {
+        editor->setSyntaxDefinition(selectWithCases());
+        editor->setKeepEntireTextIndented(true);
+        load(text);
+        editor->ComputeIndentation();
+        painted();
+    }
+
+    void painted() { grab(); }
+
+    std::string text() const { return TextConvert::toUtf8(editor->Text()); }
+
+    // Undoes, or redoes, with a paint after each step until nothing is left to replay.
+    void replayAll(bool undo)
+    {
+        while (undo ? editor->CanUndo() : editor->CanRedo()) {
+            if (undo)
+                editor->Undo();
+            else
+                editor->Redo();
+            painted();
+        }
     }
 };
 } // namespace
@@ -206,4 +250,105 @@ TEST_F(CodeEditorUndoTest, TheHistoryOfAControlThatIsGoneChangesNothing)
     EXPECT_TRUE(history->CanRedo()); // the records moved, replaying nothing
     history->Redo();
     EXPECT_FALSE(history->IsUndoing());
+}
+
+TEST_F(KeptIndentedUndoTest, UndoAndRedoLeaveTheTextAsRecordedAndTheLoadedTextComesBack)
+{
+    // The sub's two body lines as a file may hold them; the re-indentation makes them one tab each.
+    const struct {
+        const char* what;
+        std::u32string x;
+        std::u32string y;
+    } cases[] = {
+        {"spaces", U"    x = 1", U"    y = 2"},
+        {"wrong tabs", U"\t\tx = 1", U"\t\ty = 2"},
+        {"the editor's own tabs", U"\tx = 1", U"\ty = 2"},
+        {"mixed", U"  \tx = 1", U"\t    y = 2"},
+    };
+    // A key typed at the end of "x = 1", then four space-indented lines pasted before "End Sub".
+    const struct {
+        const char* what;
+        std::function<void(const std::u32string& x)> act;
+        std::string after;
+    } steps[] = {
+        {"a key typed",
+         [this](const std::u32string& x) {
+             editor->setSelStart(editor->CharPosAtLineNum(1) + static_cast<int>(x.size()));
+             type("0");
+         },
+         "Sub Main()\n\tx = 10\n\ty = 2\nEnd Sub\n"},
+        {"a block pasted",
+         [this](const std::u32string&) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("    z = 3\n    w = 4\n    v = 5\n    u = 6\n"));
+             editor->setSelStart(editor->CharPosAtLineNum(3));
+             editor->_EditPaste_Action();
+         },
+         "Sub Main()\n\tx = 10\n\ty = 2\n\tz = 3\n\tw = 4\n\tv = 5\n\tu = 6\nEnd Sub\n"},
+    };
+    for (const auto& c : cases) {
+        const std::u32string loaded = U"Sub Main()\n" + c.x + U"\n" + c.y + U"\nEnd Sub\n";
+        open(loaded);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(c.what) + ", " + step.what);
+            now += 600; // each step an undo group of its own
+            const std::string before = text();
+            step.act(c.x);
+            painted();
+            ASSERT_EQ(text(), step.after) << "the step and its re-indentation";
+
+            // One Undo takes the step and its re-indentation back together.
+            editor->Undo();
+            painted();
+            EXPECT_EQ(text(), before);
+            ASSERT_TRUE(editor->CanRedo());
+            editor->Redo();
+            painted();
+            EXPECT_EQ(text(), step.after);
+            EXPECT_FALSE(editor->CanRedo());
+
+            replayAll(true);
+            EXPECT_EQ(text(), TextConvert::toUtf8(loaded));
+            EXPECT_FALSE(editor->IsDirty());
+            replayAll(false);
+            EXPECT_EQ(text(), step.after);
+            EXPECT_TRUE(editor->IsDirty());
+        }
+    }
+}
+
+TEST_F(KeptIndentedUndoTest, AnUndoBeforeThePaintTakesTheKeyAndItsDueReindentationBackTogether)
+{
+    const std::u32string loaded = U"Sub Main()\n    x = 1\n    y = 2\nEnd Sub\n";
+    open(loaded);
+    editor->setSelStart(editor->CharPosAtLineNum(1) + 9);
+    type("0");
+    editor->ResetUndoDirtyFlag(); // saved before the paint: the re-indentation still to come is a change
+    editor->Undo();
+    painted();
+    EXPECT_EQ(text(), TextConvert::toUtf8(loaded));
+    EXPECT_TRUE(editor->IsDirty());
+    EXPECT_FALSE(editor->CanUndo());
+    ASSERT_TRUE(editor->CanRedo());
+    editor->Redo();
+    painted();
+    EXPECT_EQ(text(), "Sub Main()\n\tx = 10\n\ty = 2\nEnd Sub\n");
+    EXPECT_TRUE(editor->IsDirty()) << "the text saved held the key without its re-indentation";
+}
+
+TEST_F(KeptIndentedUndoTest, ReplayedLinesStillGetTheirVisualIndentationAtThePaint)
+{
+    // Visual indentation changes no text, so the lines a replay touched are still indented.
+    editor->setIndentVisually(true);
+    open(U"Sub Main()\nx = 1\nEnd Sub\n");
+    editor->setSelStart(editor->CharPosAtLineNum(1) + 5);
+    type("0");
+    painted();
+    for (const bool undo : {true, false}) {
+        if (undo)
+            editor->Undo();
+        else
+            editor->Redo();
+        painted();
+        EXPECT_EQ(editor->private_lines()->getLine(1)->indent(), editor->IndentPixels) << (undo ? "undone" : "redone");
+    }
 }
