@@ -1,14 +1,11 @@
 #include "FoldedChangesCase.h"
 
-#include "HighlightingCase.h"
+#include "SettledEditor.h"
 #include "bench/Figures.h"
 
-#include "app/DocumentDecoding.h"
 #include "editor/view/CodeEditor.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/TextConvert.h"
-
-#include "tests/platform/WaitInEventLoop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int deadlineMs = 600000;
 // Each change over the program is timed this often; the best run counts.
 constexpr int runs = 3;
 const std::u32string deleteKey = U"\x7F";
@@ -34,24 +30,6 @@ double residentMiB()
 {
     malloc_trim(0);
     return statusMiB("VmRSS:");
-}
-
-// Until the marks of every line are given and the highlighter has stopped, as after a while
-// of reading the text.
-void settle(CodeEditor& editor)
-{
-    waitInEventLoop([&] { return !editor.IndentationPending(); }, deadlineMs);
-    waitInEventLoop([&] { return !editor.HighLighterTaskBusy(); }, deadlineMs);
-}
-
-void openInto(CodeEditor& editor, const std::u32string& text,
-              const std::shared_ptr<const HighlightDefinition>& definition)
-{
-    showAsUsual(editor);
-    editor.setEnableLineFoldings(true);
-    editor.setSyntaxDefinition(definition);
-    DocumentDecoding::loadInto(editor, TextConvert::toQString(text).toUtf8());
-    settle(editor);
 }
 
 void foldAllWhen(CodeEditor& editor, bool folded)

@@ -16,10 +16,14 @@
 //        bench_editor --folded-changes [line count] [long line count]: only changes over a program of
 //        that many lines (default 14,000) folded and not, and a delete of a long text (default
 //        1,000,000 lines) set against its undo (FoldedChangesCase.h)
+//        bench_editor --folded-block [body line count...]: only work inside one Sub of each of those
+//        sizes (default 8,000 and 14,000), folded and not; a folded run that a smaller size says
+//        will take past 30 s is skipped (FoldedBlockCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
 #include "DragCase.h"
+#include "FoldedBlockCase.h"
 #include "FoldedChangesCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
@@ -59,6 +63,8 @@ constexpr int PastedLines = 100000;
 // The program changed with its blocks folded, and the long text deleted whole.
 constexpr int FoldedChangeLines = 14000;
 constexpr int LongDeleteLines = 1000000;
+// The bodies of the Sub that work inside a folded block is timed in.
+constexpr int FoldedBlockLines[] = {8000, 14000};
 
 // One block of code repeated with numbered names: keywords, calls, strings, numbers, comments.
 std::u32string generateProgram(int lineCount)
@@ -121,6 +127,17 @@ int main(int argc, char** argv)
             return 1;
         benchmarkFoldedChanges(generateProgram(argc > 2 ? std::atoi(argv[2]) : FoldedChangeLines),
                                generateProgram(argc > 3 ? std::atoi(argv[3]) : LongDeleteLines), definition);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--folded-block") {
+        if (!haveDefinition)
+            return 1;
+        std::vector<int> bodies;
+        for (int i = 2; i < argc; ++i)
+            bodies.push_back(std::atoi(argv[i]));
+        if (bodies.empty())
+            bodies.assign(std::begin(FoldedBlockLines), std::end(FoldedBlockLines));
+        benchmarkFoldedBlock(bodies, definition);
         return 0;
     }
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
