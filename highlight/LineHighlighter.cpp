@@ -94,8 +94,8 @@ void LineHighlighter::run()
         return;
     // Colours left by a run that was killed may be made of a definition replaced since.
     mBatch.clear();
-    mPassColouredFirst = std::numeric_limits<int>::max();
-    mPassColouredLast = -1;
+    mRunColouredFirst = std::numeric_limits<int>::max();
+    mRunColouredLast = -1;
     std::optional<LinesLock> wholeRun;
     const bool lockedForRun = !control->IndentVisually() && control->KeepEntireTextIndented();
     if (lockedForRun)
@@ -136,7 +136,6 @@ void LineHighlighter::ProcessVisibleLines()
     if (!lines || first >= lines->Count())
         return;
 
-    bool highlightedAny = false;
     int from = first;
     int firstPending = 0;
     changedLines->NextLine(0, firstPending);
@@ -156,24 +155,19 @@ void LineHighlighter::ProcessVisibleLines()
         int above = 0;
         if (startChanged && changedLines->NextLine(first - 1, above) && above == first - 1)
             lines->getLine(first - 1)->Context = *in;
-        if (changedLines->RemoveLine(first) || startChanged) {
+        if (changedLines->RemoveLine(first) || startChanged)
             highlightLineFrom(*control, *lines, first, *in);
-            highlightedAny = true;
-        }
         from = first + 1;
         CoopThread::yieldAfterSlice();
     }
     // From here every line starts in the end of the line above, as the pass would colour it.
     for (int i = from; i <= last; ++i) {
-        if (changedLines->RemoveLine(i)) {
+        if (changedLines->RemoveLine(i))
             HighlightLine(i);
-            highlightedAny = true;
-        }
         CoopThread::yieldAfterSlice();
     }
     mViewAdditions = changedLines->Additions();
-    if (highlightedAny)
-        DoneWithScreenLines();
+    showLinesColouredInView();
 }
 
 std::pair<int, int> LineHighlighter::linesInView(HighlighterOwner& control)
@@ -183,14 +177,18 @@ std::pair<int, int> LineHighlighter::linesInView(HighlighterOwner& control)
     return {first, first + std::max(control.MaxVisibleLines(), inView.Length()) + 1};
 }
 
-// The pass colours lines in view when it reaches them in its turn (their start could not be worked
-// out before it got there) and when a carry from far above reaches them. Each line only marks
-// itself for the next paint: without a request of the pass the view kept its old colours until
-// something else painted it. One request per batch, however many of its lines are in view.
+// Besides the pass over the lines in view, the pass over the dirty lines colours lines in view:
+// when it reaches them in its turn (their start could not be worked out before it got there), when
+// a carry from far above reaches them, and when the walk over a long line finds it leaves a context
+// open or closed that its head did not and carries that down. Each line only marks itself for the
+// next paint: without a request of the run the view kept its old colours until something else
+// painted it. Every line the run colours is noted (LineHighlighted), and each step of the run (the
+// pass over the lines in view, a batch, a walk's commit) asks once, however many of its lines are
+// in view.
 void LineHighlighter::showLinesColouredInView()
 {
-    const int first = std::exchange(mPassColouredFirst, std::numeric_limits<int>::max());
-    const int last = std::exchange(mPassColouredLast, -1);
+    const int first = std::exchange(mRunColouredFirst, std::numeric_limits<int>::max());
+    const int last = std::exchange(mRunColouredLast, -1);
     HighlighterOwner* const control = owner();
     if (!control || last < 0)
         return;
@@ -288,6 +286,7 @@ void LineHighlighter::ProcessDirtyLines()
         }
         if (walkFirst) {
             walkLongLine(*walkFirst);
+            showLinesColouredInView();
             CoopThread::yieldAfterSlice();
             if (viewNeedsWork())
                 return;
@@ -596,9 +595,10 @@ void LineHighlighter::HighlightingDone()
 void LineHighlighter::LineHighlighted(int lineIndex)
 {
     ++mLinesColoured;
-    if (mUsingBatch) {
-        mPassColouredFirst = std::min(mPassColouredFirst, lineIndex);
-        mPassColouredLast = std::max(mPassColouredLast, lineIndex);
+    // The main thread colouring the caret line repaints it with its edit.
+    if (CoopThread::current() == this) {
+        mRunColouredFirst = std::min(mRunColouredFirst, lineIndex);
+        mRunColouredLast = std::max(mRunColouredLast, lineIndex);
     }
     send(1, lineIndex);
 }

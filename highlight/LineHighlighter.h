@@ -36,10 +36,10 @@ class TextLine;
 // until then the line keeps the end it had and stays pending.
 //
 // Messages (type and sender: the highlighter): kind 1 "line highlighted" (2: the line index) and
-// kind 2 "lines in view done" (after the pass over the lines in view, and after a batch of the
-// pass over the dirty lines that coloured lines in view), both sent on the calling thread; kind 0
-// "highlighting done", queued for the main thread at the end of every run unless one is still
-// waiting.
+// kind 2 "lines in view done" (after the pass over the lines in view, and after a batch or a long
+// line's walk of the pass over the dirty lines, when it coloured lines in view), both sent on the
+// calling thread; kind 0 "highlighting done", queued for the main thread at the end of every run
+// unless one is still waiting.
 //
 // Between runs it holds the editor and its line table only weakly, so it never keeps a closed
 // editor alive; the buffer, the work list and the definition it holds strongly.
@@ -89,7 +89,7 @@ private:
     void ProcessDirtyLines();
     // The lines in view: the first, and the last with one more below it.
     static std::pair<int, int> linesInView(HighlighterOwner& control);
-    // Asks for a repaint when the pass coloured lines in view since it last asked.
+    // Asks for a repaint when the run coloured lines in view since it last asked.
     void showLinesColouredInView();
     // Whether the view moved or lines became pending since the lines in view were last done.
     bool viewNeedsWork();
@@ -130,9 +130,9 @@ private:
     std::shared_ptr<const HighlightDefinition> mSpanningFor;
     bool mSpanning = true;
     unsigned mLinesColoured = 0; // counts LineHighlighted, for the pass's batches
-    // The first and last line the pass coloured since it last looked whether they are in view.
-    int mPassColouredFirst = std::numeric_limits<int>::max();
-    int mPassColouredLast = -1;
+    // The first and last line the run coloured since it last looked whether they are in view.
+    int mRunColouredFirst = std::numeric_limits<int>::max();
+    int mRunColouredLast = -1;
     // What the lines in view were last done for: the view's first line and length and the work
     // list's count of additions.
     int mViewFirst = -1;

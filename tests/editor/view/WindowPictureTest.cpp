@@ -4,6 +4,7 @@
 
 #include "highlight/HighlightContext.h"
 #include "highlight/LinesLock.h"
+#include "platform/Baton.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -352,6 +354,70 @@ TEST_F(WindowPictureTest, LinesColouredAfterTheViewWasPaintedAreShown)
         c.move();
         // The view as it stands, before the highlighter's pass gets near it.
         editor->repaint();
+        ASSERT_TRUE(waitForHighlighting()) << c.what;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        expectWindowHoldsFullPaint(c.what);
+    }
+}
+
+// What a long line leaves open for the lines below it is found by a walk over its whole text,
+// long after the lines in view were coloured from its head and painted. The view is painted
+// between the two here, and the main thread then stays idle while the walk ends: no focus, no
+// caret, nothing else asks for a paint, and no carry down the lines in view stops early for it.
+TEST_F(WindowPictureTest, LinesTheWalkOverALongLineRecoloursAreShown)
+{
+    definition = shippedWithBlockComment();
+    editor->setSyntaxDefinition(definition);
+    editor->Event_LostFocus();
+    std::u32string shortLines;
+    for (int i = 0; i < 40; ++i) {
+        const std::string line = "\nDim a" + std::to_string(i) + " As Integer";
+        shortLines.append(line.begin(), line.end());
+    }
+    const std::u32string longLine = U"Dim a As Integer " + std::u32string(2 * TextLine::longLineHead, U'y');
+    const std::u32string tailToEdit = longLine + U" tail" + shortLines;
+    const struct {
+        const char* what;
+        std::u32string text;
+        std::function<void()> edit; // the text just loaded
+    } cases[] = {
+        {"a long first line opens a comment in its tail", longLine + U" /* opened in the tail" + shortLines, [] {}},
+        {"the tail edited to open a comment, then a selection at once (Replace and Find)", tailToEdit,
+         [&] {
+             markBlocks();
+             ASSERT_TRUE(waitForHighlighting());
+             editor->setSelStart(static_cast<int>(tailToEdit.find(U"tail")));
+             editor->setSelLength(4);
+             editor->setSelText(U"/*");
+             editor->Redraw(false);
+             editor->setSelStart(editor->CharPosAtLineNum(3));
+             editor->setSelLength(3);
+         }},
+    };
+    for (const auto& c : cases) {
+        load(c.text);
+        editor->setCaretPos(0);
+        editor->setScrollPosition(0);
+        c.edit();
+        editor->repaint();
+        // The lines in view done, the run waits until the main thread has lined up for the baton,
+        // which it gets at the run's next yield, in the walk.
+        bool viewDone = false;
+        HighlighterSpy spy(*editor);
+        spy.onMessage = [&](int kind, int) {
+            if (kind != 2 || viewDone)
+                return;
+            Baton::update([&] { viewDone = true; });
+            while (!Baton::mainThreadWaits())
+                std::this_thread::yield();
+        };
+        Baton::waitUntil([&] { return viewDone || !editor->HighLighterTaskBusy(); });
+        ASSERT_TRUE(viewDone) << c.what;
+        // The paint the lines in view asked for.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        Baton::waitUntil([&] { return !editor->HighLighterTaskBusy(); });
         ASSERT_TRUE(waitForHighlighting()) << c.what;
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
