@@ -443,12 +443,13 @@ private:
         }
     }
 
-    // A press and its release, as the window system delivers them to the focused control. A key
-    // typed with Ctrl held is no typing: the control refuses it, and the window may take it for a
-    // line command.
+    // A press and its release, as the window system delivers them to the focused control. The
+    // window takes Ctrl+[ and Ctrl+] for its unindent and indent of the selected lines, which
+    // may lie under a fold: no typing.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = QString())
     {
-        const Kind kind = modifiers & Qt::ControlModifier ? Kind::Other : Kind::Key;
+        const bool lineCommand = (modifiers & Qt::ControlModifier) && (text == u"[" || text == u"]");
+        const Kind kind = lineCommand ? Kind::Other : Kind::Key;
         perform(kind, "key", [&] {
             QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
             QApplication::sendEvent(&editor(), &down);
