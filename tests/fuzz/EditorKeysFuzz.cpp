@@ -184,6 +184,12 @@ public:
         QuorvelModule::mPref = preferencesOf(settings);
         QuorvelModule::gTbDef = shippedDefinition();
         window = new EditorWin();
+        // The shared menus that the first window made end with the process, before the statics
+        // they read, which they made: so their end is set after them.
+        [[maybe_unused]] static const bool menusReleasedAtExit = [] {
+            std::atexit([] { MenuBar1::Release(); });
+            return true;
+        }();
         window->resize(kWidth, kHeight);
         window->show();
         // As a file is opened: the text, then its indentation worked out without changing it.
@@ -497,12 +503,6 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ensureWidgetApplication();
-    // The shared menus end with the process, before the application's statics, as at the
-    // program's end.
-    [[maybe_unused]] static const bool menusReleasedAtExit = [] {
-        std::atexit([] { MenuBar1::Release(); });
-        return true;
-    }();
     MessageCenter::resetForTests();
     now = kStartTicks;
     Ticks::setSource([] { return now; });
