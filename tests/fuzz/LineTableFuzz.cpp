@@ -9,11 +9,11 @@
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
 #include "highlight/HighlightDefinition.h"
+#include "tests/textmodel/FoldCoverage.h"
+#include "tests/textmodel/LinesHiddenByChange.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
-#include "tests/textmodel/FoldCoverage.h"
-#include "tests/textmodel/LinesHiddenByChange.h"
 
 #include <algorithm>
 #include <climits>
@@ -149,8 +149,8 @@ private:
             // those it shows.
             for (int i = 0; i < table.Count(); ++i) {
                 const TextLine& line = *table.getLine(i);
-                table.indentationToChange(i)->update(
-                    braces(), U"", buffer.getText(line.Offset(), line.Length() - line.delimiterLength), line.Length() == 0);
+                const std::u32string text = buffer.getText(line.Offset(), line.Length() - line.delimiterLength);
+                table.indentationToChange(i)->update(braces(), U"", text, line.Length() == 0);
             }
             table.foldsFollowMarks();
             break;
