@@ -358,9 +358,9 @@ private:
         const LineManager& table = *editor().private_lines();
         const std::u32string text = editor().Text();
         const std::string faults = foldCoverageFaults(table);
-        FUZZ_CHECK(faults.empty(), mStep << " " << what << ": lines hidden without a fold over them or shown under one:"
-                                         << " " << faults << " (v shown, - hidden, F folded, f folded and hidden, ! wrong)"
-                                         << " in " << shown(text));
+        FUZZ_CHECK(faults.empty(), mStep << " " << what << ": lines hidden with no fold over them or shown under one: "
+                                         << faults << " (v shown, - hidden, F folded, f folded and hidden, ! wrong) in "
+                                         << shown(text));
         const int caretLine = table.getLineNumberForOffset(editor().CaretPos(), 0);
         FUZZ_CHECK(editor().CaretLine() == caretLine, mStep << " " << what << ": the caret line is "
                                                             << editor().CaretLine() << ", but the caret at "
