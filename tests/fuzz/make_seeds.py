@@ -146,7 +146,6 @@ write("line_table", "ordinary-random-mix", b"".join(ops))
 # Line 1 is made again inside the fold and comes back visible; revealing line 3 stops at it.
 write("line_table", "fault-remade-line-in-fold",
       load("{\na\nb\nc\n}\nz") + mark() + toggle(0) + replace(2, 1, "xy") + reveal(3))
-# offset + INT_MAX overflows: only the first line comes back.
 # A line stays hidden with no fold left in the text: a change in place of hidden lines, after
 # folds toggled between changes that moved their blocks.
 write("line_table", "fault-hidden-line-with-no-fold-left",
@@ -154,10 +153,24 @@ write("line_table", "fault-hidden-line-with-no-fold-left",
       + replace(22, 0, "\rbb") + mark() + toggle(8) + mark() + toggle(8) + replace(12, 0, "\r") + mark() + toggle(8)
       + mark() + toggle(6) + replace(3, 3, "b\r\r\r\r", mark=False))
 # The removal of a block's end, undone and redone as the undo history does it, with the block
-# folded in between: the block grows over shown lines.
+# folded in between: the fold stays closed over the shown lines its block grew over.
 write("line_table", "fault-fold-grows-over-shown-lines",
       load("{\n  {\n    x\n  }\n  y\n  }\n}\n{\n  z\n}\n") + mark() + remove(6, 10) + insert(6, "    x\n  }\n")
       + mark() + toggle(1) + remove(6, 10) + mark())
+# Found with these targets, each cut down by hand: a fold whose hidden lines a change removed
+# stays folded over the line below them;
+write("line_table", "found-fold-whose-hidden-lines-are-all-removed-stays-folded",
+      load("{\na\n}\nz") + mark() + toggle(0) + remove(2, 4))
+# a change of more than one character in a fold's hidden end line shows the line under the fold;
+write("line_table", "found-edit-in-a-folds-hidden-end-line-shows-it",
+      load("{\n}abc\nz") + mark() + toggle(0) + remove(4, 2))
+# lines a change makes in place of hidden ones show under the fold that still covers them;
+write("line_table", "found-lines-made-in-place-of-hidden-ones-show-under-the-fold",
+      load("{\n\ta\n\tb\n}\nz") + mark() + toggle(0) + replace(2, 6, "  a\n  b"))
+# and the marks pass hides the shown lines a folded block comes to reach when its end loses its mark.
+write("line_table", "found-marks-pass-hides-shown-lines-below-a-fold",
+      load("{\na\n}\nb\n}\nz") + mark() + toggle(0) + replace(4, 1, "x", mark=False) + mark())
+# offset + INT_MAX overflows: only the first line comes back.
 write("line_table", "fault-lines-in-range-int-max", load("ab\ncd\nef") + lines_in_range(1, 255))
 write("line_table", "fault-lines-in-range-to-int-max", load("ab\ncd\nef") + lines_in_range(4, 254))
 
@@ -344,10 +357,10 @@ write("editor_keys", "ordinary-line-commands-over-folds",
       + key(REDO))
 write("editor_keys", "ordinary-kept-indented-and-painted",
       session(AUTO_INDENT | KEEP_INDENTED | FOLDING, "Sub a()\nx = 1\n      If x Then\ny = 2\n End If\nEnd Sub\n")
-      + key(DOWN) + key(HOMEEND, VARIANT) + typed("0") + command(PAINT) + key(DOWN) + key(RETURN)
+      + key(DOWN) + key(RIGHT, times=5) + typed("0") + command(PAINT) + key(DOWN) + key(RETURN)
       + word("For i = 1 To 3") + command(PAINT) + key(PAUSE) + key(UNDO) + command(PAINT) + key(REDO))
 
-# The faults of the folds under keys; the first text of each but the last two.
+# The faults of folds under keys and of undoing; the first five start from this text.
 TWO_SUBS = "Sub Main()\n  Dim i As Integer\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n"
 # Typing over a selection that Fold All has since hidden changes text out of sight.
 write("editor_keys", "fault-typing-over-a-selection-folded-away",
@@ -372,8 +385,8 @@ write("editor_keys", "fault-redo-under-a-fold-made-after-the-undo",
       session(FOLDING, "Sub Main()\n  For i = 1 To 3\n    x = 1\n  Next i\n  y = 2\n  Next j\nEnd Sub\n"
                        "Sub B()\n  Print 2\nEnd Sub\n")
       + key(DOWN, times=2) + key(DOWN, SHIFT, 2) + key(DELETE) + key(UNDO) + command(TOGGLE_FOLD_AT, 1) + key(REDO))
-# A paint re-indents the line typed on as the text is kept indented, and the Undo after it offers
-# no Redo.
+# With the text kept indented, the paint after an Undo re-indents the lines it brought back: a
+# change of its own, which takes the Redo away.
 write("editor_keys", "fault-no-redo-after-a-kept-indented-paint",
       session(KEEP_INDENTED, "Sub Main()\n    x = 1\n    y = 2\nEnd Sub")
       + key(DOWN) + key(RIGHT, times=9) + typed("0") + command(PAINT) + key(UNDO))
