@@ -19,9 +19,9 @@
 // highlighter is halfway through the lines: a line is hidden exactly when a folded line covers it;
 // no step but a fold command hid a line that was shown; the caret's line is the line of its
 // offset; and a key that changed the text changed only lines shown after it. After every Undo
-// that had something to undo, Redo is offered and brings the text back. At the end, undoing
-// everything must give back the first text exactly, and redoing as many steps the last text
-// exactly.
+// that had something to undo and the paint that shows it, Redo is offered and brings the text
+// back. At the end, undoing everything must give back the first text exactly, and redoing as
+// many steps the last text exactly.
 
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
