@@ -1,13 +1,16 @@
 // Fuzz target: the gap buffer and its line table under edits, folds and range look-ups decoded
 // from the input (see tests/fuzz/make_seeds.py for the encoding). After every operation the
 // buffer must hold what a plain string holds, and the table must be a fresh split of that text;
-// folds must leave no line hidden without a folded line above it, a revealed line must be
-// visible, and the row mappings must agree with a count of the hidden lines.
+// a line must be hidden exactly when a folded line above it covers it, no operation but a fold
+// command may hide a line that was shown, a revealed line must be visible, and the row mappings
+// must agree with a count of the hidden lines.
 
 #include "FuzzApplication.h"
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
 #include "highlight/HighlightDefinition.h"
+#include "tests/textmodel/FoldCoverage.h"
+#include "tests/textmodel/LinesHiddenByChange.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
@@ -24,7 +27,7 @@ enum Operation {
     Remove,      // offset, count
     Replace,     // offset, removed, count, characters
     Load,        // count, characters: the whole text anew
-    MarkBlocks,  // the re-indentation pass: "{" opens a block, "}" closes one
+    MarkBlocks,  // the marks pass: "{" opens a block, "}" closes one; then the folds follow the marks
     ToggleFold,  // line
     Reveal,      // line
     LinesInRange, // offset, length code (255: INT_MAX, 254: INT_MAX - offset, else the number)
@@ -36,6 +39,16 @@ enum Operation {
 constexpr int kMaxTextLength = 1500;
 
 using Layout = std::vector<std::tuple<int, int, int>>;
+
+// What an operation did to the lines, for following them across it: the change of the text (none
+// by default), and whether the lines are to be followed at all (a fold command may hide lines, and
+// a new text leaves none of the old ones).
+struct Effect {
+    int offset = 0;
+    int removed = 0;
+    int inserted = 0;
+    bool followLines = true;
+};
 
 Layout layoutOf(const LineManager& table)
 {
@@ -79,9 +92,17 @@ public:
     {
         for (int step = 0; !bytes.atEnd(); ++step) {
             const int code = bytes.byte();
-            apply(static_cast<Operation>(code % OperationCount), code / OperationCount % 2 == 1, bytes, step);
+            const std::vector<LinePlace> before = linePlaces(table);
+            const Effect effect =
+                apply(static_cast<Operation>(code % OperationCount), code / OperationCount % 2 == 1, bytes, step);
             checkText(step);
             checkFolds(step);
+            if (effect.followLines) {
+                const std::string hidden = linesHiddenByChange(before, linePlaces(table), effect.offset, effect.removed,
+                                                               effect.inserted);
+                FUZZ_CHECK(hidden.empty(), "step " << step << " (operation " << code % OperationCount
+                                                   << ") hid shown lines" << hidden << ";" << visibility());
+            }
         }
     }
 
@@ -89,49 +110,53 @@ private:
     int offsetFrom(FuzzBytes& bytes) { return bytes.word() % (static_cast<int>(reference.size()) + 1); }
     int lineFrom(FuzzBytes& bytes) { return table.Count() == 0 ? 0 : bytes.byte() % table.Count(); }
 
-    void edit(int offset, int removed, const std::u32string& text, bool mark)
+    Effect edit(int offset, int removed, const std::u32string& text, bool mark)
     {
         if (static_cast<int>(reference.size() + text.size()) > kMaxTextLength)
-            return;
+            return {};
+        // A removal past the end of the text stops there.
+        const int removedHere = std::min(removed, static_cast<int>(reference.size()) - offset);
         buffer.replace(offset, removed, text);
         table.replace(offset, removed, text, mark);
         reference.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(removed), text);
+        return {offset, removedHere, static_cast<int>(text.size())};
     }
 
-    void apply(Operation operation, bool flag, FuzzBytes& bytes, int step)
+    Effect apply(Operation operation, bool flag, FuzzBytes& bytes, int step)
     {
         switch (operation) {
         case Insert: {
             const int offset = offsetFrom(bytes);
-            edit(offset, 0, bytes.text(bytes.byte() % 16), flag);
-            break;
+            return edit(offset, 0, bytes.text(bytes.byte() % 16), flag);
         }
         case Remove: {
             const int offset = offsetFrom(bytes);
-            edit(offset, bytes.byte() % 16, U"", flag);
-            break;
+            return edit(offset, bytes.byte() % 16, U"", flag);
         }
         case Replace: {
             const int offset = offsetFrom(bytes);
             const int removed = bytes.byte() % 16;
-            edit(offset, removed, bytes.text(bytes.byte() % 16), flag);
-            break;
+            return edit(offset, removed, bytes.text(bytes.byte() % 16), flag);
         }
         case Load:
             reference = bytes.text(bytes.byte());
             buffer.setText(reference);
             table.setText(buffer.Length());
-            break;
+            return {.followLines = false};
         case MarkBlocks:
+            // As the program's pass marks a line: through the table, which settles the folds over
+            // the lines so marked when the pass ends. Every line's object is made, as a paint makes
+            // those it shows.
             for (int i = 0; i < table.Count(); ++i) {
-                TextLine& line = *table.getLine(i);
-                line.UpdateIndentationState(braces(), U"",
-                                            buffer.getText(line.Offset(), line.Length() - line.delimiterLength));
+                const TextLine& line = *table.getLine(i);
+                const std::u32string text = buffer.getText(line.Offset(), line.Length() - line.delimiterLength);
+                table.indentationToChange(i)->update(braces(), U"", text, line.Length() == 0);
             }
+            table.foldsFollowMarks();
             break;
         case ToggleFold:
             table.toggleLineFolding(lineFrom(bytes));
-            break;
+            return {.followLines = false};
         case Reveal: {
             const int line = lineFrom(bytes);
             if (table.Count() == 0)
@@ -145,14 +170,16 @@ private:
             checkLinesInRange(offsetFrom(bytes), bytes.byte(), step);
             break;
         case FoldAll:
-            if (bytes.byte() % 2 == 0)
+            if (bytes.byte() % 2 == 0) {
                 table.foldAll();
-            else
-                table.unfoldAll();
+                return {.followLines = false};
+            }
+            table.unfoldAll();
             break;
         case OperationCount:
             break;
         }
+        return {};
     }
 
     // The lines from the one holding offset to the one holding offset + length (the end of the
@@ -215,14 +242,13 @@ private:
 
     void checkFolds(int step)
     {
+        const std::string faults = foldCoverageFaults(table);
+        FUZZ_CHECK(faults.empty(), "step " << step << ": lines hidden without a fold over them or shown under one: "
+                                           << faults << " (v shown, - hidden, F folded, f folded and hidden, ! wrong)");
         int hidden = 0;
-        bool foldAbove = false;
         std::vector<int> visibleLines;
         for (int i = 0; i < table.Count(); ++i) {
             const auto line = table.getLine(i);
-            FUZZ_CHECK(line->visible() || foldAbove,
-                       "step " << step << ": line " << i << " is hidden with no folded line above;" << visibility());
-            foldAbove = foldAbove || line->folded;
             if (!line->visible())
                 ++hidden;
             else

@@ -146,6 +146,30 @@ write("line_table", "ordinary-random-mix", b"".join(ops))
 # Line 1 is made again inside the fold and comes back visible; revealing line 3 stops at it.
 write("line_table", "fault-remade-line-in-fold",
       load("{\na\nb\nc\n}\nz") + mark() + toggle(0) + replace(2, 1, "xy") + reveal(3))
+# A line stays hidden with no fold left in the text: a change in place of hidden lines, after
+# folds toggled between changes that moved their blocks.
+write("line_table", "fault-hidden-line-with-no-fold-left",
+      load("  b{\n\r{\n\r \n\r\n\r}\r\n}\r\n\n") + replace(1, 0, "\na") + mark() + fold_all()
+      + replace(22, 0, "\rbb") + mark() + toggle(8) + mark() + toggle(8) + replace(12, 0, "\r") + mark() + toggle(8)
+      + mark() + toggle(6) + replace(3, 3, "b\r\r\r\r", mark=False))
+# The removal of a block's end, undone and redone as the undo history does it, with the block
+# folded in between: the fold stays closed over the shown lines its block grew over.
+write("line_table", "fault-fold-grows-over-shown-lines",
+      load("{\n  {\n    x\n  }\n  y\n  }\n}\n{\n  z\n}\n") + mark() + remove(6, 10) + insert(6, "    x\n  }\n")
+      + mark() + toggle(1) + remove(6, 10) + mark())
+# Found with these targets, each cut down by hand: a fold whose hidden lines a change removed
+# stays folded over the line below them;
+write("line_table", "found-fold-whose-hidden-lines-are-all-removed-stays-folded",
+      load("{\na\n}\nz") + mark() + toggle(0) + remove(2, 4))
+# a change of more than one character in a fold's hidden end line shows the line under the fold;
+write("line_table", "found-edit-in-a-folds-hidden-end-line-shows-it",
+      load("{\n}abc\nz") + mark() + toggle(0) + remove(4, 2))
+# lines a change makes in place of hidden ones show under the fold that still covers them;
+write("line_table", "found-lines-made-in-place-of-hidden-ones-show-under-the-fold",
+      load("{\n\ta\n\tb\n}\nz") + mark() + toggle(0) + replace(2, 6, "  a\n  b"))
+# and the marks pass hides the shown lines a folded block comes to reach when its end loses its mark.
+write("line_table", "found-marks-pass-hides-shown-lines-below-a-fold",
+      load("{\na\n}\nb\n}\nz") + mark() + toggle(0) + replace(4, 1, "x", mark=False) + mark())
 # offset + INT_MAX overflows: only the first line comes back.
 write("line_table", "fault-lines-in-range-int-max", load("ab\ncd\nef") + lines_in_range(1, 255))
 write("line_table", "fault-lines-in-range-to-int-max", load("ab\ncd\nef") + lines_in_range(4, 254))
@@ -265,6 +289,7 @@ write("document_decoding", "ordinary-zero-characters", b"\xfe\xff\x00a\x00\x00\x
  OTHERCHAR) = range(16)
 SHIFT, CTRL, ALT, VARIANT = 0x10, 0x20, 0x40, 0x80
 AUTO_CLOSE, AUTO_INDENT, INDENT_VISUALLY, KEEP_INDENTED, FOLDING, MATCH_BRACKETS = 1, 2, 4, 8, 16, 32
+(FOLD_CURRENT_BLOCK, TOGGLE_FOLD_AT, COMMENT, UNCOMMENT, INDENT, UNINDENT, TABS_TO_SPACES, PAINT) = range(8)
 WORDS = ["If a Then", "End If", "Else", "ElseIf b Then", "Sub main()", "End Sub", "Function f() As Integer",
          "End Function", "For i = 1 To 3", "Next", "While x", "Wend", "Do", "Loop", "Select Case x", "Case 1",
          "End Select", "Type T", "End Type", " _", "\"text\"", "! note", "REM x", "()", "[", "]", "{", "}",
@@ -286,6 +311,14 @@ def word(w):
 
 def key(k, modifiers=0, times=1):
     return bytes([k | modifiers]) * times
+
+
+def command(c, line=None):
+    return bytes([PAUSE | VARIANT, c] + ([] if line is None else [line]))
+
+
+def fold_all():
+    return key(PAUSE, CTRL)
 
 
 write("editor_keys", "ordinary-type-blocks",
@@ -315,6 +348,48 @@ write("editor_keys", "ordinary-folded-join-undone",
       session(FOLDING, "Function Total() As Double\nDim total As Double\ntotal = 0\nFor i = 1 To 10\n"
                        "total = total + i\nNext i\nReturn total\nEnd Function\n")
       + key(DOWN, times=3) + key(PAUSE, SHIFT) + key(DOWN) + key(HOMEEND) + key(BACKSPACE) + key(UNDO))
+write("editor_keys", "ordinary-line-commands-over-folds",
+      session(AUTO_INDENT | FOLDING, "Sub a()\n\tx = 1\nIf x Then\ny = 2\nEnd If\nEnd Sub\nz = 3\n")
+      + command(TOGGLE_FOLD_AT, 2) + key(DOWN) + key(DOWN, SHIFT, 3) + command(COMMENT) + command(INDENT)
+      + command(INDENT) + command(UNCOMMENT) + command(UNINDENT) + command(TABS_TO_SPACES) + key(PAUSE)
+      + key(DOWN, times=2) + command(FOLD_CURRENT_BLOCK) + bytes([CHAR | CTRL, ord("]")])
+      + bytes([CHAR | CTRL, ord("[")]) + fold_all() + command(TOGGLE_FOLD_AT, 0) + command(PAINT) + key(UNDO, times=3)
+      + key(REDO))
+write("editor_keys", "ordinary-kept-indented-and-painted",
+      session(AUTO_INDENT | KEEP_INDENTED | FOLDING, "Sub a()\nx = 1\n      If x Then\ny = 2\n End If\nEnd Sub\n")
+      + key(DOWN) + key(RIGHT, times=5) + typed("0") + command(PAINT) + key(DOWN) + key(RETURN)
+      + word("For i = 1 To 3") + command(PAINT) + key(PAUSE) + key(UNDO) + command(PAINT) + key(REDO))
+
+# The faults of folds under keys and of undoing; the first five start from this text.
+TWO_SUBS = "Sub Main()\n  Dim i As Integer\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n"
+# Typing over a selection that Fold All has since hidden changes text out of sight.
+write("editor_keys", "fault-typing-over-a-selection-folded-away",
+      session(FOLDING, TWO_SUBS) + key(DOWN, times=2) + key(RIGHT, times=4) + key(UP, SHIFT) + fold_all()
+      + typed("ab"))
+# So does a key at a caret that Fold All has hidden: Return, and Backspace.
+write("editor_keys", "fault-return-at-a-caret-folded-away",
+      session(FOLDING, TWO_SUBS) + key(DOWN) + key(RIGHT, times=5) + fold_all() + key(RETURN) + typed("ab"))
+write("editor_keys", "fault-backspace-at-a-caret-folded-away",
+      session(FOLDING, TWO_SUBS) + key(DOWN, times=2) + fold_all() + key(BACKSPACE) + typed("ab"))
+# Typing over a line ending and undoing it leaves the caret's line one too high.
+write("editor_keys", "fault-caret-line-after-undoing-a-joined-line",
+      session(0, TWO_SUBS) + key(DOWN, times=2) + key(LEFT, SHIFT) + typed("x") + key(UNDO))
+# Fold Current Block at a caret Fold All has hidden folds the hidden block around it, and the key
+# typed next lands on a hidden line.
+write("editor_keys", "fault-fold-current-block-at-a-hidden-caret",
+      session(FOLDING, "Sub Main()\n  For i = 1 To 3\n    x = 1\n  Next i\nEnd Sub\ntail = 1\n")
+      + key(DOWN, times=2) + key(RIGHT, times=5) + fold_all() + command(FOLD_CURRENT_BLOCK) + typed("2"))
+# Redoing the removal of a block's end under a fold made after the Undo leaves the fold over
+# lines it shows.
+write("editor_keys", "fault-redo-under-a-fold-made-after-the-undo",
+      session(FOLDING, "Sub Main()\n  For i = 1 To 3\n    x = 1\n  Next i\n  y = 2\n  Next j\nEnd Sub\n"
+                       "Sub B()\n  Print 2\nEnd Sub\n")
+      + key(DOWN, times=2) + key(DOWN, SHIFT, 2) + key(DELETE) + key(UNDO) + command(TOGGLE_FOLD_AT, 1) + key(REDO))
+# With the text kept indented, the paint after an Undo re-indents the lines it brought back: a
+# change of its own, which takes the Redo away.
+write("editor_keys", "fault-no-redo-after-a-kept-indented-paint",
+      session(KEEP_INDENTED, "Sub Main()\n    x = 1\n    y = 2\nEnd Sub")
+      + key(DOWN) + key(RIGHT, times=9) + typed("0") + command(PAINT) + key(UNDO))
 rng = random.Random(20240612)
 keys = []
 for _ in range(180):
