@@ -6,8 +6,8 @@
 // brings an open help window to the front; a block copied and pasted folds with Fold All; with the
 // whole text kept indented, the first keys after start-up go in; the last page of a large file
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
-// line below it shown, and a cut of the fold keeps that line. Skipped where Xvfb or xdotool is
-// missing.
+// line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
+// the fold hid all go into the caret's line. Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -512,6 +512,34 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
         QFile file(path);
         saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return saved == QByteArray("Print total\nEnd\n");
+    })) << "saved: " << saved.toStdString();
+}
+
+TEST_F(EndToEndTest, KeysTypedAfterFoldAllAtAHiddenCaretAllGoIntoTheCaretsLine)
+{
+    const QString path = config.filePath(QStringLiteral("subs.bas"));
+    const QString window = startOnFile(QStringLiteral("subs.bas"),
+                                       "Sub Main()\n  Dim i As Integer\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for subs.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // The caret at the end of "  Dim i As Integer", which Fold All then hides under "Sub Main()".
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Right"));
+    foldAll(window);
+
+    // The new line and both letters in the sub, not the letters in "Sub B()".
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("ab"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+s"));
+    const QByteArray expected =
+        "Sub Main()\n  Dim i As Integer\n\tab\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n";
+    QByteArray saved;
+    EXPECT_TRUE(eventually([&] {
+        QFile file(path);
+        saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return saved == expected;
     })) << "saved: " << saved.toStdString();
 }
 
