@@ -42,6 +42,11 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         return;
     }
     const bool replaying = UndoMgr()->IsUndoing();
+    // Undo and redo replay a change where it was made and leave the folds to the line table; a
+    // change that keeps the selection (re-indentation) sends it to no other line, and the next
+    // change at the caret shows it.
+    if (!replaying && !keepSelection)
+        revealSelectionForChange();
     std::u32string inserted = text;
     std::u32string replaced;
     {
@@ -104,6 +109,8 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     }
     if (length == 0)
         return;
+    if (!UndoMgr()->IsUndoing())
+        revealSelectionForChange();
     const std::shared_ptr<GapBuffer> storage = TextStorage();
     const int readAt = std::max(offset, 0);
     const std::u32string removed = storage->getText(readAt, length);
@@ -167,6 +174,18 @@ void CodeEditor::markBaseline(std::u32string_view baseline)
 bool CodeEditor::TextEqualsBaseline(std::u32string_view baseline)
 {
     return TextStorage()->equalsBaseline(baseline);
+}
+
+// Every change a key or a command makes passes here first. Made in lines a fold hides, it would
+// change text nobody sees, and the selection it leaves, kept out of hidden lines, would land on the
+// next line shown: the following keys would edit another line than the first one did.
+void CodeEditor::revealSelectionForChange()
+{
+    if (!EnableLineFoldings())
+        return;
+    const std::shared_ptr<LineManager> table = lines();
+    for (const int offset : {SelStart(), SelStart() + SelLength(), CaretPos()})
+        RevealLine(table->getLineNumberForOffset(std::min(offset, TextLength()), 0));
 }
 
 void CodeEditor::HandleTextChanged()

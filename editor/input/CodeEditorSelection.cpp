@@ -13,6 +13,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
 {
     const int oldStart = mSelStart;
     const int oldLength = mSelLength;
+    followCaretLine();
     if (offset == oldStart && length == oldLength)
         return;
 
@@ -124,6 +125,18 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
         if (L && CaretPos() == L->Offset() + L->Length() - L->delimiterLength)
             AutocompleteEOL();
         InvalidateLine(CaretLine());
+    }
+}
+
+void CodeEditor::followCaretLine()
+{
+    if (mCaretLineChangeCount == mChangeCount)
+        return;
+    mCaretLineChangeCount = mChangeCount;
+    const int caretLine = lines()->getLineNumberForOffset(std::min(mCaretPos, TextStorage()->Length()), 0);
+    if (caretLine != mCaretline) {
+        InvalidateLine(mCaretline);
+        mCaretline = caretLine;
     }
 }
 

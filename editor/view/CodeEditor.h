@@ -496,6 +496,9 @@ protected:
     // A bare change without undo record, selection, highlighting or events.
     void internalReplace(int offset, int length, const std::u32string& text);
     void HandleTextChanged();
+    // Unfolds what hides the lines of the caret and of the selection's ends; private_replace and
+    // private_remove call it before a change the user makes there.
+    void revealSelectionForChange();
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false);
@@ -802,6 +805,12 @@ private:
     void paintGutterCell(QPainter& g, const PaintRow& row);
     // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
     void replayHistory(bool undo);
+    // --- selection (editor/input/CodeEditorSelection.cpp)
+    // A change of the text can put the caret's offset on another line with nothing else to move
+    // (an undone join puts the line break back in front of it, and the selection asked for
+    // afterwards is the one already held): changeSelection first looks the caret's line up again
+    // after any change, before it compares.
+    void followCaretLine();
     // --- keys (editor/input/CodeEditorKeys.cpp)
     // Opens a new undo group for a typed (true) or deleting key unless the key joins the open one.
     void groupUndoForKey(bool typed);
@@ -840,6 +849,8 @@ private:
     int mSelLength = 0;
     int mCaretPos = 0;
     int mCaretline = 0;
+    // The text's ChangeCount when mCaretline was last set against it.
+    std::uint64_t mCaretLineChangeCount = 0;
 
     // --- syntax highlighting and highlighted ranges
     std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;

@@ -7,8 +7,8 @@
 // whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
 // saved as pasted and undone again as loaded; the last page of a large file
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
-// line below it shown, and a cut of the fold keeps that line. Skipped where Xvfb or xdotool is
-// missing.
+// line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
+// the fold hid all go into the caret's line. Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -557,6 +557,34 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
     key(QStringLiteral("ctrl+x"));
     QThread::msleep(300);
     EXPECT_EQ(savedAs(path, "Print total\nEnd\n"), "Print total\nEnd\n");
+}
+
+TEST_F(EndToEndTest, KeysTypedAfterFoldAllAtAHiddenCaretAllGoIntoTheCaretsLine)
+{
+    const QString path = config.filePath(QStringLiteral("subs.bas"));
+    const QString window = startOnFile(QStringLiteral("subs.bas"),
+                                       "Sub Main()\n  Dim i As Integer\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for subs.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // The caret at the end of "  Dim i As Integer", which Fold All then hides under "Sub Main()".
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Right"));
+    foldAll(window);
+
+    // The new line and both letters in the sub, not the letters in "Sub B()".
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("ab"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+s"));
+    const QByteArray expected =
+        "Sub Main()\n  Dim i As Integer\n\tab\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n";
+    QByteArray saved;
+    EXPECT_TRUE(eventually([&] {
+        QFile file(path);
+        saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return saved == expected;
+    })) << "saved: " << saved.toStdString();
 }
 
 // How many dark pixels, and how many blue ones, the screen shows within the rectangle ("x,y,w,h"

@@ -187,7 +187,7 @@ TEST_F(EditorWinLineEditTest, TabsBecomeSpacesInOneUndoableChangeKeepingTheViewA
     EXPECT_EQ(field().Text(), U"plain");
 }
 
-TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOneMarkAndTheFoldStaysWhileItsBlockDoes)
+TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOneMarkAndTheFoldStaysWhileItsBlockDoesUnlessItHidesAnEnd)
 {
     field().setEnableLineFoldings(true);
     const std::vector<std::u32string> original = {
@@ -226,10 +226,11 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
         int firstLine;
         int lastLine;
         bool foldAfterSelecting; // a selection made first may end inside the block it folds
+        bool foldStays;          // a fold that hides an end of the selection opens before the change
     } selections[] = {
-        {"inside", 1, 6, false},
-        {"at the start", 2, 6, false},
-        {"at the end", 1, 5, true},
+        {"inside", 1, 6, false, true},
+        {"at the start", 2, 6, false, true},
+        {"at the end", 1, 5, true, false},
     };
 
     const auto shape = [this] {
@@ -269,7 +270,7 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
                 expected[i] = command.edited[i];
             EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joinLines(expected))) << what;
             ASSERT_TRUE(highlighted()) << what;
-            const std::string kept = command.blockStays ? folded : unfolded;
+            const std::string kept = command.blockStays && selection.foldStays ? folded : unfolded;
             EXPECT_EQ(shape(), kept) << what;
             const auto last = field().private_lines()->getLine(selection.lastLine);
             EXPECT_EQ(field().SelStart(), field().CharPosAtLineNum(selection.firstLine)) << what;

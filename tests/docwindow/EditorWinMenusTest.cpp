@@ -1,15 +1,21 @@
 // The window's enabling of Save, Undo, Redo and tabs to spaces with its toolbar buttons, and the
-// undo, redo and folding commands.
+// undo, redo and folding commands, with the keys and the comment button that follow them.
 
 #include "tests/app/AppFixture.h"
 #include "tests/docwindow/EditorWinFixture.h"
+#include "tests/textmodel/FoldCoverage.h"
 
+#include "docwindow/PictureButton.h"
+#include "editor/view/EditorControls.h"
+#include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QAction>
 #include <QFile>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -121,6 +127,154 @@ TEST_F(EditorWinMenusTest, FoldingCommandsFoldTheBlocksAndUnfoldThemAgain)
     field().setEnableLineFoldings(false);
     win->MenuItemAction(QStringLiteral("ExtrasFoldAllLines"));
     EXPECT_EQ(hiddenLines(), 0);
+}
+
+// The user's steps on a document with blocks: clicks in the text and on the gutter's fold marks,
+// keys, the window's folding commands, Undo and Redo, and the comment button.
+class EditorWinMenusEditingTest : public EditorWinMenusTest {
+protected:
+    using Step = std::function<void()>;
+
+    void SetUp() override
+    {
+        EditorWinMenusTest::SetUp();
+        // A click long after the one before is never taken for a double click.
+        Ticks::setSource([this] { return clock; });
+        // Every character as wide as every other: a vertical move keeps the column it began in.
+        field().setTextFont(QStringLiteral("DejaVu Sans Mono"));
+    }
+    void TearDown() override
+    {
+        Ticks::resetSource();
+        EditorWinMenusTest::TearDown();
+    }
+
+    void open(const std::vector<std::u32string>& lines)
+    {
+        load(joined(lines));
+        field().ComputeIndentation(); // the block marks an opened file gets
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+    }
+
+    static std::u32string joined(const std::vector<std::u32string>& lines)
+    {
+        std::u32string text;
+        for (const std::u32string& line : lines)
+            text += line + U"\n";
+        return text;
+    }
+
+    QPoint pointAt(int line, int column)
+    {
+        int x = 0;
+        int y = 0;
+        field().XYAtCharPos(field().CharPosAtLineNum(line) + column, x, y);
+        return {x + 1, y - field().TextHeight() / 2};
+    }
+    void mouseClick(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        clock += 10 * Ticks::perSecond;
+        QTest::mouseClick(&field(), Qt::LeftButton, modifiers, at);
+    }
+
+    Step click(int line, int column)
+    {
+        return [=, this] { mouseClick(pointAt(line, column)); };
+    }
+    Step foldMark(int line)
+    {
+        return [=, this] { mouseClick({field().GutterWidth() - 2, pointAt(line, 0).y()}); };
+    }
+    Step key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        return [=, this] { QTest::keyClick(&field(), key, modifiers); };
+    }
+    Step type(const char* text)
+    {
+        return [=, this] { QTest::keyClicks(&field(), QString::fromLatin1(text)); };
+    }
+    Step command(const char* name)
+    {
+        return [=, this] { win->MenuItemAction(QString::fromLatin1(name)); };
+    }
+    Step commentButton()
+    {
+        return [this] { QTest::mouseClick(win->CommBtn(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8)); };
+    }
+
+    // What holds after every step: a line is hidden exactly when a fold covers it, the caret's line
+    // is the line of its offset, and the status bar tells where the selection starts.
+    void expectSettled(const std::string& when)
+    {
+        EXPECT_EQ(foldCoverageFaults(*field().private_lines()), "") << when;
+        EXPECT_EQ(field().CaretLine(), field().LineNumAtCharPos(field().CaretPos())) << when;
+        const int line = field().LineNumAtCharPos(field().SelStart());
+        QString status = QStringLiteral("%1:%2").arg(line + 1).arg(field().SelStart() - field().CharPosAtLineNum(line));
+        if (field().SelLength() > 0)
+            status += QStringLiteral(" (%1)").arg(field().SelLength());
+        EXPECT_EQ(win->fieldInfo()->TextSelectionInfo(), status) << when;
+    }
+
+    std::int64_t clock = 1000;
+};
+
+TEST_F(EditorWinMenusEditingTest, KeysAfterFoldingChangeTheLineTheyAreTypedOnWhichStaysShown)
+{
+    const std::vector<std::u32string> twoSubs = {
+        U"Sub Main()", U"  Dim i As Integer", U"  Print i", U"End Sub", U"Sub B()", U"  Print 2", U"End Sub"};
+    const std::vector<std::u32string> loopInSub = {
+        U"Sub Main()", U"  For i = 1 To 3", U"    x = 1", U"  Next i", U"End Sub", U"tail = 1"};
+    const std::vector<std::u32string> loopThenMore = {
+        U"Sub Main()", U"  For i = 1 To 3", U"    x = 1", U"  Next i", U"  y = 2", U"  Next j", U"End Sub",
+        U"Sub Other()", U"  z = 3", U"End Sub"};
+    const struct {
+        const char* what;
+        const std::vector<std::u32string>& text;
+        std::vector<Step> steps;
+        std::vector<std::u32string> saved;
+    } cases[] = {
+        {"a selection from a hidden line to a hidden line, typed over after Fold All",
+         twoSubs,
+         {click(2, 4), key(Qt::Key_Up, Qt::ShiftModifier), command("ExtrasFoldAllLines"), type("ab")},
+         {U"Sub Main()", U"  Diabint i", U"End Sub", U"Sub B()", U"  Print 2", U"End Sub"}},
+        {"Return at a hidden caret after Fold All",
+         twoSubs,
+         {click(1, 5), command("ExtrasFoldAllLines"), key(Qt::Key_Return), type("ab")},
+         // The new line's indentation goes in front of its blank, and the caret stays at its start.
+         {U"Sub Main()", U"  Dim", U"ab\t i As Integer", U"  Print i", U"End Sub", U"Sub B()", U"  Print 2",
+          U"End Sub"}},
+        {"Backspace at a hidden caret after Fold All",
+         twoSubs,
+         {click(2, 0), command("ExtrasFoldAllLines"), key(Qt::Key_Backspace), type("ab")},
+         {U"Sub Main()", U"  Dim i As Integerab  Print i", U"End Sub", U"Sub B()", U"  Print 2", U"End Sub"}},
+        {"an undone replacement of a line break, then the comment button",
+         twoSubs,
+         {click(2, 0), key(Qt::Key_Left, Qt::ShiftModifier), type("x"), command("EditUndo"), commentButton()},
+         {U"Sub Main()", U"  Dim i As Integer", U"  !Print i", U"End Sub", U"Sub B()", U"  Print 2", U"End Sub"}},
+        {"Fold Current Block at a hidden caret after Fold All, then a key",
+         loopInSub,
+         {click(2, 5), command("ExtrasFoldAllLines"), command("ExtrasFoldCurrentBlock"), type("2")},
+         {U"Sub Main()", U"  For i = 1 To 3", U"    x2 = 1", U"  Next i", U"End Sub", U"tail = 1"}},
+        {"a redo that removes exactly the lines a fold hides, then another fold and a key",
+         loopThenMore,
+         {click(2, 0), key(Qt::Key_Down, Qt::ShiftModifier), key(Qt::Key_Down, Qt::ShiftModifier),
+          key(Qt::Key_Delete), command("EditUndo"), foldMark(1), command("EditRedo"), click(2, 7), foldMark(5),
+          type("9")},
+         {U"Sub Main()", U"  For i = 1 To 3", U"  y = 29", U"  Next j", U"End Sub", U"Sub Other()", U"  z = 3",
+          U"End Sub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.text);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i]();
+            expectSettled("after step " + std::to_string(i + 1));
+        }
+        EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joined(c.saved)));
+        const auto caretLine = field().private_lines()->getLine(field().CaretLine());
+        ASSERT_TRUE(caretLine);
+        EXPECT_TRUE(caretLine->visible()) << "the caret's line is shown";
+    }
 }
 
 // Two documents opened from files, both changed.

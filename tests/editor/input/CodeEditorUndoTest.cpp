@@ -127,6 +127,34 @@ TEST_F(CodeEditorUndoTest, AReplacedSelectionComesBackWithTheCaretButNotTheSelec
     EXPECT_EQ(editor->CaretPos(), 11);
 }
 
+TEST_F(CodeEditorUndoTest, AfterAChangeItsUndoAndItsRedoTheCaretLineIsTheLineOfTheCaret)
+{
+    // Each change leaves the caret at the offset it had, now on another line, before or after the
+    // undo: the selection asked for is the one already held.
+    const struct {
+        const char* what;
+        int selStart; // with the caret at 3, the start of "cd"
+        int selLength;
+        int offset;
+        int length;
+        std::u32string text;
+    } cases[] = {
+        {"the line break before the caret, selected and typed over", 2, 1, 2, 1, U"x"},
+        {"a line break typed in front of the caret", 3, 0, 1, 2, U"\n\n"},
+    };
+    for (const auto& c : cases) {
+        load(U"ab\ncd\nef");
+        editor->setSelStart(3);
+        editor->changeSelection(c.selStart, c.selLength, false);
+        editor->Replace(c.offset, c.length, c.text, true);
+        EXPECT_EQ(editor->CaretLine(), editor->LineNumAtCharPos(editor->CaretPos())) << c.what << ", changed";
+        editor->Undo();
+        EXPECT_EQ(editor->CaretLine(), editor->LineNumAtCharPos(editor->CaretPos())) << c.what << ", undone";
+        editor->Redo();
+        EXPECT_EQ(editor->CaretLine(), editor->LineNumAtCharPos(editor->CaretPos())) << c.what << ", redone";
+    }
+}
+
 TEST_F(CodeEditorUndoTest, AReplayIsSilentAndTheOwnerHearsOnceAfterIt)
 {
     load(U"abc\ndef");

@@ -2,6 +2,8 @@
 #include "tests/editor/view/GutterFoldingMarks.h"
 #include "tests/textmodel/FoldCoverage.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -137,6 +139,44 @@ TEST_F(CodeEditorFoldingTest, FoldAllHidesEveryBlockLeavingTheCaretAndUnfoldAllS
     editor->UnfoldAllLines();
     EXPECT_EQ(shape(), "vvvvvvvv");
     EXPECT_EQ(counts, std::vector<int>{8});
+}
+
+TEST_F(CodeEditorFoldingTest, AKeyOrCommandAtAHiddenCaretOrSelectionEndShowsItsLineBeforeItChangesIt)
+{
+    const auto offsetIn = [this](int line, int column) { return editor->CharPosAtLineNum(line) + column; };
+    const struct {
+        const char* change;
+        int from; // the selection from (line, column) "from" to "to", each line * 10 + column
+        int to;
+        std::function<void()> make;
+        std::vector<std::u32string> text;
+    } cases[] = {
+        {"Tab", 22, 22, [&] { QTest::keyClick(editor.get(), Qt::Key_Tab); },
+         {U"top", U"{", U"  \ta", U"  {", U"    b", U"  }", U"}", U"tail"}},
+        {"Delete", 22, 22, [&] { QTest::keyClick(editor.get(), Qt::Key_Delete); },
+         {U"top", U"{", U"  ", U"  {", U"    b", U"  }", U"}", U"tail"}},
+        {"Paste into a nested fold",
+         44, 44,
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+             editor->_EditPaste_Action();
+         },
+         {U"top", U"{", U"  a", U"  {", U"    xb", U"  }", U"}", U"tail"}},
+        {"Cut", 22, 23, [&] { editor->_EditCut_Action(); },
+         {U"top", U"{", U"  ", U"  {", U"    b", U"  }", U"}", U"tail"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        loadWithCaret(blocks, 0);
+        const int from = offsetIn(c.from / 10, c.from % 10);
+        editor->changeSelection(from, offsetIn(c.to / 10, c.to % 10) - from, false);
+        editor->FoldAllLines();
+        ASSERT_EQ(shape(), "v+-----v");
+        c.make();
+        EXPECT_EQ(editor->Text(), lines(c.text));
+        EXPECT_EQ(foldCoverageFaults(*editor->private_lines()), "");
+        EXPECT_TRUE(editor->private_lines()->getLine(editor->CaretLine())->visible()) << "the caret's line is shown";
+    }
 }
 
 TEST_F(CodeEditorFoldingTest, WithFoldingOffTheCommandsDoNothing)
