@@ -46,7 +46,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
     // change that keeps the selection (re-indentation) sends it to no other line, and the next
     // change at the caret shows it.
     if (!replaying && !keepSelection)
-        revealSelectionForChange();
+        revealForChange({});
     std::u32string inserted = text;
     std::u32string replaced;
     {
@@ -109,8 +109,10 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     }
     if (length == 0)
         return;
+    // A key's deletion beside the caret may reach into a hidden line: Backspace at the start of the
+    // line below a fold joins it to the fold's last line.
     if (!UndoMgr()->IsUndoing())
-        revealSelectionForChange();
+        revealForChange({offset, offset + length});
     const std::shared_ptr<GapBuffer> storage = TextStorage();
     const int readAt = std::max(offset, 0);
     const std::u32string removed = storage->getText(readAt, length);
@@ -178,14 +180,19 @@ bool CodeEditor::TextEqualsBaseline(std::u32string_view baseline)
 
 // Every change a key or a command makes passes here first. Made in lines a fold hides, it would
 // change text nobody sees, and the selection it leaves, kept out of hidden lines, would land on the
-// next line shown: the following keys would edit another line than the first one did.
-void CodeEditor::revealSelectionForChange()
+// next line shown: the following keys would edit another line than the first one did. The lines
+// inside a selection are the user's choice: a line command over a folded block leaves it folded.
+void CodeEditor::revealForChange(std::initializer_list<int> alsoAt)
 {
     if (!EnableLineFoldings())
         return;
     const std::shared_ptr<LineManager> table = lines();
-    for (const int offset : {SelStart(), SelStart() + SelLength(), CaretPos()})
-        RevealLine(table->getLineNumberForOffset(std::min(offset, TextLength()), 0));
+    const int textLength = TextLength();
+    const auto reveal = [&](int at) { RevealLine(table->getLineNumberForOffset(std::clamp(at, 0, textLength), 0)); };
+    for (const int at : {SelStart(), SelStart() + SelLength(), CaretPos()})
+        reveal(at);
+    for (const int at : alsoAt)
+        reveal(at);
 }
 
 void CodeEditor::HandleTextChanged()

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -496,9 +497,9 @@ protected:
     // A bare change without undo record, selection, highlighting or events.
     void internalReplace(int offset, int length, const std::u32string& text);
     void HandleTextChanged();
-    // Unfolds what hides the lines of the caret and of the selection's ends; private_replace and
-    // private_remove call it before a change the user makes there.
-    void revealSelectionForChange();
+    // Unfolds what hides the lines of the caret, of the selection's ends and of the offsets alsoAt;
+    // private_replace and private_remove call it before a change the user makes.
+    void revealForChange(std::initializer_list<int> alsoAt);
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false);

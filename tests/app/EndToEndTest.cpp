@@ -542,13 +542,15 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
 
     foldAll(window);
 
-    // Backspace at the start of "Print total" joins it to the hidden "Next i"; Ctrl+Z takes that back.
+    // Backspace at the start of "Print total" joins it to the hidden "Next i", which shows first;
+    // Ctrl+Z takes the join back, and the loop is folded again.
     click(window, lineStartX, rowMiddle(1));
     key(QStringLiteral("ctrl+Left"));
     key(QStringLiteral("BackSpace"));
     QThread::msleep(300);
     key(QStringLiteral("ctrl+z"));
     QThread::msleep(500);
+    foldAll(window);
 
     // The folded row selected down to the next shown row and cut: the loop goes, "Print total" stays.
     click(window, lineStartX, rowMiddle(0));

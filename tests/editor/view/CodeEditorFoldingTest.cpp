@@ -164,6 +164,9 @@ TEST_F(CodeEditorFoldingTest, AKeyOrCommandAtAHiddenCaretOrSelectionEndShowsItsL
          {U"top", U"{", U"  a", U"  {", U"    xb", U"  }", U"}", U"tail"}},
         {"Cut", 22, 23, [&] { editor->_EditCut_Action(); },
          {U"top", U"{", U"  ", U"  {", U"    b", U"  }", U"}", U"tail"}},
+        {"Backspace at the start of the line below the fold, which joins it to the fold's last line", 70, 70,
+         [&] { QTest::keyClick(editor.get(), Qt::Key_Backspace); },
+         {U"top", U"{", U"  a", U"  {", U"    b", U"  }", U"}tail"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
@@ -224,12 +227,9 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         std::function<void()> make;
         std::string shape; // after the change, as shape() gives it
     } cases[] = {
-        {"Backspace at the start of the line below the block joins its last line",
-         [&] {
-             editor->setSelStart(offsetIn(6, 0));
-             QTest::keyClick(editor.get(), Qt::Key_Backspace);
-         },
-         "vvv+--v"},
+        // A key would show the block first; a change made elsewhere (a replacement) joins out of sight.
+        {"The line break at the end of the block's last line removed joins the line below into it",
+         [&] { editor->Replace(offsetIn(5, 8), 1, U"", true); }, "vvv+--v"},
         {"Return at the end of the block's last line", [&] { editor->Insert(offsetIn(5, 8), U"\r"); }, "vvv+--vvv"},
         {"Return in the middle of the block's last line, behind its brace",
          [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv"},
