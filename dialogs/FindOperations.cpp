@@ -147,18 +147,21 @@ void FindWindow::replaceAll()
         // would go to the highlighter each time, and every replacement would wait for a line's
         // highlighting and two thread switches.
         const LinesLock lock(*field);
-        int position = 0;
-        while (findNext(lastIgnoreCaseValue, false, false, position)) {
-            const std::uint64_t changesBefore = field->ChangeCount();
-            field->private_replace(field->SelStart(), field->SelLength(), replacement, true, eventID, false, false);
-            // A control that refuses the change keeps the hit selected, and searching on from the
-            // same place would find it again for ever.
-            if (field->ChangeCount() == changesBefore)
-                break;
-            ++count;
-            position = field->CaretPos();
-            CoopThread::yieldAfterSlice();
-        }
+        field->changeInOneRun([&] {
+            int position = 0;
+            while (findNext(lastIgnoreCaseValue, false, false, position)) {
+                const std::uint64_t changesBefore = field->ChangeCount();
+                field->private_replace(field->SelStart(), field->SelLength(), replacement, true, eventID, false,
+                                       false);
+                // A control that refuses the change keeps the hit selected, and searching on from
+                // the same place would find it again for ever.
+                if (field->ChangeCount() == changesBefore)
+                    break;
+                ++count;
+                position = field->CaretPos();
+                CoopThread::yieldAfterSlice();
+            }
+        });
     }
     if (count >= 1) {
         if (FindWindow* const window = CurrentFindWindow)

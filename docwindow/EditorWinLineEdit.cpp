@@ -60,24 +60,27 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
     const int firstLine = lastLine > 0 ? lastLine : field.LineNumAtCharPos(field.SelStart()) + 1;
     const int lastSelectedLine = field.LineNumAtCharPos(selectionEnd) + 1;
 
-    for (int line = firstLine; line <= lastSelectedLine; ++line) {
-        // Taken afresh for every line: the lines above may have changed.
-        const int start = field.CharPosAtLineNum(line - 1);
-        const int length = textLengthOfLine(field, line - 1);
-        if (start < 0 || length < 0)
-            break;
-        const std::u32string window = field.Text(start, std::min(length, scanWindowLength));
-        // A comment mark is the first character that is not blank, as it is added: a "!" further
-        // on (inside a string, say) is text.
-        const std::size_t at = editPosition(window, atLineStart);
-        if (at == std::u32string::npos)
-            continue;
-        if (remove && !isMark(window[at], marks))
-            continue;
-        // Changed where it stands, not through the selection: a selection kept out of the lines a
-        // fold hides would put the change on the next line shown.
-        field.setTextOfRange(start + static_cast<int>(at), remove ? 1 : 0, remove ? U"" : marks.front());
-    }
+    // One run: a block whose lines are marked one by one keeps its fold while it is a block.
+    field.changeInOneRun([&] {
+        for (int line = firstLine; line <= lastSelectedLine; ++line) {
+            // Taken afresh for every line: the lines above may have changed.
+            const int start = field.CharPosAtLineNum(line - 1);
+            const int length = textLengthOfLine(field, line - 1);
+            if (start < 0 || length < 0)
+                break;
+            const std::u32string window = field.Text(start, std::min(length, scanWindowLength));
+            // A comment mark is the first character that is not blank, as it is added: a "!"
+            // further on (inside a string, say) is text.
+            const std::size_t at = editPosition(window, atLineStart);
+            if (at == std::u32string::npos)
+                continue;
+            if (remove && !isMark(window[at], marks))
+                continue;
+            // Changed where it stands, not through the selection: a selection kept out of the
+            // lines a fold hides would put the change on the next line shown.
+            field.setTextOfRange(start + static_cast<int>(at), remove ? 1 : 0, remove ? U"" : marks.front());
+        }
+    });
 
     if (lastSelectedLine - firstLine + 1 >= linesKeptSelected) {
         const int first = field.CharPosAtLineNum(firstLine - 1);

@@ -31,6 +31,12 @@ void LineBlock::marksChanged(const TextLine& line) const
 
 namespace {
 
+const LineIndentation& marksOfEntry(const LineBlock& block, const LineBlock::Entry& entry)
+{
+    const TextLine* const made = block.lineOf(entry);
+    return made ? made->indentation() : entry.indentation;
+}
+
 bool shownAt(const LineBlock& block, int at)
 {
     const TextLine* const made = block.lineOf(block.entries[static_cast<std::size_t>(at)]);
@@ -243,6 +249,15 @@ const LineIndentation* LineList::indentationAt(int index) const
     return made ? &made->indentation() : &entry->indentation;
 }
 
+LineList::MarksAndLine LineList::marksAndLineAt(int index) const
+{
+    const auto [block, entry] = entryAt(index);
+    if (!entry)
+        return {nullptr, nullptr};
+    const TextLine* const made = block->lineOf(*entry);
+    return {made ? &made->indentation() : &entry->indentation, made};
+}
+
 LineIndentation* LineList::indentationToChange(int index)
 {
     if (index < 0 || index >= mCount)
@@ -285,6 +300,12 @@ int LineList::longestIndex() const
     return bestLength < 0 ? -1 : mBlockFirst[best] + mBlocks[best]->longestAt;
 }
 
+const LineIndentation& LineList::marksIn(int block, int at) const
+{
+    const LineBlock& held = *mBlocks[static_cast<std::size_t>(block)];
+    return marksOfEntry(held, held.entries[static_cast<std::size_t>(at)]);
+}
+
 const LineBlock::MarkSummary& LineList::markSummary(int b) const
 {
     const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
@@ -292,8 +313,7 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
         return *block.mMarks;
     LineBlock::MarkSummary summary;
     const auto marksOf = [&block](const LineBlock::Entry& entry) -> const LineIndentation& {
-        const TextLine* const made = block.lineOf(entry);
-        return made ? made->indentation() : entry.indentation;
+        return marksOfEntry(block, entry);
     };
     int depth = 0;
     for (auto entry = block.entries.rbegin(); entry != block.entries.rend(); ++entry) {

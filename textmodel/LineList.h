@@ -78,6 +78,13 @@ public:
     bool hasSymbolsAt(int index) const;
     // A line's indentation and block marks (made or not); nullptr outside the list.
     const LineIndentation* indentationAt(int index) const;
+    // The same and the line's object when made, from one look-up: the folding walks read both of
+    // every line they pass.
+    struct MarksAndLine {
+        const LineIndentation* indentation;
+        const TextLine* made;
+    };
+    MarksAndLine marksAndLineAt(int index) const;
     // The same for a change: the block's summary of marks is forgotten, to be worked out again, and
     // the line noted for the folds (noteMarksChanged).
     LineIndentation* indentationToChange(int index);
@@ -107,6 +114,8 @@ public:
     int firstLineOfBlock(int block) const { return mBlockFirst[static_cast<std::size_t>(block)]; }
     int linesInBlock(int block) const { return static_cast<int>(mBlocks[static_cast<std::size_t>(block)]->entries.size()); }
     const LineBlock::MarkSummary& markSummary(int block) const;
+    // The marks of the line at `at` in a block, read without looking the line up.
+    const LineIndentation& marksIn(int block, int at) const;
 
     // --- what folds hide, from the blocks' counts (LineBlock::hiddenLines)
     int hiddenCount() const { return mHidden; }

@@ -64,11 +64,12 @@ const TextLine* LineManager::madeLine(int index) const
 LineManager::LineState LineManager::state(int index) const
 {
     LineState state;
-    if (const LineIndentation* marks = lines.indentationAt(index)) {
+    const auto [marks, made] = lines.marksAndLineAt(index);
+    if (marks) {
         state.blockStart = marks->isBlockStart();
         state.blockEnd = marks->isBlockEnd();
     }
-    if (const TextLine* made = lines.peek(index)) {
+    if (made) {
         state.folded = made->folded;
         state.visible = made->visible();
     }

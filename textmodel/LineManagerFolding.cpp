@@ -9,12 +9,14 @@
 
 namespace {
 
-bool startOnly(const LineManager::LineState& line)
+template <typename Marks>
+bool startOnly(const Marks& line)
 {
     return line.isBlockStart() && !line.isBlockEnd();
 }
 
-bool endOnly(const LineManager::LineState& line)
+template <typename Marks>
+bool endOnly(const Marks& line)
 {
     return line.isBlockEnd() && !line.isBlockStart();
 }
@@ -35,55 +37,57 @@ void checkIndex(const LineList& lines, int index)
 
 int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 {
-    if (lineIndex < 0 || lineIndex >= Count() || (!force && !state(lineIndex).isBlockStart()))
+    if (lineIndex < 0 || lineIndex + 1 >= Count() || (!force && !state(lineIndex).isBlockStart()))
         return -1;
     int depth = 0;
-    for (int i = lineIndex + 1; i < Count();) {
-        const int block = lines.blockOfLine(i);
-        if (i == lines.firstLineOfBlock(block)) {
+    int block = lines.blockOfLine(lineIndex + 1);
+    for (int at = lineIndex + 1 - lines.firstLineOfBlock(block); block < lines.blockCount(); ++block, at = 0) {
+        if (at == 0) {
             const LineBlock::MarkSummary& marks = lines.markSummary(block);
             if (marks.lowestAtEndDown > -depth) {
                 depth -= marks.endsLessStarts;
-                i += lines.linesInBlock(block);
                 continue;
             }
         }
-        const LineState m = state(i);
-        if (depth == 0 && m.isBlockEnd())
-            return i;
-        if (startOnly(m))
-            ++depth;
-        else if (endOnly(m))
-            --depth;
-        ++i;
+        for (const int size = lines.linesInBlock(block); at < size; ++at) {
+            const LineIndentation& m = lines.marksIn(block, at);
+            if (depth == 0 && m.isBlockEnd())
+                return lines.firstLineOfBlock(block) + at;
+            if (startOnly(m))
+                ++depth;
+            else if (endOnly(m))
+                --depth;
+        }
     }
     return -1;
 }
 
 int LineManager::previousBlockStartLine(int lineIndex, bool force) const
 {
-    if (lineIndex < 0 || lineIndex >= Count() || (!force && !state(lineIndex).isBlockEnd()))
+    if (lineIndex < 1 || lineIndex >= Count() || (!force && !state(lineIndex).isBlockEnd()))
         return -1;
     int depth = 0;
-    for (int i = lineIndex - 1; i >= 0;) {
-        const int block = lines.blockOfLine(i);
-        const int first = lines.firstLineOfBlock(block);
-        if (i == first + lines.linesInBlock(block) - 1) {
+    int block = lines.blockOfLine(lineIndex - 1);
+    for (int at = lineIndex - 1 - lines.firstLineOfBlock(block); block >= 0; --block) {
+        if (at < 0)
+            at = lines.linesInBlock(block) - 1;
+        if (at == lines.linesInBlock(block) - 1) {
             const LineBlock::MarkSummary& marks = lines.markSummary(block);
             if (marks.lowestAtStartUp > -depth) {
                 depth += marks.endsLessStarts;
-                i = first - 1;
+                at = -1;
                 continue;
             }
         }
-        const LineState m = state(i);
-        if (depth == 0 && m.isBlockStart())
-            return i;
-        if (endOnly(m))
-            ++depth;
-        else if (startOnly(m))
-            --depth;
-        --i;
+        for (; at >= 0; --at) {
+            const LineIndentation& m = lines.marksIn(block, at);
+            if (depth == 0 && m.isBlockStart())
+                return lines.firstLineOfBlock(block) + at;
+            if (endOnly(m))
+                ++depth;
+            else if (startOnly(m))
+                --depth;
+        }
     }
     return -1;
 }

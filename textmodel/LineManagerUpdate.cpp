@@ -104,10 +104,9 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                 for (int i = k; i < k + made; ++i)
                     setLineVisible(i, false);
             }
-            if (foldsMayExist) {
+            // The pass that gives the lines their own marks notes them for the folds again.
+            if (foldsMayExist)
                 visibilityChanged = settleVisibility(k, k + made - 1, LineRuns(), &mStaleSettling) || visibilityChanged;
-                noteFoldsDue(k, k + made - 1);
-            }
             const int lastIndex = std::max(k + made - 1, 0);
             TextLine& lastMade = *lines[lastIndex];
             if (carriedContext) {

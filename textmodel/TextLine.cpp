@@ -102,8 +102,9 @@ void TextLine::AdoptLine(const TextLine& old)
     const bool marksChanged = isBlockStart() != old.isBlockStart() || isBlockEnd() != old.isBlockEnd();
     mIndentation = old.mIndentation;
     mIndentation.setIndent(indent);
+    // The line takes the place of the one it adopts: for the folds its marks are those they were.
     if (mBlock && marksChanged)
-        mBlock->marksChanged(*this);
+        mBlock->forgetMarks();
 }
 
 void TextLine::setIsBlockStart(bool value)

@@ -300,8 +300,9 @@ Run undoReplaceAll(const Program& program, const std::shared_ptr<const Highlight
 
 enum class Button { indent, comment };
 
-// A document window's indent or comment button over a selection of the whole body, the Sub and
-// End Sub lines left out.
+// A document window's indent or comment button over a selection from the Sub's line to the line
+// after End Sub, as a user selects across a folded Sub: the body lies inside it, its ends show. (A
+// selection whose ends a fold hides shows them before the command changes anything.)
 Run buttonOverBody(const Program& program, bool folded, Button button)
 {
     const auto window = std::make_unique<EditorWin>();
@@ -310,9 +311,8 @@ Run buttonOverBody(const Program& program, bool folded, Button button)
     DocumentDecoding::loadInto(field, TextConvert::toQString(program.text).toUtf8());
     settle(field);
     foldAllWhen(field, folded);
-    const int first = field.CharPosAtLineNum(program.firstBodyLine);
-    const int end = field.CharPosAtLineNum(program.lastBodyLine + 1)
-        - field.private_lines()->lineDelimiterLength(program.lastBodyLine);
+    const int first = field.CharPosAtLineNum(program.firstBodyLine - 1);
+    const int end = field.TextLength();
     field.selectKeepingHiddenEnds(first, end - first);
     const Run run = timed(field, [&] {
         if (button == Button::indent)

@@ -282,14 +282,16 @@ void CodeEditor::ReindentText(int firstLine, int lastLine)
     setIgnoreRepaint(true);
     std::optional<std::u32string> state;
     bool changed = false;
-    for (int i = firstLine; i <= lastLine; ++i) {
-        if (private_indentline(i, true, state)) {
-            InvalidateLine(i);
-            changed = true;
+    changeInOneRun([&] {
+        for (int i = firstLine; i <= lastLine; ++i) {
+            if (private_indentline(i, true, state)) {
+                InvalidateLine(i);
+                changed = true;
+            }
+            lines()->LineIsIndented(i);
+            CoopThread::yieldAfterSlice();
         }
-        lines()->LineIsIndented(i);
-        CoopThread::yieldAfterSlice();
-    }
+    });
     setIgnoreRepaint(ignoredRepaint);
     if (changed)
         Highlight();
@@ -328,19 +330,35 @@ void CodeEditor::startIndentSlices()
         mIndentationTimer->start(0);
 }
 
-void CodeEditor::marksFollowChange()
+void CodeEditor::marksFollowChange(int fromLine)
 {
     const std::shared_ptr<LineManager> table = lines();
-    if (!table->MarksDue())
+    if (!table->MarksDue() || mChangeRunDepth > 0)
         return;
     // A change's lines get their marks at once, as many as a loaded text's lines do at its open;
     // a longer stretch goes on in the slices that mark the rest of a loaded text. So a paste
     // costs no more than opening what it pastes, and a key typed costs a line or so however long
     // the text is, also while an earlier change's marks are still being carried down above it.
     const int changed = table->LastChangedLine();
-    markChangedLines(changed, changed + maxLinesForFolding, std::nullopt);
+    markChangedLines(fromLine < 0 ? changed : fromLine, changed + maxLinesForFolding, std::nullopt);
     if (table->MarksDue())
         startIndentSlices();
+}
+
+void CodeEditor::changeInOneRun(const std::function<void()>& changes)
+{
+    ++mChangeRunDepth;
+    {
+        // Left by a failure, the lines due are marked in the slices.
+        const auto leave = qScopeGuard([this] {
+            if (--mChangeRunDepth == 0 && lines()->MarksDue())
+                startIndentSlices();
+        });
+        changes();
+    }
+    // From the first line due: a run's changes lie all over the lines it went through.
+    if (mChangeRunDepth == 0)
+        marksFollowChange(lines()->MarksDueFrom());
 }
 
 void CodeEditor::markChangedLines(int fromLine, int untilLine,
@@ -509,13 +527,15 @@ void CodeEditor::updateIndentation()
         indentUpTo(ScrollPosition() + MaxVisibleLines());
     std::optional<std::u32string> state;
     // Past the pending lines, a change goes on down only as far as lines keep changing.
-    for (int i = table->FirstLineForIndentation(); i < LineCount(); ++i) {
-        const bool changed = private_indentline(i, replace, state);
-        if (!changed && table->LastLineForIndentation() < i)
-            break;
-        if (!IndentVisually())
-            InvalidateLine(i);
-        CoopThread::yieldAfterSlice();
-    }
+    changeInOneRun([&] {
+        for (int i = table->FirstLineForIndentation(); i < LineCount(); ++i) {
+            const bool changed = private_indentline(i, replace, state);
+            if (!changed && table->LastLineForIndentation() < i)
+                break;
+            if (!IndentVisually())
+                InvalidateLine(i);
+            CoopThread::yieldAfterSlice();
+        }
+    });
     table->IndentationFinished();
 }

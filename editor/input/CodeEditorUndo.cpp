@@ -25,10 +25,14 @@ void CodeEditor::replayHistory(bool undo)
     if (undo && CanUndo())
         updateIndentation();
     setIgnoreRepaint(true);
-    if (undo)
-        UndoMgr()->Undo();
-    else
-        UndoMgr()->Redo();
+    // A group's records are replayed as one run: the folds follow the marks of the text the group
+    // leaves, not those of each record on the way.
+    changeInOneRun([&] {
+        if (undo)
+            UndoMgr()->Undo();
+        else
+            UndoMgr()->Redo();
+    });
     // A replay leaves the text exactly as it was recorded, its re-indentation included. Re-indenting
     // the lines it touched would be a new change, and a new change drops the Redo history; undone
     // in turn, it would leave lines to re-indent again, so the loaded text would never come back.

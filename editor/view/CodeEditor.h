@@ -258,6 +258,12 @@ public:
     std::uint64_t ChangeCount() const { return mChangeCount; }
 
     // --- indentation (editor/input/CodeEditorIndent.cpp)
+    // Makes the changes of `changes` as one run: the lines they change get their block marks once
+    // the last is made, not after each. The folds then follow the marks of the text as the run
+    // leaves it rather than those of each step on the way (commenting a block out line by line
+    // passes through lines whose block has lost its end), and a run over thousands of lines
+    // settles the folds once. For commands, replays and re-indentations that change line by line.
+    void changeInOneRun(const std::function<void()>& changes);
     // Re-indents the lines as one batch under the open undo group (or a new one): the whole
     // text, or firstLine to lastLine.
     void ReindentText();
@@ -564,8 +570,9 @@ protected:
     // their indentation and their text left as they are; until untilLine, or until the deadline
     // passes.
     void markChangedLines(int fromLine, int untilLine, std::optional<std::chrono::steady_clock::time_point> deadline);
-    // Called after every change of the line table.
-    void marksFollowChange();
+    // Called after every change of the line table: marks the lines due from fromLine on (the last
+    // change's first line when -1), unless a run of changes holds them back.
+    void marksFollowChange(int fromLine = -1);
     void startIndentSlices();
     void indentSlice();
 
@@ -890,6 +897,8 @@ private:
     int mTabwidth = 4;
     std::u32string mIndentString;
     bool mIndentationPending = false;
+    // How deep the runs of changeInOneRun are nested.
+    int mChangeRunDepth = 0;
     QTimer* mIndentationTimer = nullptr; // child; runs the pass's next slice
     bool mIndentVisually = false;
     bool mKeepEntireTextIndented = false;
