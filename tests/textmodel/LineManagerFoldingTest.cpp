@@ -1,4 +1,5 @@
 #include "LineTableFixture.h"
+#include "tests/textmodel/FoldCoverage.h"
 
 #include "platform/Exceptions.h"
 
@@ -80,6 +81,37 @@ TEST_F(LineManagerFoldingTest, AHiddenLineToggledIsShownFirstSoThatNoBlockUnfold
     EXPECT_EQ(visibility(), (Shown{true, true, false, false, true}));
     EXPECT_FALSE(table->getLine(0)->folded);
     EXPECT_TRUE(table->getLine(1)->folded);
+}
+
+TEST_F(LineManagerFoldingTest, ChangesAndTogglesUnderAFoldLeaveEveryLineHiddenExactlyWhenAFoldCoversIt)
+{
+    // Driven as the table's callers may drive it: the marks given before each fold call, changes
+    // with and without marking, a nested line toggled under Fold All, and a change that re-makes
+    // the outer folded line.
+    loadBlocks(U"  b{\n\r{\n\r \n\r\n\r}\r\n}\r\n\n");
+    const auto expectSettled = [this](const char* step) { EXPECT_EQ(foldCoverageFaults(*table), "") << step; };
+    edit(1, 0, U"\na");
+    expectSettled("a line break typed into the first line");
+    markBlocks();
+    table->foldAll();
+    expectSettled("fold all");
+    edit(22, 0, U"\rbb");
+    expectSettled("a line added at the end");
+    for (const char* toggle : {"the nested line toggled", "and toggled back"}) {
+        markBlocks();
+        table->toggleLineFolding(8);
+        expectSettled(toggle);
+    }
+    edit(12, 0, U"\r");
+    expectSettled("a line break in the nested block");
+    markBlocks();
+    table->toggleLineFolding(8);
+    expectSettled("the nested line toggled again");
+    markBlocks();
+    table->toggleLineFolding(6);
+    expectSettled("the line above it toggled");
+    edit(3, 3, U"b\r\r\r\r", false);
+    expectSettled("the outer folded line re-made");
 }
 
 TEST_F(LineManagerFoldingTest, UnmatchedMarksLoseTheirFlagWithoutAMessage)
