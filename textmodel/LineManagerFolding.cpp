@@ -194,8 +194,11 @@ bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide,
                 }
                 if (i <= last) {
                     // A changed line's own fold without a block end would cover the rest of the text.
-                    if (line.folded && foldEndOf(i) < 0)
+                    if (line.folded && foldEndOf(i) < 0) {
                         lines[i]->folded = false;
+                        if (record)
+                            record->opened.push_back(i);
+                    }
                     ++i;
                 } else {
                     // Lines no change reached stay hidden under the fold; a shown one among them
@@ -289,6 +292,7 @@ bool LineManager::settleFolds(bool foldsMayExist)
         if (opened < Count() && !state(opened).folded) {
             lines[opened]->folded = true;
             first = std::min(first, opened);
+            last = std::max(last, opened);
             foldsMayExist = true;
         }
     }
