@@ -148,34 +148,49 @@ int LineManager::foldEndOf(int foldedLine) const
 bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide, StaleSettling* record)
 {
     bool changed = false;
+    const auto open = [&](int foldedLine) {
+        lines[foldedLine]->folded = false;
+        if (record)
+            record->opened.push_back(foldedLine);
+    };
     first = std::max(first, 0);
     while (first < Count()) {
         last = std::min(last, Count() - 1);
         // What covers the first line comes from the last shown line above it: the lines between
         // them are hidden, so it is folded and its block reaches at least to the line above the
         // first; a fold above it ends above it. The fold's end is looked up anew, the changed
-        // lines' marks may have moved it; the folds nested in its block end inside it.
+        // lines' marks may have moved it; the folds nested in its block end inside it, but its end
+        // line may open a folded block of its own (a line that ends one block and opens the next),
+        // which hides on below it.
         int coveredUpTo = -1;
         int coveringFold = -1;
         if (first > 0) {
             const int above = lines.previousShown(first - 1);
-            const int end = above >= 0 && state(above).folded ? foldEndOf(above) : -1;
-            if (above >= 0 && state(above).folded && end < 0) {
-                // Its block lost its end: what it hid is settled anew.
-                lines[above]->folded = false;
-                if (record)
-                    record->opened.push_back(above);
-                first = above + 1;
-                continue;
-            }
-            if (end < first - 1 && above < first - 1) {
-                // Hidden lines that no fold covers (a caller broke the rule): shown from there on.
-                first = std::max(end, above) + 1;
-                continue;
-            }
-            if (end >= first) {
+            int fold = above >= 0 && state(above).folded ? above : -1;
+            bool reopened = false;
+            while (fold >= 0) {
+                const int end = foldEndOf(fold);
+                if (end < 0) {
+                    // Its block lost its end: what it hid is settled anew.
+                    open(fold);
+                    first = fold + 1;
+                    reopened = true;
+                    break;
+                }
                 coveredUpTo = end;
-                coveringFold = above;
+                coveringFold = fold;
+                fold = end < first && state(end).folded ? end : -1;
+            }
+            if (reopened)
+                continue;
+            if (coveredUpTo < first - 1 && above < first - 1) {
+                // Hidden lines that no fold covers (a caller broke the rule): shown from there on.
+                first = std::max(coveredUpTo, above) + 1;
+                continue;
+            }
+            if (coveredUpTo < first) {
+                coveredUpTo = -1;
+                coveringFold = -1;
             }
         }
 
@@ -192,19 +207,20 @@ bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide,
                     setLineVisible(i, false);
                     changed = true;
                 }
-                if (i <= last) {
-                    // A changed line's own fold without a block end would cover the rest of the text.
-                    if (line.folded && foldEndOf(i) < 0) {
-                        lines[i]->folded = false;
-                        if (record)
-                            record->opened.push_back(i);
+                if (line.folded) {
+                    // A fold without a block end would cover the rest of the text; the block's end
+                    // line may open a folded block that reaches on.
+                    const int end = foldEndOf(i);
+                    if (end < 0) {
+                        open(i);
+                    } else if (end > coveredUpTo) {
+                        coveredUpTo = end;
+                        coveringFold = i;
                     }
-                    ++i;
-                } else {
-                    // Lines no change reached stay hidden under the fold; a shown one among them
-                    // is looked at, the rest stepped over.
-                    i = std::min(lines.nextShown(i + 1), coveredUpTo + 1);
                 }
+                // Lines no change reached stay hidden under the fold; a shown one among them is
+                // looked at, the rest stepped over up to the block's end line.
+                i = i <= last || i == coveredUpTo ? i + 1 : std::max(i + 1, std::min(lines.nextShown(i + 1), coveredUpTo));
                 letOthersRun();
                 continue;
             }
@@ -221,9 +237,7 @@ bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide,
             if (line.folded) {
                 const int end = foldEndOf(i);
                 if (end < 0) {
-                    lines[i]->folded = false;
-                    if (record)
-                        record->opened.push_back(i);
+                    open(i);
                 } else {
                     coveredUpTo = end;
                     coveringFold = i;
@@ -236,9 +250,7 @@ bool LineManager::settleVisibility(int first, int last, const LineRuns& mayHide,
             break;
         // Opening it shows what it hid but what the folds nested in it cover, which may in turn
         // reach over the shown line: settled again from inside it.
-        lines[openAt]->folded = false;
-        if (record)
-            record->opened.push_back(openAt);
+        open(openAt);
         first = openAt + 1;
         last = std::max(last, first);
     }
@@ -252,9 +264,15 @@ bool LineManager::showLine(int lineIndex)
     bool changed = false;
     while (lineIndex < Count() && !state(lineIndex).visible) {
         changed = true;
-        // The fold over a hidden line is the last shown line above it; each round opens the
-        // outermost fold still over the line.
+        // The fold over a hidden line is the last shown line above it, or a folded line that ends
+        // that one's block and opens the next; each round opens the outermost fold still over it.
         int covering = lines.previousShown(lineIndex - 1);
+        while (covering >= 0 && state(covering).folded) {
+            const int end = foldEndOf(covering);
+            if (end < 0 || end >= lineIndex || !state(end).folded)
+                break;
+            covering = end;
+        }
         if (covering < 0 || !state(covering).folded || foldEndOf(covering) < lineIndex) {
             // A caller broke the rule, maybe showing a line inside a fold: any fold above that
             // reaches the line opens; with none, the line shows where it stands.

@@ -53,8 +53,6 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     if (mark)
         LineNeedsIndentation(k);
     const int countBefore = Count();
-    // Lines made in place of hidden lines were not shown: they stay hidden where a fold covers them.
-    const bool changeHidden = foldsMayExist && k >= 0 && k < Count() && !state(k).visible;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
@@ -65,6 +63,12 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                                    !(first->delimiterLength == 2 && offset == first->EndOffset() - 1);
         const bool fastDeletion = removedLength == 1 && text.empty() && offset < contentEnd;
         const int affected = removedLength > 0 ? getNumberOfAffectedLines(k, offset, removedLength) : 1;
+        // The lines made take the place of the line their text starts with: the first line, or
+        // the last one the change reached into when it took the first line's text from its start
+        // and put nothing there. Made in place of a hidden line, they were not shown: they stay
+        // hidden where a fold covers them. A shown line's text moved up stays in view.
+        const int takesPlaceOf = offset == first->Offset() && text.empty() ? k + affected - 1 : k;
+        const bool changeHidden = foldsMayExist && !state(takesPlaceOf).visible;
 
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter

@@ -167,11 +167,13 @@ public:
 
 protected:
     // A length that really changed marks the line modified; the text under its segments moved, so
-    // no width measured before holds.
+    // no width measured before holds. Until the line is highlighted again its segments describe its
+    // old text: none may reach past its end, where the text is another line's or none at all.
     void LengthChanged() override
     {
         isDirty = true;
         words.forgetWidths();
+        words.cutAt(Length());
     }
     // The number of what the segments' widths depend on in g's font besides their text and look
     // (MeasureConditions): the font, the tab text, the invisible-characters setting, the line's styles.

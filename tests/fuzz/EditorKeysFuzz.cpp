@@ -392,10 +392,14 @@ private:
 
     // Redo is offered after an Undo that had something to undo, once the window shows what it
     // undid (a paint may re-indent the lines it brought back), and brings back the text as it
-    // was; the Undo done again leaves the text as the Undo alone would have.
+    // was; the Undo done again leaves the text as the Undo alone would have. The text as it was is
+    // what the window showed: an Undo first does the re-indentation a change left to the paint,
+    // and takes it back with the change.
     void undo()
     {
         const bool undoable = editor().CanUndo();
+        if (undoable)
+            perform(Kind::Other, "paint before Undo", [this] { editor().repaint(); });
         const std::u32string done = editor().Text();
         perform(Kind::Other, "Undo", [this] { editor().Undo(); });
         if (!undoable)

@@ -2,8 +2,9 @@
 // from the input (see tests/fuzz/make_seeds.py for the encoding). After every operation the
 // buffer must hold what a plain string holds, and the table must be a fresh split of that text;
 // a line must be hidden exactly when a folded line above it covers it, no operation but a fold
-// command may hide a line that was shown, a revealed line must be visible, and the row mappings
-// must agree with a count of the hidden lines.
+// command may hide a line that was shown (but the marks given after an edit, which may fold away
+// again what the edit showed for the marks its lines had before), a revealed line must be visible,
+// and the row mappings must agree with a count of the hidden lines.
 
 #include "FuzzApplication.h"
 #include "FuzzBytes.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,7 +50,14 @@ struct Effect {
     int removed = 0;
     int inserted = 0;
     bool followLines = true;
+    bool edited = false;
+    bool leavesFolds = false;
 };
+
+Operation operation(int code)
+{
+    return static_cast<Operation>(code % OperationCount);
+}
 
 Layout layoutOf(const LineManager& table)
 {
@@ -93,13 +102,22 @@ public:
         for (int step = 0; !bytes.atEnd(); ++step) {
             const int code = bytes.byte();
             const std::vector<LinePlace> before = linePlaces(table);
-            const Effect effect =
-                apply(static_cast<Operation>(code % OperationCount), code / OperationCount % 2 == 1, bytes, step);
+            const Effect effect = apply(operation(code), code / OperationCount % 2 == 1, bytes, step);
             checkText(step);
             checkFolds(step);
+            const std::vector<LinePlace> after = linePlaces(table);
+            // Only the marks that follow a change may fold away again what the change showed.
+            const std::vector<bool> mayHide = operation(code) == MarkBlocks ? std::exchange(shownByLastEdit, {})
+                                                                            : std::vector<bool>();
+            // A look-up or an edit that changes nothing leaves the folds to the next operation that
+            // settles them.
+            if (!effect.leavesFolds)
+                shownByLastEdit = effect.edited ? linesShownByChange(before, after, effect.offset, effect.removed,
+                                                                     effect.inserted)
+                                                : std::vector<bool>();
             if (effect.followLines) {
-                const std::string hidden = linesHiddenByChange(before, linePlaces(table), effect.offset, effect.removed,
-                                                               effect.inserted);
+                const std::string hidden =
+                    linesHiddenByChange(before, after, effect.offset, effect.removed, effect.inserted, mayHide);
                 FUZZ_CHECK(hidden.empty(), "step " << step << " (operation " << code % OperationCount
                                                    << ") hid shown lines" << hidden << ";" << visibility());
             }
@@ -116,10 +134,12 @@ private:
             return {};
         // A removal past the end of the text stops there.
         const int removedHere = std::min(removed, static_cast<int>(reference.size()) - offset);
+        if (removedHere == 0 && text.empty())
+            return {.leavesFolds = true};
         buffer.replace(offset, removed, text);
         table.replace(offset, removed, text, mark);
         reference.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(removed), text);
-        return {offset, removedHere, static_cast<int>(text.size())};
+        return {offset, removedHere, static_cast<int>(text.size()), true, true};
     }
 
     Effect apply(Operation operation, bool flag, FuzzBytes& bytes, int step)
@@ -168,7 +188,7 @@ private:
         }
         case LinesInRange:
             checkLinesInRange(offsetFrom(bytes), bytes.byte(), step);
-            break;
+            return {.leavesFolds = true};
         case FoldAll:
             if (bytes.byte() % 2 == 0) {
                 table.foldAll();
@@ -270,6 +290,8 @@ private:
 
     GapBuffer buffer;
     LineManager table;
+    // What the last step showed that it did not show before, when it was an edit.
+    std::vector<bool> shownByLastEdit;
     std::u32string reference;
 };
 

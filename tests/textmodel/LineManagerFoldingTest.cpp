@@ -40,6 +40,14 @@ TEST_F(LineManagerFoldingTest, TurningLineEndsOneBlockAndOpensTheNext)
     EXPECT_EQ(table->previousBlockStartLine(2, false), 0);
     EXPECT_EQ(table->toggleLineFolding(0), 0);
     EXPECT_EQ(visibility(), (Shown{true, false, false, true, true}));
+
+    // Folded too, the turning line hides its own block below the block that hides it.
+    table->foldAll();
+    EXPECT_EQ(visibility(), (Shown{true, false, false, false, false}));
+    EXPECT_EQ(foldCoverageFaults(*table), "");
+    table->toggleLineFolding(0);
+    EXPECT_EQ(visibility(), (Shown{true, true, true, false, false}));
+    EXPECT_TRUE(table->getLine(2)->folded);
 }
 
 TEST_F(LineManagerFoldingTest, BlockSearchesNeedAMarkUnlessForced)

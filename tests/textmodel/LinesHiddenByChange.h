@@ -33,9 +33,11 @@ inline std::vector<LinePlace> linePlaces(const LineManager& table)
 
 // The change replaced `removed` characters at `offset` with `inserted` ones (all 0 for a step that
 // left the text alone). Answers "" when no line followed across it went from shown to hidden,
-// else those lines as "before -> after" indexes.
+// else those lines as "before -> after" indexes. Lines whose index after the step is in `mayHide`
+// are let go (see linesShownByChange).
 inline std::string linesHiddenByChange(const std::vector<LinePlace>& before, const std::vector<LinePlace>& after,
-                                       int offset, int removed, int inserted)
+                                       int offset, int removed, int inserted,
+                                       const std::vector<bool>& mayHide = {})
 {
     const int moved = inserted - removed;
     const int shift = static_cast<int>(after.size()) - static_cast<int>(before.size());
@@ -47,7 +49,8 @@ inline std::string linesHiddenByChange(const std::vector<LinePlace>& before, con
         const LinePlace& is = after[static_cast<std::size_t>(to)];
         if (is.start != was.start + delta || is.length != was.length)
             return;
-        if (was.shown && !is.shown)
+        const bool letGo = static_cast<std::size_t>(to) < mayHide.size() && mayHide[static_cast<std::size_t>(to)];
+        if (was.shown && !is.shown && !letGo)
             hidden.append(" ").append(std::to_string(from)).append("->").append(std::to_string(to));
     };
     for (int i = 0; i < static_cast<int>(before.size()); ++i) {
@@ -58,4 +61,33 @@ inline std::string linesHiddenByChange(const std::vector<LinePlace>& before, con
             follow(i, i + shift, moved);
     }
     return hidden;
+}
+
+// The lines a change shows that were not shown before it, by their index after it: the lines it
+// made, and those it showed that were hidden. A change settles the folds with the marks its lines
+// had before it; the marks they get next may fold those lines away again.
+inline std::vector<bool> linesShownByChange(const std::vector<LinePlace>& before, const std::vector<LinePlace>& after,
+                                            int offset, int removed, int inserted)
+{
+    std::vector<bool> shown(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        shown[i] = after[i].shown;
+    const int moved = inserted - removed;
+    const int shift = static_cast<int>(after.size()) - static_cast<int>(before.size());
+    const auto follow = [&](int from, int to, int delta) {
+        if (to < 0 || to >= static_cast<int>(after.size()))
+            return;
+        const LinePlace& was = before[static_cast<std::size_t>(from)];
+        const LinePlace& is = after[static_cast<std::size_t>(to)];
+        if (is.start == was.start + delta && is.length == was.length && was.shown)
+            shown[static_cast<std::size_t>(to)] = false;
+    };
+    for (int i = 0; i < static_cast<int>(before.size()); ++i) {
+        const LinePlace& line = before[static_cast<std::size_t>(i)];
+        if (line.start + line.length <= offset)
+            follow(i, i, 0);
+        else if (line.start >= offset + removed)
+            follow(i, i + shift, moved);
+    }
+    return shown;
 }

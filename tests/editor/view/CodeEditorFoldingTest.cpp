@@ -222,22 +222,24 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         U"sub total() {", U"dim total", U"total = 0", U"for i {", U"total = total + i", U"} next i",
         U"return total", U"}"};
     const auto offsetIn = [this](int line, int column) { return editor->CharPosAtLineNum(line) + column; };
+    const std::string folded = "vvv+--vv";
     const struct {
         const char* change;
         std::function<void()> make;
-        std::string shape; // after the change, as shape() gives it
+        std::string shape;  // after the change, as shape() gives it
+        std::string undone; // after its undo
     } cases[] = {
         // A key would show the block first; a change made elsewhere (a replacement) joins out of sight.
         {"The line break at the end of the block's last line removed joins the line below into it",
-         [&] { editor->Replace(offsetIn(5, 8), 1, U"", true); }, "vvv+--v"},
-        {"Return at the end of the block's last line", [&] { editor->Insert(offsetIn(5, 8), U"\r"); }, "vvv+--vvv"},
+         [&] { editor->Replace(offsetIn(5, 8), 1, U"", true); }, "vvv+--v", folded},
+        {"Return at the end of the block's last line", [&] { editor->Insert(offsetIn(5, 8), U"\r"); }, "vvv+--vvv",
+         folded},
         {"Return in the middle of the block's last line, behind its brace",
-         [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv"},
+         [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv", folded},
         {"Return in the block's last line, in front of its brace: the block ends a line lower",
-         [&] { editor->Insert(offsetIn(5, 0), U"\r"); }, "vvv+---vv"},
-        {"Return in a hidden line of the body", [&] { editor->Insert(offsetIn(4, 5), U"\r"); }, "vvv+---vv"},
+         [&] { editor->Insert(offsetIn(5, 0), U"\r"); }, "vvv+---vv", folded},
+        {"Return in a hidden line of the body", [&] { editor->Insert(offsetIn(4, 5), U"\r"); }, "vvv+---vv", folded},
     };
-    const std::string folded = "vvv+--vv";
     // Hidden exactly where a fold covers, and the gutter drawing the marks folding goes by.
     const auto expectSettled = [this](const std::string& shown, const char* when) {
         EXPECT_EQ(foldCoverageFaults(*editor->private_lines()), "") << when;
@@ -259,7 +261,7 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         editor->Undo();
         ASSERT_TRUE(waitForHighlighting());
         ASSERT_EQ(editor->Text(), before);
-        expectSettled(folded, "after the undo");
+        expectSettled(c.undone, "after the undo");
 
         editor->Redo();
         ASSERT_TRUE(waitForHighlighting());
