@@ -16,6 +16,8 @@
 //        bench_editor --folded-changes [line count] [long line count]: only changes over a program of
 //        that many lines (default 14,000) folded and not, and a delete of a long text (default
 //        1,000,000 lines) set against its undo (FoldedChangesCase.h)
+//        bench_editor --row-paint: only full paints of rows in a comment on a background colour
+//        against the same rows plain (RowPaintCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
@@ -24,6 +26,7 @@
 #include "HighlightingCase.h"
 #include "KeysCase.h"
 #include "PasteCase.h"
+#include "RowPaintCase.h"
 #include "TypingPaintCase.h"
 
 #include "editor/view/CodeEditor.h"
@@ -107,6 +110,10 @@ int main(int argc, char** argv)
     Baton::install();
     if (argc > 1 && std::string(argv[1]) == "--typing-paint")
         return benchmarkTypingWithRepaint(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (argc > 1 && std::string(argv[1]) == "--row-paint") {
+        benchmarkRowPaint();
+        return 0;
+    }
     auto definition = std::make_shared<HighlightDefinition>();
     const QString definitionPath = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
     const bool haveDefinition = definition->LoadFromXml(definitionPath);

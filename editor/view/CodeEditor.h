@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <string_view>
@@ -407,6 +408,8 @@ public:
     int CharPosAtXY(int x, int y);
     // The x of an offset from the text origin, the line's visual indent included.
     double XposForOffset(TextLine& line, int offset);
+    // The same for offsets on the line given in ascending order, into xs, in one walk along it.
+    void XposForOffsets(TextLine& line, std::span<const int> offsets, std::span<double> xs);
     // The control point of an offset: x where it stands, y the first pixel row below its row.
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);
@@ -905,6 +908,9 @@ private:
     std::vector<std::shared_ptr<TextLine>> mPaintLines;
     std::vector<WindowPicture::Row> mPaintRows;
     std::vector<WindowPicture::Drawing> mPaintDrawing;
+    // The ends of a row's highlighted ranges and their x, measured together.
+    std::vector<int> mRangeOffsets;
+    std::vector<double> mRangeXs;
     QImage sharedTmpPicture;
     std::unique_ptr<QPainter> mTmpGraphics;
 

@@ -24,8 +24,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 // Colour of the text a completion proposes after the caret.
@@ -313,22 +315,54 @@ void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSele
     if (MatchingBlockHighlight)
         walk.push_back(MatchingBlockHighlight.get());
 
-    const auto xOf = [&](int offset) {
-        int x = 0;
-        int y = 0;
-        XYAtCharPos(offset, i, x, y);
-        return x;
-    };
-    LineGraphics graphics(&g);
+    // The x of every range's ends on the row, measured in one walk along it: a walk per end made a
+    // row of words on a background quadratic in its words.
+    std::vector<int>& offsets = mRangeOffsets;
+    offsets.clear();
     for (const CharSelection* range : walk) {
         if (!range->IsLineIndexInRange(i))
             continue;
-        graphics.setColor(hasFocus || !range->LosesFocus ? range->SelectionColor
-                                                         : EditorGlobals::DarkerColor(BackColor(), 30));
+        if (range->StartLine == i)
+            offsets.push_back(range->Offset());
+        if (range->EndLine == i)
+            offsets.push_back(range->EndOffset());
+    }
+    // The line's words come in order, and mostly alone.
+    if (!std::is_sorted(offsets.begin(), offsets.end()))
+        std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<double>& xs = mRangeXs;
+    xs.resize(offsets.size());
+    if (!offsets.empty())
+        XposForOffsets(*row.line, offsets, xs);
+    // As XYAtCharPos places an offset of the row.
+    const double textLeft = LeftMarginOffset() + W - ScrollPositionX();
+    // The ranges ask mostly in the row's order: next to the last answer first.
+    std::size_t at = 0;
+    const auto xOf = [&](int offset) {
+        if (at + 1 < offsets.size() && offsets[at + 1] == offset)
+            ++at;
+        else if (at >= offsets.size() || offsets[at] != offset)
+            at = static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin());
+        return static_cast<int>(textLeft + xs[at]);
+    };
+    LineGraphics graphics(&g);
+    const Color withoutFocus = EditorGlobals::DarkerColor(BackColor(), 30);
+    for (const CharSelection* range : walk) {
+        if (!range->IsLineIndexInRange(i))
+            continue;
         const int S = range->StartLine;
         const int E = range->EndLine;
         const int top = row.top;
         const int h = row.lineHeight;
+        // A range within the row that lies wholly beside the picture draws nothing: most words of
+        // a long row on a background do.
+        if (S == i && E == i) {
+            const auto [left, right] = std::minmax({xOf(range->Offset()), xOf(range->EndOffset())});
+            if (right <= 0 || left >= row.width)
+                continue;
+        }
+        graphics.setColor(hasFocus || !range->LosesFocus ? range->SelectionColor : withoutFocus);
         if (S < i && i < E) {
             graphics.fillRect(W, top, row.width - row.line->VisualIndent(IndentVisually()), h);
         } else if (i == S && E != S) {
