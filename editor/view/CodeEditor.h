@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/view/CaretPicture.h"
 #include "editor/view/CodeEditorEvents.h"
 #include "editor/view/SymbolLineSet.h"
 #include "editor/view/WindowPicture.h"
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <atomic>
 #include <chrono>
 #include <QString>
@@ -549,6 +551,9 @@ protected:
     void enableBlinker(bool enable);
     // Draws the caret at pos when its blink phase and the control's state allow, and flips the phase.
     void PaintCaret(int pos, QPainter& g, int leftLimit);
+    // Where the caret at pos stands when it shows: none without the focus or a drag, over a
+    // selection (a drag's drop point aside), or left of leftLimit.
+    std::optional<QRect> caretPlace(int pos, int leftLimit);
 
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
@@ -798,7 +803,14 @@ private:
     WindowPicture::Look currentLook(int firstLine, int gutterWidth) const;
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
-    void paintOverlays(QPainter& g, int gutterWidth);
+    // The caret in a paint into the window: where it stands, and whether the paint keeps all but
+    // the caret (a blink).
+    struct WindowCaret {
+        std::optional<QRect> place;
+        bool alone = false;
+    };
+    // windowCaret: none for a paint elsewhere, which leaves the window's pixels alone.
+    void paintOverlays(QPainter& g, int gutterWidth, const std::optional<WindowCaret>& windowCaret);
     void paintBlockOutline(QPainter& g, int gutterWidth);
     void paintGutterBackground(QPainter& g);
     void prepareGutterFonts(QPainter& g, PaintRow& row);
@@ -905,6 +917,7 @@ private:
     // What the window shows of the control, for paints that keep the unchanged rows, and the
     // rows of the paint under way (kept between paints so that a paint allocates nothing).
     WindowPicture mPicture;
+    CaretPicture mCaretPicture;
     std::vector<std::shared_ptr<TextLine>> mPaintLines;
     std::vector<WindowPicture::Row> mPaintRows;
     std::vector<WindowPicture::Drawing> mPaintDrawing;
