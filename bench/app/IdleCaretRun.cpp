@@ -128,7 +128,8 @@ int measureOne(int argc, char** argv, bool longLine, double megabytes, double id
     PaintCount counter(paints);
     control->installEventFilter(&counter);
     idle(settleMilliseconds);
-    std::printf("caret line: %d, focus: %s\n", control->CaretLine() + 1, QApplication::focusWidget() == control ? "yes" : "no");
+    std::printf("caret line: %d, focus: %s\n", control->CaretLine() + 1,
+                QApplication::focusWidget() == control ? "yes" : "no");
 
     paints = 0;
     rows = 0;
