@@ -121,8 +121,13 @@ public:
     // for the run and is kept from what visit leaves in it; once objects exist they are visited.
     template <typename Visit>
     void forEachSegment(Visit visit);
+    // How many segments forEachSegment has shown on the calling thread: the work that measuring
+    // and painting do along lines, counted the same on any machine.
+    static std::uint64_t segmentsVisited() { return t_segmentsVisited; }
 
 private:
+    static inline thread_local std::uint64_t t_segmentsVisited = 0;
+
     // One packed segment: its length, its kind and the number of its look (for a placeholder, its
     // index among the placeholders).
     static constexpr int lengthBits = 16;
@@ -185,6 +190,7 @@ void SegmentList::forEachSegment(Visit visit)
 {
     if (!isCompact()) {
         for (const auto& segment : m_extra->objects) {
+            ++t_segmentsVisited;
             if (!visit(*segment))
                 return;
         }
@@ -201,6 +207,7 @@ void SegmentList::forEachSegment(Visit visit)
         const std::uint32_t run = m_runs[i];
         const int length = lengthOf(run);
         const int type = typeOf(run);
+        ++t_segmentsVisited;
         if (type == TextSegment::TypePlaceholder) {
             if (!visit(static_cast<TextSegment&>(*m_extra->placeholders[lookOf(run)])))
                 return;

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ public:
                int selStart, int selLength, bool paintLeadingWhitespace, bool indentVisually);
     // The width of the first count characters in g's font (the whole line for a negative count).
     float TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisibles, int count);
+    // The same for each of counts, given in ascending order, into widths: one walk along the
+    // segments for them all, where a walk per count made measuring many places on a row quadratic.
+    // Counts of 0 or less give 0.
+    void TextWidths(const GapBuffer* storage, QPainter* g, bool showInvisibles, std::span<const int> counts,
+                    std::span<float> widths);
     // Draws the line for printing within maxWidth pixels, wrapping onto further rows or cutting it
     // at the width; answers the rows used (at least 1).
     int PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth, Color textColor,

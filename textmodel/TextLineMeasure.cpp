@@ -28,25 +28,45 @@ float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisi
     if (count == 0)
         return 0;
 
-    const QString fontName = graphics.fontName();
-    const int fontSize = graphics.fontSize();
-    const std::uint32_t conditions = measureConditions(graphics, showInvisibles);
     if (count < 0) {
         count = Length();
         // The width of the last paint stands for the whole line while the font is the same and
         // the segments were painted under these conditions.
-        if (!CaseFold::equals(lastFont, fontName) || lastSize != fontSize || !words.measuredUnder(conditions))
+        if (!CaseFold::equals(lastFont, graphics.fontName()) || lastSize != graphics.fontSize()
+            || !words.measuredUnder(measureConditions(graphics, showInvisibles)))
             Width = 0;
         if (TotalWidth() > 0)
             return static_cast<float>(TotalWidth());
     }
+    float width = 0;
+    TextWidths(storage, g, showInvisibles, std::span<const int>(&count, 1), std::span<float>(&width, 1));
+    return width;
+}
 
+void TextLine::TextWidths(const GapBuffer* storage, QPainter* g, bool showInvisibles, std::span<const int> counts,
+                          std::span<float> widths)
+{
+    if (storage == nullptr)
+        throw NilObjectException("No text storage");
+    LineGraphics graphics(g);
+    std::size_t next = 0;
+    while (next < counts.size() && counts[next] <= 0)
+        widths[next++] = 0;
+    if (next == counts.size())
+        return;
+
+    const QString fontName = graphics.fontName();
+    const int fontSize = graphics.fontSize();
+    const std::uint32_t conditions = measureConditions(graphics, showInvisibles);
     lastFont = fontName;
     lastSize = fontSize;
     if (words.empty())
         ParseLine(*storage, 0);
-    if (words.empty())
-        return static_cast<float>(graphics.textWidth(storage->getText(Offset(), Length())));
+    if (words.empty()) {
+        const float whole = static_cast<float>(graphics.textWidth(storage->getText(Offset(), Length())));
+        std::fill(widths.begin() + static_cast<std::ptrdiff_t>(next), widths.end(), whole);
+        return;
+    }
 
     // Painting keeps the widths; measuring only reads those that hold.
     const bool measured = words.measuredUnder(conditions);
@@ -60,6 +80,31 @@ float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisi
                                room);
         return room;
     };
+    // The segment's whole width: what painting holds, or measured.
+    const auto wholeWidth = [&](const TextSegment& segment) -> double {
+        if (measured && segment.Width >= 0)
+            return segment.Width;
+        graphics.setStyles(segment.Bold, segment.Italic, segment.Underline);
+        switch (segment.Type) {
+        case TypeSpace:
+            return graphics.textWidth(QStringLiteral(" "));
+        case TypeTab:
+            return graphics.textWidth(*TABCHAR);
+        case TypeEndOfLine:
+            return showInvisibles ? graphics.textWidth(QStringLiteral(" ")) : 0;
+        case TypePlaceholder: {
+            QString label;
+            if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&segment))
+                label = textOf(placeholder->textRange.Offset(), placeholder->textRange.Length());
+            return graphics.textWidth(QStringLiteral("  ") + label + QStringLiteral("  "));
+        }
+        default:
+            return graphics.textWidth(textOf(segment.Offset(), segment.Length()));
+        }
+    };
+
+    // One walk for all the counts: the sum of the whole segments before each count, plus the part
+    // of the segment the count ends in.
     float total = 0;
     words.forEachSegment([&](TextSegment& segment) {
         if (recordFonts) {
@@ -70,43 +115,28 @@ float TextLine::TextWidth(const GapBuffer* storage, QPainter* g, bool showInvisi
             // Cells of one advance: any count is a product, never a reading of the text.
             graphics.setStyles(segment.Bold, segment.Italic, segment.Underline);
             const double cell = graphics.cellAdvance();
-            total += static_cast<float>(std::min(count - segment.Offset(), segment.Length()) * cell);
-            return segment.EndOffset() < count;
+            for (; next < counts.size() && counts[next] <= segment.EndOffset(); ++next)
+                widths[next] = total + static_cast<float>((counts[next] - segment.Offset()) * cell);
+            total += static_cast<float>(segment.Length() * cell);
+            return next < counts.size();
         }
-        int n = segment.Length();
-        const double held = measured ? segment.Width : -1;
-        double width = held;
-        if (segment.Type == TypeText && count < segment.EndOffset()) {
+        double whole = -1;
+        for (; next < counts.size() && counts[next] <= segment.EndOffset(); ++next) {
             // Only text can be measured in part; a count inside a mark or a placeholder takes it whole.
-            n = count - segment.Offset();
-            width = -1;
-        }
-        if (width < 0) {
-            graphics.setStyles(segment.Bold, segment.Italic, segment.Underline);
-            switch (segment.Type) {
-            case TypeSpace:
-                width = graphics.textWidth(QStringLiteral(" "));
-                break;
-            case TypeTab:
-                width = graphics.textWidth(*TABCHAR);
-                break;
-            case TypeEndOfLine:
-                width = showInvisibles ? graphics.textWidth(QStringLiteral(" ")) : 0;
-                break;
-            case TypePlaceholder: {
-                QString label;
-                if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&segment))
-                    label = textOf(placeholder->textRange.Offset(), placeholder->textRange.Length());
-                width = graphics.textWidth(QStringLiteral("  ") + label + QStringLiteral("  "));
-                break;
-            }
-            default:
-                width = graphics.textWidth(textOf(segment.Offset(), n));
-                break;
+            if (segment.Type == TypeText && counts[next] < segment.EndOffset()) {
+                graphics.setStyles(segment.Bold, segment.Italic, segment.Underline);
+                widths[next] = total
+                    + static_cast<float>(graphics.textWidth(textOf(segment.Offset(), counts[next] - segment.Offset())));
+            } else {
+                if (whole < 0)
+                    whole = wholeWidth(segment);
+                widths[next] = total + static_cast<float>(whole);
             }
         }
-        total += static_cast<float>(width);
-        return segment.EndOffset() < count;
+        if (next == counts.size())
+            return false;
+        total += static_cast<float>(whole < 0 ? wholeWidth(segment) : whole);
+        return true;
     });
-    return total;
+    std::fill(widths.begin() + static_cast<std::ptrdiff_t>(next), widths.end(), total);
 }

@@ -11,9 +11,12 @@
 //        bench_app --long-line [megabytes] [seconds to wait for highlighting] [--block-comments]
 //        (defaults 50, 120): a document of one long line beside one of short lines (LongLineRun.h),
 //        with the shipped definition or with one that adds a comment over lines
+//        bench_app --idle-caret [megabytes] [seconds idle] (defaults 4, 3): the CPU time of a window
+//        left alone with its caret beside a long line (IdleCaretRun.h)
 #include "app/App.h"
 #include "app/DocumentDecoding.h"
 #include "app/MenuBar1.h"
+#include "bench/app/IdleCaretRun.h"
 #include "bench/app/LongLineRun.h"
 #include "bench/Figures.h"
 #include "bench/app/EventLoopWaits.h"
@@ -107,6 +110,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && LongLineRun::handles(argv[1]))
         return LongLineRun::run(argc, argv);
+    if (argc > 1 && IdleCaretRun::handles(argv[1]))
+        return IdleCaretRun::run(argc, argv);
     const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const double highlightSeconds = argc > 2 ? std::atof(argv[2]) : 600;
     const double walkSeconds = argc > 3 ? std::atof(argv[3]) : 60;

@@ -19,6 +19,8 @@
 //        bench_editor --folded-block [body line count...]: only work inside one Sub of each of those
 //        sizes (default 8,000 and 14,000), folded and not; a folded run that a smaller size says
 //        will take past 30 s is skipped (FoldedBlockCase.h)
+//        bench_editor --row-paint: only full paints of rows in a comment on a background colour
+//        against the same rows plain (RowPaintCase.h)
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
@@ -28,6 +30,7 @@
 #include "HighlightingCase.h"
 #include "KeysCase.h"
 #include "PasteCase.h"
+#include "RowPaintCase.h"
 #include "TypingPaintCase.h"
 
 #include "editor/view/CodeEditor.h"
@@ -113,6 +116,10 @@ int main(int argc, char** argv)
     Baton::install();
     if (argc > 1 && std::string(argv[1]) == "--typing-paint")
         return benchmarkTypingWithRepaint(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (argc > 1 && std::string(argv[1]) == "--row-paint") {
+        benchmarkRowPaint();
+        return 0;
+    }
     auto definition = std::make_shared<HighlightDefinition>();
     const QString definitionPath = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
     const bool haveDefinition = definition->LoadFromXml(definitionPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/view/CaretPicture.h"
 #include "editor/view/CodeEditorEvents.h"
 #include "editor/view/SymbolLineSet.h"
 #include "editor/view/WindowPicture.h"
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <atomic>
 #include <chrono>
 #include <QString>
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <string_view>
@@ -414,6 +417,8 @@ public:
     int CharPosAtXY(int x, int y);
     // The x of an offset from the text origin, the line's visual indent included.
     double XposForOffset(TextLine& line, int offset);
+    // The same for offsets on the line given in ascending order, into xs, in one walk along it.
+    void XposForOffsets(TextLine& line, std::span<const int> offsets, std::span<double> xs);
     // The control point of an offset: x where it stands, y the first pixel row below its row.
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);
@@ -556,6 +561,9 @@ protected:
     void enableBlinker(bool enable);
     // Draws the caret at pos when its blink phase and the control's state allow, and flips the phase.
     void PaintCaret(int pos, QPainter& g, int leftLimit);
+    // Where the caret at pos stands when it shows: none without the focus or a drag, over a
+    // selection (a drag's drop point aside), or left of leftLimit.
+    std::optional<QRect> caretPlace(int pos, int leftLimit);
 
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.
@@ -806,7 +814,14 @@ private:
     WindowPicture::Look currentLook(int firstLine, int gutterWidth) const;
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
     void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
-    void paintOverlays(QPainter& g, int gutterWidth);
+    // The caret in a paint into the window: where it stands, and whether the paint keeps all but
+    // the caret (a blink).
+    struct WindowCaret {
+        std::optional<QRect> place;
+        bool alone = false;
+    };
+    // windowCaret: none for a paint elsewhere, which leaves the window's pixels alone.
+    void paintOverlays(QPainter& g, int gutterWidth, const std::optional<WindowCaret>& windowCaret);
     void paintBlockOutline(QPainter& g, int gutterWidth);
     void paintGutterBackground(QPainter& g);
     void prepareGutterFonts(QPainter& g, PaintRow& row);
@@ -923,9 +938,13 @@ private:
     // What the window shows of the control, for paints that keep the unchanged rows, and the
     // rows of the paint under way (kept between paints so that a paint allocates nothing).
     WindowPicture mPicture;
+    CaretPicture mCaretPicture;
     std::vector<std::shared_ptr<TextLine>> mPaintLines;
     std::vector<WindowPicture::Row> mPaintRows;
     std::vector<WindowPicture::Drawing> mPaintDrawing;
+    // The ends of a row's highlighted ranges and their x, measured together.
+    std::vector<int> mRangeOffsets;
+    std::vector<double> mRangeXs;
     QImage sharedTmpPicture;
     std::unique_ptr<QPainter> mTmpGraphics;
 

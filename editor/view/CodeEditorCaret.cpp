@@ -32,7 +32,14 @@ void CodeEditor::PaintCaret(int pos, QPainter& g, int leftLimit)
     CaretState = !show;
     if (!show)
         return;
+    if (const std::optional<QRect> place = caretPlace(pos, leftLimit))
+        g.fillRect(*place, toQColor(CaretColor()));
+}
 
+std::optional<QRect> CodeEditor::caretPlace(int pos, int leftLimit)
+{
+    if ((!hasFocus && !DragSource) || (SelLength() > 0 && !DragTextSelection))
+        return std::nullopt;
     int x = 0;
     int y = 0;
     // A caret at the boundary of two lines stands at the end of its own line.
@@ -41,10 +48,10 @@ void CodeEditor::PaintCaret(int pos, QPainter& g, int leftLimit)
     else
         XYAtCharPos(pos, x, y);
     if (x < leftLimit || y < 0)
-        return;
+        return std::nullopt;
 
     // The line from (x - 1, y - 1) up to (x - 1, y - TextHeight + 1); a thick pen grows to the right.
     const int width = ThickInsertionPoint() ? 2 : 1;
     const int rowHeight = TextHeight();
-    g.fillRect(x - 1, y - rowHeight + 1, width, rowHeight - 1, toQColor(CaretColor()));
+    return QRect(x - 1, y - rowHeight + 1, width, rowHeight - 1);
 }

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <vector>
 
 QPainter& CodeEditor::tmpPicture()
 {
@@ -114,11 +116,48 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
 
 double CodeEditor::XposForOffset(TextLine& line, int offset)
 {
-    const int count = offset - line.Offset();
+    double x = 0;
+    XposForOffsets(line, std::span<const int>(&offset, 1), std::span<double>(&x, 1));
+    return x;
+}
+
+void CodeEditor::XposForOffsets(TextLine& line, std::span<const int> offsets, std::span<double> xs)
+{
     const int indent = line.VisualIndent(IndentVisually());
-    if (const std::optional<TailCells> tail = tailCells(line); tail && count > TextLine::longLineHead)
-        return tail->left + (count - TextLine::longLineHead) * tail->cell + indent;
-    return line.TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), count) + indent;
+    const GapBuffer* const storage = TextStorage().get();
+    QPainter& g = tmpPicture();
+    const bool invisibles = DisplayInvisibleCharacters();
+    // An offset before the line measures as a negative count does: the whole line.
+    std::size_t first = 0;
+    while (first < offsets.size() && offsets[first] < line.Offset())
+        ++first;
+    if (first > 0)
+        std::fill_n(xs.begin(), first, line.TextWidth(storage, &g, invisibles, -1) + indent);
+
+    // The counts in the glyphs' part of the line, then those in a long line's tail, which stand
+    // in cells from the head's end: the head's width comes from the same walk.
+    std::vector<int> counts;
+    counts.reserve(offsets.size() - first + 1);
+    std::size_t tail = first;
+    for (; tail < offsets.size(); ++tail) {
+        const int count = offsets[tail] - line.Offset();
+        if (line.isLong() && count > TextLine::longLineHead)
+            break;
+        counts.push_back(count);
+    }
+    const bool inTail = tail < offsets.size();
+    if (inTail)
+        counts.push_back(TextLine::longLineHead);
+    std::vector<float> widths(counts.size());
+    line.TextWidths(storage, &g, invisibles, counts, widths);
+    for (std::size_t i = first; i < tail; ++i)
+        xs[i] = widths[i - first] + indent;
+    if (!inTail)
+        return;
+    // In double: millions of cells reach past where a float still counts single pixels.
+    const TailCells cells{widths.back(), LineGraphics(&tmpPicture()).cellAdvance()};
+    for (std::size_t i = tail; i < offsets.size(); ++i)
+        xs[i] = cells.left + (offsets[i] - line.Offset() - TextLine::longLineHead) * cells.cell + indent;
 }
 
 std::optional<CodeEditor::TailCells> CodeEditor::tailCells(TextLine& line)
@@ -126,9 +165,10 @@ std::optional<CodeEditor::TailCells> CodeEditor::tailCells(TextLine& line)
     if (!line.isLong())
         return std::nullopt;
     // In double: millions of cells reach past where a float still counts single pixels.
-    QPainter& g = tmpPicture();
-    const double left = line.TextWidth(TextStorage().get(), &g, DisplayInvisibleCharacters(), TextLine::longLineHead);
-    return TailCells{left, LineGraphics(&g).cellAdvance()};
+    const double left =
+        line.TextWidth(TextStorage().get(), &tmpPicture(), DisplayInvisibleCharacters(), TextLine::longLineHead);
+    // In the tail's plain style, whatever style measuring the head left on the picture.
+    return TailCells{left, LineGraphics(&tmpPicture()).cellAdvance()};
 }
 
 void CodeEditor::XYAtCharPos(int offset, int& x, int& y)

@@ -4,7 +4,8 @@
 // overlays (bracket oval, right margin, caret, the owner's PaintOver, the block outline).
 // A paint into the window keeps the rows the window still shows as they were (WindowPicture):
 // the others are drawn under a clip to themselves, so that every pixel drawn comes out as a
-// paint of everything would leave it. Any other paint (a grab, a printout) draws everything.
+// paint of everything would leave it; a blink alone draws no row, only the caret, or what it
+// covered (CaretPicture). Any other paint (a grab, a printout) draws everything.
 // The paint holds the lines lock throughout, so the highlighter never changes a line under it.
 #include "editor/view/CodeEditor.h"
 
@@ -24,8 +25,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 // Colour of the text a completion proposes after the caret.
@@ -193,21 +196,29 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
 
     // The owner's painting over everything may change anywhere: it keeps no row.
     WindowPicture::Look look;
-    bool keeps = false;
+    WindowPicture::Keeping keeping = WindowPicture::Keeping::Nothing;
+    std::optional<WindowCaret> caret;
     if (intoWindow) {
         look = currentLook(first, W);
-        keeps = mPicture.plan(look, mPaintRows, caretRow, !events.PaintOver, mPaintDrawing);
+        caret.emplace();
+        caret->place = caretPlace(DragSource ? DragTextPos : CaretPos(), W);
+        keeping = mPicture.plan(look, mPaintRows, caretRow, !events.PaintOver,
+                                caret->place && mCaretPicture.holds(*caret->place), mPaintDrawing);
+        caret->alone = keeping == WindowPicture::Keeping::AllButTheCaret;
         mPicture.paintBegins();
     } else {
         mPaintDrawing.assign(mPaintRows.size(), WindowPicture::Drawing::Draw);
     }
-    if (keeps) {
+    const bool keeps = keeping != WindowPicture::Keeping::Nothing;
+    if (keeping == WindowPicture::Keeping::Rows) {
         QRegion drawn;
         for (std::size_t r = 0; r < mPaintDrawing.size(); ++r) {
             if (mPaintDrawing[r] == WindowPicture::Drawing::Draw)
                 drawn += QRect(0, static_cast<int>(r) * row.lineHeight, gWidth, row.lineHeight);
         }
         g.setClipRegion(drawn);
+    } else if (keeping == WindowPicture::Keeping::AllButTheCaret) {
+        g.setClipRect(*caret->place);
     }
 
     if (DisplayLineNumbers())
@@ -247,7 +258,7 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
         g.setBrush(Qt::NoBrush);
         g.drawRect(0, 0, gWidth - 1, gHeight - 1);
     }
-    paintOverlays(g, W);
+    paintOverlays(g, W, caret);
     if (keeps)
         g.setClipping(false);
     if (intoWindow)
@@ -313,22 +324,54 @@ void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSele
     if (MatchingBlockHighlight)
         walk.push_back(MatchingBlockHighlight.get());
 
-    const auto xOf = [&](int offset) {
-        int x = 0;
-        int y = 0;
-        XYAtCharPos(offset, i, x, y);
-        return x;
-    };
-    LineGraphics graphics(&g);
+    // The x of every range's ends on the row, measured in one walk along it: a walk per end made a
+    // row of words on a background quadratic in its words.
+    std::vector<int>& offsets = mRangeOffsets;
+    offsets.clear();
     for (const CharSelection* range : walk) {
         if (!range->IsLineIndexInRange(i))
             continue;
-        graphics.setColor(hasFocus || !range->LosesFocus ? range->SelectionColor
-                                                         : EditorGlobals::DarkerColor(BackColor(), 30));
+        if (range->StartLine == i)
+            offsets.push_back(range->Offset());
+        if (range->EndLine == i)
+            offsets.push_back(range->EndOffset());
+    }
+    // The line's words come in order, and mostly alone.
+    if (!std::is_sorted(offsets.begin(), offsets.end()))
+        std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<double>& xs = mRangeXs;
+    xs.resize(offsets.size());
+    if (!offsets.empty())
+        XposForOffsets(*row.line, offsets, xs);
+    // As XYAtCharPos places an offset of the row.
+    const double textLeft = LeftMarginOffset() + W - ScrollPositionX();
+    // The ranges ask mostly in the row's order: next to the last answer first.
+    std::size_t at = 0;
+    const auto xOf = [&](int offset) {
+        if (at + 1 < offsets.size() && offsets[at + 1] == offset)
+            ++at;
+        else if (at >= offsets.size() || offsets[at] != offset)
+            at = static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin());
+        return static_cast<int>(textLeft + xs[at]);
+    };
+    LineGraphics graphics(&g);
+    const Color withoutFocus = EditorGlobals::DarkerColor(BackColor(), 30);
+    for (const CharSelection* range : walk) {
+        if (!range->IsLineIndexInRange(i))
+            continue;
         const int S = range->StartLine;
         const int E = range->EndLine;
         const int top = row.top;
         const int h = row.lineHeight;
+        // A range within the row that lies wholly beside the picture draws nothing: most words of
+        // a long row on a background do.
+        if (S == i && E == i) {
+            const auto [left, right] = std::minmax({xOf(range->Offset()), xOf(range->EndOffset())});
+            if (right <= 0 || left >= row.width)
+                continue;
+        }
+        graphics.setColor(hasFocus || !range->LosesFocus ? range->SelectionColor : withoutFocus);
         if (S < i && i < E) {
             graphics.fillRect(W, top, row.width - row.line->VisualIndent(IndentVisually()), h);
         } else if (i == S && E != S) {
@@ -354,7 +397,7 @@ void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSele
     }
 }
 
-void CodeEditor::paintOverlays(QPainter& g, int gutterWidth)
+void CodeEditor::paintOverlays(QPainter& g, int gutterWidth, const std::optional<WindowCaret>& windowCaret)
 {
     if (blockBeginPosX >= 0) {
         PaintHighlightedBlock(g);
@@ -365,8 +408,22 @@ void CodeEditor::paintOverlays(QPainter& g, int gutterWidth)
         const int x = RightMarginAtPixel() - ScrollPositionX() + LeftMarginOffset() + gutterWidth;
         g.drawImage(QRect(x, 0, 1, g.device()->height()), RightMarginLineImage(), QRect(0, 0, 1, 1));
     }
-    // During a text drag, from here or from another control, the caret marks the drop point.
-    PaintCaret(DragSource ? DragTextPos : CaretPos(), g, gutterWidth);
+    if (windowCaret && windowCaret->alone && !CaretState) {
+        // The blink takes the caret out: what it covered comes back, and the phase flips as
+        // PaintCaret flips it.
+        mCaretPicture.putBack(g);
+        CaretState = true;
+    } else {
+        // What the caret will cover, as this paint drew it, for the blinks to come.
+        if (windowCaret && !windowCaret->alone) {
+            if (windowCaret->place)
+                mCaretPicture.take(g, *windowCaret->place);
+            else
+                mCaretPicture.forget();
+        }
+        // During a text drag, from here or from another control, the caret marks the drop point.
+        PaintCaret(DragSource ? DragTextPos : CaretPos(), g, gutterWidth);
+    }
     raiseEvent(events.PaintOver, g, gutterWidth);
     if (MouseOverBlock)
         paintBlockOutline(g, gutterWidth);

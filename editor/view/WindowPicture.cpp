@@ -29,19 +29,31 @@ bool WindowPicture::isMarked(int lineIndex) const
     return (mMarkedFrom >= 0 && lineIndex >= mMarkedFrom) || mMarkedLines.count(lineIndex) != 0;
 }
 
-bool WindowPicture::plan(const Look& look, const std::vector<Row>& rows, int caretRow, bool keepAllowed,
-                         std::vector<Drawing>& drawing) const
+WindowPicture::Keeping WindowPicture::plan(const Look& look, const std::vector<Row>& rows, int caretRow,
+                                           bool keepAllowed, bool caretHeld, std::vector<Drawing>& drawing) const
 {
     const std::size_t n = rows.size();
     drawing.assign(n, Drawing::Draw);
     if (!keepAllowed || !mValid || !mRequested || mAllMarked || !(look == mLook) || n != mRows.size())
-        return false;
+        return Keeping::Nothing;
 
-    const auto changed = [&](std::size_t r) {
+    const auto lineChanged = [&](std::size_t r) {
         const Row& row = rows[r];
+        return row != mRows[r] || isMarked(row.line) || (row.flags & Row::Folded) != 0;
+    };
+    // Nothing changed but, at most, the caret's blink phase.
+    if (caretHeld && caretRow >= 0 && caretRow == mCaretRow) {
+        bool any = false;
+        for (std::size_t r = 0; r < n && !any; ++r)
+            any = lineChanged(r);
+        if (!any) {
+            drawing.assign(n, Drawing::Keep);
+            return Keeping::AllButTheCaret;
+        }
+    }
+    const auto changed = [&](std::size_t r) {
         const int index = static_cast<int>(r);
-        return row != mRows[r] || isMarked(row.line) || index == caretRow || index == mCaretRow
-            || (row.flags & Row::Folded) != 0;
+        return lineChanged(r) || index == caretRow || index == mCaretRow;
     };
     // A changed row and the row above it are drawn; the row below a drawn one only spills into it.
     bool kept = false;
@@ -54,7 +66,7 @@ bool WindowPicture::plan(const Look& look, const std::vector<Row>& rows, int car
         drawing[r] = r > 0 && drawing[r - 1] == Drawing::Draw ? Drawing::Spill : Drawing::Keep;
         kept = true;
     }
-    return kept;
+    return kept ? Keeping::Rows : Keeping::Nothing;
 }
 
 void WindowPicture::paintBegins()

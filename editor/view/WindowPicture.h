@@ -20,7 +20,7 @@ class TextLine;
 // one by one (the line shown, the line object, its length and flags), and what the control marked
 // is drawn again: lines whose text, colours or marks changed, lines from an edit down when lines
 // came or went, the caret's row before and after. Any other change asks for a Redraw, which marks
-// everything.
+// everything. A blink alone draws no row: the caret goes in or out over the pixels held under it.
 //
 // A row drawn again is drawn whole as the full paint draws it, so it also takes the row above
 // (whose picture the row's glyphs may reach into) and lets the row below draw what reaches up from
@@ -84,6 +84,16 @@ public:
         Spill,  // drawn clipped to its neighbours being drawn: only what reaches out of it
     };
 
+    // What a paint into the window keeps.
+    enum class Keeping : unsigned char {
+        Nothing, // every row is drawn
+        Rows,    // the rows planned Keep
+        // Every row, the caret's too: nothing changed but the caret, which stands where the pixels
+        // under it are held (CaretPicture). Its row's text is as drawn, so nothing reaches out of
+        // it that was not there before: the caret alone is put in or taken out.
+        AllButTheCaret,
+    };
+
     // --- marks (any thread holding the baton)
     void markLine(int lineIndex);
     // Lines came or went at lineIndex: every line from it down shows in another row.
@@ -99,9 +109,10 @@ public:
     // --- the paint (main thread)
     // How to draw each of rows for a paint into the window: keepAllowed is false when the paint
     // may not rely on the window's pixels whatever the picture says. caretRow is the row of the
-    // caret's line, -1 when none. Answers whether any row is kept.
-    bool plan(const Look& look, const std::vector<Row>& rows, int caretRow, bool keepAllowed,
-              std::vector<Drawing>& drawing) const;
+    // caret's line, -1 when none; caretHeld tells whether the pixels under the caret, where this
+    // paint puts it, are held as a paint of everything leaves them.
+    Keeping plan(const Look& look, const std::vector<Row>& rows, int caretRow, bool keepAllowed, bool caretHeld,
+                 std::vector<Drawing>& drawing) const;
     // A paint into the window begins, as planned: the marks are taken, and until it has ended
     // the window's pixels are no one's.
     void paintBegins();

@@ -1,7 +1,8 @@
-#include "ViewFixture.h"
+#include "HighlightFixture.h"
 
 #include "textmodel/CharSelection.h"
 #include "textmodel/EditorGlobals.h"
+#include "textmodel/SegmentList.h"
 
 #include "platform/PixelFont.h"
 #include "platform/TextConvert.h"
@@ -287,4 +288,61 @@ TEST_F(CodeEditorPaintTest, AKeyRepaintsTheRowsBelowWithTheWidthsTheyHadAndMeasu
     for (int x = W(); x < Width && !inked; ++x)
         inked = at(image, x, rowTop(4) + editor->TextHeight() / 2) == Ink;
     EXPECT_TRUE(inked) << "the moved row is drawn in its new place";
+}
+
+namespace {
+// A comment "/* ... */" on a background of its own: each word and each space in it is a segment
+// with that background, and so a range of its own for the paint.
+class RowOnABackgroundTest : public HighlightFixture {
+protected:
+    static constexpr Color CommentBackground = 0xFFF0B0;
+
+    void SetUp() override
+    {
+        HighlightFixture::SetUp();
+        definition = std::make_shared<HighlightDefinition>();
+        auto comment = std::make_shared<HighlightContext>(false, true);
+        comment->setName(U"comment");
+        comment->setHighlightColor(0x00AA00);
+        comment->setBackgroundColor(CommentBackground);
+        comment->setStartRegEx(U"/\\*");
+        comment->setEndRegEx(U"\\*/");
+        definition->addContext(comment);
+        // Without the focus the ranges would show in a darker background instead.
+        editor->Event_GotFocus();
+    }
+};
+} // namespace
+
+// The paint measures where the ranges of a row begin and end in one walk along it: a walk per
+// range made a row of words on a background cost the square of its words.
+TEST_F(RowOnABackgroundTest, APaintVisitsTheRowsSegmentsAFixedNumberOfTimes)
+{
+    struct Case {
+        const char* what;
+        int length;
+    };
+    for (const Case& c : {Case{"a row of 1,000 characters", 1000}, Case{"a row of 4,000 characters", 4000},
+                          Case{"a long line whose head lies in the comment", 12000}}) {
+        std::u32string row = U"/*";
+        while (static_cast<int>(row.size()) < c.length)
+            row += U" a";
+        loadHighlighted(row + U"\nafter");
+        grab(); // measures the segments once
+        const TextLine& line = *editor->private_lines()->getLine(0);
+        ASSERT_EQ(line.isLong(), c.length > TextLine::longLineHead) << c.what;
+        const std::uint64_t segments = line.segments().size();
+        const int spaceX = [&] {
+            int x = 0;
+            int y = 0;
+            editor->XYAtCharPos(2, 0, x, y);
+            return x + 1;
+        }();
+
+        const std::uint64_t before = SegmentList::segmentsVisited();
+        const QImage image = grab();
+        const std::uint64_t visits = SegmentList::segmentsVisited() - before;
+        EXPECT_EQ(at(image, spaceX, rowTop(0) + 1), CommentBackground) << c.what;
+        EXPECT_LE(visits, 4 * segments) << c.what << ": " << visits << " visits of " << segments << " segments";
+    }
 }

@@ -284,6 +284,9 @@ TEST_F(WindowPictureTest, AControlInsideAWindowOfOtherWidgetsKeepsItsRowsToo)
              QTest::keyClicks(editor.get(), "q");
          }},
         {"Return", [&] { press(Qt::Key_Return); }},
+        // The pixels under the caret, taken where the control lies in the window.
+        {"the caret blinks", [&] { editor->RedrawCaret(); }},
+        {"the caret blinks back", [&] { editor->RedrawCaret(); }},
     });
     rowsDrawn = 0;
     QTest::keyClicks(editor.get(), "r");
@@ -422,5 +425,53 @@ TEST_F(WindowPictureTest, LinesTheWalkOverALongLineRecoloursAreShown)
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         expectWindowHoldsFullPaint(c.what);
+    }
+}
+
+// A blink puts the caret in or takes it out and draws no other row: a row drawn again takes its
+// neighbours along, and a long line beside the caret cost every blink a paint of it. Also under the
+// veil of a block outline, which is drawn over the caret.
+TEST_F(WindowPictureTest, ABlinkBesideALongLineDrawsNoRowButTheCarets)
+{
+    // Words in and out of a comment, left open at the end, past the long-line limit.
+    std::u32string longLine;
+    while (static_cast<int>(longLine.size()) <= 2 * TextLine::longLineHead)
+        longLine += U"<< a >> b ";
+    loadHighlighted(U"{\nline 1\n}\nline 3\n" + longLine + U"<<\nline 5\nline 6");
+    std::vector<int> linesDrawn;
+    editor->events.PaintBelowLine = [&](CodeEditor&, int lineIndex, QPainter&, int, int, int, int) {
+        linesDrawn.push_back(lineIndex);
+    };
+    for (const bool veiled : {false, true}) {
+        if (veiled) {
+            editor->CreateMouseOverBlockHighlight(0);
+            ASSERT_TRUE(editor->MouseOverBlock);
+        }
+        for (const int caretLine : {3, 5}) {
+            const std::string where = std::string(veiled ? "veiled, " : "") + "the caret on line "
+                                      + std::to_string(caretLine);
+            editor->setCaretPos(editor->CharPosAtLineNum(caretLine) + 3);
+            expectWindowAsFullPaint(where);
+            for (int blink = 0; blink < 4; ++blink) {
+                const std::string what = where + ", blink " + std::to_string(blink);
+                const bool shown = editor->CaretState;
+                linesDrawn.clear();
+                editor->RedrawCaret();
+                editor->repaint();
+                for (const int line : linesDrawn)
+                    EXPECT_EQ(line, caretLine) << what;
+                if (!veiled) {
+                    // The caret's column, a pixel below its row's top.
+                    int x = 0;
+                    int bottom = 0;
+                    editor->XYAtCharPos(editor->CaretPos(), caretLine, x, bottom);
+                    const QColor atCaret = windowPixels().pixelColor(x - 1, bottom - editor->TextHeight() + 2);
+                    EXPECT_EQ(atCaret == toQColor(editor->CaretColor()), shown) << what;
+                }
+                // The full paint draws the phase the window's paint drew.
+                editor->CaretState = shown;
+                expectWindowHoldsFullPaint(what);
+            }
+        }
     }
 }
