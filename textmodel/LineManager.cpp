@@ -297,7 +297,7 @@ std::vector<std::shared_ptr<TextLineAttributes>> LineManager::getAttributesOfLin
 }
 
 void LineManager::setAttributesOfLinesInRange(int offset, int length,
-                                                  std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
+                                              std::vector<std::shared_ptr<TextLineAttributes>>& attributes)
 {
     const auto [first, end] = lineIndexesInRange(offset, length);
     if (attributes.size() < static_cast<std::size_t>(end - first))

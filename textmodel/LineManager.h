@@ -92,7 +92,7 @@ public:
     // one object from then on, as they do for the other entries. Raises OutOfBoundsException when
     // the list has fewer entries than the range has lines.
     void setAttributesOfLinesInRange(int offset, int length,
-                                         std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
+                                     std::vector<std::shared_ptr<TextLineAttributes>>& attributes);
 
     // --- longest line
     LinePtr getLongestLine() const;
