@@ -63,12 +63,18 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                                    !(first->delimiterLength == 2 && offset == first->EndOffset() - 1);
         const bool fastDeletion = removedLength == 1 && text.empty() && offset < contentEnd;
         const int affected = removedLength > 0 ? getNumberOfAffectedLines(k, offset, removedLength) : 1;
-        // The lines made take the place of the line their text starts with: the first line, or
-        // the last one the change reached into when it took the first line's text from its start
-        // and put nothing there. Made in place of a hidden line, they were not shown: they stay
-        // hidden where a fold covers them. A shown line's text moved up stays in view.
-        const int takesPlaceOf = offset == first->Offset() && text.empty() ? k + affected - 1 : k;
-        const bool changeHidden = foldsMayExist && !state(takesPlaceOf).visible;
+        // Lines made in place of hidden lines were not shown: they stay hidden where a fold covers
+        // them. A line made of a shown line's whole text, moved by the change, stays in view: the
+        // first line made when the change took the first line's text from its start and put nothing
+        // there, the last when the change put a line break right in front of a whole line.
+        const int lastAffected = k + affected - 1;
+        const bool firstTakesTheLast = offset == first->Offset() && text.empty();
+        const bool lastTakesTheLast = affected > 1 && !text.empty() && (text.back() == U'\r' || text.back() == U'\n')
+                                      && offset + removedLength == lines.startOf(lastAffected);
+        const auto hiddenBefore = [&](int line) { return foldsMayExist && !state(line).visible; };
+        const bool madeHidden = hiddenBefore(k);
+        const bool firstMadeHidden = hiddenBefore(firstTakesTheLast ? lastAffected : k);
+        const bool lastMadeHidden = hiddenBefore(lastTakesTheLast ? lastAffected : k);
 
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter
@@ -104,8 +110,8 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             // those hid shows again unless another fold covers it. Whether a fold above covers the
             // lines made, and how far, follows from the marks as they stand; the pass that gives the
             // lines made their own marks settles the folds again.
-            if (changeHidden) {
-                for (int i = k; i < k + made; ++i)
+            for (int i = k; i < k + made; ++i) {
+                if (i == k ? firstMadeHidden : i == k + made - 1 ? lastMadeHidden : madeHidden)
                     setLineVisible(i, false);
             }
             // The pass that gives the lines their own marks notes them for the folds again.
