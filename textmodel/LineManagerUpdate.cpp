@@ -53,6 +53,8 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
     if (mark)
         LineNeedsIndentation(k);
     const int countBefore = Count();
+    const int hiddenBefore = lines.hiddenCount();
+    bool remadeUnderFolds = false;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
@@ -114,6 +116,8 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                 if (i == k ? firstMadeHidden : i == k + made - 1 ? lastMadeHidden : madeHidden)
                     setLineVisible(i, false);
             }
+            // Which of the lines replaced and made are hidden differs, whatever the counts say.
+            remadeUnderFolds = foldsMayExist;
             // The pass that gives the lines their own marks notes them for the folds again.
             if (foldsMayExist)
                 visibilityChanged = settleVisibility(k, k + made - 1, LineRuns(), &mStaleSettling) || visibilityChanged;
@@ -135,8 +139,10 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     if (needsLongestRescan)
         rescanLengths();
-    // Rows after the change have moved: the row memos no longer describe the table.
-    if (Count() != countBefore || visibilityChanged)
+    // Rows after the change have moved: the row memos no longer describe the table. Lines made in
+    // place of hidden ones may show, and hidden lines go with the lines a change removes.
+    visibilityChanged = visibilityChanged || lines.hiddenCount() != hiddenBefore;
+    if (Count() != countBefore || visibilityChanged || remadeUnderFolds)
         forgetRowMemos();
     // Lines the indentation pass has not reached yet stay where the pass will find them: only a
     // change above its mark moves the mark with the lines below the change.
