@@ -401,11 +401,11 @@ void LineHighlighter::highlightLineFrom(HighlighterOwner& control, LineManager& 
     const std::shared_ptr<HighlightContext> old = lines.contextAt(lineIndex);
     const std::shared_ptr<HighlightContext> now = highlightFrom(lines, lineIndex, in);
 
-    // A line never made carries no fold and no block mark. The table holds the folds to the marks:
-    // it opens a fold whose block lost its end or grew over shown lines, and leaves one that agrees
-    // with its block as it is.
+    // A line never made carries no fold and no block mark. The table holds the folds to the marks
+    // it heard of changing: it opens a fold whose block lost its end or grew over shown lines, and
+    // leaves one that agrees with its block as it is.
     if (const TextLine* made = lines.madeLine(lineIndex); folding && made && (made->isBlockStart() || made->folded))
-        lines.settleFoldAt(lineIndex);
+        lines.foldsFollowMarks();
     LineHighlighted(lineIndex);
 
     if (now)

@@ -258,6 +258,17 @@ LineList::MarksAndLine LineList::marksAndLineAt(int index) const
     return {made ? &made->indentation() : &entry->indentation, made};
 }
 
+LineIndentation* LineList::indentationToIndent(int index)
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
+    TextLine* const made = block.lineOf(entry);
+    return made ? &made->mIndentation : &entry.indentation;
+}
+
 LineIndentation* LineList::indentationToChange(int index)
 {
     if (index < 0 || index >= mCount)

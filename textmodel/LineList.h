@@ -88,6 +88,9 @@ public:
     // The same for a change: the block's summary of marks is forgotten, to be worked out again, and
     // the line noted for the folds (noteMarksChanged).
     LineIndentation* indentationToChange(int index);
+    // The same for a change of the indentation alone (the indent, the statement a line continues),
+    // which leaves the marks as they are: nothing is forgotten or noted.
+    LineIndentation* indentationToIndent(int index);
 
     // Adds lines before index (index == size() appends). Each given object is attached to the
     // list; its length must be the given one.

@@ -82,6 +82,8 @@ public:
     // A change of a line's marks may move where a folded block above it ends: the folds are settled
     // again over the lines asked for this way once the pass that marks them ends a run.
     LineIndentation* indentationToChange(int index) { return lines.indentationToChange(index); }
+    // For a change of a line's indentation alone, which moves no fold: its marks stay.
+    LineIndentation* indentationToIndent(int index) { return lines.indentationToIndent(index); }
     // The line that holds a character offset; offset TextLength() + extra is the end of the text.
     int getLineNumberForOffset(int offset, int extra) const;
     // The attributes of the lines a range touches; nullptr for a line whose attributes nobody asked
@@ -140,13 +142,6 @@ public:
     // the lines settles the folds over those whose marks changed whenever it stops. Sends kind 1
     // when a line was shown.
     void foldsFollowMarks();
-    // The same for one line besides those whose marks changed, as the highlighter asks when it
-    // colours a block start or a folded line.
-    void settleFoldAt(int lineIndex)
-    {
-        noteFoldsDue(lineIndex, lineIndex);
-        foldsFollowMarks();
-    }
     // The first line of the last change of the text.
     int LastChangedLine() const { return mLastChangedLine; }
     int TabWidth() const { return mTabwidth; }

@@ -116,10 +116,14 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
                 if (i == k ? firstMadeHidden : i == k + made - 1 ? lastMadeHidden : madeHidden)
                     setLineVisible(i, false);
             }
-            // Which of the lines replaced and made are hidden differs, whatever the counts say.
-            remadeUnderFolds = foldsMayExist;
-            // The pass that gives the lines their own marks notes them for the folds again.
-            if (foldsMayExist)
+            // One line made again in place of one with no fold, with its marks and its visibility, is
+            // the line it was for the folds (a re-indentation makes thousands of those). Else which
+            // of the lines replaced and made are hidden differs, whatever the counts say, and the
+            // folds are settled over them; the pass that gives the lines their own marks notes them
+            // for the folds again.
+            const bool sameForTheFolds = affected == 1 && made == 1 && !first->folded;
+            remadeUnderFolds = foldsMayExist && !sameForTheFolds;
+            if (remadeUnderFolds)
                 visibilityChanged = settleVisibility(k, k + made - 1, LineRuns(), &mStaleSettling) || visibilityChanged;
             const int lastIndex = std::max(k + made - 1, 0);
             TextLine& lastMade = *lines[lastIndex];

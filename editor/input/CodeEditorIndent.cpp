@@ -57,10 +57,11 @@ struct IndentedLine {
     int segmentedLength() const { return isLong() ? TextLine::longLineHead : length; }
 };
 
-// The line at index, its indentation open for a change; nullopt outside the table.
-std::optional<IndentedLine> indentedLine(LineManager& table, int index)
+// The line at index, its indentation open for a change; nullopt outside the table. A change of its
+// indentation alone (`marksStay`) leaves the folds alone: a re-indentation does one per line.
+std::optional<IndentedLine> indentedLine(LineManager& table, int index, bool marksStay = false)
 {
-    LineIndentation* const facts = table.indentationToChange(index);
+    LineIndentation* const facts = marksStay ? table.indentationToIndent(index) : table.indentationToChange(index);
     if (!facts)
         return std::nullopt;
     return IndentedLine{table.lineStart(index), table.lineLength(index), table.lineDelimiterLength(index), facts};
@@ -221,7 +222,8 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
         return false;
     }
     const GapBuffer& storage = *TextStorage();
-    std::u32string text = textWithoutEnding(storage, *indentedLine(*table, lineIndex));
+    // The line's marks follow its text through UpdateIndentationState below, which the folds hear of.
+    std::u32string text = textWithoutEnding(storage, *indentedLine(*table, lineIndex, true));
     std::size_t blanks = leadingBlanks(text);
     const std::u32string trimmed = text.substr(blanks);
     bool changed = false;
@@ -243,8 +245,8 @@ bool CodeEditor::private_indentline(int lineIndex, bool replaceIndentation, std:
         changed = true;
     state = line->IndentationStateOut();
 
-    const int indent = newIndentation(*table, storage, *definition, *table->indentationToChange(lineIndex), lineIndex,
-                                      indentedLine(*table, lineIndex - 1), IndentVisually(),
+    const int indent = newIndentation(*table, storage, *definition, *table->indentationToIndent(lineIndex), lineIndex,
+                                      indentedLine(*table, lineIndex - 1, true), IndentVisually(),
                                       IndentVisually() ? IndentPixels : 1, TabWidth());
     if (indent != line->indent()) {
         line->setIndent(indent);
@@ -347,6 +349,9 @@ void CodeEditor::marksFollowChange(int fromLine)
 
 void CodeEditor::changeInOneRun(const std::function<void()>& changes)
 {
+    // What reads the marks during the run (a re-indentation) finds those of earlier changes done.
+    if (mChangeRunDepth == 0 && lines()->MarksDue())
+        markChangedLines(0, LineCount(), std::nullopt);
     ++mChangeRunDepth;
     {
         // Left by a failure, the lines due are marked in the slices.
@@ -451,7 +456,9 @@ void CodeEditor::indentSlice()
 void CodeEditor::indentUpTo(int lineIndex)
 {
     const std::shared_ptr<LineManager> table = lines();
-    const bool changedDue = table->MarksDue() && table->MarksDueFrom() <= lineIndex;
+    // The lines a run of changes makes are marked when it ends: those before it were marked as it
+    // began.
+    const bool changedDue = mChangeRunDepth == 0 && table->MarksDue() && table->MarksDueFrom() <= lineIndex;
     const bool loadDue = mIndentationPending && table->IndentedUpTo() <= lineIndex;
     if (!changedDue && !loadDue)
         return;
