@@ -3,14 +3,12 @@
 #include "bench/app/IdleCaretRun.h"
 
 #include "app/App.h"
-#include "app/QuorvelModule.h"
-#include "app/vuveZIZED.h"
+#include "bench/BlockComments.h"
 #include "bench/Figures.h"
 #include "bench/HeadlessProgram.h"
 #include "bench/app/EventLoopWaits.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
-#include "platform/AtomicFile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,21 +28,6 @@ constexpr double defaultIdleSeconds = 3;
 constexpr double highlightSeconds = 120;
 // Before the clock starts: the open's own work and the first blinks are over.
 constexpr int settleMilliseconds = 1000;
-
-// The shipped definition with a comment "/* ... */" over lines on a background of its own.
-bool useBlockCommentsOnABackground()
-{
-    QByteArray text = vuveZIZED();
-    const qsizetype contexts = text.indexOf("<contexts ");
-    const qsizetype first = contexts < 0 ? -1 : text.indexOf('\n', contexts);
-    if (first < 0)
-        return false;
-    text.insert(first + 1, "\t\t<highlightContext name=\"Block comment\" highlightColor=\"#3C8A2E\" "
-                           "backgroundColor=\"#FFF0B0\">\n"
-                           "\t\t\t<startRegEx>/\\*</startRegEx>\n\t\t\t<endRegEx>\\*/</endRegEx>\n"
-                           "\t\t</highlightContext>\n");
-    return AtomicFile::write(QuorvelModule::GetPreferFile(QString::fromLatin1(QuorvelModule::definitionFileName)), text);
-}
 
 double processCpuMilliseconds()
 {
@@ -82,7 +65,7 @@ private:
 int measureOne(int argc, char** argv, bool longLine, double megabytes, double idleSeconds, int caretLine)
 {
     HeadlessProgram program(argc, argv);
-    if (!useBlockCommentsOnABackground()) {
+    if (!BlockComments::writeShippedWith("backgroundColor=\"#FFF0B0\"")) {
         std::fprintf(stderr, "the definition could not be written\n");
         return 1;
     }

@@ -4,14 +4,12 @@
 #include "bench/app/LongLineRun.h"
 
 #include "app/App.h"
-#include "app/QuorvelModule.h"
-#include "app/vuveZIZED.h"
+#include "bench/BlockComments.h"
 #include "bench/Figures.h"
 #include "bench/app/EventLoopWaits.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
-#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -52,22 +50,6 @@ QByteArray repeated(const QByteArray& piece, qsizetype bytes)
 const QByteArray longLinePiece = "x = 1 + ";
 const QByteArray shortLine = "x = 1 + 2 + 3 + 4 + 5 + 6 + 7\n";
 
-// The shipped definition with a comment "/* ... */" that may run over lines, put where the program
-// looks for its definition: a long line then leaves open what its whole text leaves open, which
-// the definition alone never asks for.
-bool useBlockComments()
-{
-    QByteArray text = vuveZIZED();
-    const qsizetype contexts = text.indexOf("<contexts ");
-    const qsizetype first = contexts < 0 ? -1 : text.indexOf('\n', contexts);
-    if (first < 0)
-        return false;
-    text.insert(first + 1, "\t\t<highlightContext name=\"Block comment\" highlightColor=\"#3C8A2E\">\n"
-                           "\t\t\t<startRegEx>/\\*</startRegEx>\n\t\t\t<endRegEx>\\*/</endRegEx>\n"
-                           "\t\t</highlightContext>\n");
-    return AtomicFile::write(QuorvelModule::GetPreferFile(QString::fromLatin1(QuorvelModule::definitionFileName)), text);
-}
-
 void printTimes(const char* name, const std::vector<double>& times)
 {
     figure((std::string(name) + ", p50").c_str(), percentile(times, 0.5), "ms");
@@ -79,7 +61,7 @@ void printTimes(const char* name, const std::vector<double>& times)
 int measureOne(int argc, char** argv, bool longLine, double megabytes, double highlightSeconds, bool blockComments)
 {
     HeadlessProgram program(argc, argv);
-    if (blockComments && !useBlockComments()) {
+    if (blockComments && !BlockComments::writeShippedWith()) {
         std::fprintf(stderr, "the definition with block comments could not be written\n");
         return 1;
     }

@@ -1,12 +1,11 @@
 #include "RowPaintCase.h"
 
+#include "bench/BlockComments.h"
 #include "bench/Figures.h"
 #include "bench/app/EventLoopWaits.h"
 
 #include "editor/view/CodeEditor.h"
-#include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
-#include "platform/Resources.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,20 +25,6 @@ constexpr int laterPaints = 9;
 constexpr double highlightingSeconds = 120;
 constexpr Color commentBackground = 0xFFF0B0;
 
-std::shared_ptr<HighlightDefinition> shippedWithBlockComment()
-{
-    auto definition = std::make_shared<HighlightDefinition>();
-    if (!definition->LoadFromXml(Resources::filePath(QStringLiteral("vuveZIZED.txt"))))
-        return nullptr;
-    auto comment = std::make_shared<HighlightContext>(false, true);
-    comment->setName(U"Block comment");
-    comment->setHighlightColor(0x3C8A2E);
-    comment->setBackgroundColor(commentBackground);
-    comment->setStartRegEx(U"/\\*");
-    comment->setEndRegEx(U"\\*/");
-    definition->addContext(comment);
-    return definition;
-}
 
 // The rows between a line that opens the comment (or says the same without opening it) and one
 // that closes it.
@@ -89,7 +74,7 @@ Timing timePaints(CodeEditor& control, const std::u32string& text)
 
 void benchmarkRowPaint()
 {
-    const std::shared_ptr<HighlightDefinition> definition = shippedWithBlockComment();
+    const std::shared_ptr<HighlightDefinition> definition = BlockComments::shippedWith(commentBackground);
     if (!definition) {
         std::printf("no syntax definition: row painting not timed\n");
         return;

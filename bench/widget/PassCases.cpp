@@ -11,11 +11,11 @@
 #include "Cases.h"
 #include "DocumentControl.h"
 #include "Measuring.h"
+#include "bench/BlockComments.h"
 #include "bench/RepeatedBlock.h"
 
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
-#include "platform/Resources.h"
 #include "platform/TextConvert.h"
 
 #include <QApplication>
@@ -85,19 +85,6 @@ QByteArray program(int lineCount, Head head = Head::code)
     return TextConvert::toQString(text).toUtf8();
 }
 
-std::shared_ptr<HighlightDefinition> shippedWithBlockComments()
-{
-    auto definition = std::make_shared<HighlightDefinition>();
-    if (!definition->LoadFromXml(Resources::filePath(QStringLiteral("vuveZIZED.txt"))))
-        return nullptr;
-    auto comment = std::make_shared<HighlightContext>(false, true);
-    comment->setName(U"Block comment");
-    comment->setHighlightColor(0x3C8A2E);
-    comment->setStartRegEx(U"/\\*");
-    comment->setEndRegEx(U"\\*/");
-    definition->addContext(comment);
-    return definition;
-}
 
 // Every start position of a line of "a" tries every way to split the rest into "a" and "aa".
 std::shared_ptr<HighlightDefinition> slowPattern()
@@ -178,7 +165,7 @@ void printRatio(const char* what, const Row& over, const Row& under, double goal
 void runColouringPassCases()
 {
     const std::shared_ptr<const HighlightDefinition> shipped = DocumentControl::shippedDefinition();
-    const std::shared_ptr<const HighlightDefinition> comments = shippedWithBlockComments();
+    const std::shared_ptr<const HighlightDefinition> comments = BlockComments::shippedWith();
     const std::shared_ptr<const HighlightDefinition> slow = slowPattern();
     if (!shipped || !comments) {
         std::fprintf(stderr, "cannot load the syntax definition vuveZIZED.txt from the build's Resources\n");

@@ -31,35 +31,45 @@ inline std::vector<LinePlace> linePlaces(const LineManager& table)
     return places;
 }
 
-// The change replaced `removed` characters at `offset` with `inserted` ones (all 0 for a step that
-// left the text alone). Answers "" when no line followed across it went from shown to hidden,
-// else those lines as "before -> after" indexes. Lines whose index after the step is in `mayHide`
-// are let go (see linesShownByChange).
-inline std::string linesHiddenByChange(const std::vector<LinePlace>& before, const std::vector<LinePlace>& after,
-                                       int offset, int removed, int inserted,
-                                       const std::vector<bool>& mayHide = {})
+// Calls follow(from, to) for every line followed across a change that replaced `removed`
+// characters at `offset` with `inserted` ones (all 0 for a step that left the text alone): the line
+// was before[from] and is after[to].
+template <typename Follow>
+void forEachFollowedLine(const std::vector<LinePlace>& before, const std::vector<LinePlace>& after, int offset,
+                         int removed, int inserted, Follow follow)
 {
     const int moved = inserted - removed;
     const int shift = static_cast<int>(after.size()) - static_cast<int>(before.size());
-    std::string hidden;
-    const auto follow = [&](int from, int to, int delta) {
+    const auto tryFollow = [&](int from, int to, int delta) {
         if (to < 0 || to >= static_cast<int>(after.size()))
             return;
         const LinePlace& was = before[static_cast<std::size_t>(from)];
         const LinePlace& is = after[static_cast<std::size_t>(to)];
-        if (is.start != was.start + delta || is.length != was.length)
-            return;
-        const bool letGo = static_cast<std::size_t>(to) < mayHide.size() && mayHide[static_cast<std::size_t>(to)];
-        if (was.shown && !is.shown && !letGo)
-            hidden.append(" ").append(std::to_string(from)).append("->").append(std::to_string(to));
+        if (is.start == was.start + delta && is.length == was.length)
+            follow(from, to);
     };
     for (int i = 0; i < static_cast<int>(before.size()); ++i) {
         const LinePlace& line = before[static_cast<std::size_t>(i)];
         if (line.start + line.length <= offset)
-            follow(i, i, 0);
+            tryFollow(i, i, 0);
         else if (line.start >= offset + removed)
-            follow(i, i + shift, moved);
+            tryFollow(i, i + shift, moved);
     }
+}
+
+// Answers "" when no line followed across the change went from shown to hidden, else those lines
+// as "before -> after" indexes. Lines whose index after the step is in `mayHide` are let go (see
+// linesShownByChange).
+inline std::string linesHiddenByChange(const std::vector<LinePlace>& before, const std::vector<LinePlace>& after,
+                                       int offset, int removed, int inserted,
+                                       const std::vector<bool>& mayHide = {})
+{
+    std::string hidden;
+    forEachFollowedLine(before, after, offset, removed, inserted, [&](int from, int to) {
+        const bool letGo = static_cast<std::size_t>(to) < mayHide.size() && mayHide[static_cast<std::size_t>(to)];
+        if (before[static_cast<std::size_t>(from)].shown && !after[static_cast<std::size_t>(to)].shown && !letGo)
+            hidden.append(" ").append(std::to_string(from)).append("->").append(std::to_string(to));
+    });
     return hidden;
 }
 
@@ -72,22 +82,9 @@ inline std::vector<bool> linesShownByChange(const std::vector<LinePlace>& before
     std::vector<bool> shown(after.size());
     for (std::size_t i = 0; i < after.size(); ++i)
         shown[i] = after[i].shown;
-    const int moved = inserted - removed;
-    const int shift = static_cast<int>(after.size()) - static_cast<int>(before.size());
-    const auto follow = [&](int from, int to, int delta) {
-        if (to < 0 || to >= static_cast<int>(after.size()))
-            return;
-        const LinePlace& was = before[static_cast<std::size_t>(from)];
-        const LinePlace& is = after[static_cast<std::size_t>(to)];
-        if (is.start == was.start + delta && is.length == was.length && was.shown)
+    forEachFollowedLine(before, after, offset, removed, inserted, [&](int from, int to) {
+        if (before[static_cast<std::size_t>(from)].shown)
             shown[static_cast<std::size_t>(to)] = false;
-    };
-    for (int i = 0; i < static_cast<int>(before.size()); ++i) {
-        const LinePlace& line = before[static_cast<std::size_t>(i)];
-        if (line.start + line.length <= offset)
-            follow(i, i, 0);
-        else if (line.start >= offset + removed)
-            follow(i, i + shift, moved);
-    }
+    });
     return shown;
 }
