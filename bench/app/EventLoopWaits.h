@@ -2,6 +2,8 @@
 
 #include "tests/platform/WaitInEventLoop.h"
 
+#include "editor/view/CodeEditor.h"
+
 #include <QEvent>
 #include <QObject>
 
@@ -28,4 +30,16 @@ protected:
 inline bool waitUntil(const std::function<bool()>& done, double seconds)
 {
     return waitInEventLoop(done, static_cast<int>(seconds * 1000));
+}
+
+// Runs also before the window's own handler each time the control's colouring is complete, which
+// the window still gets, as it shows its state from it.
+inline void alsoOnHighlightingComplete(CodeEditor& control, std::function<void()> also)
+{
+    auto windowsHandler = control.events.HighlightingComplete;
+    control.events.HighlightingComplete = [also = std::move(also), windowsHandler](CodeEditor& editor) {
+        also();
+        if (windowsHandler)
+            windowsHandler(editor);
+    };
 }

@@ -85,12 +85,7 @@ int measureOne(int argc, char** argv, bool longLine, double megabytes, double id
         return 1;
     CodeEditor* const control = window->TestField();
     bool highlighted = false;
-    auto windowsHandler = control->events.HighlightingComplete;
-    control->events.HighlightingComplete = [&](CodeEditor& editor) {
-        highlighted = true;
-        if (windowsHandler)
-            windowsHandler(editor);
-    };
+    alsoOnHighlightingComplete(*control, [&] { highlighted = true; });
     if (!waitUntil([&] { return highlighted; }, highlightSeconds))
         std::printf("HighlightingComplete: not within %.0f s\n", highlightSeconds);
 

@@ -86,12 +86,7 @@ int measureOne(int argc, char** argv, bool longLine, double megabytes, double hi
         return 1;
     CodeEditor* const control = window->TestField();
     bool highlighted = false;
-    auto windowsHandler = control->events.HighlightingComplete;
-    control->events.HighlightingComplete = [&](CodeEditor& editor) {
-        highlighted = true;
-        if (windowsHandler)
-            windowsHandler(editor);
-    };
+    alsoOnHighlightingComplete(*control, [&] { highlighted = true; });
     PaintWatch watch;
     control->installEventFilter(&watch);
     if (waitUntil([&] { return watch.painted; }, 600))

@@ -174,14 +174,11 @@ int main(int argc, char** argv)
 
     bool highlighted = false;
     Clock::time_point highlightedAt;
-    auto windowsHandler = control->events.HighlightingComplete;
-    control->events.HighlightingComplete = [&](CodeEditor& editor) {
+    alsoOnHighlightingComplete(*control, [&] {
         if (!highlighted)
             highlightedAt = Clock::now();
         highlighted = true;
-        if (windowsHandler)
-            windowsHandler(editor);
-    };
+    });
 
     PaintWatch watch;
     control->installEventFilter(&watch);
