@@ -356,6 +356,9 @@ void LineManager::foldAll()
 
 void LineManager::unfoldAll()
 {
+    // A fold the last change opened for its lines' old marks is not given back once the user has
+    // opened every fold.
+    mStaleSettling = {};
     const int before = lines.hiddenCount();
     lines.forEachMadeLine([](int, TextLine& line) {
         line.folded = false;

@@ -218,6 +218,21 @@ TEST_F(LineManagerFoldingTest, FoldAllAndUnfoldAll)
     EXPECT_TRUE(recorder.received.empty());
 }
 
+TEST_F(LineManagerFoldingTest, AfterUnfoldAllTheMarksOfAChangeMadeOutOfSightFoldNothingAgain)
+{
+    // The join out of sight takes the block's end line into a line that keeps the joined line's
+    // marks until the pass: the fold opens, since it would reach over "after", and would fold again
+    // once "b}" ends the block.
+    loadBlocks(U"{\nb\n}\nafter");
+    table->foldAll();
+    edit(3, 1, U"", false);
+    table->unfoldAll();
+    markBlocks();
+    table->foldsFollowMarks();
+    EXPECT_EQ(visibility(), (Shown{true, true, true}));
+    EXPECT_FALSE(table->getLine(0)->folded);
+}
+
 TEST_F(LineManagerFoldingTest, RevealLineOpensEveryFoldAboveIt)
 {
     loadBlocks(U"{\n{\nb\n}\n}");
