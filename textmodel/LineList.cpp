@@ -271,15 +271,12 @@ LineIndentation* LineList::indentationToIndent(int index)
 
 LineIndentation* LineList::indentationToChange(int index)
 {
-    if (index < 0 || index >= mCount)
-        return nullptr;
-    const Place p = locate(index);
-    LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
-    block.forgetMarks();
-    noteMarksChanged(index, index);
-    LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
-    TextLine* const made = block.lineOf(entry);
-    return made ? &made->mIndentation : &entry.indentation;
+    LineIndentation* const marks = indentationToIndent(index);
+    if (marks) {
+        mBlocks[static_cast<std::size_t>(locate(index).block)]->forgetMarks();
+        noteMarksChanged(index, index);
+    }
+    return marks;
 }
 
 const TextLine* LineList::peek(int index) const
@@ -323,13 +320,10 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     if (block.mMarks)
         return *block.mMarks;
     LineBlock::MarkSummary summary;
-    const auto marksOf = [&block](const LineBlock::Entry& entry) -> const LineIndentation& {
-        return marksOfEntry(block, entry);
-    };
     int depth = 0;
     for (auto entry = block.entries.rbegin(); entry != block.entries.rend(); ++entry) {
-        const bool start = marksOf(*entry).isBlockStart();
-        const bool end = marksOf(*entry).isBlockEnd();
+        const bool start = marksOfEntry(block, *entry).isBlockStart();
+        const bool end = marksOfEntry(block, *entry).isBlockEnd();
         if (start)
             summary.lowestAtStartUp = std::min(summary.lowestAtStartUp, depth);
         if (end && !start)
@@ -340,8 +334,8 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
     summary.endsLessStarts = depth;
     depth = 0;
     for (const LineBlock::Entry& entry : block.entries) {
-        const bool start = marksOf(entry).isBlockStart();
-        const bool end = marksOf(entry).isBlockEnd();
+        const bool start = marksOfEntry(block, entry).isBlockStart();
+        const bool end = marksOfEntry(block, entry).isBlockEnd();
         if (end)
             summary.lowestAtEndDown = std::min(summary.lowestAtEndDown, depth);
         if (start && !end)

@@ -73,10 +73,10 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         const bool firstTakesTheLast = offset == first->Offset() && text.empty();
         const bool lastTakesTheLast = affected > 1 && !text.empty() && (text.back() == U'\r' || text.back() == U'\n')
                                       && offset + removedLength == lines.startOf(lastAffected);
-        const auto hiddenBefore = [&](int line) { return foldsMayExist && !state(line).visible; };
-        const bool madeHidden = hiddenBefore(k);
-        const bool firstMadeHidden = hiddenBefore(firstTakesTheLast ? lastAffected : k);
-        const bool lastMadeHidden = hiddenBefore(lastTakesTheLast ? lastAffected : k);
+        const auto wasHidden = [&](int line) { return foldsMayExist && !state(line).visible; };
+        const bool madeHidden = wasHidden(k);
+        const bool firstMadeHidden = wasHidden(firstTakesTheLast ? lastAffected : k);
+        const bool lastMadeHidden = wasHidden(lastTakesTheLast ? lastAffected : k);
 
         // The line below the stretch was highlighted from the context the stretch ended in. The
         // last re-made line ends where the stretch did, so it keeps that context: the highlighter

@@ -184,9 +184,10 @@ bool CodeEditor::TextEqualsBaseline(std::u32string_view baseline)
 // inside a selection are the user's choice: a line command over a folded block leaves it folded.
 void CodeEditor::revealForChange(std::initializer_list<int> alsoAt)
 {
-    if (!EnableLineFoldings())
-        return;
     const std::shared_ptr<LineManager> table = lines();
+    // With no line hidden no line is folded either: every key passes here.
+    if (!EnableLineFoldings() || table->invisibleLines() == 0)
+        return;
     const int textLength = TextLength();
     const auto reveal = [&](int at) { RevealLine(table->getLineNumberForOffset(std::clamp(at, 0, textLength), 0)); };
     for (const int at : {SelStart(), SelStart() + SelLength(), CaretPos()})

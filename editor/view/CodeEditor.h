@@ -945,6 +945,9 @@ private:
     // The ends of a row's highlighted ranges and their x, measured together.
     std::vector<int> mRangeOffsets;
     std::vector<double> mRangeXs;
+    // XposForOffsets's counts along the line and their widths, kept so that measuring allocates nothing.
+    std::vector<int> mMeasureCounts;
+    std::vector<float> mMeasureWidths;
     QImage sharedTmpPicture;
     std::unique_ptr<QPainter> mTmpGraphics;
 

@@ -136,8 +136,8 @@ void CodeEditor::XposForOffsets(TextLine& line, std::span<const int> offsets, st
 
     // The counts in the glyphs' part of the line, then those in a long line's tail, which stand
     // in cells from the head's end: the head's width comes from the same walk.
-    std::vector<int> counts;
-    counts.reserve(offsets.size() - first + 1);
+    std::vector<int>& counts = mMeasureCounts;
+    counts.clear();
     std::size_t tail = first;
     for (; tail < offsets.size(); ++tail) {
         const int count = offsets[tail] - line.Offset();
@@ -148,7 +148,8 @@ void CodeEditor::XposForOffsets(TextLine& line, std::span<const int> offsets, st
     const bool inTail = tail < offsets.size();
     if (inTail)
         counts.push_back(TextLine::longLineHead);
-    std::vector<float> widths(counts.size());
+    std::vector<float>& widths = mMeasureWidths;
+    widths.resize(counts.size());
     line.TextWidths(storage, &g, invisibles, counts, widths);
     for (std::size_t i = first; i < tail; ++i)
         xs[i] = widths[i - first] + indent;
