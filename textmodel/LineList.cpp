@@ -14,7 +14,7 @@ int LineBlock::start() const
 void LineBlock::countHidden(int change) const
 {
     mHidden += change;
-    mOwner->mHidden += change;
+    mOwner->hiddenCountChanged(mIndex, change);
 }
 
 void LineBlock::marksChanged(const TextLine& line) const
@@ -348,7 +348,27 @@ const LineBlock::MarkSummary& LineList::markSummary(int b) const
 }
 
 // ---------------------------------------------------------------------------------------------
-// What folds hide: whole blocks are counted or stepped over, lines looked at in two blocks at most
+// What folds hide: whole blocks are summed or stepped over, lines looked at in one or two blocks
+
+void LineList::hiddenCountChanged(int block, int change) const
+{
+    mHidden += change;
+    if (!mHiddenSumsStale)
+        mHiddenSums.add(block, change);
+}
+
+const PrefixSums& LineList::hiddenSums() const
+{
+    if (mHiddenSumsStale) {
+        std::vector<int> counts;
+        counts.reserve(mBlocks.size());
+        for (const auto& block : mBlocks)
+            counts.push_back(block->hiddenLines());
+        mHiddenSums.assign(counts);
+        mHiddenSumsStale = false;
+    }
+    return mHiddenSums;
+}
 
 int LineList::hiddenBefore(int index) const
 {
@@ -359,22 +379,12 @@ int LineList::hiddenBefore(int index) const
         return mHidden;
     const Place p = locate(index);
     const LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
-    int hidden = 0;
+    int hidden = hiddenSums().sumBefore(p.block);
     if (block.hiddenLines() > 0) {
         for (int at = 0; at < p.at; ++at)
             hidden += shownAt(block, at) ? 0 : 1;
     }
-    // Counted from the nearer end of the list.
-    const int blocks = static_cast<int>(mBlocks.size());
-    if (p.block <= blocks / 2) {
-        for (int b = 0; b < p.block; ++b)
-            hidden += mBlocks[static_cast<std::size_t>(b)]->hiddenLines();
-        return hidden;
-    }
-    int after = block.hiddenLines() - hidden;
-    for (int b = p.block + 1; b < blocks; ++b)
-        after += mBlocks[static_cast<std::size_t>(b)]->hiddenLines();
-    return mHidden - after;
+    return hidden;
 }
 
 int LineList::nextShown(int index) const
@@ -428,20 +438,30 @@ int LineList::previousShown(int index) const
 int LineList::shownLineAtRow(int row) const
 {
     row = std::max(row, 0);
-    for (int b = 0; b < static_cast<int>(mBlocks.size()); ++b) {
-        const LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
-        const int size = static_cast<int>(block.entries.size());
-        const int shown = size - block.hiddenLines();
-        if (row >= shown) {
-            row -= shown;
-            continue;
-        }
-        if (block.hiddenLines() == 0)
-            return firstLineOfBlock(b) + row;
-        for (int at = 0; at < size; ++at) {
-            if (shownAt(block, at) && row-- == 0)
-                return firstLineOfBlock(b) + at;
-        }
+    if (mBlocks.empty())
+        return -1;
+    const PrefixSums& hidden = hiddenSums();
+    const auto shownBefore = [&](int b) { return mBlockFirst[static_cast<std::size_t>(b)] - hidden.sumBefore(b); };
+    // The last block whose shown lines start at or before the row; the first block's start at 0.
+    int low = 0;
+    int high = static_cast<int>(mBlocks.size()) - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (shownBefore(middle) <= row)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const LineBlock& block = *mBlocks[static_cast<std::size_t>(low)];
+    const int size = static_cast<int>(block.entries.size());
+    int left = row - shownBefore(low);
+    if (left >= size - block.hiddenLines())
+        return -1;
+    if (block.hiddenLines() == 0)
+        return firstLineOfBlock(low) + left;
+    for (int at = 0; at < size; ++at) {
+        if (shownAt(block, at) && left-- == 0)
+            return firstLineOfBlock(low) + at;
     }
     return -1;
 }
@@ -479,6 +499,7 @@ void LineList::reattachFrom(LineBlock& block, int at) const
 void LineList::appendEntry(const NewLine& made)
 {
     if (mBlocks.empty() || static_cast<int>(mBlocks.back()->entries.size()) >= blockLines) {
+        mHiddenSumsStale = true;
         mBlocks.push_back(std::make_unique<LineBlock>(*this, static_cast<int>(mBlocks.size())));
         mBlocks.back()->entries.reserve(blockLines);
         mBlockStart.push_back(mTotal);
@@ -553,6 +574,7 @@ void LineList::insert(int index, std::vector<NewLine> lines)
 
 void LineList::splitBlock(int b)
 {
+    mHiddenSumsStale = true;
     LineBlock& block = *mBlocks[static_cast<std::size_t>(b)];
     const int keptLength = block.entries[blockLines].start;
     std::vector<std::unique_ptr<LineBlock>> pieces;
@@ -637,6 +659,8 @@ void LineList::erase(int first, int end)
         remaining -= take;
         removedLength += removed;
         if (block.entries.empty()) {
+            // The blocks below are numbered again once the erase is done.
+            mHiddenSumsStale = true;
             const auto gone = static_cast<std::ptrdiff_t>(b);
             mBlocks.erase(mBlocks.begin() + gone);
             mBlockStart.erase(mBlockStart.begin() + gone);
@@ -709,6 +733,7 @@ void LineList::clear()
     mCount = 0;
     mTotal = 0;
     mHidden = 0;
+    mHiddenSumsStale = true;
     mMarksChangedFrom = -1;
     mMarksChangedTo = -1;
     mLastBlock = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "textmodel/LineBlock.h"
+#include "textmodel/PrefixSums.h"
 
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,11 @@ private:
         mBlocks[static_cast<std::size_t>(b)]->forgetMarks();
     }
     void appendEntry(const NewLine& made);
+    // A block's count of hidden lines changed.
+    void hiddenCountChanged(int block, int change) const;
+    // The hidden lines of the blocks, summed; made again after the blocks were cut, dropped or
+    // added, when their numbers moved.
+    const PrefixSums& hiddenSums() const;
 
     // The looks of the blocks' colours in their byte form; before the blocks, which refer to it.
     mutable LineColours::Palette mPalette;
@@ -196,6 +202,8 @@ private:
     int mTotal = 0;
     int mTabWidth = 4;
     mutable int mHidden = 0;             // the sum of the blocks' hidden lines
+    mutable PrefixSums mHiddenSums;
+    mutable bool mHiddenSumsStale = true;
     mutable int mMarksChangedFrom = -1; // the lines noted by noteMarksChanged
     mutable int mMarksChangedTo = -1;
     mutable int mLastBlock = 0; // the block of the last lookup: walks in order find the next at once

@@ -4,6 +4,7 @@
 #include "platform/Object.h"
 #include "textmodel/LineList.h"
 #include "textmodel/LineRuns.h"
+#include "textmodel/MarksDueList.h"
 #include "textmodel/TextLine.h"
 #include "textmodel/TextLineAttributes.h"
 
@@ -121,18 +122,17 @@ public:
     // so a carrying still under way goes on from where it stood. A line made by a change starts
     // with the marks of the line where the change began, or none: only a pass over them gives
     // the lines the marks of their text.
-    struct MarksDueStretch {
-        int from = 0;
-        int madeTo = -1;
-    };
+    using MarksDueStretch = MarksDueList::Stretch;
     bool MarksDue() const { return !mMarksDue.empty(); }
     // The first line due; -1 when none is.
-    int MarksDueFrom() const { return mMarksDue.empty() ? -1 : mMarksDue.front().from; }
+    int MarksDueFrom() const { return mMarksDue.firstFrom(); }
     // Takes out the stretch that holds line (what lies above it in the stretch stays due), or else
     // the first one below it; nullopt when there is none.
-    std::optional<MarksDueStretch> takeMarksDue(int line);
+    std::optional<MarksDueStretch> takeMarksDue(int line) { return mMarksDue.take(line); }
     // Adds a stretch, or puts back the rest of one a pass has not done.
-    void addMarksDue(MarksDueStretch stretch);
+    void addMarksDue(MarksDueStretch stretch) { mMarksDue.add(stretch); }
+    // The work the stretches due took so far (MarksDueList::steps).
+    std::uint64_t marksDueSteps() const { return mMarksDue.steps(); }
     void marksDone()
     {
         mMarksDue.clear();
@@ -252,6 +252,9 @@ private:
     bool settleFolds(bool foldsMayExist);
     void forgetRowMemos();
     bool endsWithLoneCR(const TextLine& line) const;
+    // Whether the text holds a line break right before offset, after the start of the line it
+    // changes (that is, a break the change put or left there).
+    bool endsLineRightBefore(int offset, int lineStart) const;
     // A yield point of the walks over many lines. It never raises the thread-end exception, so
     // that a killed highlighter cannot leave a walk half done.
     static void letOthersRun();
@@ -259,7 +262,7 @@ private:
     int mFirstLineForIndentation = 0;
     int mLastLineForIndentation = 0;
     int mIndentedUpTo = 0;
-    std::vector<MarksDueStretch> mMarksDue;
+    MarksDueList mMarksDue;
     int mLastChangedLine = 0;
     // The last change's settling, until the folds are next settled.
     StaleSettling mStaleSettling;

@@ -37,7 +37,7 @@ void checkIndex(const LineList& lines, int index)
 
 int LineManager::nextBlockEndLine(int lineIndex, bool force) const
 {
-    if (lineIndex < 0 || lineIndex + 1 >= Count() || (!force && !state(lineIndex).isBlockStart()))
+    if (lineIndex < 0 || lineIndex >= Count() - 1 || (!force && !state(lineIndex).isBlockStart()))
         return -1;
     int depth = 0;
     int block = lines.blockOfLine(lineIndex + 1);

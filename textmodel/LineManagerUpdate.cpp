@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 namespace {
 
@@ -16,6 +15,15 @@ bool holdsLineBreak(const std::u32string& text)
 }
 
 } // namespace
+
+bool LineManager::endsLineRightBefore(int offset, int lineStart) const
+{
+    if (offset <= lineStart)
+        return false;
+    const std::u32string before = TextStorage.getCharAt(offset - 1);
+    // A CR that an LF follows ends no line there: the two end one line together.
+    return before == U"\n" || (before == U"\r" && (offset >= TextLength() || TextStorage.getCharAt(offset) != U"\n"));
+}
 
 bool LineManager::endsWithLoneCR(const TextLine& line) const
 {
@@ -68,11 +76,12 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         // Lines made in place of hidden lines were not shown: they stay hidden where a fold covers
         // them. A line made of a shown line's whole text, moved by the change, stays in view: the
         // first line made when the change took the first line's text from its start and put nothing
-        // there, the last when the change put a line break right in front of a whole line.
+        // there, the last when the change left a line break right in front of a whole line, be it
+        // one it put there or one it left standing (a removal from the LF of a CR+LF on).
         const int lastAffected = k + affected - 1;
         const bool firstTakesTheLast = offset == first->Offset() && text.empty();
-        const bool lastTakesTheLast = affected > 1 && !text.empty() && (text.back() == U'\r' || text.back() == U'\n')
-                                      && offset + removedLength == lines.startOf(lastAffected);
+        const bool lastTakesTheLast = affected > 1 && offset + removedLength == lines.startOf(lastAffected)
+                                      && endsLineRightBefore(offset + static_cast<int>(text.size()), first->Offset());
         const auto wasHidden = [&](int line) { return foldsMayExist && !state(line).visible; };
         const bool madeHidden = wasHidden(k);
         const bool firstMadeHidden = wasHidden(firstTakesTheLast ? lastAffected : k);
@@ -159,52 +168,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 void LineManager::marksDueAfterChange(int first, int replacedCount, int madeCount)
 {
     mLastChangedLine = first;
-    const int lastMade = first + madeCount - 1;
-    // A due line the change replaced is among the lines it made; the others move with their lines.
-    const auto moved = [&](int index) {
-        return index >= first + replacedCount ? index + madeCount - replacedCount : std::min(index, lastMade);
-    };
-    for (MarksDueStretch& stretch : mMarksDue) {
-        const bool carrying = stretch.madeTo < stretch.from;
-        stretch.from = moved(stretch.from);
-        stretch.madeTo = carrying ? stretch.from - 1 : moved(stretch.madeTo);
-    }
-    addMarksDue({first, lastMade});
-}
-
-void LineManager::addMarksDue(MarksDueStretch stretch)
-{
-    stretch.madeTo = std::max(stretch.madeTo, stretch.from - 1);
-    const auto at = std::upper_bound(mMarksDue.begin(), mMarksDue.end(), stretch.from,
-                                     [](int from, const MarksDueStretch& s) { return from < s.from; });
-    mMarksDue.insert(at, stretch);
-    // A stretch that begins where the lines made before it end, or right below them, is part of
-    // the same walk: the walk goes on past the lines made exactly where their states differ.
-    // Merged in place, so that a key typed costs no allocation.
-    auto kept = mMarksDue.begin();
-    for (auto next = std::next(kept); next != mMarksDue.end(); ++next) {
-        if (next->from <= kept->madeTo + 1)
-            kept->madeTo = std::max(kept->madeTo, next->madeTo);
-        else
-            *++kept = *next;
-    }
-    mMarksDue.erase(std::next(kept), mMarksDue.end());
-}
-
-std::optional<LineManager::MarksDueStretch> LineManager::takeMarksDue(int line)
-{
-    const auto held = std::find_if(mMarksDue.begin(), mMarksDue.end(),
-                                   [line](const MarksDueStretch& s) { return std::max(s.from, s.madeTo) >= line; });
-    if (held == mMarksDue.end())
-        return std::nullopt;
-    MarksDueStretch taken = *held;
-    if (taken.from < line) {
-        held->madeTo = line - 1;
-        taken.from = line;
-    } else {
-        mMarksDue.erase(held);
-    }
-    return taken;
+    mMarksDue.afterChange(first, replacedCount, madeCount);
 }
 
 int LineManager::getNumberOfAffectedLines(int index, int offset, int removedLength) const

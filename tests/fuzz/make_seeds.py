@@ -170,6 +170,10 @@ write("line_table", "found-lines-made-in-place-of-hidden-ones-show-under-the-fol
 # and the marks pass hides the shown lines a folded block comes to reach when its end loses its mark.
 write("line_table", "found-marks-pass-hides-shown-lines-below-a-fold",
       load("{\na\n}\nb\n}\nz") + mark() + toggle(0) + replace(4, 1, "x", mark=False) + mark())
+# A removal from the LF of a CR+LF on through a folded block's end line moves the shown line below
+# up into the end line's place: it was made hidden, and the marks folded it away.
+write("line_table", "fault-removal-from-the-lf-of-a-crlf-hides-the-shown-line-below",
+      load("{\r\na\r\n}\r\n}{\r\nb\r\n}\r\nz") + mark() + toggle(0) + remove(5, 4) + mark())
 # offset + INT_MAX overflows: only the first line comes back.
 write("line_table", "fault-lines-in-range-int-max", load("ab\ncd\nef") + lines_in_range(1, 255))
 write("line_table", "fault-lines-in-range-to-int-max", load("ab\ncd\nef") + lines_in_range(4, 254))

@@ -11,6 +11,7 @@ namespace {
 struct Reference {
     std::vector<int> lengths;
     std::vector<int> delimiters;
+    std::vector<bool> hidden;
 
     int startOf(int index) const
     {
@@ -51,6 +52,29 @@ void expectSame(const LineList& list, const Reference& ref, const std::vector<Li
         ASSERT_LE(list.startOf(i), offset);
         ASSERT_LT(offset, list.endOf(i));
     }
+    // What the folds hide, counted and looked up by row, as a walk over every line finds it.
+    int hidden = 0;
+    int row = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (i % 97 == 0 || i + 1 == list.size()) {
+            ASSERT_EQ(list.hiddenBefore(i), hidden) << i;
+            ASSERT_EQ(list.nextShown(i), [&] {
+                int next = i;
+                while (next < list.size() && ref.hidden[static_cast<std::size_t>(next)])
+                    ++next;
+                return next;
+            }()) << i;
+        }
+        if (ref.hidden[static_cast<std::size_t>(i)]) {
+            ++hidden;
+        } else {
+            if (row % 89 == 0)
+                ASSERT_EQ(list.shownLineAtRow(row), i) << "row " << row;
+            ++row;
+        }
+    }
+    EXPECT_EQ(list.hiddenCount(), hidden);
+    EXPECT_EQ(list.shownLineAtRow(row), -1);
     for (const auto& line : handedOut) {
         // A line still in the list is found at its own offset; a removed one is no longer there.
         const int i = list.indexOfOffset(line->Offset());
@@ -74,13 +98,14 @@ TEST(LineListTest, RandomChangesAgreeWithPlainVectorsAcrossManyBlocks)
         initial.push_back({length, 1, nullptr});
         ref.lengths.push_back(length);
         ref.delimiters.push_back(1);
+        ref.hidden.push_back(false);
     }
     list.insert(0, initial);
     expectSame(list, ref, handedOut);
 
     for (int step = 0; step < 3000; ++step) {
         const int count = list.size();
-        const int op = static_cast<int>(random() % 10);
+        const int op = static_cast<int>(random() % 11);
         const int at = count == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(count));
         if (op < 4 && count > 0) {
             const int length = static_cast<int>(random() % 60);
@@ -94,11 +119,16 @@ TEST(LineListTest, RandomChangesAgreeWithPlainVectorsAcrossManyBlocks)
             for (int i = 0; i < n; ++i) {
                 const int length = 1 + static_cast<int>(random() % 30);
                 LineList::LinePtr object;
-                if (random() % 3 == 0)
+                bool hidden = false;
+                if (random() % 3 == 0) {
                     object = std::make_shared<TextLine>(0, length, 1, 4, 0, -1);
+                    hidden = random() % 2 == 0;
+                    object->setVisible(!hidden);
+                }
                 made.push_back({length, 1, object});
                 ref.lengths.insert(ref.lengths.begin() + at + i, length);
                 ref.delimiters.insert(ref.delimiters.begin() + at + i, 1);
+                ref.hidden.insert(ref.hidden.begin() + at + i, hidden);
             }
             list.insert(at, made);
         } else if (op < 9 && count > 0) {
@@ -107,8 +137,15 @@ TEST(LineListTest, RandomChangesAgreeWithPlainVectorsAcrossManyBlocks)
             list.erase(at, end);
             ref.lengths.erase(ref.lengths.begin() + at, ref.lengths.begin() + end);
             ref.delimiters.erase(ref.delimiters.begin() + at, ref.delimiters.begin() + end);
+            ref.hidden.erase(ref.hidden.begin() + at, ref.hidden.begin() + end);
         } else if (count > 0) {
+            // A line handed out and hidden or shown, as a fold does, between reads of the rows.
             handedOut.push_back(list.line(at));
+            const bool hidden = random() % 3 != 0;
+            handedOut.back()->setVisible(!hidden);
+            ref.hidden[static_cast<std::size_t>(at)] = hidden;
+            if (random() % 2 == 0)
+                list.shownLineAtRow(static_cast<int>(random() % static_cast<unsigned>(count)));
         }
         if (step % 100 == 0)
             expectSame(list, ref, handedOut);

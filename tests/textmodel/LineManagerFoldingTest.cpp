@@ -1,9 +1,11 @@
 #include "LineTableFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
+#include "tests/textmodel/LinesHiddenByChange.h"
 
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <climits>
 
 using ::testing::ElementsAre;
 using Shown = std::vector<bool>;
@@ -120,6 +122,48 @@ TEST_F(LineManagerFoldingTest, ChangesAndTogglesUnderAFoldLeaveEveryLineHiddenEx
     expectSettled("the line above it toggled");
     edit(3, 3, U"b\r\r\r\r", false);
     expectSettled("the outer folded line re-made");
+}
+
+TEST_F(LineManagerFoldingTest, ARemovalOfAFoldsEndLineHidesNoLineThatWasShown)
+{
+    // Lines "{", "a", "}", "}{", "b", "}", "z" ended by CR+LF, the first block folded; each removal
+    // takes the end line "}" whole, from a different start. The removal from the LF of line 1's
+    // CR+LF moved the shown "}{" up into the end line's place hidden, and the marks folded it away.
+    struct Removal {
+        const char* from;
+        int offset;
+        int length;
+    };
+    const std::u32string text = U"{\r\na\r\n}\r\n}{\r\nb\r\n}\r\nz";
+    for (const Removal& r : {Removal{"the end line's start", 6, 3}, Removal{"the LF of the line before", 5, 4},
+                             Removal{"the CR of the line before", 4, 5}, Removal{"the line before's start", 3, 6}}) {
+        loadBlocks(text);
+        table->foldsFollowMarks();
+        table->toggleLineFolding(0);
+        const std::vector<LinePlace> before = linePlaces(*table);
+        edit(r.offset, r.length, U"");
+        markBlocks();
+        table->foldsFollowMarks();
+        EXPECT_EQ(linesHiddenByChange(before, linePlaces(*table), r.offset, r.length, 0), "") << r.from;
+        EXPECT_EQ(foldCoverageFaults(*table), "") << r.from;
+    }
+}
+
+TEST_F(LineManagerFoldingTest, IndexesFarOutsideTheTableFindNothingAndFailInAnOrderlyWay)
+{
+    loadBlocks(U"{\na\n}\nz");
+    table->toggleLineFolding(0);
+    for (const int index : {INT_MAX, INT_MAX - 1, INT_MIN, -1, 4}) {
+        EXPECT_EQ(table->nextBlockEndLine(index, true), -1) << index;
+        EXPECT_EQ(table->nextBlockEndLine(index, false), -1) << index;
+        EXPECT_EQ(table->previousBlockStartLine(index, true), -1) << index;
+        EXPECT_EQ(table->toggleLineFolding(index), -1) << index;
+        EXPECT_THROW(table->getNumberOfVisibleLinesUpToLine(index < 0 ? INT_MAX : index), OutOfBoundsException)
+            << index;
+        EXPECT_THROW(table->revealLine(index < 0 ? INT_MAX : index), OutOfBoundsException) << index;
+    }
+    EXPECT_EQ(table->getNumberOfLinesNeededToView(INT_MAX), 3);
+    EXPECT_EQ(foldCoverageFaults(*table), "");
 }
 
 TEST_F(LineManagerFoldingTest, UnmatchedMarksLoseTheirFlagWithoutAMessage)

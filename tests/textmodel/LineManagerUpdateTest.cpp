@@ -429,3 +429,36 @@ TEST_F(LineManagerUpdateTest, RandomEditsFarApartOverManyBlocksKeepTheTableEqual
     EXPECT_GT(stepsWithFolds, 20);
     QCoreApplication::processEvents();
 }
+
+TEST_F(LineManagerUpdateTest, ARunOfSeparateChangesKeepsTheLinesDueForMarksWithWorkInProportionToItsChanges)
+{
+    // Replace All goes down the text, its undo up it: each change makes a line more, three lines
+    // away from the last, and leaves a stretch of lines due that nothing merges with. Moving every
+    // stretch below each change was the square of the changes: 8 million steps for 4,000.
+    struct Run {
+        const char* what;
+        bool down;
+    };
+    for (const Run run : {Run{"down the text", true}, Run{"up the text", false}}) {
+        for (const int changes : {1000, 4000}) {
+            std::u32string text;
+            for (int i = 0; i < 4 * changes; ++i)
+                text += U"line\n";
+            load(text);
+            table->marksDone();
+            const std::uint64_t before = table->marksDueSteps();
+            for (int n = 0; n < changes; ++n) {
+                const int line = run.down ? 5 * n : 4 * (changes - 1 - n);
+                edit(table->lineStart(line), 0, U"made\n");
+            }
+            int stretches = 0;
+            while (const auto due = table->takeMarksDue(0)) {
+                EXPECT_EQ(due->madeTo, due->from + 1) << run.what;
+                ++stretches;
+            }
+            EXPECT_EQ(stretches, changes) << run.what;
+            EXPECT_LE(table->marksDueSteps() - before, 4u * static_cast<std::uint64_t>(changes))
+                << run.what << ", " << changes << " changes";
+        }
+    }
+}
