@@ -267,6 +267,13 @@ void Baton::update(const std::function<void()>& change)
     state().changed.notify_all();
 }
 
+void Baton::updateIf(const std::function<bool()>& change)
+{
+    std::lock_guard lock(state().mutex);
+    if (change())
+        state().changed.notify_all();
+}
+
 void Baton::waitUntil(const std::function<bool()>& condition, std::thread::id handTo)
 {
     BatonState& s = state();

@@ -80,10 +80,13 @@ public:
     static int waitingCount();
 
     // State that threads wait on with waitUntil is read and changed under the baton's own lock.
-    // withLock runs a step under it; update runs a change under it and wakes the waiters.
-    // Neither step may call back into Baton.
+    // withLock runs a step under it; update runs a change under it and wakes the waiters;
+    // updateIf wakes them only when the change answers that it changed what a waiter's condition
+    // may read: a thread waiting for a lock is not woken, to find it still held, by every other
+    // section its holder leaves. No step may call back into Baton.
     static void withLock(const std::function<void()>& step);
     static void update(const std::function<void()>& change);
+    static void updateIf(const std::function<bool()>& change);
     // Gives up the baton (preferably to handTo, when that thread waits for it) until condition
     // holds, then takes it back. The condition is checked under the baton's lock, and may be
     // false again by the time the baton is back: callers check again. A thread that does not

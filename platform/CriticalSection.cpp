@@ -52,9 +52,15 @@ void CriticalSection::leave()
         m_count.fetch_sub(1, relaxed);
         return;
     }
-    Baton::update([&] {
-        if (m_count.load(relaxed) > 0 && m_owner.load(relaxed) == me && m_count.fetch_sub(1, relaxed) == 1)
-            handOn();
+    // Only a waiter's condition reads the section: a section left that nobody waits for wakes no
+    // thread (a highlighter waiting for the lines lock while a run of changes leaves the sections
+    // of each change).
+    Baton::updateIf([&] {
+        if (m_count.load(relaxed) == 0 || m_owner.load(relaxed) != me || m_count.fetch_sub(1, relaxed) != 1)
+            return false;
+        const bool handedToAWaiter = !m_waiting.empty();
+        handOn();
+        return handedToAWaiter;
     });
 }
 
