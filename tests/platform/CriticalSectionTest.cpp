@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 class CriticalSectionTest : public ::testing::Test {
@@ -157,4 +159,27 @@ TEST_F(CriticalSectionTest, ReleasingHandsTheSectionToTheThreadInLine)
         waitInEventLoop([] { return false; }, 1);
     }
     EXPECT_TRUE(waitInEventLoop([&] { return !worker.isRunning(); }));
+}
+
+TEST_F(CriticalSectionTest, ASectionLeftThatNobodyWaitsForWakesNoWaitingThread)
+{
+    // A highlighter waiting for the lines lock while a run of changes enters and leaves the
+    // sections of each change: every leave woke it to find its lock still held.
+    CriticalSection other;
+    std::atomic<int> evaluations{0};
+    std::atomic<bool> released{false};
+    std::thread waiter([&] { Baton::waitUntil([&] { return ++evaluations, released.load(); }); });
+    while (evaluations == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) {
+        {
+            const CriticalSectionGuard guard(other);
+        }
+        // The change between two leaves, in which a woken thread would look at its condition.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const int woken = evaluations - 1;
+    Baton::update([&] { released = true; });
+    waiter.join();
+    EXPECT_LT(woken, 10) << woken << " wakes for 200 leaves";
 }
