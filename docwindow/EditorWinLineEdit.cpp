@@ -88,6 +88,9 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
         const int lastLength = textLengthOfLine(field, lastSelectedLine - 1);
         if (first < 0 || last < 0 || lastLength < 0)
             return;
+        // The caret first, at the first line's start: a selection keeps a caret that lies inside
+        // it, and the last change may have left the caret in a line a fold hides.
+        field.setCaretPos(first);
         // Up to the last line's end, its line ending left out (the end of the text on the last line),
         // also when a fold hides that line.
         field.selectKeepingHiddenEnds(first, last + lastLength - first);
