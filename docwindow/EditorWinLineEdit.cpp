@@ -5,6 +5,8 @@
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
 #include "editor/view/CodeEditor.h"
+#include "editor/view/RepaintPause.h"
+#include "highlight/LinesLock.h"
 #include "platform/CaseFold.h"
 #include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
@@ -60,6 +62,10 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
     const int firstLine = lastLine > 0 ? lastLine : field.LineNumAtCharPos(field.SelStart()) + 1;
     const int lastSelectedLine = field.LineNumAtCharPos(selectionEnd) + 1;
 
+    const RepaintPause pause(field);
+    // The lines lock is held across the whole run: released between two lines, it would go to the
+    // colouring thread, which would colour the lines again before the next one changes.
+    const LinesLock lock(field);
     // One run: a block whose lines are marked one by one keeps its fold while it is a block.
     field.changeInOneRun([&] {
         for (int line = firstLine; line <= lastSelectedLine; ++line) {
