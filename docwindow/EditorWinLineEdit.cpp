@@ -5,6 +5,8 @@
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
 #include "editor/view/CodeEditor.h"
+#include "editor/view/RepaintPause.h"
+#include "highlight/LinesLock.h"
 #include "platform/CaseFold.h"
 #include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
@@ -60,6 +62,10 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
     const int firstLine = lastLine > 0 ? lastLine : field.LineNumAtCharPos(field.SelStart()) + 1;
     const int lastSelectedLine = field.LineNumAtCharPos(selectionEnd) + 1;
 
+    const RepaintPause pause(field);
+    // The lines lock is held across the whole run: released between two lines, it would go to the
+    // colouring thread, which would colour the lines again before the next one changes.
+    const LinesLock lock(field);
     // One run: a block whose lines are marked one by one keeps its fold while it is a block.
     field.changeInOneRun([&] {
         for (int line = firstLine; line <= lastSelectedLine; ++line) {
@@ -88,6 +94,9 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
         const int lastLength = textLengthOfLine(field, lastSelectedLine - 1);
         if (first < 0 || last < 0 || lastLength < 0)
             return;
+        // The caret first, at the first line's start: a selection keeps a caret that lies inside
+        // it, and the last change may have left the caret in a line a fold hides.
+        field.setCaretPos(first);
         // Up to the last line's end, its line ending left out (the end of the text on the last line),
         // also when a fold hides that line.
         field.selectKeepingHiddenEnds(first, last + lastLength - first);

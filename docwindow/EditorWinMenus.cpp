@@ -90,20 +90,27 @@ bool EditorWin::_EditUndo_Action()
     return true;
 }
 
+// The control's fold commands leave the repaint to their caller, which asks for it at once: with
+// the focus outside the control (in the find field, say) no caret blink paints the new rows, and a
+// click would land on another line than the stale picture shows there.
+
 bool EditorWin::_ExtrasFoldAllLines_Action()
 {
     mControls.TestField->FoldAllLines();
+    mControls.TestField->Redraw(false);
     return true;
 }
 
 bool EditorWin::_ExtrasFoldCurrentBlock_Action()
 {
     mControls.TestField->FoldBlockAtCaretPos();
+    mControls.TestField->Redraw(false);
     return true;
 }
 
 bool EditorWin::_ExtrasUnfoldAllLines_Action()
 {
     mControls.TestField->UnfoldAllLines();
+    mControls.TestField->Redraw(false);
     return true;
 }

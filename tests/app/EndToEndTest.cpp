@@ -3,7 +3,9 @@
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
 // window; started without a file, its untitled document takes two lines and saves them through
 // the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
-// brings an open help window to the front; a block copied and pasted folds with Fold All; with the
+// brings an open help window to the front; a block copied and pasted folds with Fold All; Fold All
+// and Unfold All chosen from the menu while the find field has the focus show their rows at once,
+// and a key typed after a click on a row goes into the line that row shows; with the
 // whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
 // saved as pasted and undone again as loaded; the last page of a large file
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
@@ -439,6 +441,98 @@ TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBef
     EXPECT_GT(darkPixelsIn(window, row(1, 1)), 60) << "the pasted Sub Main() on the second row";
     EXPECT_GT(darkPixelsIn(window, row(2, 1)), 60) << "Function Square(x) on the third row";
     EXPECT_LT(darkPixelsIn(window, row(3, 8)), 20) << "nothing below the folded blocks";
+}
+
+// Folding commands chosen from the menu while the find field holds the focus, on a program of
+// three blocks without indentation that Fold All leaves in four rows.
+class EndToEndFoldingTest : public EndToEndTest {
+protected:
+    static constexpr const char* program =
+        "Sub Main()\nDim i As Integer\nFor i = 1 To 3\nIf i > 1 Then\nPrint \"big\"\nElse\nPrint \"small\"\n"
+        "End If\nNext\nWhile i > 0\ni = i - 1\nWend\nEnd Sub\nFunction F(x As Integer) As Integer\n"
+        "Select Case x\nCase 1\nF = 10\nCase 2\nF = 20\nEnd Select\nEnd Function\nSub Tail()\nPrint \"t\"\n"
+        "End Sub\n";
+    // The find field, at the right of the row of small buttons above the text.
+    static constexpr QPoint findField{530, 96};
+
+    static int rowMiddle(int row) { return firstRowTop + row * rowHeight + rowHeight / 2; }
+
+    // A click into the text, then a word typed into the find field, which keeps the focus.
+    void focusFindFieldAfterAClickInTheText(const QString& window) const
+    {
+        click(window, lineStartX, rowMiddle(0));
+        click(window, findField.x(), findField.y());
+        type(QStringLiteral("Print"));
+        QThread::msleep(300);
+    }
+
+    // Foldings > Unfold All Lines, from the window's menu bar.
+    void unfoldAll(const QString& window) const
+    {
+        click(window, foldingsMenuX, menuBarMiddle);
+        QThread::msleep(300);
+        for (int i = 0; i < 3; ++i)
+            key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+        QThread::msleep(500);
+    }
+
+    // Whether the screen shows a long line on the row: ink beyond the end of "Dim i As Integer",
+    // where "Function F(x As Integer) As Integer" still has some.
+    bool showsALongLine(const QString& window, int row) const
+    {
+        return darkPixelsIn(window, QRect(lineStartX + 150, firstRowTop + row * rowHeight + 2, 80, rowHeight - 4))
+               > 20;
+    }
+    bool showsText(const QString& window, int row) const
+    {
+        return darkPixelsIn(window, QRect(lineStartX, firstRowTop + row * rowHeight + 2, 250, rowHeight - 4)) > 20;
+    }
+};
+
+TEST_F(EndToEndFoldingTest, FoldAllFromTheMenuShowsTheFoldedRowsAndAKeyGoesIntoTheLineAClickedRowShows)
+{
+    const QString path = config.filePath(QStringLiteral("blocks.bas"));
+    const QString window = startOnFile(QStringLiteral("blocks.bas"), program);
+    ASSERT_FALSE(window.isEmpty()) << "no window for blocks.bas";
+
+    focusFindFieldAfterAClickInTheText(window);
+    foldAll(window);
+
+    // The function's first line on the second row, and nothing below the fourth row, the empty
+    // last line: as drawn before the fold, the second row would show "Dim i As Integer".
+    EXPECT_TRUE(showsALongLine(window, 1)) << "the second row does not show the function";
+    EXPECT_FALSE(showsText(window, 4)) << "lines below the folded blocks are still shown";
+
+    click(window, lineStartX, rowMiddle(1));
+    type(QStringLiteral("Q"));
+    QThread::msleep(300);
+    const QByteArray expected = QByteArray(program).replace("Function F(", "QFunction F(");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+TEST_F(EndToEndFoldingTest, UnfoldAllFromTheMenuShowsEveryRowAndAKeyGoesIntoTheLineAClickedRowShows)
+{
+    const QString path = config.filePath(QStringLiteral("blocks.bas"));
+    const QString window = startOnFile(QStringLiteral("blocks.bas"), program);
+    ASSERT_FALSE(window.isEmpty()) << "no window for blocks.bas";
+    click(window, lineStartX, rowMiddle(0));
+    foldAll(window);
+    ASSERT_TRUE(eventually([&] { return showsALongLine(window, 1); })) << "Fold All folded nothing";
+
+    focusFindFieldAfterAClickInTheText(window);
+    unfoldAll(window);
+
+    // "Dim i As Integer" on the second row and the branch's "Print \"big\"" on the fifth: as
+    // drawn before, they would show the function's first line and nothing.
+    EXPECT_FALSE(showsALongLine(window, 1)) << "the second row still shows the function";
+    EXPECT_TRUE(showsText(window, 4)) << "the fifth row shows no line";
+
+    click(window, lineStartX, rowMiddle(1));
+    type(QStringLiteral("W"));
+    QThread::msleep(300);
+    const QByteArray expected = QByteArray(program).replace("Dim i", "WDim i");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
 TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedTheFirstKeysAfterStartUpGoIn)

@@ -1,6 +1,7 @@
 // Commenting, indenting and unindenting the selected lines, and tabs turned into spaces.
 
 #include "tests/docwindow/EditorWinFixture.h"
+#include "tests/docwindow/NestedBlocksProgram.h"
 
 #include "app/PreferClass.h"
 #include "platform/Ticks.h"
@@ -282,6 +283,48 @@ TEST_F(EditorWinLineEditTest, EveryLineOfASelectionWithAFoldedBlockGetsOrLosesOn
             ASSERT_TRUE(highlighted()) << what;
             EXPECT_EQ(shape(), kept) << what;
         }
+    }
+}
+
+TEST_F(EditorWinLineEditTest, ALineCommandOverAFoldedBlockToTheEndLeavesTheCaretAtTheStartOfItsFirstLineShown)
+{
+    field().setEnableLineFoldings(true);
+    const std::u32string program = TextConvert::toU32(QString::fromUtf8(nestedBlocksProgram));
+    // Everything above the last sub, which every case leaves alone.
+    const std::u32string head = program.substr(0, program.rfind(U"Sub Tail()"));
+    const std::u32string tail = program.substr(head.size());
+    const struct {
+        const char* what;
+        std::u32string tail; // the last sub before the command
+        bool remove;
+        const std::vector<std::u32string>& marks;
+        bool atLineStart;
+        std::u32string changedTail; // and after it
+    } cases[] = {
+        {"indent", tail, false, indentMarks, true, U"\tSub Tail()\n\tPrint \"t\"\n\tEnd Sub\n"},
+        // Indented here, so that unindenting changes lines, all of them hidden.
+        {"unindent", U"Sub Tail()\n\tPrint \"t\"\n\tEnd Sub\n", true, indentMarks, true, tail},
+        {"comment", tail, false, commentMark, false, U"!Sub Tail()\n!Print \"t\"\n!End Sub\n"},
+    };
+    for (const auto& c : cases) {
+        load(head + c.tail);
+        field().ComputeIndentation(); // the block marks an opened file gets
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); })) << c.what;
+        field().FoldAllLines();
+        const auto table = field().private_lines();
+        ASSERT_TRUE(table->getLine(tailSubLine)->folded) << c.what;
+        // From the start of the folded sub to the end of the text, below its last line's end.
+        const int first = field().CharPosAtLineNum(tailSubLine);
+        select(first, field().TextLength() - first);
+
+        win->AddDelString(c.remove, c.marks, c.atLineStart);
+
+        EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(head + c.changedTail)) << c.what;
+        EXPECT_EQ(field().SelStart(), first) << c.what;
+        EXPECT_EQ(field().SelStart() + field().SelLength(), field().TextLength()) << c.what;
+        EXPECT_EQ(field().CaretPos(), first) << c.what << ": the caret at the start of the first line";
+        EXPECT_EQ(field().CaretLine(), tailSubLine) << c.what;
+        EXPECT_TRUE(table->getLine(field().CaretLine())->visible()) << c.what << ": the caret's line is shown";
     }
 }
 

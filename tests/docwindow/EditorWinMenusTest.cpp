@@ -3,16 +3,21 @@
 
 #include "tests/app/AppFixture.h"
 #include "tests/docwindow/EditorWinFixture.h"
+#include "tests/docwindow/NestedBlocksProgram.h"
 #include "tests/textmodel/FoldCoverage.h"
 
 #include "docwindow/PictureButton.h"
 #include "editor/view/EditorControls.h"
+#include "highlight/LinesLock.h"
 #include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QFile>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -293,6 +298,32 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // The control's pixels as its window holds them; null where they cannot be read.
+    static QImage windowPixels(CodeEditor& field)
+    {
+        QPaintDevice* const device = field.backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image)
+            return {};
+        return static_cast<QImage*>(device)->copy(QRect(field.mapTo(field.window(), QPoint(0, 0)), field.size()));
+    }
+
+    // Whether the window comes to hold what a paint of everything draws, once the event loop has
+    // done the paints asked for. Nothing else paints the control meanwhile: it has no focus, so
+    // its caret does not blink.
+    static bool windowComesToHoldAFullPaint(CodeEditor& field)
+    {
+        const QImage window = windowPixels(field);
+        if (window.isNull())
+            return false;
+        QImage full(window.size(), window.format());
+        {
+            const LinesLock sameLines(field);
+            QPainter g(&full);
+            field.Event_Paint(g);
+        }
+        return waitInEventLoop([&] { return windowPixels(field) == full; }, 2000);
+    }
 };
 
 TEST_F(EditorWinMenusAppTest, SaveWritesTheFrontmostDocumentOnly)
@@ -320,6 +351,46 @@ TEST_F(EditorWinMenusAppTest, SaveWritesTheFrontmostDocumentOnly)
     EXPECT_EQ(contents(back), QByteArray("x = 1\n"));
     menus().EnableMenuItems();
     EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
+}
+
+TEST_F(EditorWinMenusAppTest, FoldingCommandsFromTheMenuShowTheirRowsAtOnceWhileTheFindFieldHasTheFocus)
+{
+    ASSERT_TRUE(app().Event_Open());
+    app().DoFileOpen(nullptr, writeFile("blocks.bas", nestedBlocksProgram));
+    settle();
+    EditorWin* const window = app().FrontmostEditorWin();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    CodeEditor& field = *window->TestField();
+    ASSERT_TRUE(waitInEventLoop([&] { return !field.HighLighterTaskBusy() && !field.IndentationPending(); }));
+
+    // A click on the loop's first line, then a word typed into the find field, which keeps the
+    // focus. Fold Current Block folds the loop there and leaves the caret where it is: a caret the
+    // fold hid would move, and its move would ask for a paint of its own.
+    int x = 0;
+    int y = 0;
+    field.XYAtCharPos(field.CharPosAtLineNum(2), x, y);
+    QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, y - field.TextHeight() / 2));
+    window->FindTF()->setFocus();
+    QTest::keyClicks(window->FindTF(), QStringLiteral("Print"));
+    ASSERT_TRUE(waitInEventLoop([&] { return QApplication::focusWidget() == window->FindTF(); }));
+
+    const auto rows = [&field] { return field.private_lines()->Count() - field.private_lines()->invisibleLines(); };
+    for (const char* item :
+         {"ExtrasFoldAllLines", "ExtrasUnfoldAllLines", "ExtrasFoldCurrentBlock", "ExtrasFoldCurrentBlock"}) {
+        // Each command from a window painted whole, as after an expose: a command that left the
+        // window as it was must not pass for the next one, which may bring the old picture back.
+        field.repaint();
+        ASSERT_TRUE(windowComesToHoldAFullPaint(field)) << "before " << item;
+        const int rowsBefore = rows();
+        menus().EnableMenuItems();
+        QAction* const command = menus().Item(QString::fromLatin1(item));
+        ASSERT_TRUE(command->isEnabled()) << item;
+        command->trigger();
+        ASSERT_NE(rows(), rowsBefore) << item << " showed or hid no line";
+        EXPECT_TRUE(windowComesToHoldAFullPaint(field)) << item << ": the window keeps the old rows";
+        EXPECT_EQ(QApplication::focusWidget(), window->FindTF()) << item;
+    }
 }
 
 } // namespace
