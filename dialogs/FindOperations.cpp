@@ -4,6 +4,7 @@
 #include "dialogs/FindWindow.h"
 
 #include "editor/view/CodeEditor.h"
+#include "editor/view/RepaintPause.h"
 #include "highlight/LinesLock.h"
 #include "platform/Beep.h"
 #include "platform/CoopThread.h"
@@ -13,33 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 
 namespace {
-
-// Keeps a control from repainting while replace-all works through it, and repaints it once when
-// the work ends, however it ends: an exception out of the loop still leaves a control that
-// paints, and the failure goes on to the report.
-class RepaintPause {
-public:
-    explicit RepaintPause(CodeEditor& field) : mField(&field) { field.setIgnoreRepaint(true); }
-    ~RepaintPause()
-    {
-        if (!mField)
-            return;
-        mField->setIgnoreRepaint(false);
-        try {
-            mField->Redraw(false);
-        } catch (...) {
-            // An unwinding failure is already on its way to the report; this one must not end it.
-        }
-    }
-    RepaintPause(const RepaintPause&) = delete;
-    RepaintPause& operator=(const RepaintPause&) = delete;
-
-private:
-    QPointer<CodeEditor> mField;
-};
 
 // Records term in history (made on first use); while a window is open, the new term is also
 // appended to its box's list without touching the box's text.
