@@ -175,8 +175,8 @@ void CodeEditor::moveCaretUp(bool option, bool command)
     else
         target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
     selectToVerticalTarget(caret, target);
-    if (l < ScrollPosition())
-        changeScrollValues(ScrollPositionX(), l);
+    if (const int row = rowOfLine(l); row < ScrollPosition())
+        changeScrollValues(ScrollPositionX(), row);
 }
 
 void CodeEditor::moveCaretDown(bool option, bool command)
@@ -200,10 +200,11 @@ void CodeEditor::moveCaretDown(bool option, bool command)
         target = textEnd(*table->getLine(l));
     }
     selectToVerticalTarget(caret, target);
-    const int shown = VisibleLineRange().Length();
-    // The target line becomes the second-to-last line shown.
-    if (l > ScrollPosition() + shown - 2)
-        changeScrollValues(ScrollPositionX(), l - shown + 2);
+    const int row = rowOfLine(l);
+    const int shown = rowsShown();
+    // The target line becomes the second-to-last row shown.
+    if (row > ScrollPosition() + shown - 2)
+        changeScrollValues(ScrollPositionX(), row - shown + 2);
 }
 
 void CodeEditor::selectToVerticalTarget(int anchor, int target)

@@ -435,6 +435,12 @@ public:
     void CalculateMaxVerticalSB();
     void ViewToCharPos(int offset);
     void ViewToCharPos(int lineIndex, int offset);
+    // The row a line is shown on, or its fold's row when it is hidden.
+    int rowOfLine(int lineIndex);
+    // The rows a paint shows from the top row down, worked out from the rows as they are now: the
+    // whole ones and the one the bottom edge cuts, fewer at the end of the text; none before the
+    // first paint.
+    int rowsShown();
     void PageUp();
     void PageDown();
     void ScrollHome();

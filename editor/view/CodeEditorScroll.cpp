@@ -115,27 +115,37 @@ void CodeEditor::ViewToCharPos(int offset)
     ViewToCharPos(lines()->getLineNumberForOffset(offset, 0), offset);
 }
 
+int CodeEditor::rowOfLine(int lineIndex)
+{
+    if (!EnableLineFoldings())
+        return lineIndex;
+    const std::shared_ptr<LineManager> table = lines();
+    return table->getNumberOfVisibleLinesUpToLine(std::clamp(lineIndex, 0, std::max(table->Count() - 1, 0)));
+}
+
+int CodeEditor::rowsShown()
+{
+    // The last paint's range of lines tells only whether there was one: a search that opens a fold
+    // changes the rows after that paint, and Replace All changes them again and again with the
+    // paints held back.
+    if (VisibleLineRange().Length() == 0)
+        return 0;
+    const std::shared_ptr<LineManager> table = lines();
+    const int rows = table->Count() - (EnableLineFoldings() ? table->invisibleLines() : 0);
+    return std::clamp(rows - ScrollPosition(), 0, MaxVisibleLines() + 1);
+}
+
 void CodeEditor::ViewToCharPos(int lineIndex, int offset)
 {
-    const std::shared_ptr<LineManager> table = lines();
-    const bool folding = EnableLineFoldings();
-    const int top = folding ? table->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
+    const int row = rowOfLine(lineIndex);
+    const int top = ScrollPosition();
+    const int shown = rowsShown();
     int newX = ScrollPositionX();
-    int newRow = ScrollPosition();
-    const DataRange& painted = VisibleLineRange();
-    const int n = painted.Length();
-    // The scroll position counts visible rows, while the painted range counts line indexes, hidden
-    // ones included: with folding on, the new first row is worked out in rows.
-    const auto rowOf = [&](int index) {
-        return folding ? table->getNumberOfVisibleLinesUpToLine(std::clamp(index, 0, std::max(table->Count() - 1, 0)))
-                       : index;
-    };
-    if (lineIndex < top) {
-        newRow = rowOf(lineIndex);
-    } else if (lineIndex > top + n - 2) {
-        const int paintedRows = n > 0 ? rowOf(painted.Offset() + n - 1) - rowOf(painted.Offset()) + 1 : 0;
-        newRow = folding ? rowOf(lineIndex) - paintedRows + 2 : lineIndex - n + 2;
-    }
+    int newRow = top;
+    if (row < top)
+        newRow = row;
+    else if (row > top + shown - 2)
+        newRow = row - shown + 2; // the second-to-last row shown
 
     int x = 0;
     int y = 0;

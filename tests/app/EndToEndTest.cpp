@@ -10,7 +10,8 @@
 // saved as pasted and undone again as loaded; the last page of a large file
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
 // line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
-// the fold hid all go into the caret's line. Skipped where Xvfb or xdotool is missing.
+// the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
+// the view is shown before a key replaces it. Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,6 +105,8 @@ constexpr int rowHeight = 14;
 constexpr int lineStartX = 40;
 constexpr int foldingsMenuX = 108;
 constexpr int menuBarMiddle = 10;
+// The whole rows of text in a document window of its first size.
+constexpr int wholeRows = 37;
 
 // The program on a display of its own, with a configuration folder of its own.
 class EndToEndTest : public ::testing::Test {
@@ -194,6 +198,11 @@ protected:
     int darkPixelsIn(const QString& window, const QRect& area) const { return pixelsIn(window, area, "dark"); }
     // How many pixels of the keywords' blue.
     int bluePixelsIn(const QString& window, const QRect& area) const { return pixelsIn(window, area, "blue"); }
+    // How many pixels of the selection's colour.
+    int selectedPixelsIn(const QString& window, const QRect& area) const
+    {
+        return pixelsIn(window, area, "selection");
+    }
 
     int pixelsIn(const QString& window, const QRect& area, const char* kind) const
     {
@@ -683,8 +692,55 @@ TEST_F(EndToEndTest, KeysTypedAfterFoldAllAtAHiddenCaretAllGoIntoTheCaretsLine)
     })) << "saved: " << saved.toStdString();
 }
 
-// How many dark pixels, and how many blue ones, the screen shows within the rectangle ("x,y,w,h"
-// in QUORVEL_DARK_CHECK); runs only as a helper of the tests above, on their display.
+TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKeyReplacesIt)
+{
+    QByteArray text;
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "Sub S" + n + "()\n  v = " + n + "\n  x = 1\nEnd Sub\n\n";
+    }
+    const QString path = config.filePath(QStringLiteral("forty.bas"));
+    const QString window = startOnFile(QStringLiteral("forty.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for forty.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // Folded, every sub is one row with its empty line below it. Five notches of the wheel scroll
+    // fifteen rows: the last whole row is then the empty line below the folded "Sub S26()", and
+    // the empty row above that sub takes the caret.
+    foldAll(window);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(intoTheText.x()),
+             QString::number(rowMiddle(5)), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("5")});
+    QThread::msleep(300);
+    click(window, intoTheText.x(), rowMiddle(wholeRows - 3));
+
+    // The find window's Next, by Return in its box, opens "Sub S26()" and selects its End Sub, three
+    // rows below the last whole row.
+    key(QStringLiteral("ctrl+f"));
+    const QString find = windowNamed(QStringLiteral("^Find$"));
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
+        << "the find window did not take the focus";
+    type(QStringLiteral("End Sub"));
+    key(QStringLiteral("Return"));
+    QThread::msleep(500);
+
+    // The selection is on one of the whole rows before the key is typed into it.
+    bringForward(window);
+    const QRect wholeRowsArea(lineStartX, firstRowTop, 250, wholeRows * rowHeight);
+    EXPECT_TRUE(eventually([&] { return selectedPixelsIn(window, wholeRowsArea) > 100; }))
+        << "the selected End Sub is out of view";
+    type(QStringLiteral("z"));
+    QThread::msleep(300);
+    QByteArray expected = text;
+    const QByteArray hit = "  x = 1\nEnd Sub\n\nSub S27()";
+    expected.replace(expected.indexOf(hit), hit.size(), "  x = 1\nz\n\nSub S27()");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// How many dark pixels, how many blue ones and how many of the selection's colour the screen shows
+// within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK); runs only as a helper of the tests above,
+// on their display, where the program's palette is this process's too.
 TEST(ScreenCheck, DarkPixels)
 {
     const QList<QByteArray> parts = qgetenv("QUORVEL_DARK_CHECK").split(',');
@@ -696,15 +752,18 @@ TEST(ScreenCheck, DarkPixels)
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32)
                             .copy(QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()));
+    const QRgb selection = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
     int dark = 0;
     int blue = 0;
+    int selected = 0;
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x) {
             const QRgb pixel = area.pixel(x, y);
             dark += qGray(pixel) < 100;
             blue += qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 60;
+            selected += (pixel & 0xFFFFFF) == selection;
         }
-    std::printf("dark pixels: %d\nblue pixels: %d\n", dark, blue);
+    std::printf("dark pixels: %d\nblue pixels: %d\nselection pixels: %d\n", dark, blue, selected);
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as

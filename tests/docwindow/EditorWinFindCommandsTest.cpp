@@ -104,4 +104,76 @@ TEST_F(EditorWinFindCommandsTest, AHitInAFoldedBlockUnfoldsItAndIsSelected)
     EXPECT_TRUE(table->getLine(4)->visible());
 }
 
+// Forty subs of four lines, each followed by an empty line; in the subs x is set to 1, or to the
+// number given.
+std::u32string fortySubs(const std::u32string& x = U"1")
+{
+    std::u32string text;
+    for (int i = 1; i <= 40; ++i) {
+        const std::u32string n = TextConvert::toU32(QString::number(i));
+        text += U"Sub S" + n + U"()\n  v = " + n + U"\n  x = " + x + U"\nEnd Sub\n\n";
+    }
+    return text;
+}
+
+// A search that opens a folded block changes the rows after the last paint counted its lines, and
+// Replace All changes them with the paints held back: the view follows the caret all the same.
+TEST_F(EditorWinFindCommandsTest, TheCaretAfterFindNextOrReplaceAllLiesOnARowInView)
+{
+    enum class Command { FindNext, ReplaceAll };
+    struct Case {
+        const char* what;
+        Command command;
+        bool folded;
+        // Rows between the last whole row in view and the row of the block that holds the hit.
+        int blockBelow;
+    } const cases[] = {
+        {"Find Next, folded, the hit's block the last row in view", Command::FindNext, true, 0},
+        {"Find Next, folded, the hit's block below the view", Command::FindNext, true, 4},
+        {"Find Next, nothing folded", Command::FindNext, false, 0},
+        {"Replace All, folded", Command::ReplaceAll, true, 0},
+        {"Replace All, nothing folded", Command::ReplaceAll, false, 0},
+    };
+    // The hit of Find Next: the End Sub of the thirtieth sub, searched from the empty line above it.
+    constexpr int subLine = 145;
+    constexpr int endLine = subLine + 3;
+    // The caret after the last replacement stays on the last sub's line of x.
+    constexpr int lastXLine = 197;
+    for (const Case& c : cases) {
+        load(fortySubs());
+        field().ComputeIndentation();
+        ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+        focus(*win);
+        if (c.folded)
+            field().FoldAllLines();
+        const std::shared_ptr<LineManager> table = field().private_lines();
+        field().setSelStart(field().CharPosAtLineNum(subLine - 1));
+        const int rows = field().MaxVisibleLines();
+        const int top = table->getNumberOfVisibleLinesUpToLine(subLine) - c.blockBelow - rows + 1;
+        ASSERT_GT(top, 0) << c.what;
+        field().setScrollPosition(top);
+        QApplication::processEvents();
+        ASSERT_EQ(field().ScrollPosition(), top) << c.what;
+
+        if (c.command == Command::FindNext) {
+            FindWindow::lastSearchTerm = QStringLiteral("End Sub");
+            EXPECT_TRUE(win->_FindFindNext_Action()) << c.what;
+            EXPECT_EQ(field().SelText(), U"End Sub") << c.what;
+            EXPECT_EQ(field().CaretLine(), endLine) << c.what;
+            EXPECT_EQ(field().Text(), fortySubs()) << c.what;
+        } else {
+            FindWindow::lastSearchTerm = QStringLiteral("x = 1");
+            FindWindow::lastReplaceTerm = QStringLiteral("x = 22");
+            FindWindow::replaceAll();
+            EXPECT_EQ(field().CaretLine(), lastXLine) << c.what;
+            EXPECT_EQ(field().Text(), fortySubs(U"22")) << c.what;
+        }
+        ASSERT_TRUE(table->getLine(field().CaretLine())->visible()) << c.what;
+        const int caretRow = table->getNumberOfVisibleLinesUpToLine(field().CaretLine());
+        EXPECT_GE(caretRow, field().ScrollPosition()) << c.what;
+        EXPECT_LT(caretRow, field().ScrollPosition() + field().MaxVisibleLines())
+            << c.what << ": rows " << field().ScrollPosition() << " on are in view";
+    }
+}
+
 } // namespace

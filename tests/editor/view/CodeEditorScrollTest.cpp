@@ -201,6 +201,45 @@ TEST_F(CodeEditorScrollTest, WithFoldedLinesAboveTheTargetLandsOnItsVisibleRow)
     }
 }
 
+// The lines of a block folded away above the view: the arrows move by lines, the view by rows.
+TEST_F(CodeEditorScrollTest, WithFoldedLinesAboveTheViewUpAndDownKeepTheMovingEndInView)
+{
+    std::u32string text = U"{\n";
+    for (int i = 0; i < 30; ++i)
+        text += U"hidden\n";
+    load(text + U"}\n" + numberedLines(100));
+    editor->setEnableLineFoldings(true);
+    BlockMarks marks;
+    marks.apply(*editor);
+    ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    const int hidden = editor->private_lines()->invisibleLines();
+    constexpr int top = 5;
+    const int rows = editor->MaxVisibleLines();
+    struct Case {
+        const char* what;
+        int caretRow;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int presses;
+        int expectedTop;
+    } const cases[] = {
+        {"Down inside the view", top + 2, Qt::NoModifier, Qt::Key_Down, 1, top},
+        {"Shift-Down inside the view", top + 2, Qt::ShiftModifier, Qt::Key_Down, 1, top},
+        {"Shift-Down past the last whole row: the second-to-last row shown", top + rows - 1, Qt::ShiftModifier,
+         Qt::Key_Down, 1, top + 1},
+        {"Shift-Up past the top: the top row", top, Qt::ShiftModifier, Qt::Key_Up, 2, top - 2},
+    };
+    for (const Case& c : cases) {
+        const int caretLine = c.caretRow + hidden;
+        editor->changeSelection(editor->CharPosAtLineNum(caretLine), 0, false);
+        editor->setScrollPosition(top);
+        grab();
+        for (int i = 0; i < c.presses; ++i)
+            QTest::keyClick(editor.get(), c.key, c.modifiers);
+        EXPECT_EQ(editor->ScrollPosition(), c.expectedTop) << c.what;
+    }
+}
+
 TEST_F(CodeEditorScrollTest, ALateBarSignalAfterCloseFindsNoBlinkerAndGoesOn)
 {
     load(numberedLines(100));
