@@ -10,8 +10,11 @@
 //   setter re-indents the whole text), and its Undo, in the same programs;
 // - Replace All of a fixed 2,000 matches in a long text, and its Undo;
 // - the comment and indent buttons over the lines of 25 Subs (about 1,000 lines), and their Undo.
-// Before the clock starts the text is marked, indented and coloured and any fold made; each time
-// takes in the event-loop turn after the operation, so that work it leaves for that turn counts.
+// A text of more lines than a window folds when it opens gets folding back through the preferences
+// window, so that nothing folded and Fold All differ in the folds alone. Before the clock starts
+// the text is marked, indented and coloured and any fold made; each time takes in the event-loop
+// turn after the operation, so that work it leaves for that turn counts. A line command longer
+// than a tick takes more than one Undo (one a tick): its Undo is all of them.
 // Each Undo must give back the text from before the operation, and Replace All the text expected
 // of it; a check that fails is printed loudly and the exit code is 1. Prints one line per figure;
 // asserts no timing.
@@ -52,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 const std::vector<int> defaultScaledLines = {100000, 400000, 1000000};
 constexpr int defaultFixedTextLines = 1000000;
 constexpr int fixedMatches = 2000;
-constexpr int defaultLineCommandTextLines = 100000;
+constexpr int defaultLineCommandTextLines = 1000000;
 // The line commands run over the lines of this many Subs, from the start of the first to the start
 // of the Sub after them, as a click and a Shift+click select them.
 constexpr int lineCommandSubs = 25;
@@ -74,16 +77,21 @@ struct Options {
 Options optionsFrom(int argc, char** argv)
 {
     Options options;
+    // A line count of 0 alone leaves the scaled programs out.
+    bool scaledGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--fixed-text" && i + 1 < argc)
+        if (argument == "--fixed-text" && i + 1 < argc) {
             options.fixedTextLines = std::atoi(argv[++i]);
-        else if (argument == "--line-commands-text" && i + 1 < argc)
+        } else if (argument == "--line-commands-text" && i + 1 < argc) {
             options.lineCommandTextLines = std::atoi(argv[++i]);
-        else if (std::atoi(argv[i]) > 0)
-            options.scaledLines.push_back(std::atoi(argv[i]));
+        } else {
+            scaledGiven = true;
+            if (std::atoi(argv[i]) > 0)
+                options.scaledLines.push_back(std::atoi(argv[i]));
+        }
     }
-    if (options.scaledLines.empty())
+    if (!scaledGiven)
         options.scaledLines = defaultScaledLines;
     return options;
 }

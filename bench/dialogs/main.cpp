@@ -15,7 +15,7 @@
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
 //        bench_dialogs --window [lines] (default 5000): "foo" by "quux", twice per line.
 //        bench_dialogs --change-runs [lines...] [--fixed-text lines] [--line-commands-text lines]
-//        (defaults 100000 400000 1000000, 1000000, 100000; 0 leaves a case out): Replace All, its
+//        (defaults 100000 400000 1000000, 1000000, 1000000; 0 leaves a case out): Replace All, its
 //        Undo and re-indenting the whole text in a document window, folded and not, with the
 //        growth from each line count to the next; a fixed 2,000 matches in a long text; the
 //        comment and indent buttons over 25 Subs (ChangeRunsCase.cpp).
