@@ -27,6 +27,7 @@
 #include "bench/dialogs/CountingProgram.h"
 #include "bench/dialogs/DocumentUnderTest.h"
 #include "bench/dialogs/PreferencesWindow.h"
+#include "bench/dialogs/ResultChecks.h"
 #include "dialogs/FindWindow.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
@@ -95,44 +96,6 @@ Options optionsFrom(int argc, char** argv)
         options.scaledLines = defaultScaledLines;
     return options;
 }
-
-// A wrong result makes a figure worthless: each is printed where it happens, and counted.
-class Checks {
-public:
-    void text(bool equal, const char* what, const std::string& where)
-    {
-        ++m_made;
-        if (equal)
-            return;
-        ++m_failed;
-        std::printf("*** TEXT DIFFERS: %s (%s) ***\n", what, where.c_str());
-        std::fflush(stdout);
-    }
-    void count(int got, int expected, const char* what, const std::string& where)
-    {
-        ++m_made;
-        if (got == expected)
-            return;
-        ++m_failed;
-        std::printf("*** WRONG COUNT: %s: %d, expected %d (%s) ***\n", what, got, expected, where.c_str());
-        std::fflush(stdout);
-    }
-    void that(bool holds, const char* what, const std::string& where)
-    {
-        ++m_made;
-        if (holds)
-            return;
-        ++m_failed;
-        std::printf("*** FAILED: %s (%s) ***\n", what, where.c_str());
-        std::fflush(stdout);
-    }
-    int made() const { return m_made; }
-    int failed() const { return m_failed; }
-
-private:
-    int m_made = 0;
-    int m_failed = 0;
-};
 
 // An operation and the event-loop turn after it.
 double timed(const std::function<void()>& operation)
@@ -240,8 +203,8 @@ FindWindow& findWindowReadyToReplace()
 }
 
 // Replace All and its Undo in the document as it stands, folded or not.
-Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& program, int& changes, Checks& checks,
-                      const std::string& at)
+Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& program, int& changes,
+                      ResultChecks& checks, const std::string& at)
 {
     FindWindow& finder = findWindowReadyToReplace();
     const std::u32string before = document.text();
@@ -259,7 +222,7 @@ Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& progra
 }
 
 void replaceAllAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                       Checks& checks)
+                       ResultChecks& checks)
 {
     const std::string at = where("Replace All", program.lines, folded);
     run.set(folded, best([&] { return replaceAllOnce(document, program, run.changes, checks, at); }));
@@ -267,7 +230,7 @@ void replaceAllAndUndo(DocumentUnderTest& document, const CountingProgram& progr
 
 // "Keep entire text indented" switched on, which re-indents the whole text, and its Undo.
 void reindentAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                     Checks& checks)
+                     ResultChecks& checks)
 {
     const std::string at = where("re-indent", program.lines, folded);
     PreferencesWindow preferences;
@@ -288,7 +251,7 @@ void reindentAndUndo(DocumentUnderTest& document, const CountingProgram& program
 // A text of more than CodeEditor::maxLinesForFolding lines is opened with folding switched off;
 // the user switches it on again in the preferences (off and on: any change of them gives the
 // windows their setting back). Nothing folded and folded are then timed with folding on alike.
-bool switchFoldingOn(DocumentUnderTest& document, Checks& checks, const std::string& at)
+bool switchFoldingOn(DocumentUnderTest& document, ResultChecks& checks, const std::string& at)
 {
     {
         PreferencesWindow preferences;
@@ -301,7 +264,7 @@ bool switchFoldingOn(DocumentUnderTest& document, Checks& checks, const std::str
     return document.settle() && document.focus();
 }
 
-bool foldAll(DocumentUnderTest& document, Checks& checks, const std::string& at)
+bool foldAll(DocumentUnderTest& document, ResultChecks& checks, const std::string& at)
 {
     const bool folded = document.menu(foldAllItem);
     std::printf("  Fold All hides %d lines\n", document.hiddenLines());
@@ -328,7 +291,7 @@ QString written(HeadlessProgram& headless, const QString& name, const CountingPr
     return file.fileName();
 }
 
-bool measureScaled(HeadlessProgram& headless, int lineCount, ScaledFigures& figures, Checks& checks)
+bool measureScaled(HeadlessProgram& headless, int lineCount, ScaledFigures& figures, ResultChecks& checks)
 {
     const CountingProgram program = CountingProgram::make(lineCount);
     std::printf("counting program: %d lines, %d matches of \"count = count\", %d indented lines\n", program.lines,
@@ -387,7 +350,7 @@ void printGrowth(const std::vector<ScaledFigures>& sizes)
     std::fflush(stdout);
 }
 
-bool measureFixedMatches(HeadlessProgram& headless, int lineCount, Checks& checks)
+bool measureFixedMatches(HeadlessProgram& headless, int lineCount, ResultChecks& checks)
 {
     const CountingProgram program = CountingProgram::make(lineCount, fixedMatches);
     std::printf("fixed matches: %d lines, %d matches of \"count = count\"\n", program.lines, program.matches);
@@ -416,7 +379,8 @@ int occurrences(const std::u32string& text, char32_t c)
 // first and a Shift+click at the start of the Sub after them select them, and its Undo. The
 // command adds `mark` to each line it changes.
 Timing lineCommandOnce(DocumentUnderTest& document, const std::function<void()>& command, char32_t mark,
-                       int firstLine, int endLine, int& changes, int& undoSteps, Checks& checks, const std::string& at)
+                       int firstLine, int endLine, int& changes, int& undoSteps, ResultChecks& checks,
+                       const std::string& at)
 {
     CodeEditor& field = document.field();
     const int start = field.CharPosAtLineNum(firstLine);
@@ -443,7 +407,7 @@ Timing lineCommandOnce(DocumentUnderTest& document, const std::function<void()>&
 }
 
 void lineCommandAndUndo(DocumentUnderTest& document, const std::function<void()>& command, char32_t mark,
-                        int firstLine, int endLine, bool folded, Run& run, Checks& checks, const std::string& at)
+                        int firstLine, int endLine, bool folded, Run& run, ResultChecks& checks, const std::string& at)
 {
     int& steps = folded ? run.undoStepsFolded : run.undoStepsUnfolded;
     run.set(folded, best([&] {
@@ -451,7 +415,7 @@ void lineCommandAndUndo(DocumentUnderTest& document, const std::function<void()>
             }));
 }
 
-bool measureLineCommands(HeadlessProgram& headless, int lineCount, Checks& checks)
+bool measureLineCommands(HeadlessProgram& headless, int lineCount, ResultChecks& checks)
 {
     const CountingProgram program = CountingProgram::make(lineCount);
     const int subs = std::min(lineCommandSubs, lineCount / CountingProgram::linesPerSub - 1);
@@ -502,7 +466,7 @@ int ChangeRunsCase::run(int argc, char** argv)
         return 1;
     std::printf("operation and the event-loop turn after it; re-indent = Preferences' \"keep entire text indented\""
                 " switched on: EditorWin::InitEditor, CodeEditor::setKeepEntireTextIndented, ReindentText()\n");
-    Checks checks;
+    ResultChecks checks;
     std::vector<ScaledFigures> sizes;
     for (const int lines : options.scaledLines) {
         ScaledFigures figures;
