@@ -17,6 +17,12 @@ int main(int argc, char** argv)
     const QTemporaryDir configHome;
     if (configHome.isValid())
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    // Where the environment names no runtime folder, Qt makes one in the temporary folder and
+    // leaves it there. A restricted run has one of its own too: the one it was handed belongs to
+    // the user of the run that started it.
+    const QTemporaryDir runtimeHome;
+    if (runtimeHome.isValid() && (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || RestrictedRun::inChild()))
+        qputenv("XDG_RUNTIME_DIR", runtimeHome.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

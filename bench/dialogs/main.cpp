@@ -14,10 +14,16 @@
 //
 // Usage: bench_dialogs [lines] (default 1000000). The word is on every third line.
 //        bench_dialogs --window [lines] (default 5000): "foo" by "quux", twice per line.
+//        bench_dialogs --change-runs [lines...] [--fixed-text lines] [--line-commands-text lines]
+//        (defaults 100000 400000 1000000, 1000000, 1000000; 0 leaves a case out): Replace All, its
+//        Undo and re-indenting the whole text in a document window, folded and not, with the
+//        growth from each line count to the next; a fixed 2,000 matches in a long text; the
+//        comment and indent buttons over 25 Subs (ChangeRunsCase.cpp).
 #include "app/QuorvelModule.h"
 #include "bench/Figures.h"
 #include "bench/HeadlessProgram.h"
 #include "bench/RepeatedBlock.h"
+#include "bench/dialogs/ChangeRunsCase.h"
 #include "bench/app/EventLoopWaits.h"
 #include "dialogs/FindWindow.h"
 #include "docwindow/EditorWin.h"
@@ -146,6 +152,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--window")
         return windowRun(argc, argv);
+    if (argc > 1 && ChangeRunsCase::handles(argv[1]))
+        return ChangeRunsCase::run(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

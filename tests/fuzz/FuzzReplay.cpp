@@ -1,6 +1,9 @@
 // Runs a fuzz target over saved inputs without libFuzzer, so that any compiler's build replays
 // the seed corpus as a test. Every input runs in a child process of its own: an input that
 // crashes, fails a check, lets an exception escape or hangs is reported, and the others still run.
+// Whatever the inputs leave in the temporary folder goes with the run (ReplayTempFolder.h).
+
+#include "ReplayTempFolder.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +80,11 @@ int main(int argc, char** argv)
     const std::vector<std::filesystem::path> inputs = inputsOf(std::vector<std::string>(argv + 1, argv + argc));
     if (inputs.empty()) {
         std::fprintf(stderr, "usage: %s <input file or folder>...  (no inputs found)\n", argv[0]);
+        return 2;
+    }
+    const ReplayTempFolder temporary;
+    if (!temporary.valid()) {
+        std::perror("no temporary folder for the run");
         return 2;
     }
     int failed = 0;
