@@ -28,6 +28,18 @@ protected:
         return log.entries;
     }
     static std::u32string longLine() { return std::u32string(120, U'w'); }
+    // A block of 30 lines folded on line 0, and 100 numbered lines below it.
+    void loadWithABlockOf30LinesFoldedAtTheTop()
+    {
+        std::u32string text = U"{\n";
+        for (int i = 0; i < 30; ++i)
+            text += U"hidden\n";
+        load(text + U"}\n" + numberedLines(100));
+        editor->setEnableLineFoldings(true);
+        BlockMarks marks;
+        marks.apply(*editor);
+        ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    }
 
     EventLog log;
 };
@@ -175,14 +187,7 @@ TEST_F(CodeEditorScrollTest, BringingAnOffsetIntoViewMovesItToTheNearestEdge)
 
 TEST_F(CodeEditorScrollTest, WithFoldedLinesAboveTheTargetLandsOnItsVisibleRow)
 {
-    std::u32string text = U"{\n";
-    for (int i = 0; i < 30; ++i)
-        text += U"hidden\n";
-    load(text + U"}\n" + numberedLines(100));
-    editor->setEnableLineFoldings(true);
-    BlockMarks marks;
-    marks.apply(*editor);
-    ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    ASSERT_NO_FATAL_FAILURE(loadWithABlockOf30LinesFoldedAtTheTop());
     // The fold lies above the view: the painted range holds no hidden line.
     editor->setScrollPosition(5);
     grab();
@@ -204,14 +209,7 @@ TEST_F(CodeEditorScrollTest, WithFoldedLinesAboveTheTargetLandsOnItsVisibleRow)
 // The lines of a block folded away above the view: the arrows move by lines, the view by rows.
 TEST_F(CodeEditorScrollTest, WithFoldedLinesAboveTheViewUpAndDownKeepTheMovingEndInView)
 {
-    std::u32string text = U"{\n";
-    for (int i = 0; i < 30; ++i)
-        text += U"hidden\n";
-    load(text + U"}\n" + numberedLines(100));
-    editor->setEnableLineFoldings(true);
-    BlockMarks marks;
-    marks.apply(*editor);
-    ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    ASSERT_NO_FATAL_FAILURE(loadWithABlockOf30LinesFoldedAtTheTop());
     const int hidden = editor->private_lines()->invisibleLines();
     constexpr int top = 5;
     const int rows = editor->MaxVisibleLines();
