@@ -468,13 +468,26 @@ int LineList::shownLineAtRow(int row) const
 
 void LineList::noteMarksChanged(int first, int last) const
 {
-    mMarksChangedFrom = mMarksChangedFrom < 0 ? first : std::min(mMarksChangedFrom, first);
-    mMarksChangedTo = std::max(mMarksChangedTo, last);
+    // A pass notes its lines one by one down the text: they extend the last run.
+    if (!mMarksChanged.empty() && first >= mMarksChanged.back().first && first <= mMarksChanged.back().second + 1)
+        mMarksChanged.back().second = std::max(mMarksChanged.back().second, last);
+    else
+        mMarksChanged.emplace_back(first, last);
 }
 
-std::pair<int, int> LineList::takeMarksChanged()
+std::vector<std::pair<int, int>> LineList::takeMarksChanged()
 {
-    return {std::exchange(mMarksChangedFrom, -1), std::exchange(mMarksChangedTo, -1)};
+    std::vector<std::pair<int, int>> runs = std::exchange(mMarksChanged, {});
+    std::sort(runs.begin(), runs.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].first <= runs[kept].second + 1)
+            runs[kept].second = std::max(runs[kept].second, runs[i].second);
+        else
+            runs[++kept] = runs[i];
+    }
+    runs.resize(runs.empty() ? 0 : kept + 1);
+    return runs;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -734,8 +747,7 @@ void LineList::clear()
     mTotal = 0;
     mHidden = 0;
     mHiddenSumsStale = true;
-    mMarksChangedFrom = -1;
-    mMarksChangedTo = -1;
+    mMarksChanged.clear();
     mLastBlock = 0;
     mColourWords = 0;
     mColouredLength = 0;

@@ -135,8 +135,10 @@ public:
     // --- the lines whose block marks changed since the folds were last settled over them (any
     // change of a line's marks notes the line, and the line table settles what it noted)
     void noteMarksChanged(int first, int last) const;
-    // The lines noted, first and last, or {-1, -1}; the note is emptied.
-    std::pair<int, int> takeMarksChanged();
+    // The lines noted, in runs of consecutive lines in order, none touching the next; the note is
+    // emptied. A run of changes all over the text settles the folds over the lines it changed, not
+    // over all lines from its first change to its last.
+    std::vector<std::pair<int, int>> takeMarksChanged();
 
     // Calls visit(index, line) for every line object made so far, in order.
     template <typename Visit>
@@ -204,8 +206,7 @@ private:
     mutable int mHidden = 0;             // the sum of the blocks' hidden lines
     mutable PrefixSums mHiddenSums;
     mutable bool mHiddenSumsStale = true;
-    mutable int mMarksChangedFrom = -1; // the lines noted by noteMarksChanged
-    mutable int mMarksChangedTo = -1;
+    mutable std::vector<std::pair<int, int>> mMarksChanged; // the lines noted by noteMarksChanged
     mutable int mLastBlock = 0; // the block of the last lookup: walks in order find the next at once
     // Words of packed colours put and characters of the lines they were put for, so far.
     std::uint64_t mColourWords = 0;

@@ -300,17 +300,16 @@ void LineManager::forgetRowMemos()
 
 bool LineManager::settleFolds(bool foldsMayExist)
 {
-    auto [first, last] = lines.takeMarksChanged();
+    std::vector<std::pair<int, int>> changed = lines.takeMarksChanged();
     StaleSettling stale = std::exchange(mStaleSettling, StaleSettling());
-    if (first < 0)
+    if (changed.empty())
         return false;
     // The folds the last change opened for the marks its lines had before they got their own fold
     // again; what they would cover that showed before the change opens them once more.
     for (const int opened : stale.opened) {
         if (opened < Count() && !state(opened).folded) {
             lines[opened]->folded = true;
-            first = std::min(first, opened);
-            last = std::max(last, opened);
+            changed.emplace_back(opened, opened);
             foldsMayExist = true;
         }
     }
@@ -318,7 +317,14 @@ bool LineManager::settleFolds(bool foldsMayExist)
     // is no fold to settle.
     if (!foldsMayExist)
         return false;
-    return settleVisibility(first, last, stale.shown);
+    if (!stale.opened.empty())
+        std::sort(changed.begin(), changed.end());
+    // Each run settles with the rule holding above it again; a walk that a run's changed reach
+    // takes on over the next run only makes that run's walk short.
+    bool settled = false;
+    for (const auto& [first, last] : changed)
+        settled = settleVisibility(first, last, stale.shown) || settled;
+    return settled;
 }
 
 void LineManager::foldsFollowMarks()
