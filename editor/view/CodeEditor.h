@@ -956,6 +956,12 @@ private:
     std::vector<float> mMeasureWidths;
     QImage sharedTmpPicture;
     std::unique_ptr<QPainter> mTmpGraphics;
+    // The plain text font of the measuring painter, made again only when the font's name or size
+    // changes: making a font parses its name, which cost more than the measuring it was made for
+    // when every hit of a Replace All is measured.
+    QFont mMeasureFont;
+    QString mMeasureFontName;
+    int mMeasureFontSize = -1;
 
     // --- mouse and text drags
     int lastMouseDownX = 0;

@@ -25,8 +25,13 @@ QPainter& CodeEditor::tmpPicture()
         sharedTmpPicture = QImage(2, 2, QImage::Format_ARGB32);
         mTmpGraphics = std::make_unique<QPainter>(&sharedTmpPicture);
     }
+    if (mMeasureFontSize != TextSize() || mMeasureFontName != TextFont()) {
+        mMeasureFont = PixelFont::make(TextFont(), TextSize());
+        mMeasureFontName = TextFont();
+        mMeasureFontSize = TextSize();
+    }
     // Every caller measures in the plain text font, also after a bold measurement elsewhere.
-    mTmpGraphics->setFont(PixelFont::make(TextFont(), TextSize()));
+    mTmpGraphics->setFont(mMeasureFont);
     return *mTmpGraphics;
 }
 
