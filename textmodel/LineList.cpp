@@ -475,9 +475,10 @@ void LineList::noteMarksChanged(int first, int last) const
         mMarksChanged.emplace_back(first, last);
 }
 
-std::vector<std::pair<int, int>> LineList::takeMarksChanged()
+void LineList::takeMarksChanged(std::vector<std::pair<int, int>>& runs)
 {
-    std::vector<std::pair<int, int>> runs = std::exchange(mMarksChanged, {});
+    runs.clear();
+    runs.swap(mMarksChanged);
     std::sort(runs.begin(), runs.end());
     std::size_t kept = 0;
     for (std::size_t i = 1; i < runs.size(); ++i) {
@@ -487,7 +488,6 @@ std::vector<std::pair<int, int>> LineList::takeMarksChanged()
             runs[++kept] = runs[i];
     }
     runs.resize(runs.empty() ? 0 : kept + 1);
-    return runs;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -135,10 +135,11 @@ public:
     // --- the lines whose block marks changed since the folds were last settled over them (any
     // change of a line's marks notes the line, and the line table settles what it noted)
     void noteMarksChanged(int first, int last) const;
-    // The lines noted, in runs of consecutive lines in order, none touching the next; the note is
-    // emptied. A run of changes all over the text settles the folds over the lines it changed, not
-    // over all lines from its first change to its last.
-    std::vector<std::pair<int, int>> takeMarksChanged();
+    // Puts the lines noted into `runs` (emptied first), in runs of consecutive lines in order, none
+    // touching the next; the note is emptied. A run of changes all over the text settles the folds
+    // over the lines it changed, not over all lines from its first change to its last. The two
+    // lists trade their room, so that a key typed allocates nothing.
+    void takeMarksChanged(std::vector<std::pair<int, int>>& runs);
 
     // Calls visit(index, line) for every line object made so far, in order.
     template <typename Visit>

@@ -266,5 +266,7 @@ private:
     int mLastChangedLine = 0;
     // The last change's settling, until the folds are next settled.
     StaleSettling mStaleSettling;
+    // The runs of lines settleFolds settles, kept for their room.
+    std::vector<std::pair<int, int>> mSettleRuns;
     int mTabwidth = 4;
 };

@@ -300,7 +300,8 @@ void LineManager::forgetRowMemos()
 
 bool LineManager::settleFolds(bool foldsMayExist)
 {
-    std::vector<std::pair<int, int>> changed = lines.takeMarksChanged();
+    std::vector<std::pair<int, int>>& changed = mSettleRuns;
+    lines.takeMarksChanged(changed);
     StaleSettling stale = std::exchange(mStaleSettling, StaleSettling());
     if (changed.empty())
         return false;
