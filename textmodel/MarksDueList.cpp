@@ -40,12 +40,19 @@ void MarksDueList::moveCursorUp()
     ++mSteps;
 }
 
-void MarksDueList::moveCursorDown()
+MarksDueList::Stretch MarksDueList::takeNearestBelow()
 {
-    mAbove.push_back(nearestBelow());
+    const Stretch nearest = nearestBelow();
     mBelow.pop_back();
+    // No stretch is left for the shift to move.
     if (mBelow.empty())
         mShift = 0;
+    return nearest;
+}
+
+void MarksDueList::moveCursorDown()
+{
+    mAbove.push_back(takeNearestBelow());
     ++mSteps;
 }
 
@@ -80,13 +87,10 @@ void MarksDueList::afterChange(int first, int replacedCount, int madeCount)
         mAbove.pop_back();
     }
     while (!mBelow.empty() && nearestBelow().from < replacedEnd) {
-        mMoved.push_back(move(nearestBelow()));
-        mBelow.pop_back();
+        mMoved.push_back(move(takeNearestBelow()));
         ++mSteps;
     }
-    if (mBelow.empty())
-        mShift = 0;
-    else
+    if (!mBelow.empty())
         mShift += madeCount - replacedCount;
     add({first, lastMade});
     for (const Stretch& stretch : mMoved)
@@ -105,12 +109,9 @@ void MarksDueList::add(Stretch stretch)
         mAbove.push_back(stretch);
     Stretch& merged = mAbove.back();
     while (!mBelow.empty() && nearestBelow().from <= merged.madeTo + 1) {
-        merged.madeTo = std::max(merged.madeTo, nearestBelow().madeTo);
-        mBelow.pop_back();
+        merged.madeTo = std::max(merged.madeTo, takeNearestBelow().madeTo);
         ++mSteps;
     }
-    if (mBelow.empty())
-        mShift = 0;
 }
 
 std::optional<MarksDueList::Stretch> MarksDueList::take(int line)
@@ -118,14 +119,11 @@ std::optional<MarksDueList::Stretch> MarksDueList::take(int line)
     placeCursor([line](const Stretch& s) { return reach(s) < line; });
     if (mBelow.empty())
         return std::nullopt;
-    Stretch taken = nearestBelow();
-    mBelow.pop_back();
+    Stretch taken = takeNearestBelow();
     if (taken.from < line) {
         mAbove.push_back({taken.from, line - 1});
         taken.from = line;
     }
-    if (mBelow.empty())
-        mShift = 0;
     return taken;
 }
 

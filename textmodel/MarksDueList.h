@@ -47,6 +47,8 @@ public:
 private:
     // The nearest stretch below the cursor, as it stands in the text.
     Stretch nearestBelow() const { return {mBelow.back().from + mShift, mBelow.back().madeTo + mShift}; }
+    // The same, taken out of the list.
+    Stretch takeNearestBelow();
     void moveCursorUp();
     void moveCursorDown();
     // Puts the cursor right after the last stretch for which `before` holds.

@@ -10,7 +10,6 @@ class PrefixSums {
 public:
     // Starts again from these counts.
     void assign(const std::vector<int>& counts);
-    int size() const { return static_cast<int>(mTree.size()); }
     void add(int index, int change);
     // The sum of the counts before index.
     int sumBefore(int index) const;

@@ -8,35 +8,32 @@ class ResultChecks {
 public:
     void text(bool equal, const char* what, const std::string& where)
     {
-        ++m_made;
-        if (equal)
-            return;
-        ++m_failed;
-        std::printf("*** TEXT DIFFERS: %s (%s) ***\n", what, where.c_str());
-        std::fflush(stdout);
+        record(equal, "TEXT DIFFERS: " + std::string(what), where);
     }
     void count(int got, int expected, const char* what, const std::string& where)
     {
-        ++m_made;
-        if (got == expected)
-            return;
-        ++m_failed;
-        std::printf("*** WRONG COUNT: %s: %d, expected %d (%s) ***\n", what, got, expected, where.c_str());
-        std::fflush(stdout);
+        record(got == expected,
+               "WRONG COUNT: " + std::string(what) + ": " + std::to_string(got) + ", expected " + std::to_string(expected),
+               where);
     }
     void that(bool holds, const char* what, const std::string& where)
     {
-        ++m_made;
-        if (holds)
-            return;
-        ++m_failed;
-        std::printf("*** FAILED: %s (%s) ***\n", what, where.c_str());
-        std::fflush(stdout);
+        record(holds, "FAILED: " + std::string(what), where);
     }
     int made() const { return m_made; }
     int failed() const { return m_failed; }
 
 private:
+    void record(bool holds, const std::string& failure, const std::string& where)
+    {
+        ++m_made;
+        if (holds)
+            return;
+        ++m_failed;
+        std::printf("*** %s (%s) ***\n", failure.c_str(), where.c_str());
+        std::fflush(stdout);
+    }
+
     int m_made = 0;
     int m_failed = 0;
 };

@@ -68,8 +68,9 @@ void expectSame(const LineList& list, const Reference& ref, const std::vector<Li
         if (ref.hidden[static_cast<std::size_t>(i)]) {
             ++hidden;
         } else {
-            if (row % 89 == 0)
+            if (row % 89 == 0) {
                 ASSERT_EQ(list.shownLineAtRow(row), i) << "row " << row;
+            }
             ++row;
         }
     }
