@@ -68,7 +68,7 @@ std::string shown(const std::vector<Stretch>& stretches)
 {
     std::string text;
     for (const Stretch& s : stretches)
-        text += "[" + std::to_string(s.from) + "," + std::to_string(s.madeTo) + "]";
+        text.append("[").append(std::to_string(s.from)).append(",").append(std::to_string(s.madeTo)).append("]");
     return text;
 }
 
