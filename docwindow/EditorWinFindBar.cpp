@@ -109,12 +109,13 @@ void EditorWin::mlb_Change()
     CodeEditor* const field = mControls.TestField;
     const int p = selected.first()->data(0, offsetRole).toInt();
     const int line = field->LineNumAtCharPos(p);
-    // A match in a folded block is shown first: selecting it while its line is hidden would move
-    // both ends out of the fold, onto other text.
-    field->RevealLine(line);
+    const int length = static_cast<int>(TextConvert::toU32(mControls.FindTF->text()).size());
+    // A match in a folded block is shown first: selecting it while a line of it is hidden would
+    // move its ends out of the fold, onto other text.
+    field->RevealRange(p, length);
     field->setScrollPosition(line - 5);
     field->setSelStart(p);
-    field->setSelLength(static_cast<int>(TextConvert::toU32(mControls.FindTF->text()).size()));
+    field->setSelLength(length);
     DoNaviSet(line, -1, QString());
 }
 

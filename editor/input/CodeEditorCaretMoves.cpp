@@ -53,14 +53,14 @@ void CodeEditor::moveCaretLeft(bool command)
             const int k = table->getLineNumberForOffset(end, 0);
             const int s = table->getLine(k)->Offset();
             if (s < end)
-                changeSelection(s, caret - s, false);
+                moveSelection(s, caret - s);
             ViewToCharPos(k, SelStart() + SelLength());
         } else if (option) {
             const int p = previousNonAlpha(end);
-            changeSelection(p, caret - p, false);
+            moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            changeSelection(start, length - 1, false);
+            moveSelection(start, length - 1);
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (shift) {
@@ -69,14 +69,14 @@ void CodeEditor::moveCaretLeft(bool command)
             const int k = table->getLineNumberForOffset(std::max(start, 0), 0);
             const int s = table->getLine(k)->Offset();
             if (s < start)
-                changeSelection(s, caret - s, false);
+                moveSelection(s, caret - s);
             ViewToCharPos(k, SelStart());
         } else if (option) {
             const int p = previousNonAlpha(start);
-            changeSelection(p, caret - p, false);
+            moveSelection(p, caret - p);
             ViewToCharPos(SelStart());
         } else {
-            changeSelection(start - 1, length + 1, false);
+            moveSelection(start - 1, length + 1);
             ViewToCharPos(SelStart());
         }
     } else if (length < 1) {
@@ -85,11 +85,11 @@ void CodeEditor::moveCaretLeft(bool command)
             step = start - table->getLine(table->getLineNumberForOffset(start, 0))->Offset();
         else if (option)
             step = start - previousNonAlpha(start);
-        changeSelection(start - step, 0, false);
+        moveSelection(start - step, 0);
         ViewToCharPos(CaretLine(), CaretPos());
         highlightPartnerOfBracketAt(CaretPos());
     } else {
-        changeSelection(start, 0, false);
+        moveSelection(start, 0);
     }
     updateDesiredColumn(CaretPos());
 }
@@ -111,15 +111,15 @@ void CodeEditor::moveCaretRight(bool command)
             const auto line = table->getLine(k);
             if (start < line->Offset() + line->Length()) {
                 const int e = textEnd(*line);
-                changeSelection(e, caret - e, false);
+                moveSelection(e, caret - e);
             }
             ViewToCharPos(k, SelStart());
         } else if (option) {
             const int p = nextNonAlpha(start);
-            changeSelection(p, caret - p, false);
+            moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            changeSelection(start + 1, length - 1, false);
+            moveSelection(start + 1, length - 1);
             ViewToCharPos(SelStart());
         }
     } else if (shift) {
@@ -128,14 +128,14 @@ void CodeEditor::moveCaretRight(bool command)
             const int k = table->getLineNumberForOffset(end, 0);
             const auto line = table->getLine(k);
             if (end < line->Offset() + line->Length())
-                changeSelection(start, textEnd(*line) - start, false);
+                moveSelection(start, textEnd(*line) - start);
             ViewToCharPos(k, SelStart() + SelLength());
         } else if (option) {
             const int p = nextNonAlpha(end);
-            changeSelection(p, caret - p, false);
+            moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            changeSelection(start, length + 1, false);
+            moveSelection(start, length + 1);
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (length < 1) {
@@ -146,10 +146,10 @@ void CodeEditor::moveCaretRight(bool command)
             step = nextNonAlpha(start) - start;
         // The bracket the caret is about to pass.
         highlightPartnerOfBracketAt(CaretPos());
-        changeSelection(start + step, 0, false);
+        moveSelection(start + step, 0);
         ViewToCharPos(CaretLine(), CaretPos());
     } else {
-        changeSelection(end, 0, false);
+        moveSelection(end, 0);
     }
     updateDesiredColumn(CaretPos());
 }
@@ -163,7 +163,7 @@ void CodeEditor::moveCaretUp(bool option, bool command)
     const int length = SelLength();
     const int caret = CaretPos();
     if (!ModifierKeys::ShiftKey() && length > 0) {
-        changeSelection(start, 0, false);
+        moveSelection(start, 0);
         return;
     }
     int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
@@ -186,7 +186,7 @@ void CodeEditor::moveCaretDown(bool option, bool command)
     const int length = SelLength();
     const int caret = CaretPos();
     if (!ModifierKeys::ShiftKey() && length > 0) {
-        changeSelection(start + length, 0, false);
+        moveSelection(start + length, 0);
         return;
     }
     const int count = table->Count();
@@ -210,7 +210,7 @@ void CodeEditor::moveCaretDown(bool option, bool command)
 void CodeEditor::selectToVerticalTarget(int anchor, int target)
 {
     if (ModifierKeys::ShiftKey())
-        changeSelection(std::min(anchor, target), std::abs(target - anchor), false);
+        moveSelection(std::min(anchor, target), std::abs(target - anchor));
     else
-        changeSelection(target, 0, false);
+        moveSelection(target, 0);
 }

@@ -114,6 +114,8 @@ void CodeEditor::handleDoubleClick()
         offset = previousAlpha(caret);
         length = nextAlpha(caret) - offset;
     }
+    // A bracket's partner or a run of blanks may lie in lines a fold hides.
+    RevealRange(offset, length);
     changeSelection(offset, length, true);
     Redraw(false);
 }

@@ -64,7 +64,9 @@ void CodeEditor::Paste()
 
 void CodeEditor::SelectAll()
 {
-    changeSelection(0, TextLength(), false);
+    // The whole text, also where it ends in a fold, which opens as it does for a key that reaches
+    // that far.
+    moveSelection(0, TextLength());
 }
 
 bool CodeEditor::clipboardHasText()

@@ -81,7 +81,9 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                 end = std::max(offset, end + newLength - oldLength);
             if (offset + unchanged <= start)
                 start = std::max(offset, start + newLength - oldLength);
-            changeSelection(start, std::max(0, end - start), false);
+            // The same selection moved with its text, not a move of its ends: an end in a line a
+            // fold hides (a line command's selection over a folded block) stays in it.
+            changeSelection(start, std::max(0, end - start), false, true);
         }
     }
     Highlight();

@@ -112,7 +112,7 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
         const int offset = start + match->start();
         const int length = match->length();
 
-        RevealLine(lines()->getLineNumberForOffset(offset, 0));
+        RevealRange(offset, length);
         changeSelection(offset, length, false);
         if (redraw)
             Redraw(false);

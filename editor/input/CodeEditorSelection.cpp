@@ -35,11 +35,20 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     LineManager::LinePtr L = table->getLine(line);
 
     // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
+    // Where the text ends in a fold no line shows below it, and an end moving forward stays where it
+    // was asked, as it would unfolded: sent to the last line shown, it would move backwards, and a
+    // key could never reach the end of the text.
     if (EnableLineFoldings() && !keepHiddenEnds) {
+        const auto shownOnward = [&table](int hidden, bool forward) {
+            if (!forward)
+                return table->previousVisibleLine(hidden);
+            const int next = table->nextVisibleLine(hidden);
+            return next > hidden ? next : -1;
+        };
         bool startTookTarget = false;
         if (offset != oldStart && line != CaretLine() && L && !L->visible()) {
             startTookTarget = true;
-            const int target = oldStart < offset ? table->nextVisibleLine(line) : table->previousVisibleLine(line);
+            const int target = shownOnward(line, oldStart < offset);
             if (const auto shown = table->getLine(target)) {
                 offset = offsetForXPos(*shown, caretDesiredColumn());
                 L = shown;
@@ -52,8 +61,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
             const int endLine = table->getLineNumberForOffset(offset + length, 0);
             const auto E = table->getLine(endLine);
             if (E && !E->visible()) {
-                const int target = oldLength < length ? table->nextVisibleLine(endLine)
-                                                      : table->previousVisibleLine(endLine);
+                const int target = shownOnward(endLine, oldLength < length);
                 if (const auto shown = table->getLine(target))
                     length = offsetForXPos(*shown, caretDesiredColumn()) - offset;
             }
@@ -125,6 +133,21 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
         if (L && CaretPos() == L->Offset() + L->Length() - L->delimiterLength)
             AutocompleteEOL();
         InvalidateLine(CaretLine());
+    }
+}
+
+void CodeEditor::moveSelection(int offset, int length)
+{
+    changeSelection(offset, length, false);
+    if (!EnableLineFoldings() || lines()->invisibleLines() == 0)
+        return;
+    // The moving end is the one the caret, as the anchor, is not at.
+    const int moving = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
+    const std::shared_ptr<LineManager> table = lines();
+    const int line = table->getLineNumberForOffset(moving, 0);
+    if (const LineManager::LinePtr L = table->getLine(line); L && !L->visible()) {
+        RevealLine(line);
+        ViewToCharPos(line, moving);
     }
 }
 

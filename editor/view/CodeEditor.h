@@ -361,6 +361,9 @@ public:
     // Unfolds the folded blocks that hide a line, from the inside out; a shown line, folded or
     // not, stays as it is.
     void RevealLine(int lineIndex);
+    // Unfolds whatever hides a line of the range, its end's line included: selected while folds
+    // hid part of it, the range's ends would be moved out of the hidden lines, onto other text.
+    void RevealRange(int offset, int length);
 
     // --- document symbols (CodeEditorSymbols.cpp)
     // Every symbol of the lines that hold some, with document offsets; nullopt while no line
@@ -520,6 +523,10 @@ protected:
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
     void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false);
+    // changeSelection for a key or command that moves the caret or the selection's moving end: an
+    // end it leaves in a line a fold hides has that fold opened, so that nobody moves the caret
+    // where nobody sees it.
+    void moveSelection(int offset, int length);
     void updateDesiredColumn(int charPos);
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);

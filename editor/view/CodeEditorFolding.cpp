@@ -35,6 +35,16 @@ void CodeEditor::RevealLine(int lineIndex)
     InvalidateAllLines();
 }
 
+void CodeEditor::RevealRange(int offset, int length)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (table->invisibleLines() == 0)
+        return;
+    const int last = table->getLineNumberForOffset(offset + length, 0);
+    for (int i = table->getLineNumberForOffset(offset, 0); i <= last; ++i)
+        RevealLine(i);
+}
+
 int CodeEditor::OpeningBlockLineForLine(int lineIndex)
 {
     indentUpTo(lineIndex);

@@ -56,7 +56,10 @@ int CodeEditor::CharPosAtXY(int x, int y)
     const std::shared_ptr<LineManager> table = lines();
     const int rowHeight = TextHeight();
     double row = std::floor((y + static_cast<double>(ScrollPosition()) * rowHeight) / rowHeight);
-    row = std::min(std::max(row, 0.0), static_cast<double>(table->Count() - 1));
+    // Below the last row is the last row: under folds, the last line is hidden where the text ends
+    // in a fold, and a point past the rows would land in it, where nobody sees the caret.
+    const int rows = table->Count() - (EnableLineFoldings() ? table->invisibleLines() : 0);
+    row = std::min(std::max(row, 0.0), static_cast<double>(std::max(rows - 1, 0)));
     int lineIndex = static_cast<int>(row);
     if (EnableLineFoldings())
         lineIndex = table->getNumberOfLinesNeededToView(lineIndex);

@@ -11,7 +11,8 @@
 // shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
 // line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
 // the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
-// the view is shown before a key replaces it. Skipped where Xvfb or xdotool is missing.
+// the view is shown before a key replaces it; Replace All under Fold All of a term that runs into a
+// fold's hidden lines replaces the hit alone. Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -735,6 +736,45 @@ TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKe
     QByteArray expected = text;
     const QByteArray hit = "  x = 1\nEnd Sub\n\nSub S27()";
     expected.replace(expected.indexOf(hit), hit.size(), "  x = 1\nz\n\nSub S27()");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// Replace All through the find window, under Fold All, of a term that runs from a folded line into
+// the lines its fold hides: the hit alone is replaced, not the lines the fold hid after it.
+TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHitAlone)
+{
+    const QByteArray text = "Sub A()\nIf c Then\nxq = 1\nyq = 2\nEnd If\nEnd Sub\nSub B()\nPrint 1\nEnd Sub\n";
+    const QString path = config.filePath(QStringLiteral("folded.bas"));
+    const QString window = startOnFile(QStringLiteral("folded.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for folded.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // "Then", its line end and "xq" selected: Ctrl+F takes them as the term.
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("Home"));
+    for (int i = 0; i < 5; ++i)
+        key(QStringLiteral("Right"));
+    for (int i = 0; i < 7; ++i)
+        key(QStringLiteral("shift+Right"));
+    foldAll(window);
+    key(QStringLiteral("ctrl+f"));
+    const QString find = windowNamed(QStringLiteral("^Find$"));
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
+        << "the find window did not take the focus";
+    QThread::msleep(300);
+    // The replacement box, then Replace All, the next button in the order of the keyboard focus after
+    // the two option boxes.
+    key(QStringLiteral("Tab"));
+    type(QStringLiteral("Then zq"));
+    for (int i = 0; i < 3; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    QThread::msleep(500);
+
+    bringForward(window);
+    QByteArray expected = text;
+    expected.replace("Then\nxq", "Then zq");
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

@@ -2,6 +2,7 @@
 #include "tests/docwindow/EditorWinFixture.h"
 
 #include "docwindow/TestToolbar.h"
+#include "tests/textmodel/FoldCoverage.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
@@ -173,6 +174,77 @@ TEST_F(EditorWinFindCommandsTest, TheCaretAfterFindNextOrReplaceAllLiesOnARowInV
         EXPECT_GE(caretRow, field().ScrollPosition()) << c.what;
         EXPECT_LT(caretRow, field().ScrollPosition() + field().MaxVisibleLines())
             << c.what << ": rows " << field().ScrollPosition() << " on are in view";
+    }
+}
+
+// The text with the first hit of term replaced, or every hit when all is set; the search
+// goes on after each replacement, as Replace All's does.
+std::u32string replaced(std::u32string text, const std::u32string& term, const std::u32string& by, bool all)
+{
+    for (std::size_t at = text.find(term); at != std::u32string::npos; at = text.find(term, at + by.size())) {
+        text.replace(at, term.size(), by);
+        if (!all)
+            break;
+    }
+    return text;
+}
+
+// A hit that reaches into lines a fold hides is found, selected and replaced whole, whichever of its
+// lines are hidden: kept out of the hidden lines, its selection's ends would land on other text,
+// and the replacement would take that text with it.
+TEST_F(EditorWinFindCommandsTest, FindNextReplaceAndReplaceAllChangeExactlyAHitThatReachesIntoAFold)
+{
+    const std::u32string ifBlock = U"Sub A()\nIf c Then\nxq = 1\nyq = 2\nEnd If\nEnd Sub\n";
+    const std::u32string twoSubs = U"Sub A()\nxq = 1\nEnd Sub\nSub B()\nyq = 2\nEnd Sub\n";
+    const std::u32string blankLines =
+        U"Sub A()\nIf c Then\n\nxq = 1\nEnd If\nEnd Sub\n\nSub B()\nFor i = 1 To 3\n\nPrint i\nNext\nEnd Sub\n";
+    constexpr int all = -1;
+    constexpr int none = -2;
+    const struct {
+        const char* what;
+        std::u32string text;
+        int fold; // the line folded, all, or none
+        std::u32string term;
+        std::u32string by;
+    } cases[] = {
+        {"from a folded line into its hidden lines", ifBlock, 1, U"Then\nxq", U"Then\nzq"},
+        {"from a hidden line onto a shown one", ifBlock, 1, U"End If\nEnd Sub", U"End If\n\nEnd Sub"},
+        {"across two folded blocks", twoSubs, all, U"1\nEnd Sub\nSub B()\nyq", U"1\nEnd Sub\nSub B()\nwq"},
+        {"blank lines under Fold All", blankLines, all, U"\n\n", U"\n"},
+        {"blank lines under one fold", blankLines, 1, U"\n\n", U"\n"},
+        {"nothing folded", ifBlock, none, U"Then\nxq", U"Then\nzq"},
+    };
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    for (const auto& c : cases) {
+        const auto loadFolded = [&] {
+            load(c.text);
+            field().ComputeIndentation();
+            ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); })) << c.what;
+            if (c.fold == all)
+                field().FoldAllLines();
+            else if (c.fold >= 0)
+                field().ToggleLineFold(c.fold);
+            ASSERT_EQ(table->invisibleLines() > 0, c.fold != none) << c.what;
+        };
+        focus(*win);
+        FindWindow::lastSearchTerm = TextConvert::toQString(c.term);
+        FindWindow::lastReplaceTerm = TextConvert::toQString(c.by);
+
+        loadFolded();
+        EXPECT_TRUE(win->_FindFindNext_Action()) << c.what;
+        EXPECT_EQ(field().SelStart(), static_cast<int>(c.text.find(c.term))) << c.what;
+        EXPECT_EQ(TextConvert::toQString(field().SelText()), TextConvert::toQString(c.term)) << c.what;
+        EXPECT_TRUE(win->_FindReplace_Action()) << c.what;
+        EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(replaced(c.text, c.term, c.by, false)))
+            << c.what << ": Replace";
+        EXPECT_EQ(foldCoverageFaults(*table), "") << c.what << ": Replace";
+
+        loadFolded();
+        FindWindow::replaceAll();
+        EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(replaced(c.text, c.term, c.by, true)))
+            << c.what << ": Replace All";
+        EXPECT_EQ(foldCoverageFaults(*table), "") << c.what << ": Replace All";
+        EXPECT_TRUE(table->getLine(field().CaretLine())->visible()) << c.what << ": Replace All";
     }
 }
 

@@ -3,12 +3,16 @@
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/docwindow/NestedBlocksProgram.h"
 
+#include "tests/textmodel/FoldCoverage.h"
+
 #include "app/PreferClass.h"
 #include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 
 namespace {
 
@@ -325,6 +329,83 @@ TEST_F(EditorWinLineEditTest, ALineCommandOverAFoldedBlockToTheEndLeavesTheCaret
         EXPECT_EQ(field().CaretPos(), first) << c.what << ": the caret at the start of the first line";
         EXPECT_EQ(field().CaretLine(), tailSubLine) << c.what;
         EXPECT_TRUE(table->getLine(field().CaretLine())->visible()) << c.what << ": the caret's line is shown";
+    }
+}
+
+// Select All takes the whole text where the text ends in a folded block: the fold over its end
+// opens, as it does for a key that reaches there, and what acts on the selection acts on all of it.
+TEST_F(EditorWinLineEditTest, SelectAllTakesTheWholeTextWhenItEndsInAFold)
+{
+    field().setEnableLineFoldings(true);
+    // No line end after the last End Sub: the text's end lies in the last sub's hidden lines.
+    std::u32string program = TextConvert::toU32(QString::fromUtf8(nestedBlocksProgram));
+    program.pop_back();
+    const auto eachLine = [&program](const std::u32string& mark) {
+        std::u32string text = mark;
+        for (const char32_t c : program)
+            text += c == U'\n' ? U"\n" + mark : std::u32string(1, c);
+        return text;
+    };
+    enum class Folds { All, Last, None };
+    enum class Command { Copy, Delete, Key, Comment, Indent };
+    const struct {
+        Command command;
+        const char* what;
+        std::u32string text; // afterwards
+    } commands[] = {
+        {Command::Copy, "Copy", program},
+        {Command::Delete, "Delete", U""},
+        {Command::Key, "a typed key", U"k"},
+        {Command::Comment, "Comment", eachLine(U"!")},
+        {Command::Indent, "Indent", eachLine(U"\t")},
+    };
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    for (const Folds folds : {Folds::All, Folds::Last, Folds::None}) {
+        for (const auto& c : commands) {
+            const std::string what = std::string(c.what) + (folds == Folds::All    ? ", Fold All"
+                                                            : folds == Folds::Last ? ", the last sub folded"
+                                                                                   : ", nothing folded");
+            load(program);
+            field().ComputeIndentation();
+            ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); })) << what;
+            if (folds == Folds::All)
+                field().FoldAllLines();
+            else if (folds == Folds::Last)
+                field().ToggleLineFold(tailSubLine);
+            ASSERT_EQ(table->invisibleLines() > 0, folds != Folds::None) << what;
+            QGuiApplication::clipboard()->clear();
+
+            field()._EditSelectAll_Action();
+            EXPECT_EQ(field().SelStart(), 0) << what;
+            EXPECT_EQ(field().SelLength(), field().TextLength()) << what;
+            switch (c.command) {
+            case Command::Copy:
+                field()._EditCopy_Action();
+                EXPECT_EQ(TextConvert::toU32(QGuiApplication::clipboard()->text()), program) << what;
+                break;
+            case Command::Delete:
+                field()._EditClear_Action();
+                break;
+            case Command::Key:
+                QTest::keyClicks(&field(), "k");
+                break;
+            case Command::Comment:
+                win->AddDelString(false, commentMark, false);
+                break;
+            case Command::Indent:
+                win->AddDelString(false, indentMarks, true);
+                break;
+            }
+            EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(c.text)) << what;
+            EXPECT_EQ(foldCoverageFaults(*table), "") << what;
+            EXPECT_TRUE(table->getLine(field().CaretLine())->visible()) << what << ": the caret's line is shown";
+            if (c.command != Command::Copy) {
+                win->MenuItemAction(QStringLiteral("EditUndo"));
+                EXPECT_EQ(TextConvert::toQString(field().Text()), TextConvert::toQString(program))
+                    << what << ": one Undo";
+                EXPECT_EQ(foldCoverageFaults(*table), "") << what << ": one Undo";
+            }
+        }
     }
 }
 
