@@ -743,30 +743,36 @@ TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKe
 // the lines its fold hides: the hit alone is replaced, not the lines the fold hid after it.
 TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHitAlone)
 {
-    const QByteArray text = "Sub A()\nIf c Then\nxq = 1\nyq = 2\nEnd If\nEnd Sub\nSub B()\nPrint 1\nEnd Sub\n";
+    const QByteArray text = "Sub A()\nxq = 1\nyq = 2\nEnd Sub\nSub B()\nPrint 1\nEnd Sub\n";
     const QString path = config.filePath(QStringLiteral("folded.bas"));
     const QString window = startOnFile(QStringLiteral("folded.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for folded.bas";
     const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
-    // "Then", its line end and "xq" selected: Ctrl+F takes them as the term.
-    click(window, lineStartX, rowMiddle(1));
-    key(QStringLiteral("Home"));
-    for (int i = 0; i < 5; ++i)
+    // "A()", its line end and "xq" selected: Ctrl+F takes them as the term. Under Fold All the term
+    // runs from the folded "Sub A()" into the first line its fold hides.
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    for (int i = 0; i < 4; ++i)
         key(QStringLiteral("Right"));
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 6; ++i)
         key(QStringLiteral("shift+Right"));
-    foldAll(window);
     key(QStringLiteral("ctrl+f"));
     const QString find = windowNamed(QStringLiteral("^Find$"));
     ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
     ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
         << "the find window did not take the focus";
+    // Back in the document, the selection given up (a search for what is selected already changes
+    // nothing), then Fold All, then the find window again.
+    bringForward(window);
+    key(QStringLiteral("Left"));
+    foldAll(window);
+    bringForward(find);
     QThread::msleep(300);
     // The replacement box, then Replace All, the next button in the order of the keyboard focus after
     // the two option boxes.
     key(QStringLiteral("Tab"));
-    type(QStringLiteral("Then zq"));
+    type(QStringLiteral("A() zq"));
     for (int i = 0; i < 3; ++i)
         key(QStringLiteral("Tab"));
     key(QStringLiteral("space"));
@@ -774,7 +780,7 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
 
     bringForward(window);
     QByteArray expected = text;
-    expected.replace("Then\nxq", "Then zq");
+    expected.replace("A()\nxq", "A() zq");
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
