@@ -4,6 +4,7 @@
 #include "editor/view/CodeEditor.h"
 
 #include "platform/TextConvert.h"
+#include "textmodel/LineManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,9 +65,11 @@ void CodeEditor::Paste()
 
 void CodeEditor::SelectAll()
 {
-    // The whole text, also where it ends in a fold, which opens as it does for a key that reaches
-    // that far.
-    moveSelection(0, TextLength());
+    // The whole text, also where it ends in a fold: the fold over its end opens, as it does for a
+    // key that reaches that far, and the selection ends where the text does.
+    if (EnableLineFoldings())
+        RevealLine(lines()->getLineNumberForOffset(TextLength(), 0));
+    changeSelection(0, TextLength(), false);
 }
 
 bool CodeEditor::clipboardHasText()

@@ -374,10 +374,13 @@ TEST_F(EditorWinLineEditTest, SelectAllTakesTheWholeTextWhenItEndsInAFold)
                 field().ToggleLineFold(tailSubLine);
             ASSERT_EQ(table->invisibleLines() > 0, folds != Folds::None) << what;
             QGuiApplication::clipboard()->clear();
+            // The caret on the last row, where it stays inside the selection as its anchor.
+            field().setSelStart(field().CharPosAtLineNum(tailSubLine) + 3);
 
             field()._EditSelectAll_Action();
             EXPECT_EQ(field().SelStart(), 0) << what;
             EXPECT_EQ(field().SelLength(), field().TextLength()) << what;
+            EXPECT_TRUE(table->getLine(table->Count() - 1)->visible()) << what << ": the fold over the end opened";
             switch (c.command) {
             case Command::Copy:
                 field()._EditCopy_Action();
