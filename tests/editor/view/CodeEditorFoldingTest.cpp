@@ -269,3 +269,21 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         expectSettled(c.shape, "after the redo");
     }
 }
+
+// A change inside the selection moves its end with its text; an end that a fold hides stays in its line
+// rather than being moved out of the fold, onto other text, as a move of the end would be.
+TEST_F(CodeEditorFoldingTest, ASelectionMovedWithItsTextKeepsAnEndThatAFoldHides)
+{
+    loadWithCaret(blocks, 0);
+    editor->ToggleLineFold(1);
+    ASSERT_EQ(shape(), "v+-----v");
+    const int start = editor->CharPosAtLineNum(1);
+    editor->selectKeepingHiddenEnds(start, editor->CharPosAtLineNum(4) + 2 - start);
+    const std::u32string selected = editor->SelText();
+
+    // A re-indentation keeps the selection so, and so would any change made with it kept.
+    editor->private_replace(start + 1, 0, U"x", true, -1, true, false);
+    EXPECT_EQ(editor->SelStart(), start);
+    EXPECT_EQ(editor->SelText(), U"{x" + selected.substr(1));
+    EXPECT_EQ(shape(), "v+-----v");
+}
