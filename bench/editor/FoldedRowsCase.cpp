@@ -37,6 +37,10 @@ void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<co
 {
     CodeEditor editor;
     openInto(editor, program, definition);
+    // A text of more lines than the control folds when it opens gets folding back, as the
+    // preferences give it.
+    editor.setEnableLineFoldings(true);
+    settle(editor);
     editor.FoldAllLines();
     settle(editor);
     const std::shared_ptr<LineManager> table = editor.private_lines();
