@@ -423,6 +423,9 @@ public:
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);
     void XYAtCharPos(int offset, int lineIndex, int& x, int& y);
+    // The x alone, without the row that the folds above the line move; x is 0 when the line does
+    // not exist.
+    int XAtCharPos(int offset, int lineIndex);
 
     // --- scrolling (CodeEditorScroll.cpp)
     int ScrollPosition() const { return mscrollPosition; }
