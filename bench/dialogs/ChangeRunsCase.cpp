@@ -50,7 +50,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,23 +118,6 @@ struct Timing {
 
 // Runs timed after the warm-up run; the best of them counts.
 constexpr int timedRuns = 2;
-
-// A warm-up run and the timed runs, each after `prepare` (Fold All under folds); nullopt when a
-// preparation failed.
-std::optional<Timing> afterWarmUp(const std::function<bool()>& prepare, const std::function<Timing()>& once)
-{
-    Timing fastest;
-    for (int run = 0; run <= timedRuns; ++run) {
-        if (!prepare())
-            return std::nullopt;
-        const Timing next = once();
-        if (run == 0)
-            continue;
-        fastest.operation = run == 1 ? next.operation : std::min(fastest.operation, next.operation);
-        fastest.undo = run == 1 ? next.undo : std::min(fastest.undo, next.undo);
-    }
-    return fastest;
-}
 
 // An operation and its Undo, each timed with nothing folded and under Fold All; the changes the
 // operation made.
@@ -234,12 +216,34 @@ bool foldAll(DocumentUnderTest& document, ResultChecks& checks, const std::strin
     return folded;
 }
 
-// What comes before each run: Fold All under folds; nothing else, an Undo leaves nothing folded
-// when nothing was.
-std::function<bool()> preparation(DocumentUnderTest& document, bool folded, ResultChecks& checks,
-                                  const std::string& at)
+// A warm-up run of an operation and its Undo and the timed runs, each run (the first too) after
+// Fold All when folded (with nothing folded an Undo leaves nothing folded); the best of the timed
+// runs goes into the run's figures. False when Fold All failed.
+bool timedAfterWarmUp(DocumentUnderTest& document, bool folded, Run& run, ResultChecks& checks,
+                      const std::string& at, const std::function<Timing()>& once)
 {
-    return [&document, folded, &checks, at] { return !folded || foldAll(document, checks, at); };
+    Timing fastest;
+    for (int round = 0; round <= timedRuns; ++round) {
+        if (folded && !foldAll(document, checks, at))
+            return false;
+        const Timing next = once();
+        if (round == 0)
+            continue;
+        fastest.operation = round == 1 ? next.operation : std::min(fastest.operation, next.operation);
+        fastest.undo = round == 1 ? next.undo : std::min(fastest.undo, next.undo);
+    }
+    run.set(folded, fastest);
+    return true;
+}
+
+// The window's Undo, which must give back the text from before the operation; its time.
+double timedUndo(DocumentUnderTest& document, const std::u32string& before, ResultChecks& checks,
+                 const std::string& at)
+{
+    const double ms = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
+    checks.text(document.text() == before, "the text after one Undo is not the text before", at);
+    document.settle();
+    return ms;
 }
 
 // Replace All and its Undo in the document as it stands, folded or not.
@@ -257,9 +261,7 @@ Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& progra
     document.settle();
     if (const int hidden = document.hiddenLines(); hidden > 0)
         std::printf("  Replace All leaves %d lines hidden\n", hidden);
-    timing.undo = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
-    checks.text(document.text() == before, "the text after its Undo is not the text before", at);
-    document.settle();
+    timing.undo = timedUndo(document, before, checks, at);
     return timing;
 }
 
@@ -267,12 +269,8 @@ bool replaceAllAndUndo(DocumentUnderTest& document, const CountingProgram& progr
                        ResultChecks& checks)
 {
     const std::string at = where("Replace All", program.lines, folded);
-    const std::optional<Timing> timing = afterWarmUp(preparation(document, folded, checks, at), [&] {
-        return replaceAllOnce(document, program, run.changes, checks, at);
-    });
-    if (timing)
-        run.set(folded, *timing);
-    return timing.has_value();
+    return timedAfterWarmUp(document, folded, run, checks, at,
+                            [&] { return replaceAllOnce(document, program, run.changes, checks, at); });
 }
 
 // "Keep entire text indented" switched on, which re-indents the whole text, and its Undo. The
@@ -294,9 +292,7 @@ Timing reindentOnce(DocumentUnderTest& document, const CountingProgram& program,
     const std::u32string indented = document.text();
     document.field().setKeepEntireTextIndented(false);
     checks.text(document.text() == indented, "switching the setting off changed the text", at);
-    timing.undo = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
-    checks.text(document.text() == before, "the text after one Undo is not the text before", at);
-    document.settle();
+    timing.undo = timedUndo(document, before, checks, at);
     return timing;
 }
 
@@ -304,12 +300,8 @@ bool reindentAndUndo(DocumentUnderTest& document, const CountingProgram& program
                      ResultChecks& checks)
 {
     const std::string at = where("re-indent", program.lines, folded);
-    const std::optional<Timing> timing = afterWarmUp(preparation(document, folded, checks, at), [&] {
-        return reindentOnce(document, program, run.changes, checks, at);
-    });
-    if (timing)
-        run.set(folded, *timing);
-    return timing.has_value();
+    return timedAfterWarmUp(document, folded, run, checks, at,
+                            [&] { return reindentOnce(document, program, run.changes, checks, at); });
 }
 
 struct ScaledFigures {
@@ -445,12 +437,9 @@ bool lineCommandAndUndo(DocumentUnderTest& document, const std::function<void()>
                         int firstLine, int endLine, bool folded, Run& run, ResultChecks& checks, const std::string& at)
 {
     int& steps = folded ? run.undoStepsFolded : run.undoStepsUnfolded;
-    const std::optional<Timing> timing = afterWarmUp(preparation(document, folded, checks, at), [&] {
+    return timedAfterWarmUp(document, folded, run, checks, at, [&] {
         return lineCommandOnce(document, command, mark, firstLine, endLine, run.changes, steps, checks, at);
     });
-    if (timing)
-        run.set(folded, *timing);
-    return timing.has_value();
 }
 
 bool measureLineCommands(HeadlessProgram& headless, int lineCount, ResultChecks& checks)
