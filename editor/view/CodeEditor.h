@@ -553,7 +553,8 @@ protected:
     // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
     // The measuring picture's painter, set to the plain text font.
     QPainter& tmpPicture();
-    // The gutter width, measured once; 0 while line numbers are off.
+    // The gutter width, measured again when the number of lines differs from the one it was
+    // measured for; 0 while line numbers are off.
     int LineNumOffset();
     // Any value has the gutter width measured again.
     void setLineNumOffset(int) { mlineNumOffset = 0; }
@@ -939,6 +940,8 @@ private:
     std::unique_ptr<DataRange> mVisibleLineRange;
     int mMaxVisibleLines = 0;
     int mlineNumOffset = 0;
+    // The number of lines whose digits mlineNumOffset was measured for.
+    int mLineNumOffsetCount = -1;
     std::unique_ptr<std::set<int>> mInvalidlines;
     bool mRedrawEverything = false;
     bool mRedrawCaret = false;
