@@ -265,14 +265,6 @@ Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& progra
     return timing;
 }
 
-bool replaceAllAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                       ResultChecks& checks)
-{
-    const std::string at = where("Replace All", program.lines, folded);
-    return timedAfterWarmUp(document, folded, run, checks, at,
-                            [&] { return replaceAllOnce(document, program, run.changes, checks, at); });
-}
-
 // "Keep entire text indented" switched on, which re-indents the whole text, and its Undo. The
 // control keeps the switch on: it is switched off again before the Undo, while the text is still
 // indented and the switch re-indents nothing, so that the next run switches it on once more.
@@ -296,12 +288,16 @@ Timing reindentOnce(DocumentUnderTest& document, const CountingProgram& program,
     return timing;
 }
 
-bool reindentAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                     ResultChecks& checks)
+// One run of an operation over a program and of its Undo: replaceAllOnce or reindentOnce.
+using OperationOnce = Timing (*)(DocumentUnderTest&, const CountingProgram&, int&, ResultChecks&, const std::string&);
+
+// The operation, named as the failures name it, timed after a warm-up into the run's figures.
+bool operationAndUndo(DocumentUnderTest& document, const CountingProgram& program, const char* name,
+                      OperationOnce once, bool folded, Run& run, ResultChecks& checks)
 {
-    const std::string at = where("re-indent", program.lines, folded);
+    const std::string at = where(name, program.lines, folded);
     return timedAfterWarmUp(document, folded, run, checks, at,
-                            [&] { return reindentOnce(document, program, run.changes, checks, at); });
+                            [&] { return once(document, program, run.changes, checks, at); });
 }
 
 struct ScaledFigures {
@@ -338,13 +334,13 @@ bool measureScaled(HeadlessProgram& headless, int lineCount, ScaledFigures& figu
     if (!document.valid() || !switchFoldingOn(document, checks, where("Replace All", lineCount, false)))
         return false;
     for (const bool folded : {false, true}) {
-        if (!replaceAllAndUndo(document, program, folded, figures.replaceAll, checks))
+        if (!operationAndUndo(document, program, "Replace All", replaceAllOnce, folded, figures.replaceAll, checks))
             return false;
     }
     if (!document.menu(unfoldAllItem))
         return false;
     for (const bool folded : {false, true}) {
-        if (!reindentAndUndo(document, program, folded, figures.reindent, checks))
+        if (!operationAndUndo(document, program, "re-indent", reindentOnce, folded, figures.reindent, checks))
             return false;
     }
     printRun("Replace All (find window)", figures.lines, figures.replaceAll);
@@ -389,7 +385,7 @@ bool measureFixedMatches(HeadlessProgram& headless, int lineCount, ResultChecks&
         return false;
     Run run;
     for (const bool folded : {false, true}) {
-        if (!replaceAllAndUndo(document, program, folded, run, checks))
+        if (!operationAndUndo(document, program, "Replace All, fixed matches", replaceAllOnce, folded, run, checks))
             return false;
     }
     printRun("Replace All (find window), fixed matches", program.lines, run);
