@@ -380,10 +380,19 @@ int LineList::hiddenBefore(int index) const
     const Place p = locate(index);
     const LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
     int hidden = hiddenSums().sumBefore(p.block);
-    if (block.hiddenLines() > 0) {
+    // The block's lines are counted from its nearer end: a row is asked for on every change that
+    // moves the caret under folds.
+    const int size = static_cast<int>(block.entries.size());
+    if (block.hiddenLines() == 0 || block.hiddenLines() == size)
+        return hidden + (block.hiddenLines() == 0 ? 0 : p.at);
+    if (p.at <= size / 2) {
         for (int at = 0; at < p.at; ++at)
             hidden += shownAt(block, at) ? 0 : 1;
+        return hidden;
     }
+    hidden += block.hiddenLines();
+    for (int at = p.at; at < size; ++at)
+        hidden -= shownAt(block, at) ? 0 : 1;
     return hidden;
 }
 

@@ -235,7 +235,6 @@ void LineManager::clear()
     longestLineIndex = -1;
     longestLineLength = 0;
     lineEnding.assign(1, U'\r');
-    forgetRowMemos();
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
     mIndentedUpTo = 0;

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -169,7 +168,6 @@ public:
     int previousVisibleLine(int lineIndex);
     int getNumberOfLinesNeededToView(int row);
     int getNumberOfVisibleLinesUpToLine(int lineIndex);
-    int calcInvisibleLines();
     int invisibleLines();
 
     // --- incremental update; the buffer already holds the new text
@@ -199,10 +197,6 @@ protected:
     int longestLineIndex = 0;
     int longestLineLength = 0;
     bool needsLongestRescan = false;
-    // Memos of the two row mappings, emptied whenever a line is shown or hidden or the number of
-    // lines changes.
-    std::unordered_map<int, int> neededCache;
-    std::unordered_map<int, int> visibleCache;
 
 private:
     // Calls add(length, delimiterLength) for each line of text, the unterminated rest last.
@@ -250,7 +244,6 @@ private:
     // changed), weighing again what the last change's settling did (StaleSettling); answers
     // whether a line was shown or hidden.
     bool settleFolds(bool foldsMayExist);
-    void forgetRowMemos();
     bool endsWithLoneCR(const TextLine& line) const;
     // Whether the text holds a line break right before offset, after the start of the line it
     // changes (that is, a break the change put or left there).

@@ -62,7 +62,6 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
         LineNeedsIndentation(k);
     const int countBefore = Count();
     const int hiddenBefore = lines.hiddenCount();
-    bool remadeUnderFolds = false;
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
@@ -131,8 +130,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
             // folds are settled over them; the pass that gives the lines their own marks notes them
             // for the folds again.
             const bool sameForTheFolds = affected == 1 && made == 1 && !first->folded;
-            remadeUnderFolds = foldsMayExist && !sameForTheFolds;
-            if (remadeUnderFolds)
+            if (foldsMayExist && !sameForTheFolds)
                 visibilityChanged = settleVisibility(k, k + made - 1, LineRuns(), &mStaleSettling) || visibilityChanged;
             const int lastIndex = std::max(k + made - 1, 0);
             TextLine& lastMade = *lines[lastIndex];
@@ -152,11 +150,9 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     if (needsLongestRescan)
         rescanLengths();
-    // Rows after the change have moved: the row memos no longer describe the table. Lines made in
-    // place of hidden ones may show, and hidden lines go with the lines a change removes.
+    // Lines made in place of hidden ones may show, and hidden lines go with the lines a change
+    // removes.
     visibilityChanged = visibilityChanged || lines.hiddenCount() != hiddenBefore;
-    if (Count() != countBefore || visibilityChanged || remadeUnderFolds)
-        forgetRowMemos();
     // Lines the indentation pass has not reached yet stay where the pass will find them: only a
     // change above its mark moves the mark with the lines below the change.
     if (mIndentedUpTo > k)

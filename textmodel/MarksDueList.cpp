@@ -69,8 +69,10 @@ void MarksDueList::afterChange(int first, int replacedCount, int madeCount)
 {
     const int replacedEnd = first + replacedCount;
     const int lastMade = first + madeCount - 1;
+    // What was due in the lines replaced is due in the last line made; with none made, in the line
+    // above the change, or at the top of the text in the line that now stands first.
     const auto moved = [&](int index) {
-        return index >= replacedEnd ? index + madeCount - replacedCount : std::min(index, lastMade);
+        return index >= replacedEnd ? index + madeCount - replacedCount : std::max(std::min(index, lastMade), 0);
     };
     const auto move = [&](Stretch stretch) {
         const bool carrying = carries(stretch);
@@ -102,11 +104,15 @@ void MarksDueList::add(Stretch stretch)
     stretch.madeTo = std::max(stretch.madeTo, stretch.from - 1);
     placeCursor([&stretch](const Stretch& s) { return s.from <= stretch.from; });
     // Stretches that touch are one: the walk goes on past the lines made exactly where their states
-    // differ. Those above the one before the cursor end before it starts.
-    if (!mAbove.empty() && stretch.from <= mAbove.back().madeTo + 1)
-        mAbove.back().madeTo = std::max(mAbove.back().madeTo, stretch.madeTo);
-    else
-        mAbove.push_back(stretch);
+    // differ. The stretch may touch the one before the cursor, and that one the one before it: a
+    // change that made no lines brings the stretches below it up against the one above it, with
+    // one of them starting where the change did. Those further above end before it starts.
+    mAbove.push_back(stretch);
+    while (mAbove.size() > 1 && mAbove.back().from <= mAbove[mAbove.size() - 2].madeTo + 1) {
+        const int madeTo = mAbove.back().madeTo;
+        mAbove.pop_back();
+        mAbove.back().madeTo = std::max(mAbove.back().madeTo, madeTo);
+    }
     Stretch& merged = mAbove.back();
     while (!mBelow.empty() && nearestBelow().from <= merged.madeTo + 1) {
         merged.madeTo = std::max(merged.madeTo, takeNearestBelow().madeTo);

@@ -29,8 +29,9 @@ public:
     void clear();
     // The first line due; -1 when none is.
     int firstFrom() const;
-    // The lines a change made (madeCount from first, in place of replacedCount lines) become due;
-    // a due line the change replaced is among the lines it made, the others move with their lines.
+    // The lines a change made (madeCount from first, in place of replacedCount lines; maybe none)
+    // become due; a due line the change replaced is among the lines it made (see the .cpp for a
+    // change that made none), the others move with their lines.
     void afterChange(int first, int replacedCount, int madeCount);
     // Adds a stretch, merged with those it reaches or that reach it.
     void add(Stretch stretch);

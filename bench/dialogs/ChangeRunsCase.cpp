@@ -1,18 +1,22 @@
 // Runs of many separate changes in a shown document window, opened from a file as the program
 // opens one, with the shipped definition so that the Subs fold, each run timed with nothing
 // folded and under Fold All (the window's menu command):
-// - Replace All of "count = count" by "kount = count", through the find window's button, and its
-//   Undo (the window's menu command), in the counting program (CountingProgram.h) of each line
-//   count given, four times the lines giving four times the matches; then the growth from one
-//   count to the next;
+// - Replace All of "tally" by "score", through the find window's button, and its Undo (the
+//   window's menu command), in the program whose folds Replace All leaves standing
+//   (CountingProgram::makeWithFoldsLeft) of each line count given, four times the lines giving four
+//   times the matches; then the growth from one count to the next;
 // - re-indenting the whole text as the preferences window does it when "keep entire text
 //   indented" is switched on (every document window takes the preferences again, and the control's
 //   setter re-indents the whole text), and its Undo, in the same programs;
-// - Replace All of a fixed 2,000 matches in a long text, and its Undo;
+// - Replace All of a fixed 2,000 matches of "count = count" in a long counting program
+//   (CountingProgram::make), and its Undo;
 // - the comment and indent buttons over the lines of 25 Subs (about 1,000 lines), and their Undo.
 // A text of more lines than a window folds when it opens gets folding back through the preferences
-// window, so that nothing folded and Fold All differ in the folds alone. Before the clock starts
-// the text is marked, indented and coloured and any fold made; each time takes in the event-loop
+// window, so that nothing folded and Fold All differ in the folds alone. Each operation runs once
+// to warm up and then is timed over repeats, each run (the first too) after Fold All when folded:
+// an Undo leaves the folds it found and what the table built up for them, which the next run then
+// pays for, so every timed run starts from the state a user's second Replace All would. Before
+// the clock starts the text is marked, indented and coloured and any fold made; each time takes in the event-loop
 // turn after the operation, so that work it leaves for that turn counts. A line command longer
 // than a tick takes more than one Undo (one a tick): its Undo is all of them.
 // Each Undo must give back the text from before the operation, and Replace All the text expected
@@ -112,22 +116,8 @@ struct Timing {
     double undo = -1;
 };
 
-// Short runs count the best of this many; a run this long or longer counts alone: at a million
-// lines one run takes minutes, and a figure of seconds varies little. A re-indentation runs once:
-// the control keeps the setting switched on, and a second switch would re-indent nothing.
-constexpr int runs = 3;
-constexpr double repeatBelowMs = 3000;
-
-Timing best(const std::function<Timing()>& once)
-{
-    Timing fastest = once();
-    for (int run = 1; run < runs && fastest.operation < repeatBelowMs; ++run) {
-        const Timing next = once();
-        fastest.operation = std::min(fastest.operation, next.operation);
-        fastest.undo = std::min(fastest.undo, next.undo);
-    }
-    return fastest;
-}
+// Runs timed after the warm-up run; the best of them counts.
+constexpr int timedRuns = 2;
 
 // An operation and its Undo, each timed with nothing folded and under Fold All; the changes the
 // operation made.
@@ -191,61 +181,15 @@ std::string where(const char* what, int lines, bool folded)
 
 // The find window as the user sets it up before clicking Replace All: the terms typed in, letter
 // case minded, no result shown.
-FindWindow& findWindowReadyToReplace()
+FindWindow& findWindowReadyToReplace(const CountingProgram& program)
 {
     FindWindow& finder = *FindWindow::instance();
-    finder.txtToFind()->setEditText(TextConvert::toQString(CountingProgram::searched));
-    finder.txtToReplace()->setEditText(TextConvert::toQString(CountingProgram::replacing));
+    finder.txtToFind()->setEditText(TextConvert::toQString(program.searched));
+    finder.txtToReplace()->setEditText(TextConvert::toQString(program.replacing));
     finder.ignoreCase()->setChecked(false);
     finder.results()->clear();
     QCoreApplication::processEvents();
     return finder;
-}
-
-// Replace All and its Undo in the document as it stands, folded or not.
-Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& program, int& changes,
-                      ResultChecks& checks, const std::string& at)
-{
-    FindWindow& finder = findWindowReadyToReplace();
-    const std::u32string before = document.text();
-    checks.text(before == program.text, "the window holds the generated text", at);
-    Timing timing;
-    timing.operation = timed([&finder] { finder.btnReplaceAll()->click(); });
-    changes = finder.results()->text().section(QLatin1Char(' '), 0, 0).toInt();
-    checks.count(changes, program.matches, "replacements reported", at);
-    checks.text(document.text() == program.replaced(), "the text after Replace All is not the one expected", at);
-    document.settle();
-    timing.undo = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
-    checks.text(document.text() == before, "the text after its Undo is not the text before", at);
-    document.settle();
-    return timing;
-}
-
-void replaceAllAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                       ResultChecks& checks)
-{
-    const std::string at = where("Replace All", program.lines, folded);
-    run.set(folded, best([&] { return replaceAllOnce(document, program, run.changes, checks, at); }));
-}
-
-// "Keep entire text indented" switched on, which re-indents the whole text, and its Undo.
-void reindentAndUndo(DocumentUnderTest& document, const CountingProgram& program, bool folded, Run& run,
-                     ResultChecks& checks)
-{
-    const std::string at = where("re-indent", program.lines, folded);
-    PreferencesWindow preferences;
-    QCheckBox& keepIndented = preferences.keepEntireTextIndented();
-    checks.that(!keepIndented.isChecked(), "\"keep entire text indented\" is off before the switch", at);
-    const std::u32string before = document.text();
-    checks.text(before == program.text, "the window holds the generated text", at);
-    const double ms = timed([&keepIndented] { keepIndented.click(); });
-    run.changes = differingLines(before, document.text());
-    checks.count(run.changes, program.indentedLines, "lines re-indented", at);
-    document.settle();
-    const double undoMs = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
-    checks.text(document.text() == before, "the text after one Undo is not the text before", at);
-    document.settle();
-    run.set(folded, {ms, undoMs});
 }
 
 // A text of more than CodeEditor::maxLinesForFolding lines is opened with folding switched off;
@@ -272,6 +216,90 @@ bool foldAll(DocumentUnderTest& document, ResultChecks& checks, const std::strin
     return folded;
 }
 
+// A warm-up run of an operation and its Undo and the timed runs, each run (the first too) after
+// Fold All when folded (with nothing folded an Undo leaves nothing folded); the best of the timed
+// runs goes into the run's figures. False when Fold All failed.
+bool timedAfterWarmUp(DocumentUnderTest& document, bool folded, Run& run, ResultChecks& checks,
+                      const std::string& at, const std::function<Timing()>& once)
+{
+    Timing fastest;
+    for (int round = 0; round <= timedRuns; ++round) {
+        if (folded && !foldAll(document, checks, at))
+            return false;
+        const Timing next = once();
+        if (round == 0)
+            continue;
+        fastest.operation = round == 1 ? next.operation : std::min(fastest.operation, next.operation);
+        fastest.undo = round == 1 ? next.undo : std::min(fastest.undo, next.undo);
+    }
+    run.set(folded, fastest);
+    return true;
+}
+
+// The window's Undo, which must give back the text from before the operation; its time.
+double timedUndo(DocumentUnderTest& document, const std::u32string& before, ResultChecks& checks,
+                 const std::string& at)
+{
+    const double ms = timed([&document] { document.window().MenuItemAction(QString::fromLatin1(undoItem)); });
+    checks.text(document.text() == before, "the text after one Undo is not the text before", at);
+    document.settle();
+    return ms;
+}
+
+// Replace All and its Undo in the document as it stands, folded or not.
+Timing replaceAllOnce(DocumentUnderTest& document, const CountingProgram& program, int& changes,
+                      ResultChecks& checks, const std::string& at)
+{
+    FindWindow& finder = findWindowReadyToReplace(program);
+    const std::u32string before = document.text();
+    checks.text(before == program.text, "the window holds the generated text", at);
+    Timing timing;
+    timing.operation = timed([&finder] { finder.btnReplaceAll()->click(); });
+    changes = finder.results()->text().section(QLatin1Char(' '), 0, 0).toInt();
+    checks.count(changes, program.matches, "replacements reported", at);
+    checks.text(document.text() == program.replaced(), "the text after Replace All is not the one expected", at);
+    document.settle();
+    if (const int hidden = document.hiddenLines(); hidden > 0)
+        std::printf("  Replace All leaves %d lines hidden\n", hidden);
+    timing.undo = timedUndo(document, before, checks, at);
+    return timing;
+}
+
+// "Keep entire text indented" switched on, which re-indents the whole text, and its Undo. The
+// control keeps the switch on: it is switched off again before the Undo, while the text is still
+// indented and the switch re-indents nothing, so that the next run switches it on once more.
+Timing reindentOnce(DocumentUnderTest& document, const CountingProgram& program, int& changes,
+                    ResultChecks& checks, const std::string& at)
+{
+    PreferencesWindow preferences;
+    QCheckBox& keepIndented = preferences.keepEntireTextIndented();
+    checks.that(!keepIndented.isChecked(), "\"keep entire text indented\" is off before the switch", at);
+    const std::u32string before = document.text();
+    checks.text(before == program.text, "the window holds the generated text", at);
+    Timing timing;
+    timing.operation = timed([&keepIndented] { keepIndented.click(); });
+    changes = differingLines(before, document.text());
+    checks.count(changes, program.indentedLines, "lines re-indented", at);
+    document.settle();
+    const std::u32string indented = document.text();
+    document.field().setKeepEntireTextIndented(false);
+    checks.text(document.text() == indented, "switching the setting off changed the text", at);
+    timing.undo = timedUndo(document, before, checks, at);
+    return timing;
+}
+
+// One run of an operation over a program and of its Undo: replaceAllOnce or reindentOnce.
+using OperationOnce = Timing (*)(DocumentUnderTest&, const CountingProgram&, int&, ResultChecks&, const std::string&);
+
+// The operation, named as the failures name it, timed after a warm-up into the run's figures.
+bool operationAndUndo(DocumentUnderTest& document, const CountingProgram& program, const char* name,
+                      OperationOnce once, bool folded, Run& run, ResultChecks& checks)
+{
+    const std::string at = where(name, program.lines, folded);
+    return timedAfterWarmUp(document, folded, run, checks, at,
+                            [&] { return once(document, program, run.changes, checks, at); });
+}
+
 struct ScaledFigures {
     int lines = 0;
     int matches = 0;
@@ -293,33 +321,28 @@ QString written(HeadlessProgram& headless, const QString& name, const CountingPr
 
 bool measureScaled(HeadlessProgram& headless, int lineCount, ScaledFigures& figures, ResultChecks& checks)
 {
-    const CountingProgram program = CountingProgram::make(lineCount);
-    std::printf("counting program: %d lines, %d matches of \"count = count\", %d indented lines\n", program.lines,
-                program.matches, program.indentedLines);
+    const CountingProgram program = CountingProgram::makeWithFoldsLeft(lineCount);
+    std::printf("program with folds left: %d lines, %d matches of \"%s\", %d indented lines\n", program.lines,
+                program.matches, qPrintable(TextConvert::toQString(program.searched)), program.indentedLines);
     std::fflush(stdout);
-    const QString path = written(headless, QStringLiteral("counting-%1.bas").arg(lineCount), program);
+    const QString path = written(headless, QStringLiteral("tally-%1.bas").arg(lineCount), program);
     if (path.isEmpty())
         return false;
     figures.lines = program.lines;
     figures.matches = program.matches;
-    {
-        DocumentUnderTest document(headless.app(), path);
-        if (!document.valid() || !switchFoldingOn(document, checks, where("Replace All", lineCount, false)))
-            return false;
-        replaceAllAndUndo(document, program, false, figures.replaceAll, checks);
-        if (!foldAll(document, checks, where("Replace All", lineCount, true)))
-            return false;
-        replaceAllAndUndo(document, program, true, figures.replaceAll, checks);
-        if (!document.menu(unfoldAllItem))
-            return false;
-        reindentAndUndo(document, program, false, figures.reindent, checks);
-    }
-    // The control keeps the switch on: the folded re-indentation starts from a window of its own.
     DocumentUnderTest document(headless.app(), path);
-    if (!document.valid() || !switchFoldingOn(document, checks, where("re-indent", lineCount, true))
-        || !foldAll(document, checks, where("re-indent", lineCount, true)))
+    if (!document.valid() || !switchFoldingOn(document, checks, where("Replace All", lineCount, false)))
         return false;
-    reindentAndUndo(document, program, true, figures.reindent, checks);
+    for (const bool folded : {false, true}) {
+        if (!operationAndUndo(document, program, "Replace All", replaceAllOnce, folded, figures.replaceAll, checks))
+            return false;
+    }
+    if (!document.menu(unfoldAllItem))
+        return false;
+    for (const bool folded : {false, true}) {
+        if (!operationAndUndo(document, program, "re-indent", reindentOnce, folded, figures.reindent, checks))
+            return false;
+    }
     printRun("Replace All (find window)", figures.lines, figures.replaceAll);
     printRun(reindentName, figures.lines, figures.reindent);
     return true;
@@ -361,10 +384,10 @@ bool measureFixedMatches(HeadlessProgram& headless, int lineCount, ResultChecks&
     if (!document.valid() || !switchFoldingOn(document, checks, where("Replace All, fixed matches", lineCount, false)))
         return false;
     Run run;
-    replaceAllAndUndo(document, program, false, run, checks);
-    if (!foldAll(document, checks, where("Replace All, fixed matches", lineCount, true)))
-        return false;
-    replaceAllAndUndo(document, program, true, run, checks);
+    for (const bool folded : {false, true}) {
+        if (!operationAndUndo(document, program, "Replace All, fixed matches", replaceAllOnce, folded, run, checks))
+            return false;
+    }
     printRun("Replace All (find window), fixed matches", program.lines, run);
     return true;
 }
@@ -406,13 +429,13 @@ Timing lineCommandOnce(DocumentUnderTest& document, const std::function<void()>&
     return timing;
 }
 
-void lineCommandAndUndo(DocumentUnderTest& document, const std::function<void()>& command, char32_t mark,
+bool lineCommandAndUndo(DocumentUnderTest& document, const std::function<void()>& command, char32_t mark,
                         int firstLine, int endLine, bool folded, Run& run, ResultChecks& checks, const std::string& at)
 {
     int& steps = folded ? run.undoStepsFolded : run.undoStepsUnfolded;
-    run.set(folded, best([&] {
-                return lineCommandOnce(document, command, mark, firstLine, endLine, run.changes, steps, checks, at);
-            }));
+    return timedAfterWarmUp(document, folded, run, checks, at, [&] {
+        return lineCommandOnce(document, command, mark, firstLine, endLine, run.changes, steps, checks, at);
+    });
 }
 
 bool measureLineCommands(HeadlessProgram& headless, int lineCount, ResultChecks& checks)
@@ -439,12 +462,11 @@ bool measureLineCommands(HeadlessProgram& headless, int lineCount, ResultChecks&
     Run commented;
     Run indented;
     for (const bool folded : {false, true}) {
-        if (folded && !foldAll(document, checks, where("line commands", lineCount, true)))
+        if (!lineCommandAndUndo(document, comment, U'!', firstLine, endLine, folded, commented, checks,
+                                where("comment button", lineCount, folded))
+            || !lineCommandAndUndo(document, indent, U'\t', firstLine, endLine, folded, indented, checks,
+                                   where("indent button", lineCount, folded)))
             return false;
-        lineCommandAndUndo(document, comment, U'!', firstLine, endLine, folded, commented, checks,
-                           where("comment button", lineCount, folded));
-        lineCommandAndUndo(document, indent, U'\t', firstLine, endLine, folded, indented, checks,
-                           where("indent button", lineCount, folded));
     }
     printRun("comment button over " + std::to_string(subs) + " Subs", lineCount, commented);
     printRun("indent button over " + std::to_string(subs) + " Subs", lineCount, indented);

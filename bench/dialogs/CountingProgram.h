@@ -1,13 +1,20 @@
 #pragma once
 
+#include "bench/RepeatedBlock.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-// The program the runs of changes are timed on: Subs of 40 lines indented by two spaces a level,
-// every fourth line a counting statement. With every counting statement a match, a text of four
-// times the lines holds four times the matches; with a fixed number of matches the others count
-// another variable, spread evenly so that the matches stand all over the text.
+// The programs the runs of changes are timed on, indented by two spaces a level:
+// - make: Subs of 40 lines, every fourth line a counting statement. With every counting statement
+//   a match, a text of four times the lines holds four times the matches; with a fixed number of
+//   matches the others count another variable, spread evenly so that the matches stand all over
+//   the text.
+// - makeWithFoldsLeft: Subs of 15 lines with a For, an If ... Else and a second If, "tally" on two
+//   of them, one in the Sub's own lines and one in the If: Replace All under Fold All opens the
+//   Subs and the first Ifs and leaves the For and the second If folded, so that the table keeps
+//   hidden lines through the run, its Undo and what follows them.
 struct CountingProgram {
     std::u32string text;
     int lines = 0;
@@ -15,9 +22,9 @@ struct CountingProgram {
     int matches = 0;
     // Lines that start with blanks: a re-indentation gives every one of them tabs.
     int indentedLines = 0;
+    std::u32string searched = U"count = count";
+    std::u32string replacing = U"kount = count";
 
-    static constexpr const char32_t* searched = U"count = count";
-    static constexpr const char32_t* replacing = U"kount = count";
     static constexpr int linesPerSub = 40;
     // Every counting line of a Sub, by its place in the Sub: every fourth line.
     static constexpr int countingEvery = 4;
@@ -98,11 +105,47 @@ struct CountingProgram {
         return program;
     }
 
+    static CountingProgram makeWithFoldsLeft(int lineCount)
+    {
+        CountingProgram program;
+        program.searched = U"tally";
+        program.replacing = U"score";
+        program.text = repeatedBlock(
+            {
+                "Sub Tally%d(n As Integer)",
+                "  Dim total As Integer",
+                "  tally = n + %d",
+                "  For i = 1 To n",
+                "    total = total + i",
+                "  Next",
+                "  If total > 10 Then",
+                "    tally = total - 10",
+                "  Else",
+                "    Print \"small: \"; total",
+                "  End If",
+                "  If n > 2 Then",
+                "    Print \"more\"",
+                "  End If",
+                "End Sub",
+            },
+            lineCount);
+        program.lines = lineCount;
+        for (std::size_t at = program.text.find(program.searched); at != std::u32string::npos;
+             at = program.text.find(program.searched, at + 1))
+            ++program.matches;
+        for (std::size_t start = 0; start < program.text.size(); start = program.text.find(U'\n', start) + 1) {
+            program.indentedLines += program.text[start] == U' ' ? 1 : 0;
+            if (program.text.find(U'\n', start) == std::u32string::npos)
+                break;
+        }
+        return program;
+    }
+
     // The text Replace All gives: every match, left to right, replaced.
     std::u32string replaced() const
     {
-        const std::u32string from = searched;
-        const std::u32string to = replacing;
+        const std::u32string& from = searched;
+        const std::u32string& to = replacing;
         std::u32string result;
         result.reserve(text.size());
         std::size_t at = 0;

@@ -19,6 +19,9 @@
 //        bench_editor --folded-block [body line count...]: only work inside one Sub of each of those
 //        sizes (default 8,000 and 14,000), folded and not; a folded run that a smaller size says
 //        will take past 30 s is skipped (FoldedBlockCase.h)
+//        bench_editor --folded-rows [line count]: only what the rows of a program of that many lines
+//        (default 1,000,000) under Fold All cost a paint, XYAtCharPos and CharPosAtXY
+//        (FoldedRowsCase.h)
 //        bench_editor --row-paint: only full paints of rows in a comment on a background colour
 //        against the same rows plain (RowPaintCase.h)
 #include "CompanionsCase.h"
@@ -27,6 +30,7 @@
 #include "DragCase.h"
 #include "FoldedBlockCase.h"
 #include "FoldedChangesCase.h"
+#include "FoldedRowsCase.h"
 #include "HighlightingCase.h"
 #include "KeysCase.h"
 #include "PasteCase.h"
@@ -66,6 +70,8 @@ constexpr int PastedLines = 100000;
 // The program changed with its blocks folded, and the long text deleted whole.
 constexpr int FoldedChangeLines = 14000;
 constexpr int LongDeleteLines = 1000000;
+// The program whose rows under Fold All are timed.
+constexpr int FoldedRowLines = 1000000;
 // The bodies of the Sub that work inside a folded block is timed in.
 constexpr int FoldedBlockLines[] = {8000, 14000};
 
@@ -134,6 +140,12 @@ int main(int argc, char** argv)
             return 1;
         benchmarkFoldedChanges(generateProgram(argc > 2 ? std::atoi(argv[2]) : FoldedChangeLines),
                                generateProgram(argc > 3 ? std::atoi(argv[3]) : LongDeleteLines), definition);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--folded-rows") {
+        if (!haveDefinition)
+            return 1;
+        benchmarkFoldedRows(generateProgram(argc > 2 ? std::atoi(argv[2]) : FoldedRowLines), definition);
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "--folded-block") {

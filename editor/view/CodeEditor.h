@@ -426,6 +426,9 @@ public:
     // Left alone when the line does not exist.
     void XYAtCharPos(int offset, int& x, int& y);
     void XYAtCharPos(int offset, int lineIndex, int& x, int& y);
+    // The x alone, without the row that the folds above the line move; x is 0 when the line does
+    // not exist.
+    int XAtCharPos(int offset, int lineIndex);
 
     // --- scrolling (CodeEditorScroll.cpp)
     int ScrollPosition() const { return mscrollPosition; }
@@ -557,7 +560,8 @@ protected:
     // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
     // The measuring picture's painter, set to the plain text font.
     QPainter& tmpPicture();
-    // The gutter width, measured once; 0 while line numbers are off.
+    // The gutter width, measured again when the number of lines differs from the one it was
+    // measured for; 0 while line numbers are off.
     int LineNumOffset();
     // Any value has the gutter width measured again.
     void setLineNumOffset(int) { mlineNumOffset = 0; }
@@ -943,6 +947,8 @@ private:
     std::unique_ptr<DataRange> mVisibleLineRange;
     int mMaxVisibleLines = 0;
     int mlineNumOffset = 0;
+    // The number of lines whose digits mlineNumOffset was measured for.
+    int mLineNumOffsetCount = -1;
     std::unique_ptr<std::set<int>> mInvalidlines;
     bool mRedrawEverything = false;
     bool mRedrawCaret = false;

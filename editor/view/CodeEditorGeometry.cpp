@@ -193,15 +193,23 @@ void CodeEditor::XYAtCharPos(int offset, int lineIndex, int& x, int& y)
         return;
     const int row = EnableLineFoldings() ? table->getNumberOfVisibleLinesUpToLine(lineIndex) : lineIndex;
     const int top = TextHeight() * (row - ScrollPosition());
-    x = static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(*line, offset));
+    x = XAtCharPos(offset, lineIndex);
     y = top + TextHeight();
+}
+
+int CodeEditor::XAtCharPos(int offset, int lineIndex)
+{
+    const LineManager::LinePtr line = lines()->getLine(lineIndex);
+    if (!line)
+        return 0;
+    return static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(*line, offset));
 }
 
 int CodeEditor::caretDesiredColumn()
 {
     const int pos = desiredColumnCharPos < 0 ? CaretPos() : desiredColumnCharPos;
-    int x = 0;
-    int y = 0;
-    XYAtCharPos(pos, x, y);
+    // The column asks for no row: under folds a row counts the lines hidden above, and a change
+    // replayed in a hidden line asks for the column once or twice.
+    const int x = XAtCharPos(pos, lines()->getLineNumberForOffset(pos, 0));
     return x - LineNumOffset() - LeftMarginOffset() + ScrollPositionX();
 }

@@ -98,12 +98,16 @@ int CodeEditor::LineNumOffset()
 {
     if (!DisplayLineNumbers())
         return 0;
-    if (mlineNumOffset == 0) {
+    // Lines shown or hidden announce a change of the line count too: under folds every hit that
+    // Replace All reveals did, and the width was measured again for each.
+    const int count = lines()->Count();
+    if (mlineNumOffset == 0 || count != mLineNumOffsetCount) {
+        mLineNumOffsetCount = count;
         QPainter& g = tmpPicture();
         QFont numbers = PixelFont::make(LineNumbersTextFont(), LineNumbersTextSize());
         numbers.setBold(true);
         g.setFont(numbers);
-        const std::string digits = std::to_string(lines()->Count());
+        const std::string digits = std::to_string(count);
         mlineNumOffset = LineGraphics::toPixel(
             LineGraphics(&g).textWidth(std::u32string(digits.begin(), digits.end())) + lineNumberPadding);
         if (EnableLineFoldings())

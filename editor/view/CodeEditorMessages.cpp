@@ -116,7 +116,7 @@ void CodeEditor::receiveMessage(Message& message)
 
 void CodeEditor::LineCountChanged(int)
 {
-    setLineNumOffset(0);
+    // The gutter measures itself again when the count differs (LineNumOffset).
     raiseEvent(events.LineCountChanged, lines()->Count());
     CalculateMaxVerticalSB();
     // The window's picture needs no more: the edit marked its lines from itself down, and lines

@@ -147,9 +147,8 @@ void CodeEditor::ViewToCharPos(int lineIndex, int offset)
     else if (row > top + shown - 2)
         newRow = row - shown + 2; // the second-to-last row shown
 
-    int x = 0;
-    int y = 0;
-    XYAtCharPos(offset, lineIndex, x, y);
+    // The row is known: only x is measured.
+    const int x = XAtCharPos(offset, lineIndex);
     if (x < LineNumOffset() || x >= width())
         newX = ScrollPositionX() + x - (width() - RightScrollMargin);
     changeScrollValues(newX, newRow);

@@ -361,13 +361,11 @@ TEST_F(LineManagerFoldingTest, RowMappingWithHiddenLines)
     EXPECT_EQ(table->previousVisibleLine(-1), -1);
     EXPECT_THROW(table->nextVisibleLine(6), OutOfBoundsException);
     EXPECT_THROW(table->getNumberOfVisibleLinesUpToLine(6), OutOfBoundsException);
-    EXPECT_FALSE(table->neededCache.empty());
 
-    // A toggle shows lines: the memos are forgotten.
+    // A toggle shows the lines: the rows read afterwards follow.
     table->toggleLineFolding(0);
-    EXPECT_TRUE(table->neededCache.empty());
     EXPECT_EQ(table->getNumberOfLinesNeededToView(1), 1);
-    EXPECT_TRUE(table->neededCache.empty());
+    EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(3), 3);
 }
 
 TEST_F(LineManagerFoldingTest, AllLinesAfterTheFirstHidden)
@@ -384,7 +382,6 @@ TEST_F(LineManagerFoldingTest, NothingHiddenMapsEverythingUnchanged)
     EXPECT_EQ(table->getNumberOfVisibleLinesUpToLine(1000), 1000);
     EXPECT_EQ(table->nextVisibleLine(-5), -5);
     EXPECT_EQ(table->previousVisibleLine(50), 50);
-    EXPECT_TRUE(table->neededCache.empty());
 }
 
 TEST_F(LineManagerFoldingTest, PartnerLinesAreFoundAsByALineByLineWalkAcrossBlocksAndAfterChanges)

@@ -27,8 +27,6 @@ public:
     using LineManager::lines;
     using LineManager::RemoveLineSlice;
     using LineManager::RemoveLineSymbols;
-    using LineManager::visibleCache;
-    using LineManager::neededCache;
 };
 
 inline void giveSymbols(TextLine& line)

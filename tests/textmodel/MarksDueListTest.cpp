@@ -19,7 +19,8 @@ public:
     {
         const int lastMade = first + madeCount - 1;
         const auto moved = [&](int index) {
-            return index >= first + replacedCount ? index + madeCount - replacedCount : std::min(index, lastMade);
+            return index >= first + replacedCount ? index + madeCount - replacedCount
+                                                  : std::max(std::min(index, lastMade), 0);
         };
         for (Stretch& stretch : list) {
             const bool carrying = stretch.madeTo < stretch.from;
@@ -77,7 +78,8 @@ std::string shown(const std::vector<Stretch>& stretches)
 TEST(MarksDueListTest, ChangesAddsAndTakesLeaveTheStretchesAsASortedListMovedWholeWould)
 {
     // Runs that go down the text, up it, and anywhere, with changes that add, remove and keep
-    // lines, stretches put back and taken out as the marking pass does.
+    // lines, stretches put back and taken out as the marking pass does. The plain list merges what
+    // touches: the two agree only while no two stretches touch.
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
         const auto upTo = [&random](int n) { return std::uniform_int_distribution<int>(0, n)(random); };
@@ -91,7 +93,8 @@ TEST(MarksDueListTest, ChangesAddsAndTakesLeaveTheStretchesAsASortedListMovedWho
             if (what <= 6) {
                 position = direction == 0 ? upTo(lines - 1) : std::clamp(position + direction * upTo(6), 0, lines - 1);
                 const int replaced = 1 + upTo(std::min(3, lines - position - 1));
-                const int made = 1 + upTo(3);
+                // A change may make no lines, while the text keeps some to change.
+                const int made = upTo(lines > 20 ? 3 : 2) + (lines > 20 ? 0 : 1);
                 list.afterChange(position, replaced, made);
                 plain.afterChange(position, replaced, made);
                 lines += made - replaced;
@@ -109,5 +112,28 @@ TEST(MarksDueListTest, ChangesAddsAndTakesLeaveTheStretchesAsASortedListMovedWho
         while (const auto taken = plain.take(0))
             EXPECT_EQ(list.take(0), taken);
         EXPECT_TRUE(list.empty());
+    }
+}
+
+TEST(MarksDueListTest, AChangeThatMakesNoLinesMergesTheStretchesItBringsTogether)
+{
+    // The stretch below the two lines removed comes up to touch the one above them, starting right
+    // where the change did; each case is the list before and after.
+    const struct {
+        std::vector<Stretch> before;
+        std::vector<Stretch> after;
+    } cases[] = {
+        {{{11, 13}, {16, 15}}, {{11, 13}}},
+        {{{11, 13}, {16, 18}}, {{11, 16}}},
+        {{{11, 13}, {16, 15}, {17, 16}}, {{11, 13}, {15, 14}}},
+        // A gap of a line stays.
+        {{{11, 12}, {16, 18}}, {{11, 12}, {14, 16}}},
+    };
+    for (const auto& [before, after] : cases) {
+        MarksDueList list;
+        for (const Stretch& stretch : before)
+            list.add(stretch);
+        list.afterChange(14, 2, 0);
+        EXPECT_EQ(shown(list.stretches()), shown(after)) << shown(before);
     }
 }

@@ -49,6 +49,22 @@ TEST_F(CodeEditorGutterTest, FoldMarksStandAtTheRightOfTheGutterInTheirRows)
     EXPECT_EQ(editor->CharPosAtXY(w + 5, rowTop(4) + 1), editor->CharPosAtLineNum(6));
 }
 
+TEST_F(CodeEditorGutterTest, TheGutterFollowsTheDigitsOfTheLineCountThroughEditsAndTheirUndo)
+{
+    // The width is kept between measurements: a change of the count must still be measured, and
+    // lines shown or hidden, which announce a change of the count too, keep it.
+    load(numberedLines(9));
+    editor->setEnableLineFoldings(true);
+    const int nine = editor->LineNumOffset();
+    editor->Insert(0, U"\n");
+    ASSERT_EQ(editor->LineCount(), 10);
+    const int ten = editor->LineNumOffset();
+    EXPECT_GT(ten, nine);
+    editor->Undo();
+    ASSERT_EQ(editor->LineCount(), 9);
+    EXPECT_EQ(editor->LineNumOffset(), nine);
+}
+
 TEST_F(CodeEditorGutterTest, ABookmarkStandsLeftAndAnIconTakesTheNumbersPlace)
 {
     load(numberedLines(4));

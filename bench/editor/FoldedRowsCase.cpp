@@ -1,0 +1,93 @@
+#include "FoldedRowsCase.h"
+
+#include "SettledEditor.h"
+#include "bench/Figures.h"
+
+#include "editor/view/CodeEditor.h"
+#include "textmodel/LineManager.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int pages = 200;
+constexpr int placedLines = 100000;
+
+// The mean of a call over the items, in microseconds.
+template <typename Items, typename Call>
+double microsecondsPerCall(const Items& items, Call call)
+{
+    const Clock::time_point start = Clock::now();
+    for (const auto& item : items)
+        call(item);
+    return items.empty() ? 0 : millisecondsSince(start) * 1000 / static_cast<double>(items.size());
+}
+
+} // namespace
+
+void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
+{
+    CodeEditor editor;
+    openInto(editor, program, definition);
+    // A text of more lines than the control folds when it opens gets folding back, as the
+    // preferences give it.
+    editor.setEnableLineFoldings(true);
+    settle(editor);
+    editor.FoldAllLines();
+    settle(editor);
+    const std::shared_ptr<LineManager> table = editor.private_lines();
+    const int lineCount = table->Count();
+    const int shownRows = lineCount - table->invisibleLines();
+    std::printf("folded rows: %d lines, %d shown under Fold All\n", lineCount, shownRows);
+    if (shownRows < 2)
+        return;
+
+    QImage target(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&editor, &target](int) {
+        QPainter g(&target);
+        editor.Event_Paint(g);
+    };
+    std::vector<int> pageRows;
+    for (int page = 0; page < pages; ++page)
+        pageRows.push_back(static_cast<int>(static_cast<long long>(page) * (shownRows - 1) / pages));
+    figure("paint of a page scrolled to, folded",
+           microsecondsPerCall(pageRows, [&](int row) {
+               editor.setScrollPosition(row);
+               paint(row);
+           }) / 1000,
+           "ms");
+    figure("paint of the same page again, folded", microsecondsPerCall(pageRows, paint) / 1000, "ms");
+
+    // The starts of shown lines spread over the text, as carets and hits stand.
+    std::vector<int> offsets;
+    const int step = std::max(1, shownRows / placedLines);
+    for (int row = 0; row < shownRows && static_cast<int>(offsets.size()) < placedLines; row += step)
+        offsets.push_back(editor.CharPosAtLineNum(table->getNumberOfLinesNeededToView(row)));
+    const auto place = [&editor](int offset) {
+        int x = 0;
+        int y = 0;
+        editor.XYAtCharPos(offset, x, y);
+    };
+    figure("XYAtCharPos of a shown line's start, folded", microsecondsPerCall(offsets, place), "us");
+    figure("XYAtCharPos of the same again, folded", microsecondsPerCall(offsets, place), "us");
+
+    const int rowHeight = editor.TextHeight();
+    const int rowsPerPage = std::max(1, editor.height() / rowHeight);
+    std::vector<int> ys;
+    for (int row = 0; row < rowsPerPage; ++row)
+        ys.push_back(row * rowHeight + rowHeight / 2);
+    double clicks = 0;
+    for (const int row : pageRows) {
+        editor.setScrollPosition(row);
+        clicks += microsecondsPerCall(ys, [&editor](int y) { editor.CharPosAtXY(40, y); });
+    }
+    figure("CharPosAtXY of a row of a page, folded", clicks / static_cast<double>(pageRows.size()), "us");
+}
