@@ -37,8 +37,10 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
     // Where the text ends in a fold no line shows below it, and an end moving forward stays where it
     // was asked, as it would unfolded: sent to the last line shown, it would move backwards, and a
-    // key could never reach the end of the text.
-    if (EnableLineFoldings() && !keepHiddenEnds) {
+    // key could never reach the end of the text. An undo or redo puts the caret where each record
+    // says and leaves a hidden line once, at its end (showCaretAfterReplay): moved out on every
+    // record, each one measured a shown line's text for the caret's column.
+    if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing()) {
         const auto shownOnward = [&table](int hidden, bool forward) {
             if (!forward)
                 return table->previousVisibleLine(hidden);
@@ -149,6 +151,22 @@ void CodeEditor::moveSelection(int offset, int length)
         RevealLine(line);
         ViewToCharPos(line, moving);
     }
+}
+
+void CodeEditor::showCaretAfterReplay()
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (!EnableLineFoldings() || table->invisibleLines() == 0 || SelLength() > 0)
+        return;
+    const int line = table->getLineNumberForOffset(CaretPos(), 0);
+    if (const LineManager::LinePtr L = table->getLine(line); !L || L->visible())
+        return;
+    // The next line shown below, as a caret moving forward goes; where the text ends in a fold, the
+    // last one above.
+    const int below = table->nextVisibleLine(line);
+    const int target = below > line ? below : table->previousVisibleLine(line);
+    if (const LineManager::LinePtr shown = table->getLine(target))
+        changeSelection(offsetForXPos(*shown, caretDesiredColumn()), 0, false);
 }
 
 void CodeEditor::followCaretLine()

@@ -33,6 +33,7 @@ void CodeEditor::replayHistory(bool undo)
         else
             UndoMgr()->Redo();
     });
+    showCaretAfterReplay();
     // A replay leaves the text exactly as it was recorded, its re-indentation included. Re-indenting
     // the lines it touched would be a new change, and a new change drops the Redo history; undone
     // in turn, it would leave lines to re-indent again, so the loaded text would never come back.

@@ -530,6 +530,9 @@ protected:
     // end it leaves in a line a fold hides has that fold opened, so that nobody moves the caret
     // where nobody sees it.
     void moveSelection(int offset, int length);
+    // After an undo or redo, whose records put the caret where they say: a caret left in a line a
+    // fold hides goes to the nearest line shown, below where there is one.
+    void showCaretAfterReplay();
     void updateDesiredColumn(int charPos);
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);

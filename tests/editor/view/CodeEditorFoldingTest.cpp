@@ -287,3 +287,20 @@ TEST_F(CodeEditorFoldingTest, ASelectionMovedWithItsTextKeepsAnEndThatAFoldHides
     EXPECT_EQ(editor->SelText(), U"{x" + selected.substr(1));
     EXPECT_EQ(shape(), "v+-----v");
 }
+
+// An undo replays a change inside a block folded since: its records put the caret in the hidden
+// line they change, and the caret then goes on to the line shown below the fold.
+TEST_F(CodeEditorFoldingTest, TheCaretAfterAnUndoInsideAFoldLiesOnAShownLine)
+{
+    loadWithCaret(blocks, 4);
+    const std::u32string before = editor->Text();
+    editor->Insert(editor->CharPosAtLineNum(4) + 4, U"x");
+    editor->ToggleLineFold(1);
+    ASSERT_EQ(shape(), "v+-----v");
+
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), before);
+    EXPECT_EQ(foldCoverageFaults(*editor->private_lines()), "");
+    EXPECT_EQ(shape(), "v+-----v");
+    EXPECT_EQ(editor->CaretLine(), 7);
+}
