@@ -168,6 +168,8 @@ public:
     int previousVisibleLine(int lineIndex);
     int getNumberOfLinesNeededToView(int row);
     int getNumberOfVisibleLinesUpToLine(int lineIndex);
+    // The count of hidden lines; the blocks keep it, so there is nothing to count again.
+    int calcInvisibleLines();
     int invisibleLines();
 
     // --- incremental update; the buffer already holds the new text

@@ -418,6 +418,11 @@ int LineManager::getNumberOfVisibleLinesUpToLine(int lineIndex)
     return lineIndex - lines.hiddenBefore(lineIndex + 1);
 }
 
+int LineManager::calcInvisibleLines()
+{
+    return lines.hiddenCount();
+}
+
 int LineManager::invisibleLines()
 {
     return lines.hiddenCount();
