@@ -141,11 +141,11 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
 void CodeEditor::moveSelection(int offset, int length)
 {
     changeSelection(offset, length, false);
-    if (!EnableLineFoldings() || lines()->invisibleLines() == 0)
+    const std::shared_ptr<LineManager> table = lines();
+    if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return;
     // The moving end is the one the caret, as the anchor, is not at.
     const int moving = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
-    const std::shared_ptr<LineManager> table = lines();
     const int line = table->getLineNumberForOffset(moving, 0);
     if (const LineManager::LinePtr L = table->getLine(line); L && !L->visible()) {
         RevealLine(line);

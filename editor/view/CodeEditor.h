@@ -443,6 +443,8 @@ public:
     void ViewToCharPos(int lineIndex, int offset);
     // The row a line is shown on, or its fold's row when it is hidden.
     int rowOfLine(int lineIndex);
+    // The rows of the whole text: its lines less those that folds hide.
+    int rowCount();
     // The rows a paint shows from the top row down, worked out from the rows as they are now: the
     // whole ones and the one the bottom edge cuts, fewer at the end of the text; none before the
     // first paint.

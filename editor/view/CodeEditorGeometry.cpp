@@ -58,8 +58,7 @@ int CodeEditor::CharPosAtXY(int x, int y)
     double row = std::floor((y + static_cast<double>(ScrollPosition()) * rowHeight) / rowHeight);
     // Below the last row is the last row: under folds, the last line is hidden where the text ends
     // in a fold, and a point past the rows would land in it, where nobody sees the caret.
-    const int rows = table->Count() - (EnableLineFoldings() ? table->invisibleLines() : 0);
-    row = std::min(std::max(row, 0.0), static_cast<double>(std::max(rows - 1, 0)));
+    row = std::min(std::max(row, 0.0), static_cast<double>(std::max(rowCount() - 1, 0)));
     int lineIndex = static_cast<int>(row);
     if (EnableLineFoldings())
         lineIndex = table->getNumberOfLinesNeededToView(lineIndex);

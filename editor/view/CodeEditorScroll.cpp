@@ -39,10 +39,7 @@ void CodeEditor::changeScrollValues(int x, int row)
     }
 
     if (row != ScrollPosition()) {
-        const std::shared_ptr<LineManager> table = lines();
-        int maximum = table->Count() - MaxVisibleLines();
-        if (EnableLineFoldings())
-            maximum -= table->invisibleLines();
+        const int maximum = rowCount() - MaxVisibleLines();
         const int clamped = std::max(std::min(row, maximum), 0);
         if (clamped != ScrollPosition())
             InvalidateAllLines();
@@ -100,11 +97,8 @@ void CodeEditor::CalculateMaxVerticalSB()
 {
     if (!verticalSB)
         return;
-    const std::shared_ptr<LineManager> table = lines();
     const int rows = MaxVisibleLines();
-    int maximum = table->Count() - rows;
-    if (EnableLineFoldings())
-        maximum -= table->invisibleLines();
+    const int maximum = rowCount() - rows;
     // A bar given a maximum below its minimum would lower the minimum: nothing to scroll is 0.
     verticalSB->setMaximum(std::max(maximum, 0));
     verticalSB->setPageStep(std::max(rows - 1, 0));
@@ -123,6 +117,12 @@ int CodeEditor::rowOfLine(int lineIndex)
     return table->getNumberOfVisibleLinesUpToLine(std::clamp(lineIndex, 0, std::max(table->Count() - 1, 0)));
 }
 
+int CodeEditor::rowCount()
+{
+    const std::shared_ptr<LineManager> table = lines();
+    return table->Count() - (EnableLineFoldings() ? table->invisibleLines() : 0);
+}
+
 int CodeEditor::rowsShown()
 {
     // The last paint's range of lines tells only whether there was one: a search that opens a fold
@@ -130,9 +130,7 @@ int CodeEditor::rowsShown()
     // paints held back.
     if (VisibleLineRange().Length() == 0)
         return 0;
-    const std::shared_ptr<LineManager> table = lines();
-    const int rows = table->Count() - (EnableLineFoldings() ? table->invisibleLines() : 0);
-    return std::clamp(rows - ScrollPosition(), 0, MaxVisibleLines() + 1);
+    return std::clamp(rowCount() - ScrollPosition(), 0, MaxVisibleLines() + 1);
 }
 
 void CodeEditor::ViewToCharPos(int lineIndex, int offset)
