@@ -565,6 +565,8 @@ protected:
     // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
     // The measuring picture's painter, set to the plain text font.
     QPainter& tmpPicture();
+    // The x of an offset of a line already at hand, in control coordinates (XAtCharPos).
+    int xInLine(TextLine& line, int offset);
     // The gutter width, measured again when the number of lines differs from the one it was
     // measured for; 0 while line numbers are off.
     int LineNumOffset();

@@ -192,16 +192,19 @@ void CodeEditor::XYAtCharPos(int offset, int lineIndex, int& x, int& y)
         return;
     const int row = EnableLineFoldings() ? table->getNumberOfVisibleLinesUpToLine(lineIndex) : lineIndex;
     const int top = TextHeight() * (row - ScrollPosition());
-    x = XAtCharPos(offset, lineIndex);
+    x = xInLine(*line, offset);
     y = top + TextHeight();
 }
 
 int CodeEditor::XAtCharPos(int offset, int lineIndex)
 {
     const LineManager::LinePtr line = lines()->getLine(lineIndex);
-    if (!line)
-        return 0;
-    return static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(*line, offset));
+    return line ? xInLine(*line, offset) : 0;
+}
+
+int CodeEditor::xInLine(TextLine& line, int offset)
+{
+    return static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(line, offset));
 }
 
 int CodeEditor::caretDesiredColumn()
