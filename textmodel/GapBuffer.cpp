@@ -108,7 +108,7 @@ bool GapBuffer::equals(std::u32string_view other) const
 
 bool GapBuffer::holdsAt(int offset, std::u32string_view piece) const
 {
-    if (offset < 0 || piece.size() > static_cast<std::size_t>(Length() - offset))
+    if (offset < 0 || offset > Length() || piece.size() > static_cast<std::size_t>(Length() - offset))
         return false;
     if (piece.empty())
         return true;
@@ -119,6 +119,23 @@ bool GapBuffer::holdsAt(int offset, std::u32string_view piece) const
         at += count;
     });
     return same;
+}
+
+std::u32string GapBuffer::keepLineEndingsApart(int offset, int count, std::u32string inserted) const
+{
+    const int end = offset + count;
+    const bool loneCrBefore = holdsAt(offset - 1, U"\r") && !splitsLineEnding(offset);
+    const bool loneLfAfter = holdsAt(end, U"\n") && !splitsLineEnding(end);
+    // A removal: the CR before takes an LF as its own; the LF after stays an ending of its own.
+    if (inserted.empty())
+        return count > 0 && loneCrBefore && loneLfAfter ? std::u32string(1, U'\n') : std::u32string();
+    // A CR goes in before the inserted LF rather than an LF after the CR before: a position at
+    // offset stays where it was.
+    if (loneCrBefore && inserted.front() == U'\n')
+        inserted.insert(inserted.begin(), U'\r');
+    if (loneLfAfter && inserted.back() == U'\r')
+        inserted += U'\n';
+    return inserted;
 }
 
 void GapBuffer::markBaseline()

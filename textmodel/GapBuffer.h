@@ -42,6 +42,13 @@ public:
     bool equals(std::u32string_view other) const;
     // Whether the text from offset on begins with piece, compared where it lies.
     bool holdsAt(int offset, std::u32string_view piece) const;
+    // Whether offset lies between the CR and the LF of a CR+LF, where no position may stand.
+    bool splitsLineEnding(int offset) const { return offset > 0 && holdsAt(offset - 1, U"\r\n"); }
+    // What to put in place of count characters from offset instead of inserted, so that the change
+    // brings no lone CR and lone LF together, which would read as one CR+LF: two line breaks would
+    // become one. The ending at the edge of the change takes another form instead (an inserted LF
+    // becomes a CR+LF, a CR takes an LF as its own): the text is kept, grown by one character.
+    std::u32string keepLineEndingsApart(int offset, int count, std::u32string inserted) const;
     // Takes the present text as the baseline of equalsBaseline: from now on the changes are
     // tracked as one span between a front and a back that no change has touched.
     void markBaseline();

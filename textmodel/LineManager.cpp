@@ -234,7 +234,7 @@ void LineManager::clear()
     lines.clear();
     longestLineIndex = -1;
     longestLineLength = 0;
-    lineEnding.assign(1, U'\r');
+    lineEnding.assign(1, U'\n');
     mFirstLineForIndentation = 0;
     mLastLineForIndentation = -1;
     mIndentedUpTo = 0;

@@ -145,8 +145,9 @@ public:
     int LastChangedLine() const { return mLastChangedLine; }
     int TabWidth() const { return mTabwidth; }
     void setTabWidth(int value);
-    // The document's line ending: CR, LF or CR+LF.
-    std::u32string lineEnding = U"\r";
+    // The document's line ending: CR, LF or CR+LF; the first one of its text, else LF, the ending a
+    // save writes: a new text typed in and a pasted LF text then keep one ending between them.
+    std::u32string lineEnding = U"\n";
     // The lines lock of the owning editor: made and entered by its lock guard, dropped by the
     // editor when it stops its highlighter. The table never takes it itself.
     std::shared_ptr<CriticalSection> linesLock;

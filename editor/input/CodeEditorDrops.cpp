@@ -107,14 +107,21 @@ void CodeEditor::Event_DropObject(const QMimeData& item)
         setIgnoreRepaint(false);
         return;
     }
-    if (same)
+    // Both changes are measured by what they did to the text's length: one that keeps two line
+    // endings apart puts in a character more than it was given.
+    int removed = 0;
+    if (same) {
+        const int lengthBefore = TextLength();
         private_remove(DragTextSelection->Offset(), DragTextSelection->Length(), false);
+        removed = lengthBefore - TextLength();
+    }
+    const int lengthBefore = TextLength();
     if (!DragTextSelection || DragTextPos < DragTextSelection->Offset())
         Insert(DragTextPos, text);
     else if (DragTextSelection->Offset() + DragTextSelection->Length() < DragTextPos)
-        Insert(DragTextPos - DragTextSelection->Length(), text);
+        Insert(DragTextPos - removed, text);
     // The insertion left the caret after the new text: select back over it.
-    changeSelection(SelStart(), -static_cast<int>(text.size()), false);
+    changeSelection(SelStart(), lengthBefore - TextLength(), false);
     setIgnoreRepaint(false);
     if (!same) {
         DragTextOnDrag = false;

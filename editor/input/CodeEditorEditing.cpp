@@ -58,6 +58,8 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
             inserted = table->lineEnding;
         // Checked before anything is recorded, so that a refused change leaves no record behind.
         requireRangeInText(offset, length, storage->Length());
+        if (!replaying)
+            inserted = storage->keepLineEndingsApart(offset, length, std::move(inserted));
         replaced = length > 0 ? storage->getText(offset, length) : std::u32string();
         auto attributes = table->getAttributesOfLinesInRange(offset, length);
         if (eventID < 0)
@@ -73,7 +75,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         const int newLength = static_cast<int>(inserted.size());
         if (!keepSelection) {
             changeSelection(offset + newLength, 0, false);
-        } else if (oldLength != newLength) {
+        } else {
             const int unchanged = std::min(oldLength, newLength);
             int start = SelStart();
             int end = SelStart() + SelLength();
@@ -81,9 +83,14 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                 end = std::max(offset, end + newLength - oldLength);
             if (offset + unchanged <= start)
                 start = std::max(offset, start + newLength - oldLength);
+            // Where a removal gave a lone CR an LF of its own, an end at the change lies after it.
+            const auto pastLineEnding = [&storage](int at) { return storage->splitsLineEnding(at) ? at + 1 : at; };
+            start = pastLineEnding(start);
+            end = pastLineEnding(end);
             // The same selection moved with its text, not a move of its ends: an end in a line a
             // fold hides (a line command's selection over a folded block) stays in it.
-            changeSelection(start, std::max(0, end - start), false, true);
+            if (start != SelStart() || end != SelStart() + SelLength())
+                changeSelection(start, std::max(0, end - start), false, true);
         }
     }
     Highlight();
@@ -116,6 +123,12 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     if (!UndoMgr()->IsUndoing())
         revealForChange({offset, offset + length});
     const std::shared_ptr<GapBuffer> storage = TextStorage();
+    // A removal that would bring a lone CR and a lone LF together puts a character in: a change of
+    // its own, after which the caret stands after the ending it keeps apart.
+    if (!UndoMgr()->IsUndoing() && offset >= 0 && !storage->keepLineEndingsApart(offset, length, {}).empty()) {
+        private_replace(offset, length, {}, false, CurrentEventID, false, true);
+        return;
+    }
     const int readAt = std::max(offset, 0);
     const std::u32string removed = storage->getText(readAt, length);
     auto attributes = lines()->getAttributesOfLinesInRange(readAt, length);

@@ -3,8 +3,9 @@
 // expression. A scan yields after every character that does not fit, so a long one lets the
 // highlighter run; scans are meant for the length of a word or a line.
 //
-// Both directions pass over the character next to pos: a forward scan starts at pos + 1, a
-// backward one looks first at pos - 2 (answering the offset just after what it finds). Callers
+// Both directions pass over the character next to pos (a CR+LF counting as one): a forward scan
+// starts at pos + 1, a backward one looks first at pos - 2 (answering the offset just after what it
+// finds). Callers
 // that want that character looked at pass pos - 1 or pos + 1, as CurrentWord does.
 #include "editor/view/CodeEditor.h"
 
@@ -21,10 +22,12 @@ const std::u32string whiteSpace = U"\\s";
 // Neither a word character nor a dot: what ends the word at the caret.
 const std::u32string wordSeparator = U"[^\\w\\.]";
 
-// The first offset from pos + 1 up to end - 1 whose character fits, else end.
+// The first offset from pos + 1 up to end - 1 whose character fits, else end. A CR+LF next to pos
+// is passed over whole, as a lone LF is: looked at, its LF would stop the scan inside the ending.
 int scanForward(const GapBuffer& text, int pos, int end, const std::function<bool(const std::u32string&)>& fits)
 {
-    for (int i = pos + 1; i <= end - 1; ++i) {
+    const int passed = text.holdsAt(pos, U"\r\n") ? 2 : 1;
+    for (int i = pos + passed; i <= end - 1; ++i) {
         if (fits(text.getCharAt(i)))
             return i;
         CoopThread::yield();
@@ -32,10 +35,12 @@ int scanForward(const GapBuffer& text, int pos, int end, const std::function<boo
     return end;
 }
 
-// The offset just after the nearest character from pos - 2 down to 0 that fits, else 0.
+// The offset just after the nearest character from pos - 2 down to 0 that fits, else 0; from pos - 3
+// where a CR+LF ends at pos, passed over whole.
 int scanBackward(const GapBuffer& text, int pos, const std::function<bool(const std::u32string&)>& fits)
 {
-    for (int a = pos - 1; a >= 1; --a) {
+    const int passed = text.holdsAt(pos - 2, U"\r\n") ? 2 : 1;
+    for (int a = pos - passed; a >= 1; --a) {
         if (fits(text.getCharAt(a - 1)))
             return a;
         CoopThread::yield();

@@ -106,7 +106,7 @@ TEST_F(AppDocumentsTest, ANewWindowTakesTypingAsAWindowOpenedOnAnEmptyFile)
     };
     const Seen fromFile = typeInto(opened);
     const Seen fromNew = typeInto(made);
-    EXPECT_EQ(fromNew.text, U"abc\rdef");
+    EXPECT_EQ(fromNew.text, U"abc\ndef");
     EXPECT_EQ(fromNew.lines, 2);
     EXPECT_EQ(fromNew.status, QStringLiteral("2:3"));
     EXPECT_TRUE(fromNew == fromFile);

@@ -363,3 +363,77 @@ TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
     EXPECT_FALSE(b.equalsBaseline(U"one"));
     EXPECT_TRUE(b.equalsBaseline(U"two"));
 }
+
+namespace {
+// Every line ending, CR+LF, CR or LF, as one LF: the text as a save writes it.
+std::u32string asLf(const std::u32string& text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+            continue;
+        out += text[i] == U'\r' ? U'\n' : text[i];
+    }
+    return out;
+}
+} // namespace
+
+TEST(GapBuffer, AChangeKeepsTheLineEndingsAtItsEdgesApart)
+{
+    struct Case {
+        const char* what;
+        std::u32string text;
+        int offset;
+        int count;
+        std::u32string inserted;
+        std::u32string kept;
+    };
+    const Case cases[] = {
+        {"an LF after a lone CR becomes a CR+LF", U"x\ry", 2, 0, U"\n", U"\r\n"},
+        {"a CR before a lone LF takes an LF", U"x\ny", 1, 0, U"\r", U"\r\n"},
+        {"a removal between a lone CR and a lone LF gives the CR an LF", U"a\rx\nb", 2, 1, U"", U"\n"},
+        {"both edges at once", U"a\r\nb\n", 3, 0, U"\nz\r", U"\nz\r"},
+        {"both edges of a lone CR and LF", U"a\rb\n", 2, 1, U"\nz\r", U"\r\nz\r\n"},
+        {"a CR+LF before the change is whole already", U"a\r\nb", 3, 1, U"\n", U"\n"},
+        {"an ending that meets a text is left as it is", U"a\rb", 2, 0, U"q\n", U"q\n"},
+        {"an LF after an LF", U"a\nb", 2, 0, U"\n", U"\n"},
+        {"a CR before a CR", U"a\rb", 1, 0, U"\r", U"\r"},
+        {"a removal that takes a CR+LF whole", U"a\r\r\n\nb", 2, 2, U"", U"\n"},
+        {"a removal that meets a text", U"a\r\r\nb", 2, 2, U"", U""},
+        {"a removal at the text's end", U"a\rb", 2, 1, U"", U""},
+    };
+    for (const Case& c : cases) {
+        GapBuffer b;
+        b.setText(c.text);
+        EXPECT_EQ(b.keepLineEndingsApart(c.offset, c.count, c.inserted), c.kept) << c.what;
+    }
+
+    // Any change whose edges lie on whole endings: read as LF, the text is the same as the
+    // change makes in the text read as LF.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525U + 1013904223U;
+        return (seed >> 8) % bound;
+    };
+    const auto randomText = [&](std::uint32_t length) {
+        std::u32string text;
+        for (std::uint32_t i = 0; i < length; ++i)
+            text += U"a\r\n"[next(3)];
+        return text;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const std::u32string text = randomText(next(8));
+        GapBuffer b;
+        b.setText(text);
+        int offset = static_cast<int>(next(static_cast<std::uint32_t>(text.size()) + 1));
+        int end = offset + static_cast<int>(next(static_cast<std::uint32_t>(text.size()) - offset + 1));
+        if (b.splitsLineEnding(offset) || b.splitsLineEnding(end))
+            continue;
+        const std::u32string inserted = randomText(next(4));
+        const std::u32string kept = b.keepLineEndingsApart(offset, end - offset, inserted);
+        b.replace(offset, end - offset, kept);
+        const std::u32string expected = asLf(text.substr(0, offset)) + asLf(inserted) + asLf(text.substr(end));
+        ASSERT_EQ(asLf(b.getText(0, b.Length())), expected)
+            << TextConvert::toUtf8(text) << " at " << offset << " to " << end << " inserting " << inserted.size();
+    }
+}

@@ -16,7 +16,7 @@ TEST_F(LineManagerTest, EmptyTextGivesOneEmptyLineAndItsMessagesInOrder)
     buffer.setText(U"");
     table->setText(0);
     EXPECT_EQ(layout(), (Layout{{0, 0, 0}}));
-    EXPECT_EQ(table->lineEnding, U"\r");
+    EXPECT_EQ(table->lineEnding, U"\n");
     EXPECT_THAT(recorder.received, ElementsAre(kind(2, 0, 1), kind(1, 1), kind(3, -1)));
 }
 
@@ -28,7 +28,7 @@ TEST_F(LineManagerTest, SplitsMixedLineEndingsAndRecordsTheFirstEnding)
         std::u32string ending;
     };
     const Case cases[] = {
-        {U"abc", {{0, 3, 0}}, U"\r"},
+        {U"abc", {{0, 3, 0}}, U"\n"},
         {U"abc\r\nde\rf\n", {{0, 5, 2}, {5, 3, 1}, {8, 2, 1}, {10, 0, 0}}, U"\r\n"},
         {U"a\nb\r\nc", {{0, 2, 1}, {2, 3, 2}, {5, 1, 0}}, U"\n"},
         {U"\n\r", {{0, 1, 1}, {1, 1, 1}, {2, 0, 0}}, U"\n"},
@@ -41,12 +41,12 @@ TEST_F(LineManagerTest, SplitsMixedLineEndingsAndRecordsTheFirstEnding)
     }
 }
 
-TEST_F(LineManagerTest, NewTextStartsFromCRAgain)
+TEST_F(LineManagerTest, NewTextStartsFromLFAgain)
 {
-    load(U"a\nb");
-    ASSERT_EQ(table->lineEnding, U"\n");
+    load(U"a\rb");
+    ASSERT_EQ(table->lineEnding, U"\r");
     load(U"no ending");
-    EXPECT_EQ(table->lineEnding, U"\r");
+    EXPECT_EQ(table->lineEnding, U"\n");
 }
 
 TEST_F(LineManagerTest, LongestLineMessagesDuringSetText)

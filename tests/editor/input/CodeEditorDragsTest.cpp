@@ -14,37 +14,6 @@
 namespace {
 class CodeEditorDragsTest : public MouseFixture {
 protected:
-    // What a drag passing over the control to a point and dropped there sends it; answers
-    // whether the control took the drop.
-    bool dropAt(QPoint point, const QMimeData& data) { return dropAt(*editor, point, data); }
-    static bool dropAt(QWidget& target, QPoint point, const QMimeData& data)
-    {
-        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &over);
-        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&target, &drop);
-        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
-    }
-
-    // Selects a range, presses inside it and drags the mouse away: the control runs the drag
-    // through runDrag, which the test may use to drop somewhere.
-    void dragSelection(int offset, int length, const std::function<void(QDrag&)>& runDrag)
-    {
-        editor->changeSelection(offset, length, false);
-        TextDrag::setRunner([&](QDrag& drag) {
-            ++drags;
-            runDrag(drag);
-            return Qt::CopyAction;
-        });
-        const QPoint from = at(0, offset + length / 2);
-        press(from);
-        drag(from + QPoint(0, 6));
-    }
-
     static std::unique_ptr<QMimeData> text(const char* value)
     {
         auto data = std::make_unique<QMimeData>();
@@ -59,8 +28,6 @@ protected:
             editor->Undo();
         return steps;
     }
-
-    int drags = 0;
 };
 
 const std::u32string moveText = U"0123456789abcdefghij0123456789";

@@ -77,7 +77,7 @@ TEST_F(CodeEditorEditingTest, ALoneReturnOrEnterBecomesTheDocumentsLineEnding)
     const Case cases[] = {
         {"Return after LF", U"ab\ncd", U"\r", U"a\nb\ncd"},
         {"Enter after CR+LF", U"ab\r\ncd", U"\x03", U"a\r\nb\r\ncd"},
-        {"Return while no ending was met", U"abcd", U"\r", U"a\rbcd"},
+        {"Return while no ending was met", U"abcd", U"\r", U"a\nbcd"},
         {"a pasted text keeps its own endings", U"ab\ncd", U"x\r\ny", U"ax\r\nyb\ncd"},
         {"so does a longer text with a CR", U"ab\ncd", U"\r\r", U"a\r\rb\ncd"},
     };

@@ -266,7 +266,7 @@ TEST_F(CodeEditorIndent, ReturnAfterAHeaderTypedSinceTheLastReindentationIndents
     editor->Insert(1, U" {");
     editor->Insert(3, U"\r");
     editor->reindentCaretLine();
-    EXPECT_EQ(editor->Text(), U"x {\r\t"); // a text without line endings ends its lines with CR
+    EXPECT_EQ(editor->Text(), U"x {\n\t"); // a text without line endings ends its lines with LF
 }
 
 TEST_F(CodeEditorIndent, AKeyTypedOnAnIndentedBlockEndKeepsItAtItsOpenersLevel)

@@ -7,9 +7,15 @@
 #include "platform/Ticks.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The control with the mouse's protected members open to the tests.
@@ -80,12 +86,44 @@ protected:
     }
 
     // A point on the left edge of the character at a column, half a row up from the row's bottom.
-    QPoint at(int line, int column)
+    QPoint at(int line, int column) { return atOffset(editor->CharPosAtLineNum(line) + column); }
+    QPoint atOffset(int offset)
     {
         int x = 0;
         int y = 0;
-        editor->XYAtCharPos(editor->CharPosAtLineNum(line) + column, x, y);
+        editor->XYAtCharPos(offset, x, y);
         return {x + 1, y - editor->TextHeight() / 2};
+    }
+
+    // What a drag passing over a control to a point and dropped there sends it; answers whether
+    // the control took the drop.
+    bool dropAt(QPoint point, const QMimeData& data) { return dropAt(*editor, point, data); }
+    static bool dropAt(QWidget& target, QPoint point, const QMimeData& data)
+    {
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &over);
+        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    }
+
+    // Selects a range, presses inside it and drags the mouse away: the control runs the drag
+    // through runDrag, which the test may use to drop somewhere.
+    void dragSelection(int offset, int length, const std::function<void(QDrag&)>& runDrag)
+    {
+        editor->changeSelection(offset, length, false);
+        TextDrag::setRunner([&](QDrag& drag) {
+            ++drags;
+            runDrag(drag);
+            return Qt::CopyAction;
+        });
+        const QPoint from = atOffset(offset + length / 2);
+        press(from);
+        drag(from + QPoint(0, 6));
     }
     // A point in the gutter's line-number part on a line's row.
     QPoint inGutter(int line) { return {2, at(line, 0).y()}; }
@@ -94,6 +132,7 @@ protected:
 
     MouseEditor* mouse = nullptr;
     EventLog log;
+    int drags = 0;
     std::int64_t now = 1000;
     int interval = 30;
 };

@@ -19,7 +19,7 @@ TEST_F(CodeEditorTextTest, LinesAndOffsetsOfTextsWithEachLineEnding)
         {"CR+LF, empty last line", U"abc\r\n", {U"abc\r\n", U"", U""}, U"\r\n"},
         {"CR", U"a\rb\r", {U"a\r", U"b\r", U"", U""}, U"\r"},
         {"mixed: the first ending counts", U"a\nb\r\nc", {U"a\n", U"b\r\n", U"c", U""}, U"\n"},
-        {"empty", U"", {U"", U""}, U"\r"},
+        {"empty", U"", {U"", U""}, U"\n"},
     };
     for (const Case& c : cases) {
         editor->setText(c.text);
@@ -61,7 +61,7 @@ TEST_F(CodeEditorTextTest, AControlWhoseTextWasNeverAssignedIsOneEmptyLine)
     EXPECT_EQ(editor->CharPosAtLineNum(0), 0);
     EXPECT_EQ(editor->CharPosAtLineNum(1), -1);
     EXPECT_EQ(editor->GetLine(0), U"");
-    EXPECT_EQ(editor->LineDelimiter(), U"\r");
+    EXPECT_EQ(editor->LineDelimiter(), U"\n");
     EXPECT_EQ(editor->Text(0, 3), U"");
 }
 
