@@ -366,6 +366,15 @@ private:
                                                             << editor().CaretLine() << ", but the caret at "
                                                             << editor().CaretPos() << " is on line " << caretLine
                                                             << ", in " << shown(text));
+        const int selStart = editor().SelStart();
+        const int selEnd = selStart + editor().SelLength();
+        const auto splitsLineEnding = [&text](int at) {
+            return at > 0 && at < static_cast<int>(text.size()) && text[at - 1] == U'\r' && text[at] == U'\n';
+        };
+        FUZZ_CHECK(selEnd <= static_cast<int>(text.size()) && !splitsLineEnding(selStart) && !splitsLineEnding(selEnd)
+                       && !splitsLineEnding(editor().CaretPos()),
+                   mStep << " " << what << ": the selection " << selStart << " to " << selEnd << " with the caret at "
+                         << editor().CaretPos() << " runs past the text or splits a CR+LF, in " << shown(text));
         const Change change = changeBetween(before.text, text);
         if (kind != Kind::Fold) {
             const std::string hidden =
