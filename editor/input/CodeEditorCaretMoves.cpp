@@ -37,6 +37,29 @@ void CodeEditor::highlightPartnerOfBracketAt(int offset)
         HighlightClosingBlock(c, offset);
 }
 
+int CodeEditor::sidewaysTarget(int position, bool forward)
+{
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    position = std::clamp(position, 0, storage->Length());
+    if (storage->splitsLineEnding(position))
+        position += forward ? 1 : -1;
+    const std::shared_ptr<LineManager> table = lines();
+    if (!EnableLineFoldings() || table->invisibleLines() == 0)
+        return position;
+    // Unfolded, a move from a line's end goes to the next line's start and back: over a folded
+    // block the lines it hides count as one line ending. The column vertical moves keep has no
+    // meaning here.
+    const int line = table->getLineNumberForOffset(position, 0);
+    if (const LineManager::LinePtr L = table->getLine(line); !L || L->visible())
+        return position;
+    if (!forward) {
+        const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(line));
+        return above ? textEnd(*above) : position;
+    }
+    const int below = table->nextVisibleLine(line);
+    return below > line ? table->getLine(below)->Offset() : position;
+}
+
 void CodeEditor::moveCaretLeft(bool command)
 {
     const bool shift = ModifierKeys::ShiftKey();
@@ -56,11 +79,11 @@ void CodeEditor::moveCaretLeft(bool command)
                 moveSelection(s, caret - s);
             ViewToCharPos(k, SelStart() + SelLength());
         } else if (option) {
-            const int p = previousNonAlpha(end);
+            const int p = sidewaysTarget(previousNonAlpha(end), false);
             moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            moveSelection(start, length - 1);
+            moveSelection(start, sidewaysTarget(end - 1, false) - start);
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (shift) {
@@ -72,20 +95,21 @@ void CodeEditor::moveCaretLeft(bool command)
                 moveSelection(s, caret - s);
             ViewToCharPos(k, SelStart());
         } else if (option) {
-            const int p = previousNonAlpha(start);
+            const int p = sidewaysTarget(previousNonAlpha(start), false);
             moveSelection(p, caret - p);
             ViewToCharPos(SelStart());
         } else {
-            moveSelection(start - 1, length + 1);
+            const int p = sidewaysTarget(start - 1, false);
+            moveSelection(p, end - p);
             ViewToCharPos(SelStart());
         }
     } else if (length < 1) {
-        int step = 1;
+        int target = start - 1;
         if (command)
-            step = start - table->getLine(table->getLineNumberForOffset(start, 0))->Offset();
+            target = table->getLine(table->getLineNumberForOffset(start, 0))->Offset();
         else if (option)
-            step = start - previousNonAlpha(start);
-        moveSelection(start - step, 0);
+            target = previousNonAlpha(start);
+        moveSelection(sidewaysTarget(target, false), 0);
         ViewToCharPos(CaretLine(), CaretPos());
         highlightPartnerOfBracketAt(CaretPos());
     } else {
@@ -115,11 +139,12 @@ void CodeEditor::moveCaretRight(bool command)
             }
             ViewToCharPos(k, SelStart());
         } else if (option) {
-            const int p = nextNonAlpha(start);
+            const int p = sidewaysTarget(nextNonAlpha(start), true);
             moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            moveSelection(start + 1, length - 1);
+            const int p = sidewaysTarget(start + 1, true);
+            moveSelection(p, end - p);
             ViewToCharPos(SelStart());
         }
     } else if (shift) {
@@ -131,22 +156,22 @@ void CodeEditor::moveCaretRight(bool command)
                 moveSelection(start, textEnd(*line) - start);
             ViewToCharPos(k, SelStart() + SelLength());
         } else if (option) {
-            const int p = nextNonAlpha(end);
+            const int p = sidewaysTarget(nextNonAlpha(end), true);
             moveSelection(p, caret - p);
             ViewToCharPos(p);
         } else {
-            moveSelection(start, length + 1);
+            moveSelection(start, sidewaysTarget(end + 1, true) - start);
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (length < 1) {
-        int step = 1;
+        int target = start + 1;
         if (command)
-            step = textEnd(*table->getLine(table->getLineNumberForOffset(start, 0))) - start;
+            target = textEnd(*table->getLine(table->getLineNumberForOffset(start, 0)));
         else if (option)
-            step = nextNonAlpha(start) - start;
+            target = nextNonAlpha(start);
         // The bracket the caret is about to pass.
         highlightPartnerOfBracketAt(CaretPos());
-        moveSelection(start + step, 0);
+        moveSelection(sidewaysTarget(target, true), 0);
         ViewToCharPos(CaretLine(), CaretPos());
     } else {
         moveSelection(end, 0);

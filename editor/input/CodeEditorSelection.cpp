@@ -27,6 +27,22 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     if (offset + length > textLength)
         length = textLength - offset;
 
+    // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
+    // way it moved and the other end stays, so the caret stays the anchor and the selection in the
+    // text. An end that did not move (a text changed under it) takes the whole ending in. First, so
+    // that an end stepped into the next line is kept out of it below when a fold hides it.
+    {
+        const std::shared_ptr<GapBuffer> storage = TextStorage();
+        const auto outOfLineEnding = [&storage](int at, bool forward) {
+            return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
+        };
+        const int oldEnd = oldStart + oldLength;
+        const int end = length > 0 ? outOfLineEnding(offset + length, oldEnd <= offset + length) : -1;
+        const int start = outOfLineEnding(offset, oldStart < offset);
+        offset = start;
+        length = end < 0 ? 0 : std::max(end - offset, 0);
+    }
+
     // The far end the caller asked for, which a start moved out of a hidden line keeps.
     const int askedEnd = offset + length;
 
@@ -68,25 +84,6 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
                     length = offsetForXPos(*shown, caretDesiredColumn()) - offset;
             }
         }
-    }
-
-    // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
-    // way it moved and the other end stays, so the caret stays the anchor and the selection in the
-    // text. An end that did not move (a text changed under it) takes the whole ending in.
-    {
-        const std::shared_ptr<GapBuffer> storage = TextStorage();
-        const auto outOfLineEnding = [&storage](int at, bool forward) {
-            return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
-        };
-        const int oldEnd = oldStart + oldLength;
-        const int end = length > 0 ? outOfLineEnding(offset + length, oldEnd <= offset + length) : -1;
-        const int start = outOfLineEnding(offset, oldStart < offset);
-        if (start != offset) {
-            offset = start;
-            line = table->getLineNumberForOffset(offset, 0);
-            L = table->getLine(line);
-        }
-        length = end < 0 ? 0 : std::max(end - offset, 0);
     }
 
     // Placeholders are selected whole: a moving end steps over one, a caret inside one selects it.

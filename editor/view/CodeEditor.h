@@ -866,6 +866,11 @@ private:
     void highlightPartnerOfBracketAt(int offset);
     // The vertical moves' selection: from the anchor to target with Shift, else a caret at target.
     void selectToVerticalTarget(int anchor, int target);
+    // Where a sideways move to position lands: past a CR+LF it would split, and out of a line a fold
+    // hides at the near edge of the next line shown the way it moves (the start of one below, the
+    // end of the text of one above). Where the text ends in a fold the position stays, and the fold
+    // opens when the end is moved there.
+    int sidewaysTarget(int position, bool forward);
     // --- clipboard and menus (editor/input/CodeEditorClipboard.cpp, CodeEditorMenus.cpp)
     static bool clipboardHasText();
     void addEditItemCopy(QMenu& menu, const QString& name);

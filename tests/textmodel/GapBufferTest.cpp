@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/TextConvert.h"
+#include "tests/textmodel/LineEndingTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -363,20 +364,6 @@ TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
     EXPECT_FALSE(b.equalsBaseline(U"one"));
     EXPECT_TRUE(b.equalsBaseline(U"two"));
 }
-
-namespace {
-// Every line ending, CR+LF, CR or LF, as one LF: the text as a save writes it.
-std::u32string asLf(const std::u32string& text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
-            continue;
-        out += text[i] == U'\r' ? U'\n' : text[i];
-    }
-    return out;
-}
-} // namespace
 
 TEST(GapBuffer, AChangeKeepsTheLineEndingsAtItsEdgesApart)
 {

@@ -6,6 +6,7 @@
 #include "platform/ModifierKeys.h"
 #include "platform/ReportGuard.h"
 #include "platform/TextConvert.h"
+#include "tests/textmodel/LineEndingTexts.h"
 #include "textmodel/GapBuffer.h"
 
 #include <QClipboard>
@@ -17,33 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Every line ending, CR+LF, CR or LF, as one LF: the text as a save writes it.
-std::u32string asLf(const std::u32string& text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
-            continue;
-        out += text[i] == U'\r' ? U'\n' : text[i];
-    }
-    return out;
-}
-
-// An offset of text as the same place in asLf(text).
-int asLfOffset(const std::u32string& text, int offset)
-{
-    return static_cast<int>(asLf(text.substr(0, static_cast<std::size_t>(offset))).size());
-}
-
-// An all-LF text with each LF made into ending.
-std::u32string withEnding(const std::u32string& text, const std::u32string& ending)
-{
-    std::u32string out;
-    for (const char32_t c : text)
-        out += c == U'\n' ? ending : std::u32string(1, c);
-    return out;
-}
 
 std::string shown(const std::u32string& text)
 {
@@ -151,8 +125,7 @@ TEST_F(CodeEditorLineEndingsTest, TheSelectionAndTheKeysTakeALineEndingWholeWhat
                     + std::to_string(pressed);
                 const std::u32string text = withEnding(c.text, ending);
                 load(text);
-                editor->changeSelection(static_cast<int>(withEnding(c.text.substr(0, c.caret), ending).size()), 0,
-                                        false);
+                editor->changeSelection(withEndingOffset(c.text, ending, c.caret), 0, false);
                 if (c.selectAllFirst)
                     editor->SelectAll();
                 for (std::size_t i = 0; i < pressed; ++i)
