@@ -12,7 +12,9 @@
 // line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
 // the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
 // the view is shown before a key replaces it; Replace All under Fold All of a term that runs into a
-// fold's hidden lines replaces the hit alone. Skipped where Xvfb or xdotool is missing.
+// fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
+// term that begins with a line break replaces every hit whole, whatever ending it begins with.
+// Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -781,6 +783,40 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
     bringForward(window);
     QByteArray expected = text;
     expected.replace("A()\nxq", "A() zq");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// A term taken from a selection in a document of mixed line endings: its line break matches each
+// line ending whole, a CR+LF too, and Replace All replaces exactly those hits.
+TEST_F(EndToEndTest, ReplaceAllOfATermBeginningWithALineBreakReplacesEachHitWholeInMixedEndings)
+{
+    const QByteArray text = "a\nNext\r\nb\r\nNext\r\n";
+    const QString path = config.filePath(QStringLiteral("mixed.bas"));
+    const QString window = startOnFile(QStringLiteral("mixed.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for mixed.bas";
+
+    // The line break after "a" and the "N" selected: Ctrl+F takes them as the term.
+    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    key(QStringLiteral("ctrl+Left"));
+    key(QStringLiteral("Right"));
+    key(QStringLiteral("shift+Right"));
+    key(QStringLiteral("shift+Right"));
+    key(QStringLiteral("ctrl+f"));
+    const QString find = windowNamed(QStringLiteral("^Find$"));
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
+        << "the find window did not take the focus";
+    // The replacement box left empty, then Replace All, the next button in the order of the
+    // keyboard focus after the two option boxes.
+    key(QStringLiteral("Tab"));
+    for (int i = 0; i < 3; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    QThread::msleep(500);
+
+    // A save writes every ending as LF.
+    bringForward(window);
+    const QByteArray expected = "aext\nbext\n";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
