@@ -246,6 +246,27 @@ protected:
         return window;
     }
 
+    // Ctrl+F, then the find window once it has the keyboard focus; empty when none came or it did
+    // not take the focus.
+    QString openFindWindow() const
+    {
+        key(QStringLiteral("ctrl+f"));
+        const QString find = windowNamed(QStringLiteral("^Find$"));
+        if (find.isEmpty() || !eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
+            return {};
+        return find;
+    }
+
+    // From the find window's replacement box: Replace All, the next button in the order of the
+    // keyboard focus after the two option boxes.
+    void replaceAllFromTheReplacementBox() const
+    {
+        for (int i = 0; i < 3; ++i)
+            key(QStringLiteral("Tab"));
+        key(QStringLiteral("space"));
+        QThread::msleep(500);
+    }
+
     // Foldings > Fold All Lines, from the window's menu bar.
     void foldAll(const QString& window) const
     {
@@ -719,11 +740,8 @@ TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKe
 
     // The find window's Next, by Return in its box, opens "Sub S26()" and selects its End Sub, three
     // rows below the last whole row.
-    key(QStringLiteral("ctrl+f"));
-    const QString find = windowNamed(QStringLiteral("^Find$"));
-    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-        << "the find window did not take the focus";
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
     type(QStringLiteral("End Sub"));
     key(QStringLiteral("Return"));
     QThread::msleep(500);
@@ -759,11 +777,8 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
         key(QStringLiteral("Right"));
     for (int i = 0; i < 6; ++i)
         key(QStringLiteral("shift+Right"));
-    key(QStringLiteral("ctrl+f"));
-    const QString find = windowNamed(QStringLiteral("^Find$"));
-    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-        << "the find window did not take the focus";
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
     // Back in the document, the selection given up (a search for what is selected already changes
     // nothing), then Fold All, then the find window again.
     bringForward(window);
@@ -771,14 +786,10 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
     foldAll(window);
     bringForward(find);
     QThread::msleep(300);
-    // The replacement box, then Replace All, the next button in the order of the keyboard focus after
-    // the two option boxes.
+    // The replacement box, then Replace All.
     key(QStringLiteral("Tab"));
     type(QStringLiteral("A() zq"));
-    for (int i = 0; i < 3; ++i)
-        key(QStringLiteral("Tab"));
-    key(QStringLiteral("space"));
-    QThread::msleep(500);
+    replaceAllFromTheReplacementBox();
 
     bringForward(window);
     QByteArray expected = text;
@@ -801,18 +812,11 @@ TEST_F(EndToEndTest, ReplaceAllOfATermBeginningWithALineBreakReplacesEachHitWhol
     key(QStringLiteral("Right"));
     key(QStringLiteral("shift+Right"));
     key(QStringLiteral("shift+Right"));
-    key(QStringLiteral("ctrl+f"));
-    const QString find = windowNamed(QStringLiteral("^Find$"));
-    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-        << "the find window did not take the focus";
-    // The replacement box left empty, then Replace All, the next button in the order of the
-    // keyboard focus after the two option boxes.
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
+    // The replacement box left empty, then Replace All.
     key(QStringLiteral("Tab"));
-    for (int i = 0; i < 3; ++i)
-        key(QStringLiteral("Tab"));
-    key(QStringLiteral("space"));
-    QThread::msleep(500);
+    replaceAllFromTheReplacementBox();
 
     // A save writes every ending as LF.
     bringForward(window);
