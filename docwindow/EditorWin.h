@@ -278,8 +278,6 @@ public:
     void FindingTimer_Action();
     void mlb_Change();
     bool FindEraseBtn_MouseDown(int x, int y);
-    // The search pattern that matches text literally.
-    static std::u32string literalPattern(const std::u32string& text);
 
     // --- the toolbar (EditorWinToolbar.cpp)
     void testTool_Open();

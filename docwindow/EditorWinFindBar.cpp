@@ -1,7 +1,8 @@
-// The find bar: the document is searched for the field's text, literally and ignoring letter
-// case, 250 ms after the field last changed; the matches go into the result list one per 5 ms
-// tick, so a long list never holds up the window. Each search takes one copy of the text, which
-// every step of its walk shares; the rows' line texts are read from the control as it is then.
+// The find bar: the document is searched for the field's text, literally (a line break matching
+// any line ending) and ignoring letter case, 250 ms after the field last changed; the matches go
+// into the result list one per 5 ms tick, so a long list never holds up the window. Each search
+// takes one copy of the text, which every step of its walk shares; the rows' line texts are read
+// from the control as it is then.
 #include "docwindow/EditorWin.h"
 
 #include "editor/view/CodeEditor.h"
@@ -16,8 +17,10 @@
 #include <QTreeWidget>
 
 namespace {
-// Where the result's offset is kept: column 0, this role.
+// Where the result's offset and length are kept: column 0, these roles. A line break of the term
+// matches any line ending, whole, so a hit may be longer or shorter than the term.
 constexpr int offsetRole = Qt::UserRole;
+constexpr int lengthRole = Qt::UserRole + 1;
 
 // The line's text as a row shows it: without its line end.
 QString shownLine(std::u32string text)
@@ -27,24 +30,6 @@ QString shownLine(std::u32string text)
     return TextConvert::toQString(text);
 }
 } // namespace
-
-std::u32string EditorWin::literalPattern(const std::u32string& text)
-{
-    // The backslash first, so that the backslashes added for the others stay single.
-    static const std::u32string specials = U"\\()[]{}?*+|^$.";
-    std::u32string pattern = text;
-    for (const char32_t special : specials) {
-        std::u32string escaped;
-        escaped.reserve(pattern.size());
-        for (const char32_t c : pattern) {
-            if (c == special)
-                escaped += U'\\';
-            escaped += c;
-        }
-        pattern = std::move(escaped);
-    }
-    return pattern;
-}
 
 void EditorWin::FindTF_TextChange()
 {
@@ -63,7 +48,7 @@ void EditorWin::FindTimer_Action()
         return;
     mControls.FindingTimer->stop();
     mFindText = std::make_shared<const std::u32string>(mControls.TestField->Text());
-    mScanner = std::make_unique<RegexSearch>(literalPattern(term));
+    mScanner = std::make_unique<RegexSearch>(RegexSearch::literalPattern(term));
     mScanner->setCaseSensitive(false);
     const std::optional<RegexMatch> first = mScanner->search(mFindText, 0);
     mMatch = first ? std::make_unique<RegexMatch>(*first) : nullptr;
@@ -89,6 +74,7 @@ void EditorWin::FindingTimer_Action()
         // would be laid out whole.
         row->setText(1, shownLine(field->Text(start, std::clamp(next - start, 0, TextLine::longLineHead))));
         row->setData(0, offsetRole, p);
+        row->setData(0, lengthRole, mMatch->length());
         // The row went in last: its index is the count, not a search through every row.
         const int index = mControls.mlb->topLevelItemCount() - 1;
         if (index % 2 == 0)
@@ -109,7 +95,7 @@ void EditorWin::mlb_Change()
     CodeEditor* const field = mControls.TestField;
     const int p = selected.first()->data(0, offsetRole).toInt();
     const int line = field->LineNumAtCharPos(p);
-    const int length = static_cast<int>(TextConvert::toU32(mControls.FindTF->text()).size());
+    const int length = selected.first()->data(0, lengthRole).toInt();
     // A match in a folded block is shown first: selecting it while a line of it is hidden would
     // move its ends out of the fold, onto other text.
     field->RevealRange(p, length);

@@ -23,7 +23,32 @@ std::shared_ptr<pcre2_match_context> makeMatchContext(std::uint32_t limit)
     return context;
 }
 
+// One line ending of any kind, whole. The lookahead keeps the lone CR from taking the CR of a
+// CR+LF (a term of two breaks would otherwise match one CR+LF as two), the lookbehind keeps the
+// lone LF from taking its LF (a search that starts between the two would otherwise begin there).
+constexpr std::u32string_view anyLineEnding = U"(?:\\r\\n|\\r(?!\\n)|(?<!\\r)\\n)";
+
 } // namespace
+
+std::u32string RegexSearch::literalPattern(std::u32string_view text)
+{
+    static constexpr std::u32string_view special = U"\\()[]{}?*+|^$.";
+    std::u32string pattern;
+    pattern.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r' || c == U'\n') {
+            pattern += anyLineEnding;
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i; // a CR+LF is one break
+        } else {
+            if (special.find(c) != std::u32string_view::npos)
+                pattern += U'\\';
+            pattern += c;
+        }
+    }
+    return pattern;
+}
 
 RegexSearch::RegexSearch() = default;
 

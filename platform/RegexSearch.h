@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CompiledRegex;
 struct pcre2_real_match_context_32;
@@ -34,6 +35,12 @@ public:
     ~RegexSearch();
     RegexSearch(const RegexSearch& other);
     RegexSearch& operator=(const RegexSearch& other);
+
+    // A pattern that finds text as it reads to a user, who cannot see how a line ends: each
+    // character stands for itself, except that each line break of text (a CR+LF, a lone CR or a
+    // lone LF, each one break) stands for any one line ending: a CR+LF, a lone CR or a lone LF,
+    // whole. A match never begins or ends between a CR and its LF, wherever the search starts.
+    static std::u32string literalPattern(std::u32string_view text);
 
     const std::u32string& pattern() const { return m_pattern; }
     // Leaves the start position where it is.

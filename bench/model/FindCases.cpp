@@ -9,20 +9,6 @@
 
 namespace {
 
-// A pattern that matches the text literally: every ASCII character that is not a letter or a
-// digit is escaped, which the regex syntax allows for any such character.
-std::u32string literalPattern(const std::u32string& text)
-{
-    std::u32string pattern;
-    for (const char32_t c : text) {
-        const bool plain = c > 0x7F || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-        if (!plain)
-            pattern += U'\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 struct Found {
     std::int64_t matches = 0;
     double milliseconds = 0;
@@ -52,7 +38,7 @@ int runFindLiteral(const std::string& file)
     // The gap goes to the end once, before the clock: the text is then one run, searched where it lies.
     const std::u32string_view subject = document.buffer.contiguousText();
 
-    RegexSearch search(literalPattern(U"long"));
+    RegexSearch search(RegexSearch::literalPattern(U"long"));
     search.setCaseSensitive(true);
     const Found matchCase = findAll(search, subject);
     search.setCaseSensitive(false);

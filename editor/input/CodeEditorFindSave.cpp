@@ -11,27 +11,10 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <exception>
 
 namespace {
-
-// The search text as a pattern that matches it literally: backslashes first, so that the ones
-// put in front of the other special characters are not doubled again.
-std::u32string literalPattern(const std::u32string& what)
-{
-    static const std::u32string special = U"()[]{}?*+|^$.";
-    std::u32string pattern;
-    pattern.reserve(what.size() * 2);
-    for (const char32_t c : what) {
-        if (c == U'\\')
-            pattern += U"\\\\";
-        else if (special.find(c) != std::u32string::npos)
-            pattern += {U'\\', c};
-        else
-            pattern += c;
-    }
-    return pattern;
-}
 
 // Every line ending (CR, LF or CR+LF) as one LF.
 std::u32string withUnixLineEndings(const std::u32string& text)
@@ -97,19 +80,24 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
         const std::shared_ptr<GapBuffer> storage = TextStorage();
         start = std::min(start, storage->Length());
 
-        RegexSearch search(literalPattern(what));
+        RegexSearch search(RegexSearch::literalPattern(what));
         search.setCaseSensitive(!ignoreCase);
-        // The view stays valid: nothing changes the text until the match is read. It begins at
-        // start, where the gap then stands: finding the next hit after a replacement moves no text.
-        // A literal pattern finds the same there as in the whole text.
-        const std::optional<RegexMatch> match = search.searchView(storage->contiguousTextFrom(start), 0);
+        // The view stays valid: nothing changes the text until the match is read. It begins where
+        // the gap then stands, so finding the next hit after a replacement moves next to no text:
+        // one character before start, since a line break of the term takes an LF only where no CR
+        // stands before it. With that character in view, the search from start finds what it
+        // would in the whole text, even where start lies between a CR and its LF (as after a
+        // replacement that ends in a CR put before an LF): no hit begins there.
+        const int viewStart = std::max(start - 1, 0);
+        const std::optional<RegexMatch> match =
+            search.searchView(storage->contiguousTextFrom(viewStart), start - viewStart);
         if (!match) {
             if (!wrapAround)
                 return -1;
             Beep::beep();
             return Find(what, ignoreCase, false, redraw, 0);
         }
-        const int offset = start + match->start();
+        const int offset = viewStart + match->start();
         const int length = match->length();
 
         RevealRange(offset, length);

@@ -12,7 +12,9 @@
 // line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
 // the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
 // the view is shown before a key replaces it; Replace All under Fold All of a term that runs into a
-// fold's hidden lines replaces the hit alone. Skipped where Xvfb or xdotool is missing.
+// fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
+// term that begins with a line break replaces every hit whole, whatever ending it begins with.
+// Skipped where Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -242,6 +244,27 @@ protected:
         QThread::msleep(1000);
         bringForward(window);
         return window;
+    }
+
+    // Ctrl+F, then the find window once it has the keyboard focus; empty when none came or it did
+    // not take the focus.
+    QString openFindWindow() const
+    {
+        key(QStringLiteral("ctrl+f"));
+        const QString find = windowNamed(QStringLiteral("^Find$"));
+        if (find.isEmpty() || !eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
+            return {};
+        return find;
+    }
+
+    // From the find window's replacement box: Replace All, the next button in the order of the
+    // keyboard focus after the two option boxes.
+    void replaceAllFromTheReplacementBox() const
+    {
+        for (int i = 0; i < 3; ++i)
+            key(QStringLiteral("Tab"));
+        key(QStringLiteral("space"));
+        QThread::msleep(500);
     }
 
     // Foldings > Fold All Lines, from the window's menu bar.
@@ -717,11 +740,8 @@ TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKe
 
     // The find window's Next, by Return in its box, opens "Sub S26()" and selects its End Sub, three
     // rows below the last whole row.
-    key(QStringLiteral("ctrl+f"));
-    const QString find = windowNamed(QStringLiteral("^Find$"));
-    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-        << "the find window did not take the focus";
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
     type(QStringLiteral("End Sub"));
     key(QStringLiteral("Return"));
     QThread::msleep(500);
@@ -757,11 +777,8 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
         key(QStringLiteral("Right"));
     for (int i = 0; i < 6; ++i)
         key(QStringLiteral("shift+Right"));
-    key(QStringLiteral("ctrl+f"));
-    const QString find = windowNamed(QStringLiteral("^Find$"));
-    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-        << "the find window did not take the focus";
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
     // Back in the document, the selection given up (a search for what is selected already changes
     // nothing), then Fold All, then the find window again.
     bringForward(window);
@@ -769,18 +786,41 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
     foldAll(window);
     bringForward(find);
     QThread::msleep(300);
-    // The replacement box, then Replace All, the next button in the order of the keyboard focus after
-    // the two option boxes.
+    // The replacement box, then Replace All.
     key(QStringLiteral("Tab"));
     type(QStringLiteral("A() zq"));
-    for (int i = 0; i < 3; ++i)
-        key(QStringLiteral("Tab"));
-    key(QStringLiteral("space"));
-    QThread::msleep(500);
+    replaceAllFromTheReplacementBox();
 
     bringForward(window);
     QByteArray expected = text;
     expected.replace("A()\nxq", "A() zq");
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// A term taken from a selection in a document of mixed line endings: its line break matches each
+// line ending whole, a CR+LF too, and Replace All replaces exactly those hits.
+TEST_F(EndToEndTest, ReplaceAllOfATermBeginningWithALineBreakReplacesEachHitWholeInMixedEndings)
+{
+    const QByteArray text = "a\nNext\r\nb\r\nNext\r\n";
+    const QString path = config.filePath(QStringLiteral("mixed.bas"));
+    const QString window = startOnFile(QStringLiteral("mixed.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for mixed.bas";
+
+    // The line break after "a" and the "N" selected: Ctrl+F takes them as the term.
+    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    key(QStringLiteral("ctrl+Left"));
+    key(QStringLiteral("Right"));
+    key(QStringLiteral("shift+Right"));
+    key(QStringLiteral("shift+Right"));
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
+    // The replacement box left empty, then Replace All.
+    key(QStringLiteral("Tab"));
+    replaceAllFromTheReplacementBox();
+
+    // A save writes every ending as LF.
+    bringForward(window);
+    const QByteArray expected = "aext\nbext\n";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

@@ -271,6 +271,74 @@ TEST_F(FindOperationsTest, ReplaceAllGoesOverTheWholeTextOnceAndOneUndoTakesItBa
     }
 }
 
+// A user cannot see how a line ends, so a line break of the term (CR+LF, CR or LF) matches any
+// one line ending of the text, whole: a hit never begins or ends between a CR and its LF, Find
+// Next selects the hit as found, and Replace & Find and Replace All replace exactly the hits.
+TEST_F(FindOperationsTest, ALineBreakOfTheTermMatchesAnyWholeLineEndingInFindNextReplaceAndReplaceAll)
+{
+    struct Selection {
+        int start;
+        int length;
+    };
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::u32string term;
+        std::u32string replacement;
+        int caret;
+        Selection found;             // by Find Next from the caret (the caret alone: nothing found)
+        std::u32string afterReplace; // Replace & Find of that hit ...
+        Selection next;              // ... and the next hit it selects
+        std::u32string afterAll;     // Replace All instead
+        int replaced;
+    };
+    const Case cases[]{
+        {"a term that begins with a lone LF meets a CR+LF", U"a\nNext\r\nb\r\nNext\r\n", U"\nN", U"", 0, {1, 2},
+         U"aext\r\nb\r\nNext\r\n", {7, 3}, U"aext\r\nbext\r\n", 2},
+        {"indentation after a lone LF, in a CR+LF text", U"Sub A()\r\n  x = 1\r\n  Print x\r\nEnd Sub\r\n", U"\n  ",
+         U"\n\t", 0, {7, 4}, U"Sub A()\n\tx = 1\r\n  Print x\r\nEnd Sub\r\n", {14, 4},
+         U"Sub A()\n\tx = 1\n\tPrint x\r\nEnd Sub\r\n", 2},
+        {"a term that ends with a lone CR meets a CR+LF", U"Dim x\r\nx = 1\nPrint x\r\n", U"x\r", U"y\n", 0, {4, 3},
+         U"Dim y\nx = 1\nPrint x\r\n", {18, 3}, U"Dim y\nx = 1\nPrint y\n", 2},
+        {"a CR+LF of the term matches an LF and a CR ending", U"one\ntwo\r\none\rtwo", U"one\r\ntwo", U"1", 0, {0, 7},
+         U"1\r\none\rtwo", {3, 7}, U"1\r\n1", 2},
+        {"a lone CR matches every kind of ending", U"a\rb\nc\r\nd", U"\r", U";", 4, {5, 2}, U"a\rb\nc;d", {1, 1},
+         U"a;b;c;d", 3},
+        {"an LF, then a CR, is two breaks: an empty line", U"a\r\n\r\nb\nc", U"\n\r", U"\n", 0, {1, 4}, U"a\nb\nc",
+         {2, 0}, U"a\nb\nc", 1},
+        {"a CR+LF of the term after a lone CR of the text", U"a\r\r\nb", U"\r\n", U"-", 0, {1, 1}, U"a-\r\nb", {2, 2},
+         U"a--b", 2},
+        {"two breaks never split one CR+LF", U"a\r\nb", U"\n\n", U"X", 0, {0, 0}, U"Xa\r\nb", {1, 0}, U"a\r\nb", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.text);
+        select(c.caret, 0);
+        FindWindow::lastSearchTerm = TextConvert::toQString(c.term);
+        FindWindow::lastReplaceTerm = TextConvert::toQString(c.replacement);
+        FindWindow::findNext();
+        EXPECT_EQ(editor->SelStart(), c.found.start);
+        EXPECT_EQ(editor->SelLength(), c.found.length);
+
+        FindWindow::replaceAndFind();
+        EXPECT_EQ(EventLog::show(editor->Text()), EventLog::show(c.afterReplace));
+        EXPECT_EQ(editor->SelStart(), c.next.start);
+        EXPECT_EQ(editor->SelLength(), c.next.length);
+        editor->Undo();
+        EXPECT_EQ(EventLog::show(editor->Text()), EventLog::show(c.text));
+
+        FindWindow& window = openWindow(true, false);
+        window.txtToFind()->setEditText(TextConvert::toQString(c.term));
+        window.txtToReplace()->setEditText(TextConvert::toQString(c.replacement));
+        FindWindow::replaceAll();
+        EXPECT_EQ(EventLog::show(editor->Text()), EventLog::show(c.afterAll));
+        EXPECT_EQ(window.results()->text(), c.replaced ? QString::number(c.replaced) + " Replaced" : "Not Found");
+        editor->Undo();
+        EXPECT_EQ(EventLog::show(editor->Text()), EventLog::show(c.text));
+        resetFindState();
+    }
+}
+
 TEST_F(FindOperationsTest, ReplaceAllRecordsBothTermsAndLeavesTheCaretAfterTheLastReplacement)
 {
     load(U"x1 x1 y");

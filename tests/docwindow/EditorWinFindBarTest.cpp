@@ -64,9 +64,23 @@ TEST_F(EditorWinFindBarTest, TheTermIsFoundLiterallyIgnoringCaseWithLineColumnAn
     }
 }
 
-TEST_F(EditorWinFindBarTest, TheFourteenSpecialCharactersAreEscapedTheBackslashFirst)
+// A line break of the term matches any one line ending, whole, so a hit may be longer or shorter
+// than the term: choosing its row selects the hit, never half of a CR+LF.
+TEST_F(EditorWinFindBarTest, ARowOfAHitWithALineBreakSelectsTheWholeHit)
 {
-    EXPECT_EQ(EditorWin::literalPattern(U"\\()[]{}?*+|^$.x"), U"\\\\\\(\\)\\[\\]\\{\\}\\?\\*\\+\\|\\^\\$\\.x");
+    load(U"a\nNext\r\nb\r\nNext\rNext\r\n");
+    const std::vector<Row> rows = find(QStringLiteral("\nN"));
+    ASSERT_EQ(rows.size(), 3u);
+    const std::u32string hits[]{U"\nN", U"\r\nN", U"\rN"};
+    QTreeWidget* const list = win->mlb();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        list->setCurrentItem(list->topLevelItem(row));
+        EXPECT_EQ(field().SelStart(), rows[static_cast<std::size_t>(row)].offset);
+        EXPECT_EQ(field().SelText(), hits[row]);
+    }
+    EXPECT_EQ(rows[1].position, " 3 : 2");
+    EXPECT_EQ(rows[1].offset, 9);
 }
 
 TEST_F(EditorWinFindBarTest, ChoosingARowSelectsTheMatchAndEvenRowsAreTinted)

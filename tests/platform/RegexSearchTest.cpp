@@ -233,3 +233,39 @@ TEST(RegexSearch, TheCharacterEveryMatchHoldsIsOneNoLetterCaseStandsFor)
         EXPECT_EQ(search.compiledRegex().requiredCharacter(), cases[k].required) << "case " << k;
     }
 }
+
+TEST(RegexSearch, ALiteralPatternEscapesTheFourteenSpecialCharactersTheBackslashFirst)
+{
+    EXPECT_EQ(RegexSearch::literalPattern(U"\\()[]{}?*+|^$.x"), U"\\\\\\(\\)\\[\\]\\{\\}\\?\\*\\+\\|\\^\\$\\.x");
+}
+
+// Each line break of a literal term (CR+LF, CR or LF) matches one line ending of any kind,
+// whole; the hits never begin or end between a CR and its LF, from wherever the search starts.
+TEST(RegexSearch, ALiteralPatternMatchesEachLineBreakAsAnyWholeLineEnding)
+{
+    struct Case {
+        const char* what;
+        std::u32string term;
+        std::u32string text;
+        int start;
+        std::vector<std::u32string> hits; // every hit from start on, searching on after each
+    };
+    const std::vector<Case> cases = {
+        {"an LF matches every kind", U"\n", U"a\rb\nc\r\nd", 0, {U"\r", U"\n", U"\r\n"}},
+        {"a CR+LF is one break", U"x\r\ny", U"x\ny x\r\ny x\ry x\r\n\r\ny", 0, {U"x\ny", U"x\r\ny", U"x\ry"}},
+        {"a lone CR of the text, then a CR+LF", U"\r\n", U"\r\r\n", 0, {U"\r", U"\r\n"}},
+        {"two breaks never take one CR+LF", U"\n\n", U"a\r\nb\r\n\r\n", 0, {U"\r\n\r\n"}},
+        {"an LF, then a CR, is two breaks", U"\n\r", U"\r\n\n\r\r", 0, {U"\r\n\n", U"\r\r"}},
+        {"a search that starts between a CR and its LF does not begin there", U"\nx", U"\r\nx\nx", 1, {U"\nx"}},
+        {"a term that ends with a CR takes the LF after it", U"x\r", U"x\r\nx", 0, {U"x\r\n"}},
+        {"letters still ignore case", U"e\nN", U"NE\r\nn", 0, {U"E\r\nn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegexSearch search(RegexSearch::literalPattern(c.term));
+        std::vector<std::u32string> hits;
+        for (auto match = search.search(c.text, c.start); match; match = search.search())
+            hits.push_back(match->text());
+        EXPECT_EQ(hits, c.hits);
+    }
+}

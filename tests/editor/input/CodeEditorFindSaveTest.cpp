@@ -87,6 +87,19 @@ TEST_F(CodeEditorFindSaveTest, RepeatedSearchesFromTheSelectionWalkEveryMatchThe
     EXPECT_EQ(Beep::count(), beeps + 2);
 }
 
+// The search from a start reads the text as the whole text does: a line break of the term takes
+// the LF of a CR+LF only with its CR, also where the start lies between the two (as after a
+// replacement that ends in a CR put before an LF).
+TEST_F(CodeEditorFindSaveTest, ASearchFromBetweenACRAndItsLFFindsNoHitBeginningThere)
+{
+    load(U"a\r\nx b\nx c\r\nx");
+    EXPECT_EQ(editor->Find(U"\nx", false, false, false, 2), 6);
+    EXPECT_EQ(editor->SelText(), U"\nx");
+    EXPECT_EQ(editor->Find(U"\nx", false, false, false, 1), 1);
+    EXPECT_EQ(editor->SelText(), U"\r\nx");
+    EXPECT_EQ(editor->Find(U"\nx", false, false, false, 11), -1);
+}
+
 TEST_F(CodeEditorFindSaveTest, AMatchInAFoldedBlockIsRevealedBeforeItIsSelected)
 {
     editor->setEnableLineFoldings(true);
