@@ -443,6 +443,11 @@ public:
     void ViewToCharPos(int lineIndex, int offset);
     // The row a line is shown on, or its fold's row when it is hidden.
     int rowOfLine(int lineIndex);
+    // The line shown on a row; past the last row the last line.
+    int lineAtRow(int row);
+    // The top row that shows a row: the view's own when the row is in view, else the row itself
+    // above the view and the row as the second-to-last shown below it.
+    int topRowShowing(int row);
     // The rows of the whole text: its lines less those that folds hide.
     int rowCount();
     // The rows a paint shows from the top row down, worked out from the rows as they are now: the
@@ -866,6 +871,8 @@ private:
     void highlightPartnerOfBracketAt(int offset);
     // The vertical moves' selection: from the anchor to target with Shift, else a caret at target.
     void selectToVerticalTarget(int anchor, int target);
+    // Scrolls the rows only, so that the moving end a vertical move left is in view.
+    void scrollToVerticalMove();
     // --- clipboard and menus (editor/input/CodeEditorClipboard.cpp, CodeEditorMenus.cpp)
     static bool clipboardHasText();
     void addEditItemCopy(QMenu& menu, const QString& name);
