@@ -136,6 +136,9 @@ public:
     // stamped with this tick, the caret after it. A line hidden by a fold can be changed so, though
     // no selection moves into one.
     void setTextOfRange(int offset, int length, const std::u32string& text);
+    // The same in the undo group eventID, which stays the open one: a command that changes many
+    // ranges takes its id from the clock once, and is one step to undo however many ticks it runs.
+    void setTextOfRange(int offset, int length, const std::u32string& text, int eventID);
     // Selects the range with its ends where they are, also in lines hidden by a fold, where a
     // selection made before the fold may end: a command that edited such lines leaves them
     // selected, and no line it left alone.
