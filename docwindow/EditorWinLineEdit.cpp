@@ -66,6 +66,9 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
     // The lines lock is held across the whole run: released between two lines, it would go to the
     // colouring thread, which would colour the lines again before the next one changes.
     const LinesLock lock(field);
+    // One undo group for every line, so that one Undo takes the command back however many ticks
+    // it runs.
+    const int eventID = static_cast<int>(Ticks::now());
     // One run: a block whose lines are marked one by one keeps its fold while it is a block.
     field.changeInOneRun([&] {
         for (int line = firstLine; line <= lastSelectedLine; ++line) {
@@ -84,7 +87,7 @@ void EditorWin::AddDelString(bool remove, const std::vector<std::u32string>& mar
                 continue;
             // Changed where it stands, not through the selection: a selection kept out of the
             // lines a fold hides would put the change on the next line shown.
-            field.setTextOfRange(start + static_cast<int>(at), remove ? 1 : 0, remove ? U"" : marks.front());
+            field.setTextOfRange(start + static_cast<int>(at), remove ? 1 : 0, remove ? U"" : marks.front(), eventID);
         }
     });
 

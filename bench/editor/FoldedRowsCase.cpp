@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -90,4 +91,28 @@ void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<co
         clicks += microsecondsPerCall(ys, [&editor](int y) { editor.CharPosAtXY(40, y); });
     }
     figure("CharPosAtXY of a row of a page, folded", clicks / static_cast<double>(pageRows.size()), "us");
+
+    // The vertical moves that count rows, from the top row of each page: a key each, its paint not
+    // timed (the move scrolls by the rows the last paint showed).
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } moves[] = {
+        {"Option-Down, folded", Qt::Key_Down, Qt::AltModifier},
+        {"Option-Up, folded", Qt::Key_Up, Qt::AltModifier},
+        {"Command-Down, folded", Qt::Key_Down, Qt::ControlModifier},
+        {"Command-Up, folded", Qt::Key_Up, Qt::ControlModifier},
+    };
+    for (const auto& move : moves) {
+        double total = 0;
+        for (const int row : pageRows) {
+            editor.setSelStart(editor.CharPosAtLineNum(table->getNumberOfLinesNeededToView(row)));
+            editor.setScrollPosition(row);
+            paint(row);
+            total += microsecondsPerCall(std::vector<int>{0},
+                                         [&](int) { QTest::keyClick(&editor, move.key, move.modifiers); });
+        }
+        figure(move.what, total / static_cast<double>(pageRows.size()), "us");
+    }
 }

@@ -9,6 +9,7 @@ class HighlightDefinition;
 // leave are read from the line table for each paint, each caret or hit placed (XYAtCharPos) and
 // each click (CharPosAtXY). Times a paint of each of 200 pages spread over the text, scrolled to
 // and then painted again in place; XYAtCharPos of the starts of 100,000 shown lines, twice over;
-// CharPosAtXY of every row of those pages. Each figure is the mean per call. Prints one figure
-// per line; asserts nothing.
+// CharPosAtXY of every row of those pages; Option-Up, Option-Down, Command-Up and Command-Down from
+// the top row of each page. Each figure is the mean per call. Prints one figure per line; asserts
+// nothing.
 void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition);

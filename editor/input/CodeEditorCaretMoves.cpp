@@ -180,7 +180,9 @@ void CodeEditor::moveCaretRight(bool command)
 }
 
 // Vertical moves keep aiming at the desired column: they never update it, so a run of them
-// returns to the pixel column where it began. Folded lines are left to changeSelection.
+// returns to the pixel column where it began. Up and Down go to the next line, and when a fold
+// hides it changeSelection moves on to the next shown line. A page and a far move count rows, which
+// under folds are not lines: a folded block is one row, so they look their target up by its row.
 void CodeEditor::moveCaretUp(bool option, bool command)
 {
     const std::shared_ptr<LineManager> table = lines();
@@ -192,16 +194,18 @@ void CodeEditor::moveCaretUp(bool option, bool command)
         return;
     }
     int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
-    // Command: far enough to reach the first line whenever the moving end is in view.
-    l -= command ? ScrollPosition() + MaxVisibleLines() : option ? MaxVisibleLines() - 1 : 1;
-    int target = 0;
-    if (l < 0)
-        l = 0;
-    else
-        target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
+    if (command || option) {
+        const int row = rowOfLine(l);
+        // Command: past the first row from a row in view (to the start of the text), and from a row
+        // below the view at least as far as the first row.
+        const int rows = command ? std::max(ScrollPosition() + MaxVisibleLines(), row) : MaxVisibleLines() - 1;
+        l = row < rows ? -1 : lineAtRow(row - rows);
+    } else {
+        --l;
+    }
+    const int target = l < 0 ? 0 : offsetForXPos(*table->getLine(l), caretDesiredColumn());
     selectToVerticalTarget(caret, target);
-    if (const int row = rowOfLine(l); row < ScrollPosition())
-        changeScrollValues(ScrollPositionX(), row);
+    scrollToVerticalMove();
 }
 
 void CodeEditor::moveCaretDown(bool option, bool command)
@@ -216,7 +220,17 @@ void CodeEditor::moveCaretDown(bool option, bool command)
     }
     const int count = table->Count();
     int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
-    l += command ? (count - 1) - ScrollPosition() : option ? MaxVisibleLines() - 1 : 1;
+    if (command || option) {
+        const int row = rowOfLine(l);
+        const int lastRow = rowCount() - 1;
+        // Command: from the top row to the last row, past it (to the end of the text) from a row
+        // below the top, and from a row above the view at least as far as the last row.
+        const int rows = command ? lastRow - std::min(ScrollPosition(), row) : MaxVisibleLines() - 1;
+        // Command lands on the last line itself, also where the text ends in a fold that hides it.
+        l = row + rows > lastRow ? count : command ? count - 1 : lineAtRow(row + rows);
+    } else {
+        ++l;
+    }
     int target = 0;
     if (l < count) {
         target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
@@ -225,11 +239,16 @@ void CodeEditor::moveCaretDown(bool option, bool command)
         target = textEnd(*table->getLine(l));
     }
     selectToVerticalTarget(caret, target);
-    const int row = rowOfLine(l);
-    const int shown = rowsShown();
-    // The target line becomes the second-to-last row shown.
-    if (row > ScrollPosition() + shown - 2)
-        changeScrollValues(ScrollPositionX(), row - shown + 2);
+    scrollToVerticalMove();
+}
+
+void CodeEditor::scrollToVerticalMove()
+{
+    // The moving end as changeSelection left it: out of the lines a fold hides.
+    const int movingEnd = SelStart() < CaretPos() ? SelStart() : SelStart() + SelLength();
+    const int top = topRowShowing(rowOfLine(lines()->getLineNumberForOffset(movingEnd, 0)));
+    if (top != ScrollPosition())
+        changeScrollValues(ScrollPositionX(), top);
 }
 
 void CodeEditor::selectToVerticalTarget(int anchor, int target)

@@ -246,7 +246,12 @@ void CodeEditor::setSelText(const std::u32string& text)
 
 void CodeEditor::setTextOfRange(int offset, int length, const std::u32string& text)
 {
-    CurrentEventID = static_cast<int>(Ticks::now());
+    setTextOfRange(offset, length, text, static_cast<int>(Ticks::now()));
+}
+
+void CodeEditor::setTextOfRange(int offset, int length, const std::u32string& text, int eventID)
+{
+    CurrentEventID = eventID;
     private_replace(offset, length, text, true, -1, false, false);
 }
 

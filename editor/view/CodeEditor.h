@@ -136,6 +136,9 @@ public:
     // stamped with this tick, the caret after it. A line hidden by a fold can be changed so, though
     // no selection moves into one.
     void setTextOfRange(int offset, int length, const std::u32string& text);
+    // The same in the undo group eventID, which stays the open one: a command that changes many
+    // ranges takes its id from the clock once, and is one step to undo however many ticks it runs.
+    void setTextOfRange(int offset, int length, const std::u32string& text, int eventID);
     // Selects the range with its ends where they are, also in lines hidden by a fold, where a
     // selection made before the fold may end: a command that edited such lines leaves them
     // selected, and no line it left alone.
@@ -443,6 +446,11 @@ public:
     void ViewToCharPos(int lineIndex, int offset);
     // The row a line is shown on, or its fold's row when it is hidden.
     int rowOfLine(int lineIndex);
+    // The line shown on a row; past the last row the last line.
+    int lineAtRow(int row);
+    // The top row that shows a row: the view's own when the row is in view, else the row itself
+    // above the view and the row as the second-to-last shown below it.
+    int topRowShowing(int row);
     // The rows of the whole text: its lines less those that folds hide.
     int rowCount();
     // The rows a paint shows from the top row down, worked out from the rows as they are now: the
@@ -871,6 +879,8 @@ private:
     // end of the text of one above). Where the text ends in a fold the position stays, and the fold
     // opens when the end is moved there.
     int sidewaysTarget(int position, bool forward);
+    // Scrolls the rows only, so that the moving end a vertical move left is in view.
+    void scrollToVerticalMove();
     // --- clipboard and menus (editor/input/CodeEditorClipboard.cpp, CodeEditorMenus.cpp)
     static bool clipboardHasText();
     void addEditItemCopy(QMenu& menu, const QString& name);

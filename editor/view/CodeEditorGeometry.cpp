@@ -59,10 +59,7 @@ int CodeEditor::CharPosAtXY(int x, int y)
     // Below the last row is the last row: under folds, the last line is hidden where the text ends
     // in a fold, and a point past the rows would land in it, where nobody sees the caret.
     row = std::min(std::max(row, 0.0), static_cast<double>(std::max(rowCount() - 1, 0)));
-    int lineIndex = static_cast<int>(row);
-    if (EnableLineFoldings())
-        lineIndex = table->getNumberOfLinesNeededToView(lineIndex);
-    const LineManager::LinePtr line = table->getLine(lineIndex);
+    const LineManager::LinePtr line = table->getLine(lineAtRow(static_cast<int>(row)));
     if (!line)
         return -1;
     return offsetForXPos(*line, x + ScrollPositionX() - LeftMarginOffset() - LineNumOffset());

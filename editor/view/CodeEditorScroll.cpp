@@ -117,6 +117,14 @@ int CodeEditor::rowOfLine(int lineIndex)
     return table->getNumberOfVisibleLinesUpToLine(std::clamp(lineIndex, 0, std::max(table->Count() - 1, 0)));
 }
 
+int CodeEditor::lineAtRow(int row)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (!EnableLineFoldings())
+        return std::clamp(row, 0, std::max(table->Count() - 1, 0));
+    return table->getNumberOfLinesNeededToView(std::max(row, 0));
+}
+
 int CodeEditor::rowCount()
 {
     const std::shared_ptr<LineManager> table = lines();
@@ -133,17 +141,22 @@ int CodeEditor::rowsShown()
     return std::clamp(rowCount() - ScrollPosition(), 0, MaxVisibleLines() + 1);
 }
 
+int CodeEditor::topRowShowing(int row)
+{
+    const int top = ScrollPosition();
+    const int shown = rowsShown();
+    if (row < top)
+        return row;
+    if (row > top + shown - 2)
+        return row - shown + 2; // the second-to-last row shown
+    return top;
+}
+
 void CodeEditor::ViewToCharPos(int lineIndex, int offset)
 {
     const int row = rowOfLine(lineIndex);
-    const int top = ScrollPosition();
-    const int shown = rowsShown();
     int newX = ScrollPositionX();
-    int newRow = top;
-    if (row < top)
-        newRow = row;
-    else if (row > top + shown - 2)
-        newRow = row - shown + 2; // the second-to-last row shown
+    const int newRow = topRowShowing(row);
 
     // The row is known: only x is measured.
     const int x = XAtCharPos(offset, lineIndex);

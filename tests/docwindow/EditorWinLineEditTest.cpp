@@ -130,23 +130,43 @@ TEST_F(EditorWinLineEditTest, TheIndentButtonsAndSelectAllWithCommandBracketInde
     EXPECT_EQ(field().Text(), U"   x\ny\nz");
 }
 
-TEST_F(EditorWinLineEditTest, OneUndoTakesBackTheChangesOfOneTickEach)
+// However many ticks a line command runs, it is one step to undo and one to redo.
+TEST_F(EditorWinLineEditTest, OneUndoAndOneRedoTakeALineCommandBackAndForthWhileTheClockMovesAtEveryRead)
 {
-    load(U"a\nb\nc\nd");
-    select(0, 7);
-    win->AddDelString(false, indentMarks, true);
-    ASSERT_EQ(field().Text(), U"\ta\n\tb\n\tc\n\td");
-    win->MenuItemAction(QStringLiteral("EditUndo"));
-    EXPECT_EQ(field().Text(), U"a\nb\nc\nd");
-
-    // A clock that moves between the lines leaves one step per line.
     Ticks::setSource([this] { return clock++; });
-    load(U"a\nb\nc");
-    select(0, 5);
-    win->AddDelString(false, indentMarks, true);
-    ASSERT_EQ(field().Text(), U"\ta\n\tb\n\tc");
-    win->MenuItemAction(QStringLiteral("EditUndo"));
-    EXPECT_EQ(field().Text(), U"\ta\n\tb\nc");
+    constexpr int lineCount = 300;
+    const auto eachLine = [](const std::u32string& head) {
+        std::u32string text;
+        for (int i = 0; i < lineCount; ++i)
+            text += head + U"x = " + TextConvert::toU32(QString::number(i)) + U"\n";
+        return text;
+    };
+    const struct {
+        const char* what;
+        bool remove;
+        const std::vector<std::u32string>& marks;
+        bool atLineStart;
+        std::u32string before;
+        std::u32string after;
+    } commands[] = {
+        {"Comment", false, commentMark, false, eachLine(U"  "), eachLine(U"  !")},
+        {"Uncomment", true, commentMark, false, eachLine(U"  !"), eachLine(U"  ")},
+        {"Indent", false, indentMarks, true, eachLine(U""), eachLine(U"\t")},
+        {"Unindent", true, indentMarks, true, eachLine(U"\t\t"), eachLine(U"\t")},
+    };
+    for (const auto& c : commands) {
+        load(c.before);
+        field()._EditSelectAll_Action();
+        win->AddDelString(c.remove, c.marks, c.atLineStart);
+        ASSERT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(c.after)) << c.what;
+
+        win->MenuItemAction(QStringLiteral("EditUndo"));
+        EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(c.before)) << c.what << ": one Undo";
+        EXPECT_FALSE(field().CanUndo()) << c.what << ": nothing left to undo";
+        win->MenuItemAction(QStringLiteral("EditRedo"));
+        EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(c.after)) << c.what << ": one Redo";
+        EXPECT_FALSE(field().CanRedo()) << c.what << ": nothing left to redo";
+    }
 }
 
 TEST_F(EditorWinLineEditTest, TabsBecomeSpacesInOneUndoableChangeKeepingTheViewAndTheModifiedMark)

@@ -149,13 +149,13 @@ TEST_F(CodeEditorCaretMovesTest, PagesAndFarMovesGoByTheView)
     pressPainted(Qt::Key_Down, command);
     EXPECT_EQ(editor->CaretLine(), 99);
 
-    // With the caret below the view, Command-Up goes up by the top line plus a view's lines.
+    // With the caret below the view, Command-Up still reaches the first line.
     editor->setScrollPosition(0);
     select(editor->CharPosAtLineNum(80), 0, editor->CharPosAtLineNum(80));
     editor->setScrollPosition(0);
     grab();
     pressPainted(Qt::Key_Up, command);
-    EXPECT_EQ(editor->CaretLine(), 80 - editor->MaxVisibleLines());
+    EXPECT_EQ(editor->CaretLine(), 0);
     EXPECT_LE(editor->ScrollPosition(), editor->CaretLine());
     EXPECT_LT(editor->CaretLine(), editor->ScrollPosition() + editor->MaxVisibleLines());
 }

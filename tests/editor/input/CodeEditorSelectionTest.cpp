@@ -197,8 +197,9 @@ TEST_F(SelectionGesturesTest, ShiftOptionJumpsOverAFoldAndDoubleClicksBesideABra
                     : i > foldLine && i < firstBelow ? U"  body"
                                                      : U"line x";
     }
-    // How far Option-Up and Option-Down jump: a view of lines less one. Every anchor and target
-    // the rows name lies on a shown line.
+    // How far Option-Up and Option-Down jump: a view of rows less one, the folded block one row of
+    // them, so that a page up from line page + 14 lands on line 10 and a page down from 14 - page on
+    // line 18. Every anchor and target the rows name lies on a shown line.
     editor->setEnableLineFoldings(true);
     loadHighlighted(foldText);
     const int page = editor->MaxVisibleLines() - 1;
@@ -224,19 +225,19 @@ TEST_F(SelectionGesturesTest, ShiftOptionJumpsOverAFoldAndDoubleClicksBesideABra
         int fromLine, fromColumn, toLine, toColumn;
     };
     const Case cases[] = {
-        // Jumps that land inside the folded block go on to the nearest shown line the way they move.
-        {"Shift-Down, then Shift-Option-Up from below the fold: up to the anchor, no further", foldText, page + 13, 1,
-         page + 13, {{Qt::Key_Down, shift}, {Qt::Key_Up, shiftOption}}, foldLine, 1, page + 13, 1},
-        {"Shift-Option-Up from below the fold", foldText, page + 14, 1, page + 14, {{Qt::Key_Up, shiftOption}},
-         foldLine, 1, page + 14, 1},
+        // Jumps over the folded block count it as the one row it shows as.
+        {"Shift-Down, then Shift-Option-Up from below the fold, past the anchor", foldText, page + 13, 1, page + 13,
+         {{Qt::Key_Down, shift}, {Qt::Key_Up, shiftOption}}, 10, 1, page + 13, 1},
+        {"Shift-Option-Up from below the fold", foldText, page + 14, 1, page + 14, {{Qt::Key_Up, shiftOption}}, 10,
+         1, page + 14, 1},
         {"Shift-Option-Up from a selection below the anchor above the fold", foldText, 4, 1, page + 14,
-         {{Qt::Key_Up, shiftOption}}, 4, 1, foldLine, 1},
+         {{Qt::Key_Up, shiftOption}}, 4, 1, 10, 1},
         {"Shift-Option-Down from above the fold", foldText, 14 - page, 1, 14 - page, {{Qt::Key_Down, shiftOption}},
-         14 - page, 1, firstBelow, 1},
+         14 - page, 1, 18, 1},
         {"Shift-Up, then Shift-Option-Down from above the fold", foldText, 15 - page, 1, 15 - page,
-         {{Qt::Key_Up, shift}, {Qt::Key_Down, shiftOption}}, 15 - page, 1, firstBelow, 1},
+         {{Qt::Key_Up, shift}, {Qt::Key_Down, shiftOption}}, 15 - page, 1, 18, 1},
         {"Shift-Option-Down from a selection above the anchor below the fold", foldText, 30, 1, 14 - page,
-         {{Qt::Key_Down, shiftOption}}, firstBelow, 1, 30, 1},
+         {{Qt::Key_Down, shiftOption}}, 18, 1, 30, 1},
         // A click past a line's end takes the bracket before it, and the text up to its partner.
         {"past the end of Main()", U"Dim a As Integer\nSub Main()\n  x = 1\nEnd Sub", 1, pastTheEnd, 1, {}, 1, 9,
          1, 9},
