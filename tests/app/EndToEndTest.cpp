@@ -824,6 +824,32 @@ TEST_F(EndToEndTest, ReplaceAllOfATermBeginningWithALineBreakReplacesEachHitWhol
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
+// A file of mixed line endings, whose first one is a CR: Shift with the arrows takes a CR+LF whole,
+// and Return, which types a CR, put before an LF keeps both line breaks.
+TEST_F(EndToEndTest, KeysTakeACrLfWholeAndReturnBeforeAnotherKindOfEndingKeepsBothBreaks)
+{
+    const QByteArray text = "Sub A()\r    x = 1\r\nEnd Sub\n\nSub B()\nEnd Sub\n";
+    const QString path = config.filePath(QStringLiteral("endings.bas"));
+    const QString window = startOnFile(QStringLiteral("endings.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for endings.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // At the end of "    x = 1", over its CR+LF and back, then a key.
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("shift+Right"));
+    key(QStringLiteral("shift+Left"));
+    type(QStringLiteral("2"));
+    // Return at the end of the first "End Sub", whose ending is an LF, then a key.
+    click(window, lineStartX, rowMiddle(2));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("y"));
+
+    const QByteArray expected = "Sub A()\n    x = 12\nEnd Sub\ny\n\nSub B()\nEnd Sub\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows
 // within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK); runs only as a helper of the tests above,
 // on their display, where the program's palette is this process's too.
