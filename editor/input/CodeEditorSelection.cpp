@@ -162,22 +162,6 @@ void CodeEditor::moveSelection(int offset, int length)
     }
 }
 
-void CodeEditor::showCaretAfterReplay()
-{
-    const std::shared_ptr<LineManager> table = lines();
-    if (!EnableLineFoldings() || table->invisibleLines() == 0 || SelLength() > 0)
-        return;
-    const int line = table->getLineNumberForOffset(CaretPos(), 0);
-    if (const LineManager::LinePtr L = table->getLine(line); !L || L->visible())
-        return;
-    // The next line shown below, as a caret moving forward goes; where the text ends in a fold, the
-    // last one above.
-    const int below = table->nextVisibleLine(line);
-    const int target = below > line ? below : table->previousVisibleLine(line);
-    if (const LineManager::LinePtr shown = table->getLine(target))
-        changeSelection(offsetForXPos(*shown, caretDesiredColumn()), 0, false);
-}
-
 void CodeEditor::followCaretLine()
 {
     if (mCaretLineChangeCount == mChangeCount)

@@ -51,6 +51,20 @@ void CodeEditor::replayHistory(bool undo)
     Redraw(false);
 }
 
+// The records put the caret at the change they replay, which may lie in lines folded since: left
+// hidden, the replay would show nothing, and the user would undo again and take back more than
+// meant. Only the caret's folds open, as a search hit's do; the other lines the group changed keep
+// theirs, so an Undo of a Replace All under Fold All opens one block and costs one line's reveal.
+void CodeEditor::showCaretAfterReplay()
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int hiddenBefore = table->invisibleLines();
+    revealForChange({});
+    // The caret was scrolled to while its line was hidden, to the row of the fold over it.
+    if (table->invisibleLines() != hiddenBefore)
+        ViewToCharPos(CaretLine(), CaretPos());
+}
+
 bool CodeEditor::CanUndo()
 {
     return UndoMgr()->CanUndo();

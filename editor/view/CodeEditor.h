@@ -531,7 +531,8 @@ protected:
     void internalReplace(int offset, int length, const std::u32string& text);
     void HandleTextChanged();
     // Unfolds what hides the lines of the caret, of the selection's ends and of the offsets alsoAt;
-    // private_replace and private_remove call it before a change the user makes.
+    // private_replace and private_remove call it before a change the user makes, and an undo or
+    // redo after its replay.
     void revealForChange(std::initializer_list<int> alsoAt);
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
@@ -540,9 +541,6 @@ protected:
     // end it leaves in a line a fold hides has that fold opened, so that nobody moves the caret
     // where nobody sees it.
     void moveSelection(int offset, int length);
-    // After an undo or redo, whose records put the caret where they say: a caret left in a line a
-    // fold hides goes to the nearest line shown, below where there is one.
-    void showCaretAfterReplay();
     void updateDesiredColumn(int charPos);
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);
@@ -860,6 +858,9 @@ private:
     void paintGutterCell(QPainter& g, const PaintRow& row);
     // Undoes or redoes one group under the lines lock and tells the owner once (CodeEditorUndo.cpp).
     void replayHistory(bool undo);
+    // After an undo or redo, whose records put the caret at the change: opens the folds that hide
+    // the caret's line and the selection's ends, and scrolls the caret into view.
+    void showCaretAfterReplay();
     // --- selection (editor/input/CodeEditorSelection.cpp)
     // A change of the text can put the caret's offset on another line with nothing else to move
     // (an undone join puts the line break back in front of it, and the selection asked for

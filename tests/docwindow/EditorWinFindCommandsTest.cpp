@@ -177,6 +177,38 @@ TEST_F(EditorWinFindCommandsTest, TheCaretAfterFindNextOrReplaceAllLiesOnARowInV
     }
 }
 
+// Replace All changes lines in every Sub; undone under Fold All, it puts the caret at the first
+// hit, whose Sub alone opens: the other Subs keep their folds, and opening them would cost a reveal
+// for every record of the group.
+TEST_F(EditorWinFindCommandsTest, AnUndoOfReplaceAllUnderFoldAllOpensTheCaretsSubAlone)
+{
+    load(fortySubs());
+    field().ComputeIndentation();
+    ASSERT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+    focus(*win);
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    FindWindow::lastSearchTerm = QStringLiteral("x = 1");
+    FindWindow::lastReplaceTerm = QStringLiteral("x = 22");
+    field().FoldAllLines();
+    FindWindow::replaceAll();
+    ASSERT_EQ(field().Text(), fortySubs(U"22"));
+    field().FoldAllLines();
+    field().setScrollPosition(field().LineCount());
+
+    win->MenuItemAction(QStringLiteral("EditUndo"));
+    EXPECT_EQ(field().Text(), fortySubs());
+    // Each Sub takes five lines; x is set on the third.
+    constexpr int firstX = 2;
+    EXPECT_EQ(field().CaretPos(), field().CharPosAtLineNum(firstX) + 2);
+    EXPECT_TRUE(table->getLine(firstX)->visible());
+    for (int sub = 1; sub < 40; ++sub)
+        EXPECT_FALSE(table->getLine(5 * sub + firstX)->visible()) << "Sub " << sub + 1;
+    EXPECT_EQ(foldCoverageFaults(*table), "");
+    const int caretRow = table->getNumberOfVisibleLinesUpToLine(firstX);
+    EXPECT_GE(caretRow, field().ScrollPosition());
+    EXPECT_LT(caretRow, field().ScrollPosition() + field().MaxVisibleLines());
+}
+
 // The text with the first hit of term replaced, or every hit when all is set; the search
 // goes on after each replacement, as Replace All's does.
 std::u32string replaced(std::u32string text, const std::u32string& term, const std::u32string& by, bool all)

@@ -282,6 +282,57 @@ TEST_F(EditorWinMenusEditingTest, KeysAfterFoldingChangeTheLineTheyAreTypedOnWhi
     }
 }
 
+// A change made in a block folded since: Undo and Redo put the caret at it, and it shows there,
+// in view, with the fold open; sent to a shown line below, the caret would show nothing changed,
+// and the user would undo again. Below the text, lines enough to scroll the change out of view.
+TEST_F(EditorWinMenusEditingTest, UndoAndRedoOfAChangeInABlockFoldedSinceShowItAtTheCaret)
+{
+    const std::vector<std::u32string> twoSubs = {U"Sub A()", U"  a = 1", U"  b = 2", U"End Sub",
+                                                 U"Sub B()", U"  c = 3", U"End Sub", U"x = 0"};
+    constexpr int changedLine = 1;
+    constexpr int endOfChange = 7; // after "  a = 1"
+    for (const int linesBelow : {0, 80}) {
+        SCOPED_TRACE(std::to_string(linesBelow) + " lines below");
+        std::vector<std::u32string> text = twoSubs;
+        text.insert(text.end(), static_cast<std::size_t>(linesBelow), U"y = 0");
+        open(text);
+        std::vector<std::u32string> typed = text;
+        typed[changedLine] += U"23";
+        const std::shared_ptr<LineManager> table = field().private_lines();
+        // The caret after the replay: on the changed line, shown, at the column the records give,
+        // and in view.
+        const auto expectShownAtTheChange = [&](const std::vector<std::u32string>& lines, int column,
+                                                const char* when) {
+            EXPECT_EQ(TextConvert::toUtf8(field().Text()), TextConvert::toUtf8(joined(lines))) << when;
+            EXPECT_TRUE(table->getLine(changedLine)->visible()) << when;
+            EXPECT_EQ(field().CaretPos(), field().CharPosAtLineNum(changedLine) + column) << when;
+            EXPECT_EQ(field().SelLength(), 0) << when;
+            const int row = table->getNumberOfVisibleLinesUpToLine(changedLine);
+            EXPECT_GE(row, field().ScrollPosition()) << when;
+            EXPECT_LT(row, field().ScrollPosition() + field().MaxVisibleLines()) << when;
+            expectSettled(when);
+        };
+        // Folded again, the caret elsewhere and the view scrolled as far down as it goes.
+        const auto foldAndLeave = [&](const char* when) {
+            foldMark(0)();
+            ASSERT_FALSE(table->getLine(changedLine)->visible()) << when;
+            click(7, 0)();
+            field().setScrollPosition(field().LineCount());
+            ASSERT_EQ(field().CaretLine(), 7) << when;
+        };
+
+        click(changedLine, endOfChange)();
+        type("23")();
+        foldAndLeave("before the undo");
+        command("EditUndo")();
+        expectShownAtTheChange(text, endOfChange, "after the undo");
+
+        foldAndLeave("before the redo");
+        command("EditRedo")();
+        expectShownAtTheChange(typed, endOfChange + 2, "after the redo");
+    }
+}
+
 // Two documents opened from files, both changed.
 class EditorWinMenusAppTest : public AppFixture {
 protected:

@@ -228,17 +228,19 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         std::function<void()> make;
         std::string shape;  // after the change, as shape() gives it
         std::string undone; // after its undo
+        std::string redone; // after its redo, which opens the fold over a caret it leaves hidden
     } cases[] = {
         // A key would show the block first; a change made elsewhere (a replacement) joins out of sight.
         {"The line break at the end of the block's last line removed joins the line below into it",
-         [&] { editor->Replace(offsetIn(5, 8), 1, U"", true); }, "vvv+--v", folded},
+         [&] { editor->Replace(offsetIn(5, 8), 1, U"", true); }, "vvv+--v", folded, "vvvvvvv"},
         {"Return at the end of the block's last line", [&] { editor->Insert(offsetIn(5, 8), U"\r"); }, "vvv+--vvv",
-         folded},
+         folded, "vvv+--vvv"},
         {"Return in the middle of the block's last line, behind its brace",
-         [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv", folded},
+         [&] { editor->Insert(offsetIn(5, 4), U"\r"); }, "vvv+--vvv", folded, "vvv+--vvv"},
         {"Return in the block's last line, in front of its brace: the block ends a line lower",
-         [&] { editor->Insert(offsetIn(5, 0), U"\r"); }, "vvv+---vv", folded},
-        {"Return in a hidden line of the body", [&] { editor->Insert(offsetIn(4, 5), U"\r"); }, "vvv+---vv", folded},
+         [&] { editor->Insert(offsetIn(5, 0), U"\r"); }, "vvv+---vv", folded, "vvvvvvvvv"},
+        {"Return in a hidden line of the body", [&] { editor->Insert(offsetIn(4, 5), U"\r"); }, "vvv+---vv", folded,
+         "vvvvvvvvv"},
     };
     // Hidden exactly where a fold covers, and the gutter drawing the marks folding goes by.
     const auto expectSettled = [this](const std::string& shown, const char* when) {
@@ -266,7 +268,7 @@ TEST_F(CodeEditorFoldingTest, AfterAChangeAndItsUndoAndRedoALineIsHiddenExactlyW
         editor->Redo();
         ASSERT_TRUE(waitForHighlighting());
         ASSERT_EQ(editor->Text(), after);
-        expectSettled(c.shape, "after the redo");
+        expectSettled(c.redone, "after the redo");
     }
 }
 
@@ -288,19 +290,21 @@ TEST_F(CodeEditorFoldingTest, ASelectionMovedWithItsTextKeepsAnEndThatAFoldHides
     EXPECT_EQ(shape(), "v+-----v");
 }
 
-// An undo replays a change inside a block folded since: its records put the caret in the hidden
-// line they change, and the caret then goes on to the line shown below the fold.
-TEST_F(CodeEditorFoldingTest, TheCaretAfterAnUndoInsideAFoldLiesOnAShownLine)
+// An undo replays a change inside blocks folded since: its records put the caret in the hidden line
+// they change, and every fold over that line opens, the nested one too.
+TEST_F(CodeEditorFoldingTest, AnUndoInsideFoldsOpensTheFoldsOverTheCaretsLine)
 {
     loadWithCaret(blocks, 4);
     const std::u32string before = editor->Text();
+    const int caretBefore = editor->CaretPos();
     editor->Insert(editor->CharPosAtLineNum(4) + 4, U"x");
-    editor->ToggleLineFold(1);
+    editor->FoldAllLines();
     ASSERT_EQ(shape(), "v+-----v");
 
     editor->Undo();
     EXPECT_EQ(editor->Text(), before);
     EXPECT_EQ(foldCoverageFaults(*editor->private_lines()), "");
-    EXPECT_EQ(shape(), "v+-----v");
-    EXPECT_EQ(editor->CaretLine(), 7);
+    EXPECT_EQ(shape(), "vvvvvvvv");
+    EXPECT_EQ(editor->CaretPos(), caretBefore);
+    EXPECT_EQ(editor->CaretLine(), 4);
 }
