@@ -300,6 +300,10 @@ TEST_F(CodeEditorFoldingTest, AnUndoInsideFoldsOpensTheFoldsOverTheCaretsLine)
     editor->Insert(editor->CharPosAtLineNum(4) + 4, U"x");
     editor->FoldAllLines();
     ASSERT_EQ(shape(), "v+-----v");
+    std::vector<std::string> selections;
+    editor->events.SelChanged = [&selections](CodeEditor&, int line, int column, int length) {
+        selections.push_back(std::to_string(line) + ":" + std::to_string(column) + " " + std::to_string(length));
+    };
 
     editor->Undo();
     EXPECT_EQ(editor->Text(), before);
@@ -307,4 +311,6 @@ TEST_F(CodeEditorFoldingTest, AnUndoInsideFoldsOpensTheFoldsOverTheCaretsLine)
     EXPECT_EQ(shape(), "vvvvvvvv");
     EXPECT_EQ(editor->CaretPos(), caretBefore);
     EXPECT_EQ(editor->CaretLine(), 4);
+    // Told once, where the caret stands.
+    EXPECT_EQ(selections, std::vector<std::string>{"5:1 0"});
 }
