@@ -54,8 +54,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     // Where the text ends in a fold no line shows below it, and an end moving forward stays where it
     // was asked, as it would unfolded: sent to the last line shown, it would move backwards, and a
     // key could never reach the end of the text. An undo or redo puts the caret where each record
-    // says and leaves a hidden line once, at its end (showCaretAfterReplay): moved out on every
-    // record, each one measured a shown line's text for the caret's column.
+    // says, at the change, and opens the folds over it once, at its end (showCaretAfterReplay).
     if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing()) {
         const auto shownOnward = [&table](int hidden, bool forward) {
             if (!forward)
