@@ -86,8 +86,8 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
         // the gap then stands, so finding the next hit after a replacement moves next to no text:
         // one character before start, since a line break of the term takes an LF only where no CR
         // stands before it. With that character in view, the search from start finds what it
-        // would in the whole text, even where start lies between a CR and its LF (as after a
-        // replacement that ends in a CR put before an LF): no hit begins there.
+        // would in the whole text, even from a start a caller gives between a CR and its LF: no hit
+        // begins there.
         const int viewStart = std::max(start - 1, 0);
         const std::optional<RegexMatch> match =
             search.searchView(storage->contiguousTextFrom(viewStart), start - viewStart);

@@ -220,13 +220,6 @@ void CodeEditor::DeleteChars(bool forward)
         }
     }
 
-    // A deletion by word takes a line ending whole too: half of a CR+LF taken changes nothing on
-    // screen, yet marks the document changed, and the next key joins the lines.
-    if (forward && storage->splitsLineEnding(caret + count))
-        ++count;
-    else if (!forward && storage->splitsLineEnding(caret - count))
-        ++count;
-
     if (forward)
         private_remove(SelStart(), count, false);
     else

@@ -5,8 +5,9 @@
 //
 // Both directions pass over the character next to pos (a CR+LF counting as one): a forward scan
 // starts at pos + 1, a backward one looks first at pos - 2 (answering the offset just after what it
-// finds). Callers
-// that want that character looked at pass pos - 1 or pos + 1, as CurrentWord does.
+// finds). Callers that want that character looked at pass pos - 1 or pos + 1, as CurrentWord does.
+// A scan for a class that holds CR and LF alike never stops between the two, so a word-wise move or
+// deletion takes a line ending whole.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/CoopThread.h"
