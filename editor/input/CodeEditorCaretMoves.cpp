@@ -73,11 +73,10 @@ void CodeEditor::moveCaretLeft(bool command)
     if (shift && caret < end) {
         // The end moves.
         if (command) {
-            const int k = table->getLineNumberForOffset(end, 0);
-            const int s = table->getLine(k)->Offset();
+            const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(end, 0))->Offset(), false);
             if (s < end)
                 moveSelection(s, caret - s);
-            ViewToCharPos(k, SelStart() + SelLength());
+            ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(previousNonAlpha(end), false);
             moveSelection(p, caret - p);
@@ -89,11 +88,10 @@ void CodeEditor::moveCaretLeft(bool command)
     } else if (shift) {
         // The start moves.
         if (command) {
-            const int k = table->getLineNumberForOffset(std::max(start, 0), 0);
-            const int s = table->getLine(k)->Offset();
+            const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(start, 0))->Offset(), false);
             if (s < start)
                 moveSelection(s, caret - s);
-            ViewToCharPos(k, SelStart());
+            ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(previousNonAlpha(start), false);
             moveSelection(p, caret - p);
@@ -131,13 +129,12 @@ void CodeEditor::moveCaretRight(bool command)
     if (shift && start < caret) {
         // The start moves.
         if (command) {
-            const int k = table->getLineNumberForOffset(start, 0);
-            const auto line = table->getLine(k);
+            const auto line = table->getLine(table->getLineNumberForOffset(start, 0));
             if (start < line->Offset() + line->Length()) {
-                const int e = textEnd(*line);
+                const int e = sidewaysTarget(textEnd(*line), true);
                 moveSelection(e, caret - e);
             }
-            ViewToCharPos(k, SelStart());
+            ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(start), true);
             moveSelection(p, caret - p);
@@ -150,11 +147,10 @@ void CodeEditor::moveCaretRight(bool command)
     } else if (shift) {
         // The end moves.
         if (command) {
-            const int k = table->getLineNumberForOffset(end, 0);
-            const auto line = table->getLine(k);
+            const auto line = table->getLine(table->getLineNumberForOffset(end, 0));
             if (end < line->Offset() + line->Length())
-                moveSelection(start, textEnd(*line) - start);
-            ViewToCharPos(k, SelStart() + SelLength());
+                moveSelection(start, sidewaysTarget(textEnd(*line), true) - start);
+            ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(end), true);
             moveSelection(p, caret - p);

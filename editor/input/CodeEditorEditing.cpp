@@ -76,21 +76,20 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         if (!keepSelection) {
             changeSelection(offset + newLength, 0, false);
         } else {
+            // Each end, and the caret at one of them as the anchor, moves with its text. Where a
+            // removal gave a lone CR an LF of its own, a place at the change lies after it.
             const int unchanged = std::min(oldLength, newLength);
-            int start = SelStart();
-            int end = SelStart() + SelLength();
-            if (offset + unchanged <= end)
-                end = std::max(offset, end + newLength - oldLength);
-            if (offset + unchanged <= start)
-                start = std::max(offset, start + newLength - oldLength);
-            // Where a removal gave a lone CR an LF of its own, an end at the change lies after it.
-            const auto pastLineEnding = [&storage](int at) { return storage->splitsLineEnding(at) ? at + 1 : at; };
-            start = pastLineEnding(start);
-            end = pastLineEnding(end);
+            const auto withText = [&](int at) {
+                if (offset + unchanged <= at)
+                    at = std::max(offset, at + newLength - oldLength);
+                return storage->splitsLineEnding(at) ? at + 1 : at;
+            };
+            const int start = withText(SelStart());
+            const int end = withText(SelStart() + SelLength());
             // The same selection moved with its text, not a move of its ends: an end in a line a
             // fold hides (a line command's selection over a folded block) stays in it.
             if (start != SelStart() || end != SelStart() + SelLength())
-                changeSelection(start, std::max(0, end - start), false, true);
+                changeSelection(start, std::max(0, end - start), false, true, withText(CaretPos()));
         }
     }
     Highlight();

@@ -8,11 +8,14 @@
 #include "textmodel/LineManager.h"
 
 #include <algorithm>
+#include <optional>
 
-void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds)
+void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds,
+                                 std::optional<int> anchor)
 {
     const int oldStart = mSelStart;
     const int oldLength = mSelLength;
+    const int oldEnd = oldStart + oldLength;
     followCaretLine();
     if (offset == oldStart && length == oldLength)
         return;
@@ -22,68 +25,78 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
         offset += length;
         length = -length;
     }
-    const int textLength = TextStorage()->Length();
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    const int textLength = storage->Length();
     offset = std::clamp(offset, 0, textLength);
     if (offset + length > textLength)
         length = textLength - offset;
 
-    // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
-    // way it moved and the other end stays, so the caret stays the anchor and the selection in the
-    // text. An end that did not move (a text changed under it) takes the whole ending in. First, so
-    // that an end stepped into the next line is kept out of it below when a fold hides it.
-    {
-        const std::shared_ptr<GapBuffer> storage = TextStorage();
-        const auto outOfLineEnding = [&storage](int at, bool forward) {
-            return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
-        };
-        const int oldEnd = oldStart + oldLength;
-        const int end = length > 0 ? outOfLineEnding(offset + length, oldEnd <= offset + length) : -1;
-        const int start = outOfLineEnding(offset, oldStart < offset);
-        offset = start;
-        length = end < 0 ? 0 : std::max(end - offset, 0);
-    }
+    // Which end moved, and which way, is read from the ends' places before and after: a key can
+    // carry an end across the anchor, and a length can stay the same while both ends move. The
+    // caret, as the anchor, goes with the end it stands at wherever a step below puts that end.
+    int start = offset;
+    int end = offset + length;
+    int caret = anchor.value_or(mCaretPos);
+    const auto putEnd = [&caret](int& at, int to) {
+        if (caret == at)
+            caret = to;
+        at = to;
+    };
+    const auto putSelection = [&](int newStart, int newEnd) {
+        const bool empty = start == end;
+        putEnd(start, newStart);
+        if (empty)
+            end = start;
+        else
+            putEnd(end, std::max(newEnd, start));
+    };
 
-    // The far end the caller asked for, which a start moved out of a hidden line keeps.
-    const int askedEnd = offset + length;
+    // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
+    // way it moved, and an end that did not move (a text changed under it) takes the ending in. First,
+    // so that an end stepped into the next line is kept out of it below when a fold hides it.
+    const auto outOfLineEnding = [&storage](int at, bool forward) {
+        return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
+    };
+    putSelection(outOfLineEnding(start, oldStart < start), outOfLineEnding(end, oldEnd <= end));
 
     const std::shared_ptr<LineManager> table = lines();
+    // Neither end in a line a fold hides. An end that moved there goes on to the next shown line
+    // the way it moved, at the column vertical moves keep; the sideways keys have already put their
+    // end at the near edge of that line. Where the text ends in a fold no line shows below it, and
+    // an end moving forward stays where it was asked, as it would unfolded: sent to the last line
+    // shown, it would move backwards, and a key could never reach the end of the text. An end that
+    // did not move but stands in a hidden line (the caret Fold All leaves in a folded block) goes to
+    // the fold's edge away from the other end, so that the selection holds the folded block whole
+    // and nothing of the shown line beyond it. An undo or redo puts the caret where each record
+    // says, at the change, and opens the folds over it once, at its end (showCaretAfterReplay).
+    if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing() && table->invisibleLines() > 0) {
+        const auto shownPlace = [&](int at, int was, bool isStart) {
+            const int index = table->getLineNumberForOffset(at, 0);
+            const LineManager::LinePtr L = table->getLine(index);
+            if (!L || L->visible())
+                return at;
+            if (at != was) {
+                const bool forward = was < at;
+                const int target = forward ? table->nextVisibleLine(index) : table->previousVisibleLine(index);
+                if (forward && target < index)
+                    return at;
+                const LineManager::LinePtr shown = table->getLine(target);
+                return shown ? offsetForXPos(*shown, caretDesiredColumn()) : at;
+            }
+            if (isStart) {
+                const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(index));
+                return above ? above->Offset() + above->Length() - above->delimiterLength : at;
+            }
+            const int below = table->nextVisibleLine(index);
+            return below > index ? table->getLine(below)->Offset() : textLength;
+        };
+        putSelection(shownPlace(start, oldStart, true), shownPlace(end, oldEnd, false));
+    }
+    offset = start;
+    length = end - start;
+
     int line = table->getLineNumberForOffset(offset, 0);
     LineManager::LinePtr L = table->getLine(line);
-
-    // Neither end in a line hidden by a fold: it goes on to the next visible line the way it moves.
-    // Where the text ends in a fold no line shows below it, and an end moving forward stays where it
-    // was asked, as it would unfolded: sent to the last line shown, it would move backwards, and a
-    // key could never reach the end of the text. An undo or redo puts the caret where each record
-    // says, at the change, and opens the folds over it once, at its end (showCaretAfterReplay).
-    if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing()) {
-        const auto shownOnward = [&table](int hidden, bool forward) {
-            if (!forward)
-                return table->previousVisibleLine(hidden);
-            const int next = table->nextVisibleLine(hidden);
-            return next > hidden ? next : -1;
-        };
-        bool startTookTarget = false;
-        if (offset != oldStart && line != CaretLine() && L && !L->visible()) {
-            startTookTarget = true;
-            const int target = shownOnward(line, oldStart < offset);
-            if (const auto shown = table->getLine(target)) {
-                offset = offsetForXPos(*shown, caretDesiredColumn());
-                L = shown;
-                line = target;
-                if (length >= 1)
-                    length = askedEnd - offset;
-            }
-        }
-        if (!startTookTarget && length >= 1 && length != oldLength) {
-            const int endLine = table->getLineNumberForOffset(offset + length, 0);
-            const auto E = table->getLine(endLine);
-            if (E && !E->visible()) {
-                const int target = shownOnward(endLine, oldLength < length);
-                if (const auto shown = table->getLine(target))
-                    length = offsetForXPos(*shown, caretDesiredColumn()) - offset;
-            }
-        }
-    }
 
     // Placeholders are selected whole: a moving end steps over one, a caret inside one selects it.
     std::shared_ptr<TextPlaceholder> selectedPlaceholder;
@@ -102,12 +115,11 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
             }
         }
     } else if (L) {
-        const int end = offset + length;
         if (const auto E = table->getLine(table->getLineNumberForOffset(end, 0))) {
             if (const auto ph = E->PlaceholderForOffset(end)) {
-                if (length < oldLength)
+                if (end < oldEnd)
                     length = std::max(length - ph->Length() + 1, 0);
-                else if (length > oldLength)
+                else if (end > oldEnd)
                     length = length + ph->Length() - 1;
             }
         }
@@ -119,13 +131,20 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     mSelLength = length;
 
     // The caret stays inside a selection made from it, as its anchor; otherwise it goes to the start.
-    if (length == 0 || CaretPos() < offset || CaretPos() > offset + length) {
+    if (length == 0 || caret < offset || caret > offset + length) {
         if (line != CaretLine()) {
             InvalidateLine(CaretLine());
             mCaretline = table->getLineNumberForOffset(offset, 0);
         }
         mCaretPos = offset;
         ViewToCharPos(CaretLine(), CaretPos());
+    } else if (caret != mCaretPos) {
+        const int caretLine = table->getLineNumberForOffset(caret, 0);
+        if (caretLine != CaretLine()) {
+            InvalidateLine(CaretLine());
+            mCaretline = caretLine;
+        }
+        mCaretPos = caret;
     }
     enableBlinker(length == 0);
 
@@ -152,13 +171,19 @@ void CodeEditor::moveSelection(int offset, int length)
     const std::shared_ptr<LineManager> table = lines();
     if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return;
-    // The moving end is the one the caret, as the anchor, is not at.
+    // Only where the text ends in a fold can an end be left in it, the moving end or an anchor sent
+    // to the fold's far edge. The moving end is the one the caret, as the anchor, is not at.
     const int moving = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
-    const int line = table->getLineNumberForOffset(moving, 0);
-    if (const LineManager::LinePtr L = table->getLine(line); L && !L->visible()) {
-        RevealLine(line);
-        ViewToCharPos(line, moving);
+    bool revealed = false;
+    for (const int end : {SelStart(), SelStart() + SelLength()}) {
+        const int line = table->getLineNumberForOffset(end, 0);
+        if (const LineManager::LinePtr L = table->getLine(line); L && !L->visible()) {
+            RevealLine(line);
+            revealed = true;
+        }
     }
+    if (revealed)
+        ViewToCharPos(moving);
 }
 
 void CodeEditor::followCaretLine()

@@ -536,7 +536,10 @@ protected:
     void revealForChange(std::initializer_list<int> alsoAt);
 
     // --- selection (editor/input/CodeEditorSelection.cpp)
-    void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false);
+    // anchor: where the caret goes, at one end of the new selection, when a change of the text moves
+    // the selection with it; otherwise the caret stays as long as it lies in the new selection.
+    void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false,
+                         std::optional<int> anchor = std::nullopt);
     // changeSelection for a key or command that moves the caret or the selection's moving end: an
     // end it leaves in a line a fold hides has that fold opened, so that nobody moves the caret
     // where nobody sees it.

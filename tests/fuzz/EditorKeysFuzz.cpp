@@ -18,7 +18,9 @@
 // No key or highlighter run may fail. After every step, with the lines lock held so that no
 // highlighter is halfway through the lines: a line is hidden exactly when a folded line covers it;
 // no step but a fold command hid a line that was shown; the caret's line is the line of its
-// offset; and a key that changed the text changed only lines shown after it. After every Undo
+// offset; after an arrow key the caret stands at an end of the selection, and neither end lies in
+// a hidden line unless the key left the caret where it was; and a key that changed the text changed
+// only lines shown after it. After every Undo
 // that had something to undo and the paint that shows it, Redo is offered and brings the text
 // back. At the end, undoing everything must give back the first text exactly, and redoing as
 // many steps the last text exactly.
@@ -239,16 +241,16 @@ public:
                 press(Qt::Key_Delete, modifiers);
                 break;
             case Left:
-                press(Qt::Key_Left, modifiers);
+                press(Qt::Key_Left, modifiers, QString(), Kind::Move);
                 break;
             case Right:
-                press(Qt::Key_Right, modifiers);
+                press(Qt::Key_Right, modifiers, QString(), Kind::Move);
                 break;
             case Up:
-                press(Qt::Key_Up, modifiers);
+                press(Qt::Key_Up, modifiers, QString(), Kind::Move);
                 break;
             case Down:
-                press(Qt::Key_Down, modifiers);
+                press(Qt::Key_Down, modifiers, QString(), Kind::Move);
                 break;
             case HomeEnd:
                 press(variant ? Qt::Key_End : Qt::Key_Home, modifiers);
@@ -328,11 +330,12 @@ public:
 private:
     // What a step may do to the lines: a key may change only lines it leaves shown; only a fold
     // command may hide lines.
-    enum class Kind { Key, Fold, Other };
+    enum class Kind { Key, Move, Fold, Other };
 
     struct Snapshot {
         std::u32string text;
         std::vector<LinePlace> lines;
+        int caret = 0;
     };
 
     CodeEditor& editor() { return *window->TestField(); }
@@ -340,7 +343,7 @@ private:
     Snapshot snapshot()
     {
         const LinesLock lock(editor());
-        return {editor().Text(), linePlaces(*editor().private_lines())};
+        return {editor().Text(), linePlaces(*editor().private_lines()), editor().CaretPos()};
     }
 
     template <typename Action>
@@ -375,6 +378,18 @@ private:
                        && !splitsLineEnding(editor().CaretPos()),
                    mStep << " " << what << ": the selection " << selStart << " to " << selEnd << " with the caret at "
                          << editor().CaretPos() << " runs past the text or splits a CR+LF, in " << shown(text));
+        if (kind == Kind::Move) {
+            FUZZ_CHECK(selStart == selEnd || editor().CaretPos() == selStart || editor().CaretPos() == selEnd,
+                       mStep << " " << what << ": the caret at " << editor().CaretPos() << " is not an end of the selection "
+                             << selStart << " to " << selEnd << ", in " << shown(text));
+            const auto shownAt = [&table](int at) {
+                const TextLine* const line = table.madeLine(table.getLineNumberForOffset(at, 0));
+                return !line || line->visible();
+            };
+            FUZZ_CHECK(selStart == selEnd ? shownAt(selStart) || selStart == before.caret : shownAt(selStart) && shownAt(selEnd),
+                       mStep << " " << what << ": the selection " << selStart << " to " << selEnd
+                             << " ends in a hidden line, in " << shown(text));
+        }
         const Change change = changeBetween(before.text, text);
         if (kind != Kind::Fold) {
             const std::string hidden =
@@ -465,10 +480,11 @@ private:
     // A press and its release, as the window system delivers them to the focused control. The
     // window takes Ctrl+[ and Ctrl+] for its unindent and indent of the selected lines, which
     // may lie under a fold: no typing.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = QString())
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = QString(), Kind kind = Kind::Key)
     {
         const bool lineCommand = (modifiers & Qt::ControlModifier) && (text == u"[" || text == u"]");
-        const Kind kind = lineCommand ? Kind::Other : Kind::Key;
+        if (lineCommand)
+            kind = Kind::Other;
         perform(kind, "key", [&] {
             QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
             QApplication::sendEvent(&editor(), &down);
