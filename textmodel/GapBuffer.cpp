@@ -126,9 +126,11 @@ std::u32string GapBuffer::keepLineEndingsApart(int offset, int count, std::u32st
     const int end = offset + count;
     const bool loneCrBefore = holdsAt(offset - 1, U"\r") && !splitsLineEnding(offset);
     const bool loneLfAfter = holdsAt(end, U"\n") && !splitsLineEnding(end);
-    // A removal: the CR before takes an LF as its own; the LF after stays an ending of its own.
+    // A removal: the LF after takes a CR of its own, so that the ending of the line the removal
+    // emptied changes; the CR before stays as it is, and so does the line it ends, which a fold
+    // may start.
     if (inserted.empty())
-        return count > 0 && loneCrBefore && loneLfAfter ? std::u32string(1, U'\n') : std::u32string();
+        return count > 0 && loneCrBefore && loneLfAfter ? std::u32string(1, U'\r') : std::u32string();
     // A CR goes in before the inserted LF rather than an LF after the CR before: a position at
     // offset stays where it was.
     if (loneCrBefore && inserted.front() == U'\n')

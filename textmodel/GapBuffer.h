@@ -47,7 +47,8 @@ public:
     // What to put in place of count characters from offset instead of inserted, so that the change
     // brings no lone CR and lone LF together, which would read as one CR+LF: two line breaks would
     // become one. The ending at the edge of the change takes another form instead (an inserted LF
-    // becomes a CR+LF, a CR takes an LF as its own): the text is kept, grown by one character.
+    // becomes a CR+LF, an inserted CR takes an LF as its own, and the LF after a removal a CR): the
+    // text is kept, grown by one character, and no line outside the change ends otherwise.
     std::u32string keepLineEndingsApart(int offset, int count, std::u32string inserted) const;
     // Takes the present text as the baseline of equalsBaseline: from now on the changes are
     // tracked as one span between a front and a back that no change has touched.

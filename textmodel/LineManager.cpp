@@ -213,10 +213,11 @@ int LineManager::createLines(int index, int offset, int length, int indent, int 
         FindLineLengths(TextStorage.getText(offset, length), addLine);
     if (!atEnd)
         lines.insert(index, std::move(made));
-    // The last line made keeps the unmarked state of a new line: a single re-made line is marked
-    // through its length change on the one-character paths instead.
-    for (std::size_t i = 0; i + 1 < marked.size(); ++i)
-        marked[i]->isDirty = true;
+    // Every line a change makes is a line it touched, the last one too: a single line made again
+    // would otherwise show no modified mark where the one-character paths mark it through its
+    // length, and a change of the same length (a line ending that takes another form) none at all.
+    for (const LinePtr& line : marked)
+        line->isDirty = true;
     return count;
 }
 

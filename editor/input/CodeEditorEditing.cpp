@@ -58,8 +58,12 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
             inserted = table->lineEnding;
         // Checked before anything is recorded, so that a refused change leaves no record behind.
         requireRangeInText(offset, length, storage->Length());
-        if (!replaying)
+        bool endingTookAnotherForm = false;
+        if (!replaying) {
+            const std::size_t asked = inserted.size();
             inserted = storage->keepLineEndingsApart(offset, length, std::move(inserted));
+            endingTookAnotherForm = inserted.size() != asked;
+        }
         replaced = length > 0 ? storage->getText(offset, length) : std::u32string();
         auto attributes = table->getAttributesOfLinesInRange(offset, length);
         if (eventID < 0)
@@ -68,21 +72,31 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                                                           std::move(attributes), CaretPos(), eventID));
         storage->replace(offset, length, inserted);
         table->replace(offset, length, inserted, markDirty);
+        // In an all-LF text the same change leaves its line a character shorter or longer, which
+        // marks it modified whoever asked; here its line ending took up the difference.
+        if (endingTookAnotherForm) {
+            const int last = table->getLineNumberForOffset(offset + static_cast<int>(inserted.size()), 0);
+            for (int line = table->getLineNumberForOffset(offset, 0); line <= last; ++line)
+                table->getLine(line)->isDirty = true;
+        }
         marksFollowChange();
         ++mChangeCount;
 
         const int oldLength = static_cast<int>(replaced.size());
         const int newLength = static_cast<int>(inserted.size());
         if (!keepSelection) {
-            changeSelection(offset + newLength, 0, false);
+            // After a removal the caret stands where the text was taken out, before the CR that the
+            // removal may have given the LF after it.
+            changeSelection(text.empty() ? offset : offset + newLength, 0, false);
         } else {
             // Each end, and the caret at one of them as the anchor, moves with its text. Where a
-            // removal gave a lone CR an LF of its own, a place at the change lies after it.
+            // removal gave the LF after it a CR, a place at the end of the emptied line comes out
+            // between the two and goes back to the change.
             const int unchanged = std::min(oldLength, newLength);
             const auto withText = [&](int at) {
                 if (offset + unchanged <= at)
                     at = std::max(offset, at + newLength - oldLength);
-                return storage->splitsLineEnding(at) ? at + 1 : at;
+                return storage->splitsLineEnding(at) ? at - 1 : at;
             };
             const int start = withText(SelStart());
             const int end = withText(SelStart() + SelLength());
@@ -123,9 +137,9 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
         revealForChange({offset, offset + length});
     const std::shared_ptr<GapBuffer> storage = TextStorage();
     // A removal that would bring a lone CR and a lone LF together puts a character in: a change of
-    // its own, after which the caret stands after the ending it keeps apart.
+    // its own, which marks its lines as a removal does.
     if (!UndoMgr()->IsUndoing() && offset >= 0 && !storage->keepLineEndingsApart(offset, length, {}).empty()) {
-        private_replace(offset, length, {}, false, CurrentEventID, false, true);
+        private_replace(offset, length, {}, true, CurrentEventID, false, true);
         return;
     }
     const int readAt = std::max(offset, 0);

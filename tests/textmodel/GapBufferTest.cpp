@@ -378,14 +378,14 @@ TEST(GapBuffer, AChangeKeepsTheLineEndingsAtItsEdgesApart)
     const Case cases[] = {
         {"an LF after a lone CR becomes a CR+LF", U"x\ry", 2, 0, U"\n", U"\r\n"},
         {"a CR before a lone LF takes an LF", U"x\ny", 1, 0, U"\r", U"\r\n"},
-        {"a removal between a lone CR and a lone LF gives the CR an LF", U"a\rx\nb", 2, 1, U"", U"\n"},
+        {"a removal between a lone CR and a lone LF gives the LF a CR", U"a\rx\nb", 2, 1, U"", U"\r"},
         {"an LF after a CR+LF, a CR before a text", U"a\r\nb\n", 3, 0, U"\nz\r", U"\nz\r"},
         {"both edges of a lone CR and LF", U"a\rb\n", 2, 1, U"\nz\r", U"\r\nz\r\n"},
         {"a CR+LF before the change is whole already", U"a\r\nb", 3, 1, U"\n", U"\n"},
         {"an ending that meets a text is left as it is", U"a\rb", 2, 0, U"q\n", U"q\n"},
         {"an LF after an LF", U"a\nb", 2, 0, U"\n", U"\n"},
         {"a CR before a CR", U"a\rb", 1, 0, U"\r", U"\r"},
-        {"a removal that takes a CR+LF whole", U"a\r\r\n\nb", 2, 2, U"", U"\n"},
+        {"a removal that takes a CR+LF whole", U"a\r\r\n\nb", 2, 2, U"", U"\r"},
         {"a removal that meets a text", U"a\r\r\nb", 2, 2, U"", U""},
         {"a removal at the text's end", U"a\rb", 2, 1, U"", U""},
     };

@@ -67,8 +67,9 @@ TEST_F(LineManagerUpdateTest, TypingReturnSplitsTheLineAndTheFirstPartAdoptsIt)
     EXPECT_EQ(layout(), (Layout{{0, 3, 1}, {3, 4, 1}, {7, 4, 1}, {11, 4, 0}}));
     EXPECT_EQ(table->getLine(1)->getAttributes(), attributes);
     EXPECT_NE(table->getLine(2)->getAttributes(), attributes);
+    // Both halves are lines the change touched.
     EXPECT_TRUE(table->getLine(1)->isDirty);
-    EXPECT_FALSE(table->getLine(2)->isDirty);
+    EXPECT_TRUE(table->getLine(2)->isDirty);
     // The split line was the longest: it is searched again before the count is announced.
     EXPECT_THAT(recorder.received, ElementsAre(symbolsOf({old.get()}), kind(2, 1, 2), kind(3, 1), kind(1, 4)));
 }
