@@ -49,6 +49,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         revealForChange({});
     std::u32string inserted = text;
     std::u32string replaced;
+    int changedCaretLine = -1;
     {
         const LinesLock lock(*this);
         const std::shared_ptr<GapBuffer> storage = TextStorage();
@@ -70,6 +71,8 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
             eventID = CurrentEventID;
         UndoMgr()->Push(std::make_shared<UndoableReplace>(this, offset, length, replaced, inserted,
                                                           std::move(attributes), CaretPos(), eventID));
+        if (const int line = table->getLineNumberForOffset(offset, 0); line == CaretLine())
+            changedCaretLine = line;
         storage->replace(offset, length, inserted);
         table->replace(offset, length, inserted, markDirty);
         // In an all-LF text the same change leaves its line a character shorter or longer, which
@@ -106,6 +109,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
                 changeSelection(start, std::max(0, end - start), false, true, withText(CaretPos()));
         }
     }
+    highlightChangedCaretLine(changedCaretLine);
     Highlight();
     if (replaying)
         return;
@@ -146,6 +150,8 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     const std::u32string removed = storage->getText(readAt, length);
     auto attributes = lines()->getAttributesOfLinesInRange(readAt, length);
     const int caretBefore = CaretPos();
+    const int changedLine = lines()->getLineNumberForOffset(readAt, 0);
+    const int changedCaretLine = changedLine == CaretLine() ? changedLine : -1;
     if (!storage->remove(offset, length))
         return;
     ++mChangeCount;
@@ -157,6 +163,7 @@ void CodeEditor::private_remove(int offset, int length, bool moveCaret)
     marksFollowChange();
     if (moveCaret)
         changeSelection(SelStart() - length, 0, false);
+    highlightChangedCaretLine(changedCaretLine);
     Highlight();
     HandleTextChanged();
 }

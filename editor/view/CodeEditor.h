@@ -622,6 +622,11 @@ protected:
     void Highlight();
     // Kills a running highlighter and drops the lines lock; the thread object stays.
     void StopHighlighter();
+    // A line a change left keeps the colours of its old text until it is coloured again, and a key
+    // that follows in the same burst (key repeat, an input method, a busy moment) measures it; a
+    // thread started now runs only once the event loop next waits, after such keys. So the change
+    // in the caret's line colours that line as it ends: one line, whatever the document's size.
+    void highlightChangedCaretLine(int lineIndex);
     // The highlighter, made and subscribed to first when create is true; nullptr otherwise.
     LineHighlighter* highLighterTask(bool create);
 

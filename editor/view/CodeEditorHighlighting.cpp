@@ -37,6 +37,13 @@ LineHighlighter* CodeEditor::highLighterTask(bool create)
     return mHighlighter.get();
 }
 
+void CodeEditor::highlightChangedCaretLine(int lineIndex)
+{
+    // While a run is under way the line was coloured during the change (receiveMessage).
+    if (lineIndex >= 0 && !HighLighterTaskBusy())
+        highLighterTask(true)->HighlightLine(lineIndex);
+}
+
 bool CodeEditor::HighLighterTaskBusy() const
 {
     return mHighlighter && mHighlighter->isRunning();

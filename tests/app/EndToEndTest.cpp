@@ -13,8 +13,11 @@
 // the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
 // the view is shown before a key replaces it; Replace All under Fold All of a term that runs into a
 // fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
-// term that begins with a line break replaces every hit whole, whatever ending it begins with.
-// Skipped where Xvfb or xdotool is missing.
+// term that begins with a line break replaces every hit whole, whatever ending it begins with;
+// Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
+// Unindent over a folded block whose first line ends in a lone CR leaves it folded; and keys sent
+// in one burst measure a line by the text a key before them left. Skipped where Xvfb or xdotool
+// is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -847,6 +850,63 @@ TEST_F(EndToEndTest, KeysTakeACrLfWholeAndReturnBeforeAnotherKindOfEndingKeepsBo
     type(QStringLiteral("y"));
 
     const QByteArray expected = "Sub A()\n    x = 12\nEnd Sub\ny\n\nSub B()\nEnd Sub\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+TEST_F(EndToEndTest, ShiftLeftFromACaretThatFoldAllHidSelectsTheFoldedBlockAndAKeyReplacesOnlyIt)
+{
+    const QByteArray text = "Dim a\r\nSub One()\r\n  x = 1\r\nEnd Sub\r\ntail = 2\r\n";
+    const QString path = config.filePath(QStringLiteral("hidden.bas"));
+    const QString window = startOnFile(QStringLiteral("hidden.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for hidden.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    // The caret at "  x = |1", which Fold All then hides under "Sub One()".
+    click(window, lineStartX, rowMiddle(2));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("Left"));
+    foldAll(window);
+    key(QStringLiteral("shift+Left"));
+    type(QStringLiteral("y"));
+
+    const QByteArray expected = "Dim a\nSub One()ytail = 2\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+TEST_F(EndToEndTest, UnindentOverAFoldedBlockWhoseFirstLineEndsInALoneCrKeepsItFolded)
+{
+    const QByteArray text = "Dim a\nSub A()\r\t\nx = 1\nEnd Sub\ntail\n";
+    const QString path = config.filePath(QStringLiteral("lonecr.bas"));
+    const QString window = startOnFile(QStringLiteral("lonecr.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for lonecr.bas";
+    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
+
+    foldAll(window);
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("ctrl+bracketleft"));
+    QThread::msleep(300);
+    // Still folded, the third row shows "tail".
+    click(window, lineStartX, rowMiddle(2));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("Z"));
+
+    const QByteArray expected = "Dim a\nSub A()\n\nx = 1\nEnd Sub\nZtail\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+TEST_F(EndToEndTest, KeysSentInOneBurstMeasureTheLineByItsNewText)
+{
+    const QString path = config.filePath(QStringLiteral("burst.bas"));
+    const QString window = startOnFile(QStringLiteral("burst.bas"), "ab");
+    ASSERT_FALSE(window.isEmpty()) << "no window for burst.bas";
+    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    key(QStringLiteral("ctrl+Right"));
+    QThread::msleep(500);
+    // A typed key, Command+Down to the end of the text and another key, in one burst.
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("c"),
+             QStringLiteral("ctrl+Down"), QStringLiteral("shift+x")});
+
+    const QByteArray expected = "abcX";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

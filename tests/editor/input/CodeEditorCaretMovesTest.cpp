@@ -121,6 +121,46 @@ TEST_F(CodeEditorCaretMovesTest, VerticalMovesStepOverFoldedLinesAndKeepOutOfALi
     EXPECT_EQ(selection(), "10+0@10");
 }
 
+// Keys come in bursts (key repeat, input methods, a busy moment): a move right after a typed key
+// measures the line by its new text, not by what it held when it was last coloured.
+TEST_F(CodeEditorCaretMovesTest, AMoveRightAfterATypedKeyMeasuresTheLineByItsNewText)
+{
+    const struct {
+        const char* what;
+        std::u32string text;
+        int caret;
+        const char* typed;
+        Press move;
+    } cases[] = {
+        {"Down from a short line", U"ab\nxxxxxx", 2, "c", {Qt::Key_Down}},
+        {"Up from a short line", U"xxxxxx\nab", 9, "c", {Qt::Key_Up}},
+        {"Command-Down from the last line", U"ab", 2, "c", {Qt::Key_Down, command}},
+        {"Down from a line of mixed widths", U"iWi\nWiWiWiWiWi", 3, "W", {Qt::Key_Down}},
+        {"Up to a line of mixed widths", U"WiWiWiWiWi\nWWi", 14, "i", {Qt::Key_Up}},
+        {"Down after a deletion", U"abcd\nxxxxxx", 4, "\b", {Qt::Key_Down}},
+    };
+    for (const auto& c : cases) {
+        // Once with the highlighter done before the move, then in one burst.
+        std::string settled;
+        for (const bool burst : {false, true}) {
+            loadHighlighted(c.text);
+            select(c.caret, 0, c.caret);
+            if (std::string(c.typed) == "\b")
+                key(Qt::Key_Backspace);
+            else
+                type(c.typed);
+            if (!burst) {
+                ASSERT_TRUE(waitForHighlighting()) << c.what;
+            }
+            key(c.move.k, c.move.modifiers);
+            if (!burst)
+                settled = selection();
+            else
+                EXPECT_EQ(selection(), settled) << c.what;
+        }
+    }
+}
+
 TEST_F(CodeEditorCaretMovesTest, PagesAndFarMovesGoByTheView)
 {
     // The view's line range is the last paint's: each key is followed by one, as on a screen.

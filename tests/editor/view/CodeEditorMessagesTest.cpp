@@ -96,9 +96,10 @@ TEST_F(CodeEditorHighlighterMessagesTest, TheCaretLineIsColouredBeforeAnEditRetu
     ASSERT_TRUE(waitForHighlighting());
     editor->setSelStart(editor->CharPosAtLineNum(2500));
 
-    // Idle: the edit starts the highlighter, which colours the line later.
+    // Idle: the edit colours the line as it ends, before the highlighter it starts gets a turn.
     editor->Insert(editor->CaretPos(), U"sub idle");
-    EXPECT_EQ(editor->private_lines()->getLine(2500)->LineSymbols, nullptr);
+    EXPECT_NE(editor->private_lines()->getLine(2500)->LineSymbols, nullptr);
+    EXPECT_TRUE(editor->HighLighterTaskBusy());
     ASSERT_TRUE(waitForHighlighting());
     EXPECT_NE(editor->private_lines()->getLine(2500)->LineSymbols, nullptr);
 
