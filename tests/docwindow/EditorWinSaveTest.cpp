@@ -261,33 +261,25 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
         };
         EXPECT_EQ(failedSaveProblems(window, target, QByteArray()), "") << "folder removed after the dialog";
     }
-    // The write itself fails once the bytes are out, as on a full disk.
-    {
-        const QString target = file(QStringLiteral("failing/doc.bas"), "old\n");
+    // The write itself fails once the bytes are out, as on a full disk. A file of two links is
+    // written in place, so its new bytes are there already: the failure is reported all the same.
+    for (const bool linked : {false, true}) {
+        const QString folder = linked ? QStringLiteral("linked") : QStringLiteral("failing");
+        const QString target = file(folder + QStringLiteral("/doc.bas"), "old\n");
+        const QString otherName = files.filePath(folder + QStringLiteral("/other.bas"));
+        if (linked) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()), 0);
+        }
         EditorWin* const window = open(target);
         type(window, U"new ");
         AtomicFile::setFailureForTest([](const QString&) { return true; });
-        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "a write that fails";
+        EXPECT_EQ(failedSaveProblems(window, target, linked ? "new old\n" : "old\n"), "")
+            << "a write that fails, linked " << linked;
         AtomicFile::setFailureForTest({});
         // Once the file can be written, the same window saves and closes.
         answer = Button::Action;
         EXPECT_TRUE(closes(window));
-        EXPECT_EQ(read(target), QByteArray("new old\n"));
-    }
-    // A file of two links is written in place: a failure once its bytes are out is reported all
-    // the same.
-    {
-        const QString target = file(QStringLiteral("linked/doc.bas"), "old\n");
-        const QString otherName = files.filePath(QStringLiteral("linked/other.bas"));
-        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()), 0);
-        EditorWin* const window = open(target);
-        type(window, U"new ");
-        AtomicFile::setFailureForTest([](const QString&) { return true; });
-        EXPECT_EQ(failedSaveProblems(window, target, "new old\n"), "") << "a write in place that fails";
-        AtomicFile::setFailureForTest({});
-        answer = Button::Action;
-        EXPECT_TRUE(closes(window));
-        EXPECT_EQ(read(otherName), QByteArray("new old\n"));
+        EXPECT_EQ(read(linked ? otherName : target), QByteArray("new old\n"));
     }
 }
 
@@ -343,8 +335,9 @@ TEST_F(EditorWinSaveTest, AReadOnlyFileFailsTheSaveAndAWritableOneIsSavedInARead
         const QString folder = QFileInfo(target).absolutePath();
         if (asRoot) {
             ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0) << c.what;
-            if (!c.othersFile)
+            if (!c.othersFile) {
                 ASSERT_EQ(chown(QFile::encodeName(target).constData(), nobody, nobody), 0) << c.what;
+            }
         }
         QFile::setPermissions(target, c.permissions);
         QFile::setPermissions(folder, c.lockFolder ? listable : listable | QFileDevice::WriteOwner);

@@ -148,8 +148,9 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
         error.clear();
         EXPECT_FALSE(AtomicFile::write(path, "lost\n", &error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(contentOf(target), saved) << c.what;
+        }
         EXPECT_EQ(entriesOf(folder), entries) << c.what;
         AtomicFile::setFailureForTest({});
     }
