@@ -76,8 +76,11 @@ Reason save(const QString& path, const QByteArray& bytes)
         ReplacementFile file(target);
         return file.create(ReplacementFile::newFileMode) ? replace(file, path, bytes) : systemReason();
     }
+    // A rename would replace a file its user may not write as well: that one is not saved at all.
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return QStringLiteral("Existing file %1 is not writable").arg(path);
+    // A new file would leave a second link with the old text; one the folder does not take, or
+    // that cannot have the old owner, group and mode, is not made or not renamed.
     if (old.st_nlink == 1) {
         ReplacementFile file(target);
         if (file.create(ReplacementFile::privateMode) && file.takeOwnerAndMode(old))
