@@ -31,9 +31,9 @@ public:
     // a Version line) gets the system highlight colour as TextSelectionColor and is rewritten. A
     // file that cannot be read leaves the record as it was.
     void PreferRead();
-    // Writes the whole record, Version as currentVersion, replacing the file at once: a write
-    // that fails (folder missing or not writable, disk full) leaves the old file whole and
-    // answers false. Version becomes currentVersion once the file is located, written or not.
+    // Writes the whole record, Version as currentVersion, as a document is saved (AtomicFile): a
+    // write that fails (folder missing, file not writable, disk full) leaves the old file whole
+    // and answers false. Version becomes currentVersion once the file is located, written or not.
     bool PreferWrite();
 
     // The settings, in the order they are declared; the file orders them otherwise (PreferClass.cpp).

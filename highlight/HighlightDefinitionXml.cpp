@@ -281,7 +281,8 @@ bool HighlightDefinition::SaveAsXml(const QString& filePath) const
     if (filePath.isEmpty())
         return false;
     try {
-        // Written beside the file and renamed over it, so a failed save leaves the old file whole.
+        // Saved as a document is (AtomicFile): a failed save leaves the old file whole where a new
+        // file can stand in for it.
         return AtomicFile::write(filePath, QByteArray::fromStdString(TextConvert::toUtf8(ToXML())));
     } catch (const std::exception&) {
         return false;

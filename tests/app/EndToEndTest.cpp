@@ -15,9 +15,10 @@
 // fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
 // term that begins with a line break replaces every hit whole, whatever ending it begins with;
 // Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
-// Unindent over a folded block whose first line ends in a lone CR leaves it folded; and keys sent
-// in one burst measure a line by the text a key before them left. Skipped where Xvfb or xdotool
-// is missing.
+// Unindent over a folded block whose first line ends in a lone CR leaves it folded; keys sent in
+// one burst measure a line by the text a key before them left; and a file with a second hard link,
+// saved with Ctrl+S, reads the saved text under both names. Skipped where Xvfb or xdotool is
+// missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -908,6 +910,28 @@ TEST_F(EndToEndTest, KeysSentInOneBurstMeasureTheLineByItsNewText)
 
     const QByteArray expected = "abcX";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// A file with a second hard link: a line typed and Ctrl+S write the file in place, so both names
+// read the saved text.
+TEST_F(EndToEndTest, CtrlSOnAFileWithASecondHardLinkSavesTheTextUnderBothNames)
+{
+    const QString path = config.filePath(QStringLiteral("real.bas"));
+    const QString otherName = config.filePath(QStringLiteral("other.bas"));
+    const QString window = startOnFile(QStringLiteral("real.bas"), "Print \"a\"\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+
+    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("x = 1"));
+    key(QStringLiteral("Return"));
+
+    const QByteArray expected = "x = 1\nPrint \"a\"\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+    QFile other(otherName);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll().toStdString(), expected.toStdString());
 }
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows

@@ -397,7 +397,7 @@ TEST_F(PreferClassTest, AWriteThatFailsLeavesTheOldFileWholeAndSaysSo)
     EXPECT_EQ(record.TabWidth, 13);
 }
 
-TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderLeavesTheOldFileWhole)
+TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderRewritesTheWritableFileInPlace)
 {
     // Root writes whatever the permissions say: as root the write runs again in a new process that
     // has become an unprivileged user, the owner of the folder and the file, and which takes this
@@ -405,7 +405,10 @@ TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderLeavesTheOldFileWhole)
     const auto check = [] {
         PreferClass record;
         record.TabWidth = 13;
-        EXPECT_FALSE(record.PreferWrite());
+        EXPECT_TRUE(record.PreferWrite());
+        PreferClass readBack;
+        readBack.PreferRead();
+        EXPECT_EQ(readBack.TabWidth, 13);
     };
     if (RestrictedRun::inChild()) {
         qputenv("XDG_CONFIG_HOME", RestrictedRun::value(QStringLiteral("home")).toUtf8());
@@ -423,7 +426,8 @@ TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderLeavesTheOldFileWhole)
         ASSERT_EQ(chown(QFile::encodeName(configFolder()).constData(), nobody, nobody), 0);
         ASSERT_EQ(chown(QFile::encodeName(preferencesFile()).constData(), nobody, nobody), 0);
     }
-    // The file itself stays writable: only writing beside it and renaming over it is refused.
+    // The file itself stays writable: only writing beside it and renaming over it is refused, so
+    // the file is written where it is.
     QFile::setPermissions(configFolder(), listable);
     if (asRoot) {
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("user:") + configFolder(),
@@ -436,7 +440,10 @@ TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderLeavesTheOldFileWhole)
         check();
         QFile::setPermissions(configFolder(), listable | QFile::WriteOwner);
     }
-    EXPECT_EQ(read(preferencesFile()), old);
+    EXPECT_NE(read(preferencesFile()), old);
+    if (asRoot) {
+        EXPECT_EQ(QFileInfo(preferencesFile()).ownerId(), nobody);
+    }
 }
 
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QPointer>
@@ -537,18 +538,20 @@ std::string SyntaxColorsTest::failedSaveProblems(SyntaxColors& window, const QSt
     return problems;
 }
 
-TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
+TEST_F(SyntaxColorsTest, AReadOnlyFolderTakesTheSaveOfTheWritableDefinitionInPlace)
 {
     // Root writes whatever the permissions say: as root the save runs again in a new process that
     // has become an unprivileged user, the owner of the folder and the file.
     const auto check = [&](const QString& path) {
-        QFile original(path);
-        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        const QByteArray old = original.readAll();
         run(fixtureDefinition(), [&](SyntaxColors& window) {
             clickCell(window, findRow(*window.definitionColors(), QStringLiteral("Keyword")), SyntaxColors::boldColumn);
-            EXPECT_EQ(failedSaveProblems(window, path, old), "");
+            QuorvelModule::gTbXml = path;
+            QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+            EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'|').toStdString();
         });
+        HighlightDefinition reread;
+        ASSERT_TRUE(reread.LoadFromXml(path));
+        EXPECT_FALSE(reread.Contexts().at(1)->Bold());
     };
     if (RestrictedRun::inChild()) {
         check(RestrictedRun::value(QStringLiteral("path")));
@@ -571,7 +574,8 @@ TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
         ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
         ASSERT_EQ(chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
     }
-    // The file itself stays writable: only writing beside it and renaming over it is refused.
+    // The file itself stays writable: only writing beside it and renaming over it is refused, so
+    // the file is written where it is.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     if (asRoot) {
@@ -586,7 +590,10 @@ TEST_F(SyntaxColorsTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), old);
+    EXPECT_NE(original.readAll(), old);
+    if (asRoot) {
+        EXPECT_EQ(QFileInfo(path).ownerId(), nobody);
+    }
 }
 
 TEST_F(SyntaxColorsTest, ASaveThatRunsOutOfSpaceLeavesTheOldFileWhole)

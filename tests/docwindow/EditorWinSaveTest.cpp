@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -79,10 +80,11 @@ protected:
     }
 
     // What is wrong after a save of a changed document that could not be written, through
-    // DoFileSave and through "Save" in the close question; empty when nothing is. The old file
-    // (null: none) stays byte for byte, no temporary file is left, the window keeps its file,
+    // DoFileSave and through "Save" in the close question; empty when nothing is. The file holds
+    // what it should after the failure (null: there is none): the old text, unless a write in
+    // place failed after its bytes were out. No temporary file is left, the window keeps its file,
     // title and modified state, and the user is told once, with the file's name and a reason.
-    std::string failedSaveProblems(EditorWin* window, const QString& saveTo, const QByteArray& old)
+    std::string failedSaveProblems(EditorWin* window, const QString& saveTo, const QByteArray& onDisk)
     {
         std::string problems;
         const auto expect = [&problems](bool holds, const char* what) {
@@ -90,16 +92,15 @@ protected:
                 problems += std::string(what) + "; ";
         };
         const QString folder = QFileInfo(saveTo).absolutePath();
+        const QStringList entriesBefore = entriesOf(folder);
         const QString fileBefore = window->mFile;
         const QString titleBefore = window->Title();
         const QString entryBefore = entryOf(window) ? entryOf(window)->text() : QString();
         const qsizetype messagesBefore = messages.size();
 
         expect(!window->DoFileSave(window->mFile), "DoFileSave answered true");
-        expect(old.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == old, "the old file changed");
-        const QStringList left = entriesOf(folder);
-        expect(old.isNull() ? left.isEmpty() : left == QStringList{QFileInfo(saveTo).fileName()},
-               "something besides the old file is in the folder");
+        expect(onDisk.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == onDisk, "the file holds other bytes");
+        expect(entriesOf(folder) == entriesBefore, "the save left something in the folder");
         expect(window->isWindowModified(), "the modified mark went off");
         expect(window->TextDiffersFromSaved(), "the document counts as saved");
         expect(window->mFile == fileBefore && window->Title() == titleBefore, "the window took the new file");
@@ -115,7 +116,7 @@ protected:
         window->close();
         settle();
         expect(!alive.isNull() && window->isVisible(), "the window closed after a failed \"Save\"");
-        expect(old.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == old, "the close's save changed the file");
+        expect(onDisk.isNull() ? !QFileInfo::exists(saveTo) : read(saveTo) == onDisk, "the close's save changed the file");
         return problems;
     }
 
@@ -260,59 +261,91 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
         };
         EXPECT_EQ(failedSaveProblems(window, target, QByteArray()), "") << "folder removed after the dialog";
     }
-    // The write itself fails once the bytes are out, as on a full disk.
-    {
-        const QString target = file(QStringLiteral("failing/doc.bas"), "old\n");
+    // The write itself fails once the bytes are out, as on a full disk. A file of two links is
+    // written in place, so its new bytes are there already: the failure is reported all the same.
+    for (const bool linked : {false, true}) {
+        const QString folder = linked ? QStringLiteral("linked") : QStringLiteral("failing");
+        const QString target = file(folder + QStringLiteral("/doc.bas"), "old\n");
+        const QString otherName = files.filePath(folder + QStringLiteral("/other.bas"));
+        if (linked) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()), 0);
+        }
         EditorWin* const window = open(target);
         type(window, U"new ");
         AtomicFile::setFailureForTest([](const QString&) { return true; });
-        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "a write that fails";
+        EXPECT_EQ(failedSaveProblems(window, target, linked ? "new old\n" : "old\n"), "")
+            << "a write that fails, linked " << linked;
         AtomicFile::setFailureForTest({});
         // Once the file can be written, the same window saves and closes.
         answer = Button::Action;
         EXPECT_TRUE(closes(window));
-        EXPECT_EQ(read(target), QByteArray("new old\n"));
+        EXPECT_EQ(read(linked ? otherName : target), QByteArray("new old\n"));
     }
 }
 
-TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
+TEST_F(EditorWinSaveTest, AReadOnlyFileFailsTheSaveAndAWritableOneIsSavedInAReadOnlyFolderOrOfAnotherOwner)
 {
     // Root writes whatever the permissions say: as root, each case runs again in a new process
-    // that has become an unprivileged user, the owner of the folder and the file.
+    // that has become an unprivileged user, the owner of the folder and of the file unless it is
+    // another owner's. A file the user may write is written in place where no new file may stand
+    // in for it; it keeps its owner and group.
     constexpr uid_t nobody = 65534;
     constexpr auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     constexpr auto listable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     const struct {
         const char* what;
         const char* file;
         bool lockFolder;
+        QFileDevice::Permissions permissions;
+        bool othersFile; // root's, which only root can arrange
+        bool saved;
     } cases[] = {
-        {"read-only folder", "locked/doc.bas", true},
-        {"read-only file", "readonly/doc.bas", false},
+        {"read-only folder", "locked/doc.bas", true, readable | QFileDevice::WriteOwner, false, true},
+        {"read-only file", "readonly/doc.bas", false, readable, false, false},
+        {"another owner's file that all may write", "others/doc.bas", false, readable | writable, true, true},
     };
-    const auto check = [&](const QString& target, const char* what) {
+    const auto check = [&](const QString& target, std::size_t i) {
         EditorWin* const window = open(target);
         type(window, U"new ");
-        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << what;
+        if (cases[i].saved) {
+            EXPECT_TRUE(window->DoFileSave(window->mFile)) << cases[i].what;
+            EXPECT_FALSE(window->isWindowModified()) << cases[i].what;
+            EXPECT_TRUE(messages.isEmpty()) << cases[i].what << ": " << messages.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << cases[i].what;
+        }
     };
     if (RestrictedRun::inChild()) {
-        check(RestrictedRun::value(QStringLiteral("target")), cases[RestrictedRun::value(QStringLiteral("case")).toInt()].what);
+        check(RestrictedRun::value(QStringLiteral("target")), RestrictedRun::value(QStringLiteral("case")).toUInt());
         return;
     }
     const bool asRoot = geteuid() == 0;
     if (asRoot) {
         ASSERT_TRUE(QFile::setPermissions(files.path(), listable | QFileDevice::WriteOwner));
     }
+    QStringList notTried;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
+        if (c.othersFile && !asRoot) {
+            notTried << QString::fromLatin1(c.what);
+            continue;
+        }
         const QString target = file(QString::fromLatin1(c.file), "old\n");
         const QString folder = QFileInfo(target).absolutePath();
         if (asRoot) {
             ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0) << c.what;
-            ASSERT_EQ(chown(QFile::encodeName(target).constData(), nobody, nobody), 0) << c.what;
+            if (!c.othersFile) {
+                ASSERT_EQ(chown(QFile::encodeName(target).constData(), nobody, nobody), 0) << c.what;
+            }
         }
-        QFile::setPermissions(target, c.lockFolder ? readable | QFileDevice::WriteOwner : readable);
+        QFile::setPermissions(target, c.permissions);
         QFile::setPermissions(folder, c.lockFolder ? listable : listable | QFileDevice::WriteOwner);
+        const auto identity = [&target] {
+            const QFileInfo info(target);
+            return std::tuple(info.ownerId(), info.groupId(), info.permissions());
+        };
+        const auto before = identity();
         if (asRoot) {
             const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
                 QStringLiteral("user:") + folder, {{QStringLiteral("target"), target}, {QStringLiteral("case"), QString::number(i)}});
@@ -321,11 +354,15 @@ TEST_F(EditorWinSaveTest, AFolderOrFileWithoutWritePermissionFailsTheSave)
                 GTEST_SKIP() << "this process cannot become an unprivileged user";
             EXPECT_TRUE(outcome.passed) << c.what << '\n' << outcome.output.toStdString();
         } else {
-            check(target, c.what);
+            check(target, i);
             QFile::setPermissions(folder, listable | QFileDevice::WriteOwner);
         }
-        EXPECT_EQ(read(target), QByteArray("old\n")) << c.what;
+        EXPECT_EQ(read(target), QByteArray(c.saved ? "new old\n" : "old\n")) << c.what;
+        EXPECT_TRUE(identity() == before) << c.what << ": owner, group or permissions changed";
     }
+    if (!notTried.isEmpty())
+        GTEST_SKIP() << "only root can give a file to another owner: not tried: "
+                     << notTried.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
@@ -339,16 +376,24 @@ TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
         return;
     }
-    // The folder is the small disk (or the process may write only small files): the old file is
-    // put there first.
-    const QString target = RestrictedRun::value(QStringLiteral("folder")) + QStringLiteral("/doc.bas");
-    write(target, "old\n");
-    ASSERT_EQ(read(target), QByteArray("old\n"));
-    EditorWin* const window = open(target);
-    // More than the small filesystem (or the file-size limit) holds.
-    type(window, std::u32string(200 * 1024, U'x'));
-    EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "");
-    EXPECT_EQ(read(target), QByteArray("old\n"));
+    // The folder is the small disk (or the process may write only small files): the old files are
+    // put there first. A file of two links is written in place, after room for the new text was
+    // asked for, so it too keeps its old text.
+    const QString folder = RestrictedRun::value(QStringLiteral("folder"));
+    for (const bool linked : {false, true}) {
+        const QString target = folder + (linked ? QStringLiteral("/linked.bas") : QStringLiteral("/doc.bas"));
+        write(target, "old\n");
+        ASSERT_EQ(read(target), QByteArray("old\n"));
+        if (linked) {
+            const QString otherName = folder + QStringLiteral("/other.bas");
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()), 0);
+        }
+        EditorWin* const window = open(target);
+        // More than the small filesystem (or the file-size limit) holds.
+        type(window, std::u32string(200 * 1024, U'x'));
+        EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << "linked " << linked;
+        EXPECT_EQ(read(target), QByteArray("old\n")) << "linked " << linked;
+    }
 }
 
 TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)

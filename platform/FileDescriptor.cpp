@@ -1,0 +1,56 @@
+#include "platform/FileDescriptor.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : mDescriptor(std::exchange(other.mDescriptor, -1))
+{
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    std::swap(mDescriptor, other.mDescriptor);
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (isOpen())
+        ::close(mDescriptor);
+}
+
+bool FileDescriptor::reserve(qint64 length) const
+{
+    // A file-size limit is a full disk of its own, which the file system does not check here.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    // The size stays as it is: a file extended by zeros before its write would show them if the
+    // program stopped there.
+    if (length <= 0 || ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return true;
+    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+}
+
+bool FileDescriptor::writeAll(const QByteArray& bytes) const
+{
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(mDescriptor, next, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+// A file opened through the operating system, closed when this goes. A member that fails answers
+// false and leaves the reason in errno.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    // Takes the descriptor as it is; a negative one is a file that could not be opened.
+    explicit FileDescriptor(int descriptor) : mDescriptor(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    bool isOpen() const { return mDescriptor >= 0; }
+    int get() const { return mDescriptor; }
+
+    // Makes room on the disk for a file of this length without changing what the file holds, so
+    // that a full disk or the process's file-size limit fails here rather than in the middle of a
+    // write. True where the file system cannot reserve room: the write then finds out.
+    bool reserve(qint64 length) const;
+    // Writes every byte from the current position on: the system may take fewer at a time.
+    bool writeAll(const QByteArray& bytes) const;
+
+private:
+    int mDescriptor = -1;
+};
