@@ -116,6 +116,12 @@ constexpr int menuBarMiddle = 10;
 // The whole rows of text in a document window of its first size.
 constexpr int wholeRows = 37;
 
+// The y of a row's middle, counted from the first row shown.
+constexpr int rowMiddle(int row)
+{
+    return firstRowTop + row * rowHeight + rowHeight / 2;
+}
+
 // The program on a display of its own, with a configuration folder of its own.
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -459,7 +465,6 @@ TEST_F(EndToEndTest, APastedBlockFoldsWithFoldAllAndSoDoesTheBlockItWasPastedBef
 
     // The sub's nine lines copied and pasted at the start of the function's first line.
     constexpr int subLines = 9;
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
     click(window, lineStartX, rowMiddle(0));
     for (int i = 0; i < subLines; ++i)
         key(QStringLiteral("shift+Down"));
@@ -493,7 +498,6 @@ protected:
     // The find field, at the right of the row of small buttons above the text.
     static constexpr QPoint findField{530, 96};
 
-    static int rowMiddle(int row) { return firstRowTop + row * rowHeight + rowHeight / 2; }
 
     // A click into the text, then a word typed into the find field, which keeps the focus.
     void focusFindFieldAfterAClickInTheText(const QString& window) const
@@ -604,7 +608,6 @@ TEST_F(EndToEndTest, WithTheWholeTextKeptIndentedAPasteUndoneAndRedoneIsSavedAsP
     const QByteArray loaded = "Sub Main()\n    x = 1\n    y = 2\nEnd Sub\n";
     const QString window = startOnFile(QStringLiteral("pasted.bas"), loaded);
     ASSERT_FALSE(window.isEmpty()) << "no window for pasted.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // The sub's body copied and pasted before its second line; the lines from there on become tabs.
     click(window, lineStartX, rowMiddle(1));
@@ -670,7 +673,6 @@ TEST_F(EndToEndTest, AJoinIntoAFoldedBlockUndoneLeavesTheLineBelowShownAndACutOf
     const QString window =
         startOnFile(QStringLiteral("loop.bas"), "For i = 1 To 10\n\ttotal = total + i\nNext i\nPrint total\nEnd\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for loop.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     foldAll(window);
 
@@ -699,7 +701,6 @@ TEST_F(EndToEndTest, KeysTypedAfterFoldAllAtAHiddenCaretAllGoIntoTheCaretsLine)
     const QString window = startOnFile(QStringLiteral("subs.bas"),
                                        "Sub Main()\n  Dim i As Integer\n  Print i\nEnd Sub\nSub B()\n  Print 2\nEnd Sub\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for subs.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // The caret at the end of "  Dim i As Integer", which Fold All then hides under "Sub Main()".
     click(window, lineStartX, rowMiddle(1));
@@ -731,7 +732,6 @@ TEST_F(EndToEndTest, FindNextShowsAHitItOpensInAFoldedBlockBelowTheViewBeforeAKe
     const QString path = config.filePath(QStringLiteral("forty.bas"));
     const QString window = startOnFile(QStringLiteral("forty.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for forty.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // Folded, every sub is one row with its empty line below it. Five notches of the wheel scroll
     // fifteen rows: the last whole row is then the empty line below the folded "Sub S26()", and
@@ -772,7 +772,6 @@ TEST_F(EndToEndTest, ReplaceAllUnderFoldAllOfATermRunningIntoAFoldReplacesTheHit
     const QString path = config.filePath(QStringLiteral("folded.bas"));
     const QString window = startOnFile(QStringLiteral("folded.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for folded.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // "A()", its line end and "xq" selected: Ctrl+F takes them as the term. Under Fold All the term
     // runs from the folded "Sub A()" into the first line its fold hides.
@@ -812,7 +811,7 @@ TEST_F(EndToEndTest, ReplaceAllOfATermBeginningWithALineBreakReplacesEachHitWhol
     ASSERT_FALSE(window.isEmpty()) << "no window for mixed.bas";
 
     // The line break after "a" and the "N" selected: Ctrl+F takes them as the term.
-    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    click(window, lineStartX, rowMiddle(0));
     key(QStringLiteral("ctrl+Left"));
     key(QStringLiteral("Right"));
     key(QStringLiteral("shift+Right"));
@@ -837,7 +836,6 @@ TEST_F(EndToEndTest, KeysTakeACrLfWholeAndReturnBeforeAnotherKindOfEndingKeepsBo
     const QString path = config.filePath(QStringLiteral("endings.bas"));
     const QString window = startOnFile(QStringLiteral("endings.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for endings.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // At the end of "    x = 1", over its CR+LF and back, then a key.
     click(window, lineStartX, rowMiddle(1));
@@ -861,7 +859,6 @@ TEST_F(EndToEndTest, ShiftLeftFromACaretThatFoldAllHidSelectsTheFoldedBlockAndAK
     const QString path = config.filePath(QStringLiteral("hidden.bas"));
     const QString window = startOnFile(QStringLiteral("hidden.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for hidden.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     // The caret at "  x = |1", which Fold All then hides under "Sub One()".
     click(window, lineStartX, rowMiddle(2));
@@ -881,7 +878,6 @@ TEST_F(EndToEndTest, UnindentOverAFoldedBlockWhoseFirstLineEndsInALoneCrKeepsItF
     const QString path = config.filePath(QStringLiteral("lonecr.bas"));
     const QString window = startOnFile(QStringLiteral("lonecr.bas"), text);
     ASSERT_FALSE(window.isEmpty()) << "no window for lonecr.bas";
-    const auto rowMiddle = [](int row) { return firstRowTop + row * rowHeight + rowHeight / 2; };
 
     foldAll(window);
     key(QStringLiteral("ctrl+a"));
@@ -901,7 +897,7 @@ TEST_F(EndToEndTest, KeysSentInOneBurstMeasureTheLineByItsNewText)
     const QString path = config.filePath(QStringLiteral("burst.bas"));
     const QString window = startOnFile(QStringLiteral("burst.bas"), "ab");
     ASSERT_FALSE(window.isEmpty()) << "no window for burst.bas";
-    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    click(window, lineStartX, rowMiddle(0));
     key(QStringLiteral("ctrl+Right"));
     QThread::msleep(500);
     // A typed key, Command+Down to the end of the text and another key, in one burst.
@@ -922,7 +918,7 @@ TEST_F(EndToEndTest, CtrlSOnAFileWithASecondHardLinkSavesTheTextUnderBothNames)
     ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
 
-    click(window, lineStartX, firstRowTop + rowHeight / 2);
+    click(window, lineStartX, rowMiddle(0));
     key(QStringLiteral("ctrl+Left"));
     type(QStringLiteral("x = 1"));
     key(QStringLiteral("Return"));
