@@ -498,7 +498,6 @@ protected:
     // The find field, at the right of the row of small buttons above the text.
     static constexpr QPoint findField{530, 96};
 
-
     // A click into the text, then a word typed into the find field, which keeps the focus.
     void focusFindFieldAfterAClickInTheText(const QString& window) const
     {
