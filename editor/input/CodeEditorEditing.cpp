@@ -88,9 +88,11 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
         const int oldLength = static_cast<int>(replaced.size());
         const int newLength = static_cast<int>(inserted.size());
         if (!keepSelection) {
-            // After a removal the caret stands where the text was taken out, before the CR that the
-            // removal may have given the LF after it.
-            changeSelection(text.empty() ? offset : offset + newLength, 0, false);
+            // After the change, but at the change where that splits a CR+LF: a removal that gave
+            // the LF after it a CR (and its replay) leaves the caret at the start of the line it
+            // emptied, before that CR.
+            const int after = offset + newLength;
+            changeSelection(storage->splitsLineEnding(after) ? offset : after, 0, false);
         } else {
             // Each end, and the caret at one of them as the anchor, moves with its text. Where a
             // removal gave the LF after it a CR, a place at the end of the emptied line comes out

@@ -1,6 +1,7 @@
 // Changes beside a lone CR and an LF, which the control keeps two line endings, do what the same
 // changes do in the all-LF text: the same text read as LF, the same lines marked modified and
-// re-indented, the same folds, and one Undo gives the text back.
+// re-indented, the same folds; one Undo gives the text back, and Redo leaves the caret outside a
+// CR+LF.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
@@ -100,6 +101,11 @@ TEST_F(EditorWinMixedEndingsTest, AChangeThatKeepsALoneCrAndAnLfApartDoesWhatItD
                     EXPECT_EQ(foldCoverageFaults(*field().private_lines()), "") << what;
                     field().Undo();
                     const bool undone = field().Text() == before;
+                    // Redone, the change leaves the caret outside a CR+LF.
+                    field().Redo();
+                    const std::u32string redone = field().Text();
+                    const int caret = field().CaretPos();
+                    EXPECT_FALSE(caret > 0 && redone[caret - 1] == U'\r' && redone[caret] == U'\n') << what;
                     return std::tuple(after, marks, undone);
                 };
                 const auto [lfText, lfMarks, lfUndone] = run(c.text);
