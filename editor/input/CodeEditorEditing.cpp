@@ -71,15 +71,17 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
             eventID = CurrentEventID;
         UndoMgr()->Push(std::make_shared<UndoableReplace>(this, offset, length, replaced, inserted,
                                                           std::move(attributes), CaretPos(), eventID));
-        if (const int line = table->getLineNumberForOffset(offset, 0); line == CaretLine())
-            changedCaretLine = line;
+        // The change keeps the lines above it: its first line has the same index after it.
+        const int firstLine = table->getLineNumberForOffset(offset, 0);
+        if (firstLine == CaretLine())
+            changedCaretLine = firstLine;
         storage->replace(offset, length, inserted);
         table->replace(offset, length, inserted, markDirty);
         // In an all-LF text the same change leaves its line a character shorter or longer, which
         // marks it modified whoever asked; here its line ending took up the difference.
         if (endingTookAnotherForm) {
             const int last = table->getLineNumberForOffset(offset + static_cast<int>(inserted.size()), 0);
-            for (int line = table->getLineNumberForOffset(offset, 0); line <= last; ++line)
+            for (int line = firstLine; line <= last; ++line)
                 table->getLine(line)->isDirty = true;
         }
         marksFollowChange();
