@@ -186,18 +186,21 @@ void PreferClass::Initilize()
     }
 }
 
-bool PreferClass::PreferWrite()
+bool PreferClass::PreferWrite(QString* error)
 {
     mFile = QuorvelModule::GetPreferFile(QString::fromLatin1(fileName));
-    if (mFile.isEmpty())
+    if (mFile.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("There is no folder for the preferences.");
         return false;
+    }
     Version = currentVersion;
     QString text;
     QTextStream stream(&text);
     for (const Line& line : fileLines)
         std::visit(Writer{stream, *this, QString::fromLatin1(line.key)}, line.setting);
     stream.flush();
-    return AtomicFile::write(mFile, text.toUtf8());
+    return AtomicFile::write(mFile, text.toUtf8(), error);
 }
 
 void PreferClass::PreferRead()

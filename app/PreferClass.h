@@ -33,8 +33,9 @@ public:
     void PreferRead();
     // Writes the whole record, Version as currentVersion, as a document is saved (AtomicFile): a
     // write that fails (folder missing, file not writable, disk full) leaves the old file whole
-    // and answers false. Version becomes currentVersion once the file is located, written or not.
-    bool PreferWrite();
+    // and answers false, with why in error when given. Version becomes currentVersion once the file
+    // is located, written or not.
+    bool PreferWrite(QString* error = nullptr);
 
     // The settings, in the order they are declared; the file orders them otherwise (PreferClass.cpp).
     Color BackColor;

@@ -9,6 +9,7 @@
 // written to standard error and ends the process with code 1.
 int main(int argc, char** argv)
 {
+    GuardedApplication::guardProcess();
     GuardedApplication application(argc, argv);
     try {
         Startup startup;

@@ -120,9 +120,9 @@ void PreferWin::CloseOkPb_Action()
 {
     // A width typed without Return is what the field shows, so it is what "OK" stores.
     commitTabWidth();
-    if (!pref().PreferWrite()) {
+    if (QString reason; !pref().PreferWrite(&reason)) {
         // The file keeps the old settings; the window stays, so nothing typed here is lost.
-        SimpleMessageBox::show(QString::fromLatin1(writeFailedMessage));
+        SimpleMessageBox::show(QStringLiteral("%1 %2").arg(QString::fromLatin1(writeFailedMessage), reason));
         return;
     }
     if (QuorvelModule::gPref)

@@ -23,14 +23,14 @@ FileDescriptor::~FileDescriptor()
         ::close(mDescriptor);
 }
 
+bool FileDescriptor::withinSizeLimit(qint64 length)
+{
+    rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(length) <= limit.rlim_cur;
+}
+
 bool FileDescriptor::reserve(qint64 length) const
 {
-    // A file-size limit is a full disk of its own, which the file system does not check here.
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
-        errno = EFBIG;
-        return false;
-    }
     // The size stays as it is: a file extended by zeros before its write would show them if the
     // program stopped there.
     if (length <= 0 || ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
@@ -38,12 +38,12 @@ bool FileDescriptor::reserve(qint64 length) const
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
-bool FileDescriptor::writeAll(const QByteArray& bytes) const
+bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const
 {
-    const char* next = bytes.constData();
+    const char* next = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(mDescriptor, next, std::size_t(left));
+        const ssize_t written = ::pwrite(mDescriptor, next, std::size_t(left), offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -51,6 +51,7 @@ bool FileDescriptor::writeAll(const QByteArray& bytes) const
         }
         next += written;
         left -= written;
+        offset += written;
     }
     return true;
 }

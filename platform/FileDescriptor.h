@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
+
+#include <sys/types.h>
 
 // A file opened through the operating system, closed when this goes. A member that fails answers
 // false and leaves the reason in errno.
@@ -18,12 +20,16 @@ public:
     bool isOpen() const { return mDescriptor >= 0; }
     int get() const { return mDescriptor; }
 
+    // Whether the process may have a file of this length. A write or a change of length past the
+    // limit would end the process with SIGXFSZ, unless the signal is ignored.
+    static bool withinSizeLimit(qint64 length);
+
     // Makes room on the disk for a file of this length without changing what the file holds, so
-    // that a full disk or the process's file-size limit fails here rather than in the middle of a
-    // write. True where the file system cannot reserve room: the write then finds out.
+    // that a full disk fails here rather than in the middle of a write. True where the file system
+    // cannot reserve room: the caller must then make room by writing.
     bool reserve(qint64 length) const;
-    // Writes every byte from the current position on: the system may take fewer at a time.
-    bool writeAll(const QByteArray& bytes) const;
+    // Writes every byte from offset on: the system may take fewer at a time.
+    bool writeAllAt(QByteArrayView bytes, off_t offset) const;
 
 private:
     int mDescriptor = -1;

@@ -10,5 +10,8 @@ class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
 
+    // Called first in main(), before anything writes a file: no file-size limit ends the process.
+    static void guardProcess();
+
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/SaveTarget.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <sys/stat.h>
 
-// A file that takes another's place whole: made beside it under a name of its own, written and
-// flushed to the disk, and only then renamed over it, so that until the rename the old file stays
-// as it was. One that never took the place is removed when this goes. A member that fails answers
-// false and leaves the reason in errno.
+// A file that takes another's place whole: made beside it under a short name of its own, written,
+// given what the old file has, flushed to the disk, and only then renamed over it, so that until
+// the rename the old file stays as it was. One that never took the place is removed when this
+// goes. A member that fails answers false and leaves the reason in errno.
 class ReplacementFile {
 public:
     // What a new file gets, as any program makes one: the process's umask takes its bits away.
@@ -18,24 +20,29 @@ public:
     // else opens it in between and reads the text later.
     static constexpr mode_t privateMode = S_IRUSR | S_IWUSR;
 
-    // target: the file's name as the system takes it (QFile::encodeName).
-    explicit ReplacementFile(const QByteArray& target);
+    // Whether a file made in the folder can be removed or renamed again: a folder flagged
+    // append-only or immutable keeps every name it holds, even from root.
+    static bool canBeMadeIn(const QByteArray& folder);
+
+    explicit ReplacementFile(const SaveTarget& target);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
     // Makes the file in the target's folder; false when the folder takes no new file.
     bool create(mode_t mode);
-    // Gives the file the owner, group and mode of the one it replaces and checks that they hold;
-    // false when one does not (a user may give away neither a file nor a group not theirs).
-    bool takeOwnerAndMode(const struct stat& old) const;
-    // Writes the bytes and flushes them to the disk.
-    bool write(const QByteArray& bytes) const;
-    // Renames the file over the target.
+    bool write(QByteArrayView bytes) const;
+    // Gives the file the owner, group, extended attributes (the access list among them) and mode of
+    // the one it replaces, after the write, since a write by a user without the right to keep them
+    // clears the set-user and set-group bits; then checks that they hold. False when one does not:
+    // a user may give away neither a file nor a group not theirs, nor set every attribute.
+    bool takeAttributesOfTarget() const;
+    // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
+    // new name survives a power loss too.
     bool takePlace();
 
 private:
-    QByteArray mTarget;
+    const SaveTarget& mTarget;
     // Empty until the file is made, and once it has taken the place.
     QByteArray mName;
     FileDescriptor mFile;

@@ -17,7 +17,8 @@
 // Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
 // Unindent over a folded block whose first line ends in a lone CR leaves it folded; keys sent in
 // one burst measure a line by the text a key before them left; and a file with a second hard link,
-// saved with Ctrl+S, reads the saved text under both names. Skipped where Xvfb or xdotool is
+// saved with Ctrl+S, reads the saved text under both names; under a file-size limit, Ctrl+S of a
+// text past it leaves the program running and the file as it was. Skipped where Xvfb or xdotool is
 // missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
@@ -41,8 +42,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "app/vuveZIZED.h"
+
 #include <functional>
 #include <cstdio>
+#include <sys/resource.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -927,6 +931,56 @@ TEST_F(EndToEndTest, CtrlSOnAFileWithASecondHardLinkSavesTheTextUnderBothNames)
     QFile other(otherName);
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll().toStdString(), expected.toStdString());
+}
+
+// Under a file-size limit, Ctrl+S of a text that passes it fails with its reason: the program goes
+// on, with a message on the screen, the file keeps its text and nothing is left beside it.
+TEST_F(EndToEndTest, CtrlSOfATextPastTheFileSizeLimitLeavesTheProgramRunningAndTheFileAsItWas)
+{
+    constexpr rlim_t limit = 8192;
+    // Where its first start under the limit could not write it, the program would stop: the
+    // syntax definition is there already, as after any earlier start.
+    const QString settings = config.filePath(QStringLiteral("Ardwen Utilities/Tavimo"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    QFile definition(settings + QStringLiteral("/vuveZIZED.xml"));
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+    ASSERT_EQ(definition.write(vuveZIZED()), vuveZIZED().size());
+    definition.close();
+    editor.setChildProcessModifier([] {
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    });
+    // A comment a few characters short of the limit.
+    const QByteArray old = "' " + QByteArray(int(limit) - 8, 'x') + '\n';
+    const QString window = startOnFile(QStringLiteral("big.bas"), old);
+    ASSERT_FALSE(window.isEmpty()) << "no window for big.bas";
+    const auto entries = [this] {
+        return QDir(config.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+            .join(QStringLiteral(", "))
+            .toStdString();
+    };
+    const std::string before = entries();
+    // The message box has no title: the program's shown windows are counted by their class.
+    const auto shownWindows = [this] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype shown = shownWindows();
+
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("abcdefghij"));
+    key(QStringLiteral("ctrl+s"));
+    // The message about the failed save comes up as a window of its own.
+    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    QFile file(config.filePath(QStringLiteral("big.bas")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == old) << "the file changed";
+    EXPECT_EQ(entries(), before) << "something was left beside the file";
 }
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows

@@ -11,7 +11,10 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <variant>
 
@@ -395,6 +398,61 @@ TEST_F(PreferClassTest, AWriteThatFailsLeavesTheOldFileWholeAndSaysSo)
     EXPECT_FALSE(record.PreferWrite());
     record.PreferRead(); // nothing to read, nothing raised
     EXPECT_EQ(record.TabWidth, 13);
+}
+
+// A configuration folder reached through a link, as dotfile setups have it, whose preferences file
+// is a link relative to the folder it really lies in: the write goes where the system's own
+// resolving leads, never beside the linked folder. A link to a device node is left as it is.
+TEST_F(PreferClassTest, AWriteFollowsTheLinksAsTheSystemDoesAndWritesOnlyAPlainFile)
+{
+    const struct {
+        const char* what;
+        const char* linkTarget; // of the preferences file, relative to its real folder
+        bool device;
+    } cases[] = {
+        {"a relative link inside a linked configuration folder", "../../../prefs/QuorvelPrefer.txt", false},
+        {"a link to a device node", "../../../prefs/null", true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString dots = root.filePath(QStringLiteral("dots"));
+        const QString realFile = dots + QStringLiteral("/prefs/") + QFileInfo(QLatin1String(c.linkTarget)).fileName();
+        ASSERT_TRUE(QDir().mkpath(dots + QStringLiteral("/config/Ardwen Utilities/Tavimo")));
+        ASSERT_TRUE(QDir().mkpath(dots + QStringLiteral("/prefs")));
+        // Where the link, resolved on the path as written, would lead.
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("prefs"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("dots/config"), root.filePath(QStringLiteral("config"))));
+        if (c.device) {
+            if (::mknod(QFile::encodeName(realFile).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                std::cout << "not tried: " << c.what << " (no device node can be made here)\n";
+                continue;
+            }
+        } else {
+            write(realFile, freshFile());
+        }
+        ASSERT_EQ(::symlink(c.linkTarget, QFile::encodeName(dots + QStringLiteral("/config/Ardwen Utilities/Tavimo/QuorvelPrefer.txt")).constData()), 0);
+        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+
+        PreferClass record;
+        record.PreferRead();
+        record.TabWidth = 13;
+        QString reason;
+        EXPECT_EQ(record.PreferWrite(&reason), !c.device) << c.what;
+        EXPECT_TRUE(QFileInfo(record.mFile).isSymLink()) << c.what;
+        EXPECT_TRUE(QDir(root.filePath(QStringLiteral("prefs"))).isEmpty()) << c.what;
+        if (c.device) {
+            EXPECT_TRUE(reason.endsWith(QLatin1String("is not a plain file"))) << reason.toStdString();
+            struct stat node {};
+            EXPECT_EQ(::stat(QFile::encodeName(realFile).constData(), &node), 0);
+            EXPECT_TRUE(S_ISCHR(node.st_mode)) << c.what;
+        } else {
+            PreferClass readBack;
+            readBack.PreferRead();
+            EXPECT_EQ(readBack.TabWidth, 13) << c.what;
+            EXPECT_TRUE(read(realFile).contains("TabWidth\t13\n")) << c.what;
+        }
+    }
 }
 
 TEST_F(PreferClassTest, AWriteIntoAReadOnlyFolderRewritesTheWritableFileInPlace)

@@ -197,7 +197,9 @@ TEST_F(PreferWinTest, OkThatCannotWriteSaysSoAndKeepsTheWindowAndTheOldFile)
     window->CloseOkPb()->click();
     settle();
     AtomicFile::setFailureForTest({});
-    EXPECT_EQ(messages, QStringList({QString::fromLatin1(PreferWin::writeFailedMessage)}));
+    // The message says why, as a document's does.
+    EXPECT_EQ(messages, QStringList({QString::fromLatin1(PreferWin::writeFailedMessage)
+                                     + QStringLiteral(" The file could not be written.")}));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(read(preferencesFile()), before);

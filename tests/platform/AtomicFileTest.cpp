@@ -3,8 +3,10 @@
 #include "tests/platform/RestrictedRun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,7 +14,11 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <cstdint>
+#include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -35,124 +41,439 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// A folder that takes no new file even from root, for as long as this lives: immutable, where the
-// file system and the process's rights allow it.
-class ImmutableFolder {
+// A folder flagged, for as long as this lives, immutable (it takes no new file, even from root) or
+// append-only (it lets no name go), where the file system and the process's rights allow it.
+class FolderFlag {
 public:
-    explicit ImmutableFolder(const QString& folder) : mFolder(folder) { mImmutable = set(true); }
-    ~ImmutableFolder()
+    FolderFlag(const QString& folder, int flag) : mFolder(folder), mFlag(flag) { mSet = !folder.isEmpty() && change(true); }
+    ~FolderFlag()
     {
-        if (mImmutable)
-            set(false);
+        if (mSet)
+            change(false);
     }
-    bool immutable() const { return mImmutable; }
+    bool set() const { return mSet; }
 
 private:
-    bool set(bool on) const
+    bool change(bool on) const
     {
         const FileDescriptor folder(::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         int flags = 0;
         if (!folder.isOpen() || ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) != 0)
             return false;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        flags = on ? flags | mFlag : flags & ~mFlag;
         return ::ioctl(folder.get(), FS_IOC_SETFLAGS, &flags) == 0;
     }
 
     QString mFolder;
-    bool mImmutable = false;
+    int mFlag;
+    bool mSet = false;
 };
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { AtomicFile::setFailureForTest({}); }
+    void TearDown() override
+    {
+        AtomicFile::setFailureForTest({});
+        AtomicFile::setReservationRefusedForTest(false);
+    }
 };
 
-// Each file is saved, then saved again with a failure injected once the bytes are written. A file
-// that a new one can stand in for is replaced (a new inode), and the failed save leaves its text
-// whole; any other is written in place (the same inode), and the failure is reported.
-TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+// A text as a failure shows it: a long one by its length and its first characters.
+std::string shown(const QByteArray& text)
 {
-    enum class Kind { Plain, HardLinked, SymbolicLink, Mode0640, FolderTakesNoNewFile, OtherOwner };
+    if (text.size() <= 64)
+        return text.toStdString();
+    return std::to_string(text.size()) + " bytes: " + text.left(16).toStdString() + "...";
+}
+
+// Every name under a folder, links not followed: what a save may leave beside its file.
+std::string treeOf(const QString& folder)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        names << QDir(folder).relativeFilePath(entries.next());
+    names.sort();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+// The extended attributes of a file, the access list among them, as the system gives them.
+QMap<QByteArray, QByteArray> attributesOf(const QString& path)
+{
+    QMap<QByteArray, QByteArray> attributes;
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray names(64 * 1024, '\0');
+    const ssize_t length = ::listxattr(name.constData(), names.data(), std::size_t(names.size()));
+    for (const QByteArray& attribute : names.left(std::max<ssize_t>(length, 0)).split('\0')) {
+        QByteArray value(64 * 1024, '\0');
+        const ssize_t got = attribute.isEmpty() ? -1 : ::getxattr(name.constData(), attribute.constData(), value.data(), std::size_t(value.size()));
+        if (got >= 0)
+            attributes.insert(attribute, value.left(got));
+    }
+    return attributes;
+}
+
+// An access list as the system keeps it (the "system.posix_acl_access" attribute): the owner may
+// read and write, user `nobody` too, the group read, others nothing.
+QByteArray accessListGivingNobodyReadAndWrite()
+{
+    constexpr std::uint32_t version = 2;
+    constexpr std::uint32_t anyone = 0xFFFFFFFF;
     const struct {
-        const char* what;
-        Kind kind;
-        bool replaced;
-    } cases[] = {
-        {"a plain file", Kind::Plain, true},
-        {"a file with a second hard link", Kind::HardLinked, false},
-        {"a symbolic link", Kind::SymbolicLink, true},
-        {"a file of mode 0640", Kind::Mode0640, true},
-        {"a folder that takes no new file", Kind::FolderTakesNoNewFile, false},
-        // Root may give a file away: the new file takes the owner and group and stands in.
-        {"a file of another owner and group", Kind::OtherOwner, true},
-    };
+        std::uint16_t tag;
+        std::uint16_t rights;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, anyone}, {0x02, 6, 65534}, {0x04, 4, anyone}, {0x10, 6, anyone}, {0x20, 0, anyone}};
+    QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& entry : entries) {
+        list.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
+        list.append(reinterpret_cast<const char*>(&entry.rights), sizeof entry.rights);
+        list.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
+    }
+    return list;
+}
+
+constexpr const char* accessListAttribute = "system.posix_acl_access";
+constexpr uid_t nobody = 65534;
+constexpr int sizeLimit = 8192;
+
+// How each row's file comes to be, and which way its save goes.
+enum class Kind {
+    Plain, HardLinked, SymbolicLink, Mode0640, FolderTakesNoNewFile, OtherOwner, LinkInLinkedFolder,
+    DanglingLinkInLinkedFolder, Fifo, Device, Folder, AccessList, SetUser, SetGroup, SetUserHardLinked,
+    BoundFile, AppendOnlyFolder, NewInAppendOnlyFolder, LongName, NewLongName, OverLimit, OverLimitHardLinked,
+    NewOverLimit, FullDiskWithoutReservation
+};
+// Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
+// is made; Refused: the save fails and the old file stays as it was.
+enum class Way { Replaced, InPlace, New, Refused };
+// Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
+// limit whose signal is not ignored, with a file bound over another, or on a full small disk.
+enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk };
+
+struct SaveRow {
+    const char* what;
+    Kind kind;
+    Way way;
+    Run run;
+    const char* error; // a part of the reason a refused save gives
+};
+
+const SaveRow saveRows[] = {
+    {"a plain file", Kind::Plain, Way::Replaced, Run::Here, nullptr},
+    {"a file with a second hard link", Kind::HardLinked, Way::InPlace, Run::Here, nullptr},
+    {"a symbolic link", Kind::SymbolicLink, Way::Replaced, Run::Here, nullptr},
+    {"a file of mode 0640", Kind::Mode0640, Way::Replaced, Run::Here, nullptr},
+    {"a folder that takes no new file", Kind::FolderTakesNoNewFile, Way::InPlace, Run::Here, nullptr},
+    // Root may give a file away: the new file takes the owner and group and stands in.
+    {"a file of another owner and group", Kind::OtherOwner, Way::Replaced, Run::Here, nullptr},
+    {"a relative link inside a linked folder", Kind::LinkInLinkedFolder, Way::Replaced, Run::Here, nullptr},
+    {"a dangling relative link inside a linked folder", Kind::DanglingLinkInLinkedFolder, Way::New, Run::Here, nullptr},
+    {"a FIFO", Kind::Fifo, Way::Refused, Run::Here, "is not a plain file"},
+    {"a device node", Kind::Device, Way::Refused, Run::Here, "is not a plain file"},
+    {"a folder", Kind::Folder, Way::Refused, Run::Here, "is not a plain file"},
+    {"an access list and a user attribute", Kind::AccessList, Way::Replaced, Run::Here, nullptr},
+    {"a set-user-ID file of an ordinary user", Kind::SetUser, Way::Replaced, Run::AsUser, nullptr},
+    {"a set-group-ID file of an ordinary user", Kind::SetGroup, Way::Replaced, Run::AsUser, nullptr},
+    {"a set-user-ID file with a second link", Kind::SetUserHardLinked, Way::InPlace, Run::AsUser, nullptr},
+    {"a file bound over another", Kind::BoundFile, Way::InPlace, Run::WithBoundFile, nullptr},
+    {"an append-only folder", Kind::AppendOnlyFolder, Way::InPlace, Run::Here, nullptr},
+    {"a new file in an append-only folder", Kind::NewInAppendOnlyFolder, Way::New, Run::Here, nullptr},
+    {"a name of 250 bytes", Kind::LongName, Way::Replaced, Run::Here, nullptr},
+    {"a new name of 250 bytes", Kind::NewLongName, Way::New, Run::Here, nullptr},
+    {"past the file-size limit", Kind::OverLimit, Way::Refused, Run::UnderSizeLimit, "File too large"},
+    {"past the file-size limit, a second link", Kind::OverLimitHardLinked, Way::Refused, Run::UnderSizeLimit,
+     "File too large"},
+    {"a new file past the file-size limit", Kind::NewOverLimit, Way::Refused, Run::UnderSizeLimit, "File too large"},
+    {"a full disk that reserves nothing, a second link", Kind::FullDiskWithoutReservation, Way::Refused,
+     Run::OnSmallDisk, "No space left on device"},
+};
+
+// The names a row's save works with, under its folder.
+struct SaveNames {
+    QString path;      // the name the save is given
+    QString target;    // the file it leads to
+    QString otherName; // a second hard link, a bound file's source
+};
+
+SaveNames namesOf(Kind kind, const QString& folder)
+{
+    SaveNames names{folder + QStringLiteral("/real.bas"), folder + QStringLiteral("/real.bas"), {}};
+    switch (kind) {
+    case Kind::HardLinked:
+    case Kind::SetUserHardLinked:
+    case Kind::OverLimitHardLinked:
+    case Kind::FullDiskWithoutReservation:
+        names.otherName = folder + QStringLiteral("/other.bas");
+        break;
+    case Kind::BoundFile:
+        names.otherName = folder + QStringLiteral("/source.bas");
+        break;
+    case Kind::SymbolicLink:
+        names.path = folder + QStringLiteral("/link.bas");
+        break;
+    case Kind::LinkInLinkedFolder:
+    case Kind::DanglingLinkInLinkedFolder:
+        names.path = folder + QStringLiteral("/home/proj/conf.bas");
+        names.target = folder + QStringLiteral("/real/shared/conf.bas");
+        break;
+    case Kind::LongName:
+    case Kind::NewLongName:
+        names.path = names.target = folder + QLatin1Char('/') + QString(246, QLatin1Char('n')) + QStringLiteral(".bas");
+        break;
+    default:
+        break;
+    }
+    return names;
+}
+
+// The text a row's file holds before the save, and the one the save writes. The usual new text is
+// shorter than the old, so that a file written in place is cut to its length.
+QByteArray oldTextOf(Kind kind)
+{
+    return kind == Kind::FullDiskWithoutReservation ? QByteArray(20480, 'o') : QByteArray("Print \"a\"\nPrint \"b\"\n");
+}
+
+QByteArray savedTextOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::OverLimit:
+    case Kind::OverLimitHardLinked:
+    case Kind::NewOverLimit:
+        return QByteArray(20000, 'n');
+    case Kind::FullDiskWithoutReservation:
+        // Fifteen characters typed: one block more than the old text's five.
+        return QByteArray(20480 + 15, 'n');
+    default:
+        return "Print \"b\"\n";
+    }
+}
+
+bool isNew(Kind kind)
+{
+    return kind == Kind::DanglingLinkInLinkedFolder || kind == Kind::NewInAppendOnlyFolder || kind == Kind::NewLongName
+        || kind == Kind::NewOverLimit;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size()) << path.toStdString();
+}
+
+void fillDisk(const QString& path)
+{
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const QByteArray block(4096, 'f');
+    while (::write(file.get(), block.constData(), std::size_t(block.size())) > 0) {
+    }
+}
+
+// Makes a row's files. Empty when done; otherwise why the row cannot be tried here.
+QString prepare(const SaveRow& row, const QString& folder)
+{
     constexpr uid_t otherUser = 4321;
     constexpr gid_t otherGroup = 8765;
-    // Shorter than the old text: a file written in place is cut to the new length.
-    const QByteArray old = "Print \"a\"\nPrint \"b\"\n";
-    const QByteArray saved = "Print \"b\"\n";
+    const SaveNames names = namesOf(row.kind, folder);
+    const QByteArray target = QFile::encodeName(names.target);
+    const auto makeFolder = [&](const QString& relative) { EXPECT_TRUE(QDir(folder).mkpath(relative)); };
+    switch (row.kind) {
+    case Kind::LinkInLinkedFolder:
+    case Kind::DanglingLinkInLinkedFolder:
+        // real/proj/conf.bas -> ../shared/conf.bas, home/proj -> ../real/proj, and a folder
+        // home/shared beside it, where a link resolved on the path as written would lead.
+        makeFolder(QStringLiteral("real/proj"));
+        makeFolder(QStringLiteral("real/shared"));
+        makeFolder(QStringLiteral("home/shared"));
+        EXPECT_EQ(::symlink("../shared/conf.bas", QFile::encodeName(folder + QStringLiteral("/real/proj/conf.bas")).constData()), 0);
+        EXPECT_EQ(::symlink("../real/proj", QFile::encodeName(folder + QStringLiteral("/home/proj")).constData()), 0);
+        break;
+    case Kind::Fifo:
+        if (::mkfifo(target.constData(), 0666) != 0)
+            return QStringLiteral("no FIFO can be made here");
+        return {};
+    case Kind::Device:
+        if (::mknod(target.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            return QStringLiteral("no device node can be made here");
+        return {};
+    case Kind::Folder:
+        makeFolder(QStringLiteral("real.bas"));
+        return {};
+    default:
+        break;
+    }
+    if (!isNew(row.kind))
+        writeFile(names.target, oldTextOf(row.kind));
+    if (row.kind == Kind::BoundFile)
+        writeFile(names.otherName, oldTextOf(row.kind));
+    else if (!names.otherName.isEmpty())
+        EXPECT_EQ(::link(target.constData(), QFile::encodeName(names.otherName).constData()), 0);
+    if (row.kind == Kind::SymbolicLink)
+        EXPECT_TRUE(QFile::link(names.target, names.path));
+
+    switch (row.kind) {
+    case Kind::Mode0640:
+        EXPECT_EQ(::chmod(target.constData(), 0640), 0);
+        break;
+    case Kind::OtherOwner:
+        if (geteuid() != 0)
+            return QStringLiteral("only root may give a file away");
+        EXPECT_EQ(::chown(target.constData(), otherUser, otherGroup), 0);
+        break;
+    case Kind::AccessList: {
+        EXPECT_EQ(::chmod(target.constData(), 0640), 0);
+        const QByteArray list = accessListGivingNobodyReadAndWrite();
+        if (::setxattr(target.constData(), accessListAttribute, list.constData(), std::size_t(list.size()), 0) != 0
+            || ::setxattr(target.constData(), "user.tag", "kept", 4, 0) != 0)
+            return QStringLiteral("the file system takes no access list or user attribute");
+        break;
+    }
+    case Kind::SetUser:
+    case Kind::SetUserHardLinked:
+    case Kind::SetGroup:
+        // As root the file and its folder become the unprivileged user's, who saves it; a change
+        // of owner takes the set-id bits away, so the mode comes after.
+        if (geteuid() == 0) {
+            for (const QString& name : {folder, names.target})
+                EXPECT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+        }
+        EXPECT_EQ(::chmod(target.constData(), row.kind == Kind::SetGroup ? 02775 : 04755), 0);
+        break;
+    case Kind::FullDiskWithoutReservation:
+        fillDisk(folder + QStringLiteral("/filler"));
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+// Saves a row's file and checks what the name leads to, its text, its mode, owner, group and
+// attributes, and that nothing is left beside it; then, for a file that was saved, a save that
+// fails once its bytes are written.
+void saveAndCheck(const SaveRow& row, const QString& folder)
+{
+    const SaveNames names = namesOf(row.kind, folder);
+    const std::string tree = treeOf(folder);
+    const struct stat before = statusOf(names.target);
+    const QMap<QByteArray, QByteArray> attributes = attributesOf(names.target);
+    const bool pathIsLink = QFileInfo(names.path).isSymLink();
+    const QByteArray old = S_ISREG(before.st_mode) ? contentOf(names.target) : QByteArray();
+    const QByteArray saved = savedTextOf(row.kind);
+    // What the folder holds once a new file is made.
+    QStringList grownNames = QString::fromStdString(tree).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    grownNames << QDir(folder).relativeFilePath(names.target);
+    grownNames.sort();
+    const std::string grown = grownNames.join(QStringLiteral(", ")).toStdString();
+    if (row.kind == Kind::FullDiskWithoutReservation)
+        AtomicFile::setReservationRefusedForTest(true);
+
+    QString error;
+    const bool written = AtomicFile::write(names.path, saved, &error);
+    const struct stat after = statusOf(names.target);
+    EXPECT_EQ(QFileInfo(names.path).isSymLink(), pathIsLink) << row.what;
+    EXPECT_EQ(QFileInfo(names.path).canonicalFilePath(), QFileInfo(names.target).canonicalFilePath()) << row.what;
+    if (row.way == Way::Refused) {
+        EXPECT_FALSE(written) << row.what;
+        EXPECT_TRUE(error.contains(QLatin1String(row.error))) << row.what << ": " << error.toStdString();
+        EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << row.what;
+        if (S_ISREG(before.st_mode)) {
+            EXPECT_EQ(shown(contentOf(names.target)), shown(old)) << row.what;
+        }
+        EXPECT_EQ(treeOf(folder), tree) << row.what;
+        return;
+    }
+    EXPECT_TRUE(written) << row.what << ": " << error.toStdString();
+    EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
+    if (!names.otherName.isEmpty()) {
+        EXPECT_EQ(shown(contentOf(names.otherName)), shown(saved)) << row.what;
+        EXPECT_EQ(statusOf(names.otherName).st_ino, after.st_ino) << row.what;
+    }
+    if (row.way == Way::New) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(after.st_mode, S_IFREG | (0666 & ~mask)) << row.what;
+        EXPECT_EQ(treeOf(folder), grown) << row.what;
+        return;
+    }
+    EXPECT_EQ(after.st_ino != before.st_ino, row.way == Way::Replaced) << row.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
+    EXPECT_EQ(after.st_uid, before.st_uid) << row.what;
+    EXPECT_EQ(after.st_gid, before.st_gid) << row.what;
+    EXPECT_TRUE(attributesOf(names.target) == attributes) << row.what << ": extended attributes changed";
+    EXPECT_EQ(treeOf(folder), tree) << row.what;
+
+    AtomicFile::setFailureForTest([&names](const QString& asked) { return asked == names.path; });
+    error.clear();
+    EXPECT_FALSE(AtomicFile::write(names.path, "lost\n", &error)) << row.what;
+    EXPECT_FALSE(error.isEmpty()) << row.what;
+    if (row.way == Way::Replaced) {
+        EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
+    }
+    EXPECT_EQ(treeOf(folder), tree) << row.what;
+    AtomicFile::setFailureForTest({});
+}
+
+// Each row's file is saved, then saved again with a failure injected once the bytes are written. A
+// file that a new one can stand in for is replaced (a new inode) and the failed save leaves its
+// text whole; any other plain file is written in place (the same inode), and the failure is
+// reported; what is not a plain file, or would pass a limit, is refused as it is.
+TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+{
+    if (RestrictedRun::inChild()) {
+        const SaveRow& row = saveRows[RestrictedRun::value(QStringLiteral("row")).toInt()];
+        const QString folder = RestrictedRun::value(QStringLiteral("folder"));
+        // A small disk hides what was made in the folder before it: its files are made on it.
+        if (row.run == Run::OnSmallDisk) {
+            ASSERT_EQ(prepare(row, folder), QString()) << row.what;
+        }
+        saveAndCheck(row, folder);
+        return;
+    }
     QTemporaryDir folders;
     ASSERT_TRUE(folders.isValid());
+    // An unprivileged user must reach the rows' folders.
+    ::chmod(QFile::encodeName(folders.path()).constData(), 0755);
     QStringList notTried;
-    int number = 0;
-    for (const auto& c : cases) {
-        const QString folder = folders.filePath(QString::number(++number));
-        ASSERT_TRUE(QDir().mkpath(folder)) << c.what;
-        const QString target = folder + QStringLiteral("/real.bas");
-        {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size()) << c.what;
-        }
-        QString path = target; // the name the save is given
-        QString otherName;
-        if (c.kind == Kind::HardLinked) {
-            otherName = folder + QStringLiteral("/other.bas");
-            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(otherName).constData()), 0);
-        } else if (c.kind == Kind::SymbolicLink) {
-            path = folder + QStringLiteral("/link.bas");
-            ASSERT_TRUE(QFile::link(target, path));
-        } else if (c.kind == Kind::Mode0640) {
-            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), S_IRUSR | S_IWUSR | S_IRGRP), 0);
-        } else if (c.kind == Kind::OtherOwner) {
-            if (geteuid() != 0) {
-                notTried << QStringLiteral("%1 (only root may give a file away)").arg(QLatin1String(c.what));
+    for (std::size_t i = 0; i < std::size(saveRows); ++i) {
+        const SaveRow& row = saveRows[i];
+        const QString folder = folders.filePath(QString::number(i));
+        ASSERT_TRUE(QDir().mkpath(folder)) << row.what;
+        if (row.run != Run::OnSmallDisk) {
+            if (const QString why = prepare(row, folder); !why.isEmpty()) {
+                notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
                 continue;
             }
-            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), otherUser, otherGroup), 0);
         }
-        const struct stat before = statusOf(target);
-        const QStringList entries = entriesOf(folder);
-        const ImmutableFolder locked(c.kind == Kind::FolderTakesNoNewFile ? folder : QString());
-        if (c.kind == Kind::FolderTakesNoNewFile && !locked.immutable()) {
-            notTried << QStringLiteral("%1 (the folder cannot be made immutable here)").arg(QLatin1String(c.what));
+        const bool appendOnly = row.kind == Kind::AppendOnlyFolder || row.kind == Kind::NewInAppendOnlyFolder;
+        const FolderFlag locked(row.kind == Kind::FolderTakesNoNewFile ? folder : QString(), FS_IMMUTABLE_FL);
+        const FolderFlag appending(appendOnly ? folder : QString(), FS_APPEND_FL);
+        if ((row.kind == Kind::FolderTakesNoNewFile && !locked.set()) || (appendOnly && !appending.set())) {
+            notTried << QStringLiteral("%1 (the folder's flag cannot be set here)").arg(QLatin1String(row.what));
             continue;
         }
-
-        QString error;
-        EXPECT_TRUE(AtomicFile::write(path, saved, &error)) << c.what << ": " << error.toStdString();
-        EXPECT_EQ(contentOf(target), saved) << c.what;
-        const struct stat after = statusOf(target);
-        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.what;
-        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
-        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
-        EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
-        EXPECT_EQ(QFileInfo(path).isSymLink(), c.kind == Kind::SymbolicLink) << c.what;
-        if (!otherName.isEmpty()) {
-            EXPECT_EQ(contentOf(otherName), saved) << c.what;
-            EXPECT_EQ(statusOf(otherName).st_ino, after.st_ino) << c.what;
-            EXPECT_EQ(after.st_nlink, 2u) << c.what;
+        if (row.run == Run::Here) {
+            saveAndCheck(row, folder);
+            continue;
         }
-        EXPECT_EQ(entriesOf(folder), entries) << c.what;
-
-        AtomicFile::setFailureForTest([&path](const QString& asked) { return asked == path; });
-        error.clear();
-        EXPECT_FALSE(AtomicFile::write(path, "lost\n", &error)) << c.what;
-        EXPECT_FALSE(error.isEmpty()) << c.what;
-        if (c.replaced) {
-            EXPECT_EQ(contentOf(target), saved) << c.what;
+        const SaveNames names = namesOf(row.kind, folder);
+        const QString restriction = row.run == Run::AsUser ? QStringLiteral("user:") + folder
+            : row.run == Run::UnderSizeLimit             ? QStringLiteral("file-size-fatal:%1").arg(sizeLimit)
+            : row.run == Run::WithBoundFile              ? QStringLiteral("bind:%1:%2").arg(names.otherName, names.target)
+                                                         : QStringLiteral("tmpfs:") + folder;
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
+            restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("row"), QString::number(i)}});
+        if (outcome.unavailable) {
+            notTried << QStringLiteral("%1 (the restriction cannot be had here)").arg(QLatin1String(row.what));
+            continue;
         }
-        EXPECT_EQ(entriesOf(folder), entries) << c.what;
-        AtomicFile::setFailureForTest({});
+        EXPECT_TRUE(outcome.passed) << row.what << '\n' << outcome.output.toStdString();
+        if (row.run == Run::WithBoundFile) {
+            // The file bound over the name took the text.
+            EXPECT_EQ(shown(contentOf(names.otherName)), shown(savedTextOf(row.kind))) << row.what;
+        }
     }
     if (!notTried.isEmpty())
         GTEST_SKIP() << "not tried: " << notTried.join(QStringLiteral("; ")).toStdString();
@@ -186,7 +507,7 @@ TEST_F(AtomicFileTest, AWriteThatRunsOutOfRoomFailsAndLeavesTheOldFileAndNothing
     if (!RestrictedRun::inChild()) {
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("file-size:%1").arg(limit),
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("file-size-fatal:%1").arg(limit),
                                                                        {{QStringLiteral("folder"), folder.path()}});
         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
         return;

@@ -38,10 +38,10 @@ bool writeFile(const char* path, const std::string& text)
     return ok;
 }
 
-// A small tmpfs over folder, in a mount namespace of this process's own (a user namespace too
+// A mount namespace of this process's own, in which mounts stay its own (a user namespace too
 // when that is what the kernel lets an unprivileged process have). The process must not have
 // started a thread yet.
-bool mountSmallTmpfs(const QString& folder)
+bool ownMounts()
 {
     const uid_t uid = geteuid();
     const gid_t gid = getegid();
@@ -52,16 +52,28 @@ bool mountSmallTmpfs(const QString& folder)
         writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
         writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
     }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    const std::string options = "size=" + std::to_string(smallDiskBytes);
-    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.c_str()) == 0;
+    return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-// A write past the limit then fails with an error instead of ending the process.
-bool limitFileSize(long bytes)
+// A small tmpfs over folder.
+bool mountSmallTmpfs(const QString& folder)
 {
-    signal(SIGXFSZ, SIG_IGN);
+    const std::string options = "size=" + std::to_string(smallDiskBytes);
+    return ownMounts() && mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// One file bound over another, as a container is handed a file of its host's.
+bool bindFile(const QString& from, const QString& onto)
+{
+    return ownMounts()
+        && mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// ignoreSignal: a write past the limit fails with an error instead of ending the process. Without
+// it the process ends as a program that does not ignore the signal would.
+bool limitFileSize(long bytes, bool ignoreSignal)
+{
+    signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
     const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
@@ -83,12 +95,19 @@ std::string apply(const QString& restriction)
     if (kind == QLatin1String("small-disk")) {
         if (mountSmallTmpfs(argument))
             return "a 64 KiB tmpfs";
-        return limitFileSize(smallDiskBytes) ? "a 64 KiB file-size limit" : "";
+        return limitFileSize(smallDiskBytes, true) ? "a 64 KiB file-size limit" : "";
     }
-    if (kind == QLatin1String("file-size")) {
+    if (kind == QLatin1String("tmpfs"))
+        return mountSmallTmpfs(argument) ? "a 64 KiB tmpfs" : "";
+    if (kind == QLatin1String("file-size") || kind == QLatin1String("file-size-fatal")) {
         const long bytes = argument.toLong();
-        return limitFileSize(bytes) ? "a " + std::to_string(bytes) + "-byte file-size limit" : "";
+        return limitFileSize(bytes, kind == QLatin1String("file-size")) ? "a " + std::to_string(bytes) + "-byte file-size limit"
+                                                                       : "";
     }
+    if (kind == QLatin1String("bind"))
+        return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
+            ? "a file bound over another"
+            : "";
     return "";
 }
 
