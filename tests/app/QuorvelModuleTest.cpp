@@ -1,6 +1,7 @@
 // The shared state and start-up configuration: the configuration folder, the value parsers and
 // line writers of the preferences file, the screen test, the default text read once per run, and
-// Init on a first start, with an existing, a held-Option and an invalid syntax-definition file.
+// Init on a first start, with an existing, a held-Option and an invalid syntax-definition file, and
+// under a file-size limit.
 
 #include "app/QuorvelModule.h"
 
@@ -8,6 +9,7 @@
 #include "app/PreferClass.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Resources.h"
+#include "tests/platform/RestrictedRun.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -218,6 +220,25 @@ TEST_F(QuorvelModuleTest, WithoutTheBundlesTextAFirstStartFailsToLoad)
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(QFileInfo::exists(definitionFile()));
     EXPECT_EQ(read(definitionFile()), QByteArray());
+}
+
+// Under a file-size limit smaller than the default definition, a first start cannot write it: the
+// start ends with the message, as for any definition that cannot be loaded, rather than with the
+// signal that a write past the limit raises, and leaves no piece of the file behind.
+TEST_F(QuorvelModuleTest, AFirstStartUnderAFileSizeLimitShowsTheMessageAndLeavesNothingBehind)
+{
+    constexpr int limit = 8192;
+    if (!RestrictedRun::inChild()) {
+        ASSERT_GT(bundleText().size(), limit);
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("file-size-fatal:%1").arg(limit));
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    EXPECT_FALSE(QuorvelModule::Init());
+    EXPECT_EQ(messages, QStringList{"Error define loading..."});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(QDir(configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"QuorvelPrefer.txt"});
 }
 
 TEST_F(QuorvelModuleTest, AReplacementOfTheDefinitionThatFailsLeavesTheUsersFileWhole)
