@@ -13,9 +13,6 @@
 
 namespace {
 
-// The bits of a mode that chmod sets: the permissions, set-user, set-group and sticky.
-constexpr mode_t modeBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
-
 std::function<bool(const QString&)>& failure()
 {
     static std::function<bool(const QString&)> fails;
@@ -76,9 +73,10 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QStri
         return systemReason();
     // A write by a user without the right to keep them clears the set-user and set-group bits; the
     // owner may put them back.
+    const mode_t mode = old.st_mode & ReplacementFile::modeBits;
     struct stat written {};
-    if (::fstat(file.get(), &written) == 0 && (written.st_mode & modeBits) != (old.st_mode & modeBits))
-        ::fchmod(file.get(), old.st_mode & modeBits);
+    if (::fstat(file.get(), &written) == 0 && (written.st_mode & ReplacementFile::modeBits) != mode)
+        ::fchmod(file.get(), mode);
     if (::fsync(file.get()) != 0)
         return systemReason();
     return injectedFailure(path);

@@ -17,8 +17,6 @@ namespace {
 // may take a name, a hundred cannot all be taken.
 constexpr int nameAttempts = 100;
 constexpr int nameBase = 36;
-// The bits of a mode that chmod sets: the permissions, set-user, set-group and sticky.
-constexpr mode_t modeBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 
 FileDescriptor openFolder(const QByteArray& folder)
 {

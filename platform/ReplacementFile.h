@@ -19,6 +19,8 @@ public:
     // What a file that replaces an existing one gets until it has that one's owner and mode: no one
     // else opens it in between and reads the text later.
     static constexpr mode_t privateMode = S_IRUSR | S_IWUSR;
+    // The bits of a mode that chmod sets: the permissions, set-user, set-group and sticky.
+    static constexpr mode_t modeBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 
     // Whether a file made in the folder can be removed or renamed again: a folder flagged
     // append-only or immutable keeps every name it holds, even from root.
