@@ -1,8 +1,10 @@
 // The selection's ends and the caret at one of them. Moves with Shift under folds select what the
 // key moved over: no end of the selection is left in a line a fold hides, and a caret that Fold All
 // left in a folded block anchors the selection at the fold's far edge, so that the selection holds
-// the folded block whole and nothing of the shown line beyond it. A selection a change of the text
-// moves takes its caret with it.
+// the folded block whole and nothing of the shown line beyond it. Where a key leaves its end inside
+// the fold that ends the text, the fold opens and the anchor stays at the caret. Ends that pass each
+// other trade places, and the caret stays the anchor. A selection a change of the text moves takes
+// its caret with it.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
@@ -53,7 +55,8 @@ const char* endingName(const std::u32string& ending)
 // 24-31, then "tail = 2" from 32. The caret stands at 22, "  x = |1", when Fold All hides its line.
 const std::u32string subInTheMiddle = U"Dim a\nSub One()\n  x = 1\nEnd Sub\ntail = 2\n";
 // "y" 0-2, "If a Then" 2-11 (its text ends at 11), the hidden "x = 1" 12-18 and "End If" 18-25,
-// then "abc def" from 25. The caret stands at 15, "x = |1".
+// then "abc def" from 25. The caret stands at 15, "x = |1", whose column Up finds at 6, "If a| Then",
+// and Down at 28, "abc| def".
 const std::u32string ifInTheMiddle = U"y\nIf a Then\nx = 1\nEnd If\nabc def\n";
 // "Sub A()" 0-8, "  x = 1" 8-16, "End Sub" 16-24, "Sub B()" 24-32 (its text ends at 31), then the
 // hidden "  z = 3" 32-40 and "End Sub" 40-47, with no line break after it: the text ends in the
@@ -92,7 +95,7 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
         // The second key carries the moving end past the anchor: the ends trade places.
         {"Shift+Up, Shift+Down", ifInTheMiddle, 15, {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "25+3@25", false,
          nullptr},
-        {"Shift+Down, Shift+Up", ifInTheMiddle, 15, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "5+6@11", false,
+        {"Shift+Down, Shift+Up", ifInTheMiddle, 15, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "6+5@11", false,
          nullptr},
         // A forward key leaves its end inside the fold that ends the text, which opens: the key
         // selects what it moves over unfolded, from the caret.
