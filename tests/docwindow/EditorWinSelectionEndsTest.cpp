@@ -79,7 +79,7 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
         std::vector<Press> presses;
         const char* selection; // after the last press
         bool opens;            // the fold that hides the caret
-        const char* typed;     // the text after a "y", where the key showed its fault in it
+        const char* typed;     // the text after a "y", where it shows what the selection took
     } cases[] = {
         {"Shift+Left", subInTheMiddle, 22, {{Qt::Key_Left, shift}}, "15+17@32", false, "Dim a\nSub One()ytail = 2\n"},
         {"Shift+Option+Left", subInTheMiddle, 22, {{Qt::Key_Left, option}}, "15+17@32", false,
