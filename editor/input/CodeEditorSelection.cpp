@@ -33,22 +33,21 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
 
     // Which end moved, and which way, is read from the ends' places before and after: a key can
     // carry an end across the anchor, and a length can stay the same while both ends move. The
-    // caret, as the anchor, goes with the end it stands at wherever a step below puts that end.
+    // caret, as the anchor, goes with the end it stands at wherever a step below puts that end. A
+    // step that carries the start past the end makes the ends trade places: the selection runs
+    // between them, and the caret stays at its own end.
     int start = offset;
     int end = offset + length;
     int caret = anchor.value_or(mCaretPos);
-    const auto putEnd = [&caret](int& at, int to) {
-        if (caret == at)
-            caret = to;
-        at = to;
-    };
     const auto putSelection = [&](int newStart, int newEnd) {
-        const bool empty = start == end;
-        putEnd(start, newStart);
-        if (empty)
-            end = start;
-        else
-            putEnd(end, std::max(newEnd, start));
+        if (start == end)
+            newEnd = newStart;
+        if (caret == start)
+            caret = newStart;
+        else if (caret == end)
+            caret = newEnd;
+        start = std::min(newStart, newEnd);
+        end = std::max(newStart, newEnd);
     };
 
     // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
@@ -67,30 +66,46 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     // shown, it would move backwards, and a key could never reach the end of the text. An end that
     // did not move but stands in a hidden line (the caret Fold All leaves in a folded block) goes to
     // the fold's edge away from the other end, so that the selection holds the folded block whole
-    // and nothing of the shown line beyond it. An undo or redo puts the caret where each record
+    // and nothing of the shown line beyond it. But where the moving end stays inside the fold that
+    // hides it, short of the text's end, that fold opens (moveSelection): the end stays where it
+    // was, so that the selection is what the key moved over in the text unfolded, and no line the
+    // key never reached loses its line break. An undo or redo puts the caret where each record
     // says, at the change, and opens the folds over it once, at its end (showCaretAfterReplay).
     if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing() && table->invisibleLines() > 0) {
-        const auto shownPlace = [&](int at, int was, bool isStart) {
+        const auto shownPlace = [&](int at, int was, bool isStart, bool foldOpens) {
             const int index = table->getLineNumberForOffset(at, 0);
             const LineManager::LinePtr L = table->getLine(index);
             if (!L || L->visible())
                 return at;
+            const int below = table->nextVisibleLine(index);
             if (at != was) {
                 const bool forward = was < at;
-                const int target = forward ? table->nextVisibleLine(index) : table->previousVisibleLine(index);
+                const int target = forward ? below : table->previousVisibleLine(index);
                 if (forward && target < index)
                     return at;
                 const LineManager::LinePtr shown = table->getLine(target);
                 return shown ? offsetForXPos(*shown, caretDesiredColumn()) : at;
             }
+            if (foldOpens && below < index)
+                return at;
             if (isStart) {
                 const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(index));
                 return above ? above->Offset() + above->Length() - above->delimiterLength : at;
             }
-            const int below = table->nextVisibleLine(index);
             return below > index ? table->getLine(below)->Offset() : textLength;
         };
-        putSelection(shownPlace(start, oldStart, true), shownPlace(end, oldEnd, false));
+        // A moving end still in a hidden line stays in the fold that ends the text, which opens.
+        // At the text's end it stands at the fold's far edge: the block is selected whole.
+        const auto leftInFold = [&](int at) {
+            const LineManager::LinePtr L = table->getLine(table->getLineNumberForOffset(at, 0));
+            return at < textLength && L && !L->visible();
+        };
+        const bool startMoved = start != oldStart;
+        const bool endMoved = end != oldEnd;
+        const int movedStart = startMoved ? shownPlace(start, oldStart, true, false) : start;
+        const int movedEnd = endMoved ? shownPlace(end, oldEnd, false, false) : end;
+        putSelection(startMoved ? movedStart : shownPlace(start, oldStart, true, endMoved && leftInFold(movedEnd)),
+                     endMoved ? movedEnd : shownPlace(end, oldEnd, false, startMoved && leftInFold(movedStart)));
     }
     offset = start;
     length = end - start;
@@ -171,8 +186,9 @@ void CodeEditor::moveSelection(int offset, int length)
     const std::shared_ptr<LineManager> table = lines();
     if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return;
-    // Only where the text ends in a fold can an end be left in it, the moving end or an anchor sent
-    // to the fold's far edge. The moving end is the one the caret, as the anchor, is not at.
+    // Only where the text ends in a fold can an end be left in it: the moving end, an anchor sent to
+    // the fold's far edge, or an anchor kept where the moving end stays inside that fold. The moving
+    // end is the one the caret, as the anchor, is not at.
     const int moving = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
     bool revealed = false;
     for (const int end : {SelStart(), SelStart() + SelLength()}) {

@@ -875,6 +875,26 @@ TEST_F(EndToEndTest, ShiftLeftFromACaretThatFoldAllHidSelectsTheFoldedBlockAndAK
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
+// The text ends in the folded block, with no line break after it: Shift+Down opens the fold and
+// selects what it moves over, from the caret.
+TEST_F(EndToEndTest, ShiftDownFromACaretThatFoldAllHidInTheBlockEndingTheTextSelectsOnlyTheLineItPasses)
+{
+    const QByteArray text = "Sub A()\r\n  x = 1\r\nEnd Sub\r\nSub B()\r\n  z = 3\r\nEnd Sub";
+    const QString path = config.filePath(QStringLiteral("lastblock.bas"));
+    const QString window = startOnFile(QStringLiteral("lastblock.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for lastblock.bas";
+
+    // The caret at "|  z = 3", which Fold All then hides under "Sub B()".
+    click(window, lineStartX, rowMiddle(4));
+    key(QStringLiteral("ctrl+Left"));
+    foldAll(window);
+    key(QStringLiteral("shift+Down"));
+    type(QStringLiteral("#"));
+
+    const QByteArray expected = "Sub A()\n  x = 1\nEnd Sub\nSub B()\n#End Sub";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
 TEST_F(EndToEndTest, UnindentOverAFoldedBlockWhoseFirstLineEndsInALoneCrKeepsItFolded)
 {
     const QByteArray text = "Dim a\nSub A()\r\t\nx = 1\nEnd Sub\ntail\n";

@@ -1,8 +1,10 @@
 // The selection's ends and the caret at one of them. Moves with Shift under folds select what the
 // key moved over: no end of the selection is left in a line a fold hides, and a caret that Fold All
 // left in a folded block anchors the selection at the fold's far edge, so that the selection holds
-// the folded block whole and nothing of the shown line beyond it. A selection a change of the text
-// moves takes its caret with it.
+// the folded block whole and nothing of the shown line beyond it. Where a key leaves its end inside
+// the fold that ends the text, the fold opens and the anchor stays at the caret. Ends that pass each
+// other trade places, and the caret stays the anchor. A selection a change of the text moves takes
+// its caret with it.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
@@ -14,6 +16,7 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,47 +53,91 @@ const char* endingName(const std::u32string& ending)
 
 // "Dim a" 0-5, "Sub One()" 6-15 (its text ends at 15), the hidden "  x = 1" 16-23 and "End Sub"
 // 24-31, then "tail = 2" from 32. The caret stands at 22, "  x = |1", when Fold All hides its line.
-TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelectsTheBlockAndWhatTheKeyMovedOver)
+const std::u32string subInTheMiddle = U"Dim a\nSub One()\n  x = 1\nEnd Sub\ntail = 2\n";
+// "y" 0-2, "If a Then" 2-11 (its text ends at 11), the hidden "x = 1" 12-18 and "End If" 18-25,
+// then "abc def" from 25. The caret stands at 15, "x = |1", whose column Up finds at 6, "If a| Then",
+// and Down at 28, "abc| def".
+const std::u32string ifInTheMiddle = U"y\nIf a Then\nx = 1\nEnd If\nabc def\n";
+// "Sub A()" 0-8, "  x = 1" 8-16, "End Sub" 16-24, "Sub B()" 24-32 (its text ends at 31), then the
+// hidden "  z = 3" 32-40 and "End Sub" 40-47, with no line break after it: the text ends in the
+// fold. The caret stands at 32, "|  z = 3".
+const std::u32string subAtTheEnd = U"Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\nEnd Sub";
+
+TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelectsWhatTheKeyMovedOverFromTheAnchor)
 {
-    const std::u32string lfText = U"Dim a\nSub One()\n  x = 1\nEnd Sub\ntail = 2\n";
-    constexpr int hiddenCaret = 22;
     const auto shift = Qt::ShiftModifier;
-    const struct {
-        const char* what;
+    const auto option = Qt::ShiftModifier | Qt::AltModifier;
+    const auto command = Qt::ShiftModifier | Qt::ControlModifier;
+    struct Press {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        const char* selection;
-        const char* typed; // the text after a "y", for the moves toward the start
+    };
+    const struct {
+        const char* what;
+        std::u32string lfText;
+        int hiddenCaret;
+        std::vector<Press> presses;
+        const char* selection; // after the last press
+        bool opens;            // the fold that hides the caret
+        const char* typed;     // the text after a "y", where it shows what the selection took
     } cases[] = {
-        {"Shift+Left", Qt::Key_Left, shift, "15+17@32", "Dim a\nSub One()ytail = 2\n"},
-        {"Shift+Option+Left", Qt::Key_Left, shift | Qt::AltModifier, "15+17@32", "Dim a\nSub One()ytail = 2\n"},
-        {"Shift+Command+Left", Qt::Key_Left, shift | Qt::ControlModifier, "15+17@32", "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Left", subInTheMiddle, 22, {{Qt::Key_Left, shift}}, "15+17@32", false, "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Option+Left", subInTheMiddle, 22, {{Qt::Key_Left, option}}, "15+17@32", false,
+         "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Command+Left", subInTheMiddle, 22, {{Qt::Key_Left, command}}, "15+17@32", false,
+         "Dim a\nSub One()ytail = 2\n"},
         // Up aims at the column of the caret's line, "  x = |1", in the folded line above.
-        {"Shift+Up", Qt::Key_Up, shift, "10+22@32", "Dim a\nSub ytail = 2\n"},
-        {"Shift+Right", Qt::Key_Right, shift, "15+17@15", nullptr},
-        {"Shift+Option+Right", Qt::Key_Right, shift | Qt::AltModifier, "15+17@15", nullptr},
-        {"Shift+Command+Right", Qt::Key_Right, shift | Qt::ControlModifier, "15+17@15", nullptr},
-        {"Shift+Down", Qt::Key_Down, shift, "15+23@15", nullptr},
+        {"Shift+Up", subInTheMiddle, 22, {{Qt::Key_Up, shift}}, "10+22@32", false, "Dim a\nSub ytail = 2\n"},
+        {"Shift+Right", subInTheMiddle, 22, {{Qt::Key_Right, shift}}, "15+17@15", false, nullptr},
+        {"Shift+Option+Right", subInTheMiddle, 22, {{Qt::Key_Right, option}}, "15+17@15", false, nullptr},
+        {"Shift+Command+Right", subInTheMiddle, 22, {{Qt::Key_Right, command}}, "15+17@15", false, nullptr},
+        {"Shift+Down", subInTheMiddle, 22, {{Qt::Key_Down, shift}}, "15+23@15", false, nullptr},
+        // The second key carries the moving end past the anchor: the ends trade places.
+        {"Shift+Up, Shift+Down", ifInTheMiddle, 15, {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "25+3@25", false,
+         nullptr},
+        {"Shift+Down, Shift+Up", ifInTheMiddle, 15, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "6+5@11", false,
+         nullptr},
+        // A forward key leaves its end inside the fold that ends the text, which opens: the key
+        // selects what it moves over unfolded, from the caret.
+        {"Shift+Down, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Down, shift}}, "32+8@32", true,
+         "Sub A()\n  x = 1\nEnd Sub\nSub B()\nyEnd Sub"},
+        {"Shift+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, shift}}, "32+1@32", true,
+         nullptr},
+        {"Shift+Option+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, option}}, "32+1@32",
+         true, nullptr},
+        {"Shift+Command+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, command}}, "32+7@32",
+         true, nullptr},
+        // Keys that select the block whole, the end of the text its far edge.
+        {"Shift+Left, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Left, shift}}, "31+16@47", true,
+         "Sub A()\n  x = 1\nEnd Sub\nSub B()y"},
+        {"Shift+Up, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Up, shift}}, "24+23@47", true, nullptr},
+        {"Shift+Command+Down, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Down, command}}, "31+16@31",
+         true, nullptr},
+        // With a line break after the block, a line shows below it.
+        {"Shift+Down, a line break after the fold", subAtTheEnd + U"\n", 32, {{Qt::Key_Down, shift}}, "31+17@31", false,
+         nullptr},
     };
     for (const std::u32string ending : {U"\n", U"\r", U"\r\n"}) {
-        const std::u32string text = withEnding(lfText, ending);
         for (const auto& c : cases) {
             const std::string what = std::string(c.what) + ", " + endingName(ending);
+            const std::u32string text = withEnding(c.lfText, ending);
             loadFolded(text);
-            field().setSelStart(withEndingOffset(lfText, ending, hiddenCaret));
+            field().setSelStart(withEndingOffset(c.lfText, ending, c.hiddenCaret));
             // The column of vertical moves at the caret, as a user who put it there leaves it.
             QTest::keyClick(&field(), Qt::Key_Left);
             QTest::keyClick(&field(), Qt::Key_Right);
             field().FoldAllLines();
-            ASSERT_EQ(asLfOffset(text, field().CaretPos()), hiddenCaret) << what;
+            const int hiddenLines = field().private_lines()->invisibleLines();
+            ASSERT_EQ(asLfOffset(text, field().CaretPos()), c.hiddenCaret) << what;
             ASSERT_FALSE(shown(field().CaretPos())) << what;
 
-            QTest::keyClick(&field(), c.key, c.modifiers);
+            for (const Press& press : c.presses)
+                QTest::keyClick(&field(), press.key, press.modifiers);
 
             EXPECT_EQ(selection(text), c.selection) << what;
             EXPECT_TRUE(shown(field().SelStart())) << what;
             EXPECT_TRUE(shown(field().SelStart() + field().SelLength())) << what;
-            EXPECT_TRUE(field().private_lines()->getLine(1)->folded) << what;
+            EXPECT_EQ(field().private_lines()->invisibleLines() < hiddenLines, c.opens) << what;
             EXPECT_EQ(foldCoverageFaults(*field().private_lines()), "") << what;
             if (c.typed) {
                 QTest::keyClicks(&field(), "y");

@@ -19,8 +19,9 @@
 // highlighter is halfway through the lines: a line is hidden exactly when a folded line covers it;
 // no step but a fold command hid a line that was shown; the caret's line is the line of its
 // offset; after an arrow key the caret stands at an end of the selection, and neither end lies in
-// a hidden line unless the key left the caret where it was; and a key that changed the text changed
-// only lines shown after it. After every Undo
+// a hidden line unless the key left the caret where it was; after an arrow key with Shift from a
+// caret at an end of the selection, on a shown line, the caret is where it was (the anchor); and a
+// key that changed the text changed only lines shown after it. After every Undo
 // that had something to undo and the paint that shows it, Redo is offered and brings the text
 // back. At the end, undoing everything must give back the first text exactly, and redoing as
 // many steps the last text exactly.
@@ -329,13 +330,14 @@ public:
 
 private:
     // What a step may do to the lines: a key may change only lines it leaves shown; only a fold
-    // command may hide lines.
-    enum class Kind { Key, Move, Fold, Other };
+    // command may hide lines. A move with Shift keeps the caret as its anchor.
+    enum class Kind { Key, Move, ShiftMove, Fold, Other };
 
     struct Snapshot {
         std::u32string text;
         std::vector<LinePlace> lines;
         int caret = 0;
+        bool anchors = false; // the caret at an end of the selection, on a shown line
     };
 
     CodeEditor& editor() { return *window->TestField(); }
@@ -343,7 +345,11 @@ private:
     Snapshot snapshot()
     {
         const LinesLock lock(editor());
-        return {editor().Text(), linePlaces(*editor().private_lines()), editor().CaretPos()};
+        const LineManager& table = *editor().private_lines();
+        const int caret = editor().CaretPos();
+        const TextLine* const caretLine = table.madeLine(table.getLineNumberForOffset(caret, 0));
+        const bool atAnEnd = caret == editor().SelStart() || caret == editor().SelStart() + editor().SelLength();
+        return {editor().Text(), linePlaces(table), caret, atAnEnd && (!caretLine || caretLine->visible())};
     }
 
     template <typename Action>
@@ -378,7 +384,7 @@ private:
                        && !splitsLineEnding(editor().CaretPos()),
                    mStep << " " << what << ": the selection " << selStart << " to " << selEnd << " with the caret at "
                          << editor().CaretPos() << " runs past the text or splits a CR+LF, in " << shown(text));
-        if (kind == Kind::Move) {
+        if (kind == Kind::Move || kind == Kind::ShiftMove) {
             FUZZ_CHECK(selStart == selEnd || editor().CaretPos() == selStart || editor().CaretPos() == selEnd,
                        mStep << " " << what << ": the caret at " << editor().CaretPos() << " is not an end of the selection "
                              << selStart << " to " << selEnd << ", in " << shown(text));
@@ -389,6 +395,12 @@ private:
             FUZZ_CHECK(selStart == selEnd ? shownAt(selStart) || selStart == before.caret : shownAt(selStart) && shownAt(selEnd),
                        mStep << " " << what << ": the selection " << selStart << " to " << selEnd
                              << " ends in a hidden line, in " << shown(text));
+        }
+        if (kind == Kind::ShiftMove && before.anchors) {
+            FUZZ_CHECK(editor().CaretPos() == before.caret,
+                       mStep << " " << what << ": the caret, the anchor at " << before.caret << ", went to "
+                             << editor().CaretPos() << " with the selection " << selStart << " to " << selEnd
+                             << ", in " << shown(text));
         }
         const Change change = changeBetween(before.text, text);
         if (kind != Kind::Fold) {
@@ -485,6 +497,8 @@ private:
         const bool lineCommand = (modifiers & Qt::ControlModifier) && (text == u"[" || text == u"]");
         if (lineCommand)
             kind = Kind::Other;
+        else if (kind == Kind::Move && (modifiers & Qt::ShiftModifier))
+            kind = Kind::ShiftMove;
         perform(kind, "key", [&] {
             QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
             QApplication::sendEvent(&editor(), &down);

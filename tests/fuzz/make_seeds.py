@@ -394,6 +394,11 @@ write("editor_keys", "fault-redo-under-a-fold-made-after-the-undo",
 write("editor_keys", "fault-no-redo-after-a-kept-indented-paint",
       session(KEEP_INDENTED, "Sub Main()\n    x = 1\n    y = 2\nEnd Sub")
       + key(DOWN) + key(RIGHT, times=9) + typed("0") + command(PAINT) + key(UNDO))
+# Shift+Up from a caret Fold All has hidden anchors the selection below the fold; Shift+Down then
+# carries the start past that anchor, and the selection collapsed onto the start, taking the caret.
+write("editor_keys", "fault-ends-passing-each-other-under-a-fold",
+      session(FOLDING, "y\nIf a Then\nx = 1\nEnd If\nabc def\n")
+      + key(DOWN, times=2) + key(RIGHT, times=3) + fold_all() + key(UP, SHIFT) + key(DOWN, SHIFT) + typed("z"))
 rng = random.Random(20240612)
 keys = []
 for _ in range(180):
