@@ -305,12 +305,14 @@ QString prepare(const SaveRow& row, const QString& folder)
     }
     if (!isNew(row.kind))
         writeFile(names.target, oldTextOf(row.kind));
-    if (row.kind == Kind::BoundFile)
+    if (row.kind == Kind::BoundFile) {
         writeFile(names.otherName, oldTextOf(row.kind));
-    else if (!names.otherName.isEmpty())
+    } else if (!names.otherName.isEmpty()) {
         EXPECT_EQ(::link(target.constData(), QFile::encodeName(names.otherName).constData()), 0);
-    if (row.kind == Kind::SymbolicLink)
+    }
+    if (row.kind == Kind::SymbolicLink) {
         EXPECT_TRUE(QFile::link(names.target, names.path));
+    }
 
     switch (row.kind) {
     case Kind::Mode0640:
