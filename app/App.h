@@ -65,7 +65,8 @@ public:
     // --- documents and the Window menu (AppDocuments.cpp)
     // Opens a file as a document: into win while its text is empty, else into a new window. An
     // empty file asks the open dialog (cancel: nothing). A file given here that a window already
-    // shows only beeps. An unreadable file is named in a message with the reason. Always true.
+    // shows only beeps. Only a plain file is read: any other file, or one that cannot be read, is
+    // named in a message with the reason, shown once the caller is done. Always true.
     bool DoFileOpen(EditorWin* win, QString file);
     // Hands out the next untitled number, counting from 1.
     int GetWindowCount();
@@ -108,6 +109,8 @@ private:
     void noteActivated(QWidget* window);
     // The Window menu's entry of a window made here.
     void addWindowMenuEntry(QWidget* window, const QString& text);
+    // Tells the user that the file of this name could not be opened, and why.
+    void reportUnopened(const QString& name, const QString& reason);
 
     int mWindowCounter = 0;
     CaseInsensitiveDictionary<QString, MenuHandler> mMenuHandlers;

@@ -11,11 +11,14 @@
 #include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
 #include "platform/OpenFileDialog.h"
+#include "platform/PlainFileReader.h"
+#include "platform/ReportGuard.h"
 #include "platform/SimpleMessageBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+
+#include <optional>
 
 namespace {
 constexpr int untitledDigits = 3;
@@ -63,16 +66,14 @@ bool App::DoFileOpen(EditorWin* win, QString file)
             return true;
     }
 
-    QFile stream(file);
-    if (!stream.open(QIODevice::ReadOnly)) {
-        SimpleMessageBox::show(QStringLiteral("The file \u201C%1\u201D could not be opened: %2.")
-                                   .arg(QFileInfo(file).fileName(), stream.errorString()));
+    const QString name = QFileInfo(file).fileName();
+    QString reason;
+    const std::optional<QByteArray> bytes = PlainFileReader::read(file, PlainFileReader::unbounded, &reason);
+    if (!bytes) {
+        reportUnopened(name, reason);
         return true;
     }
-    const QByteArray bytes = stream.readAll();
-    stream.close();
 
-    const QString name = QFileInfo(file).fileName();
     EditorWin* window = win;
     if (!window || !window->TestField() || window->TestField()->TextLength() > 0) {
         window = new EditorWin;
@@ -81,12 +82,22 @@ bool App::DoFileOpen(EditorWin* win, QString file)
     CodeEditor* const control = window->TestField();
     if (!control)
         throw NilObjectException("The document window has no editor control");
-    DocumentDecoding::loadInto(*control, bytes);
+    DocumentDecoding::loadInto(*control, *bytes);
     window->setSavedData(control->Text());
     window->setTitle(name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);
     return true;
+}
+
+void App::reportUnopened(const QString& name, const QString& reason)
+{
+    const QString text = QStringLiteral("The file \u201C%1\u201D could not be opened: %2.").arg(name, reason);
+    // Shown from the event loop once the caller is done: at start-up the documents named after this
+    // one get their windows first, and a drop ends before a modal box waits for a click. Queued on
+    // this object, a message not yet shown goes when the application object goes.
+    QMetaObject::invokeMethod(this, [text] { ReportGuard::run([&text] { SimpleMessageBox::show(text); }); },
+                              Qt::QueuedConnection);
 }
 
 int App::GetWindowCount()

@@ -3,9 +3,9 @@
 #include "app/QuorvelModule.h"
 #include "platform/AtomicFile.h"
 #include "platform/CaseFold.h"
+#include "platform/PlainFileReader.h"
 #include "platform/SystemColors.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <array>
@@ -212,10 +212,12 @@ void PreferClass::PreferRead()
         PreferWrite();
         return;
     }
-    QFile file(mFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A FIFO or a device under the name counts as no file, and stays as it is: the record keeps
+    // what it holds (a fresh one its defaults), and nothing is written over it.
+    const std::optional<QByteArray> bytes = PlainFileReader::read(mFile);
+    if (!bytes)
         return;
-    QTextStream stream(&file);
+    QTextStream stream(*bytes, QIODevice::ReadOnly | QIODevice::Text);
     QString line;
     while (stream.readLineInto(&line)) {
         const QStringList fields = line.split(QuorvelModule::tabCharacter);
@@ -224,7 +226,6 @@ void PreferClass::PreferRead()
         if (const Line* const known = lineOfKey(fields.at(0)))
             std::visit(Reader{*this, value}, known->setting);
     }
-    file.close();
     if (Version < currentVersion) {
         TextSelectionColor = SystemColors::highlightColor();
         PreferWrite();

@@ -29,7 +29,8 @@ public:
     // for "1". So nothing in the file makes the program allocate in proportion to a value it
     // gives. A missing file is created from the record; a file below currentVersion (or without
     // a Version line) gets the system highlight colour as TextSelectionColor and is rewritten. A
-    // file that cannot be read leaves the record as it was.
+    // file that cannot be read, or is no plain file (a FIFO, a device), leaves the record as it
+    // was and is not written.
     void PreferRead();
     // Writes the whole record, Version as currentVersion, as a document is saved (AtomicFile): a
     // write that fails (folder missing, file not writable, disk full) leaves the old file whole

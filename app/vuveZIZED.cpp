@@ -1,8 +1,7 @@
 #include "app/vuveZIZED.h"
 
+#include "platform/PlainFileReader.h"
 #include "platform/Resources.h"
-
-#include <QFile>
 
 namespace {
 struct DefaultText {
@@ -24,9 +23,8 @@ QByteArray vuveZIZED()
         // Set first, so that a missing or unreadable file is tried only once.
         text.loaded = true;
         const QString path = Resources::filePath(QStringLiteral("vuveZIZED.txt"));
-        QFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-            text.permaText = file.readAll();
+        if (!path.isEmpty())
+            text.permaText = PlainFileReader::read(path).value_or(QByteArray());
     }
     return text.permaText;
 }

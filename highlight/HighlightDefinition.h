@@ -146,9 +146,9 @@ public:
     // The depth of the deepest element, the root element at depth 1: room for some 60 levels of
     // nested contexts where the shipped definition uses 2, at a few hundred bytes of stack each.
     static constexpr int maximumNesting = 64;
-    // False for a file that cannot be read, is larger or nests deeper than the bounds above, is no
-    // definition, or holds a pattern that cannot be searched (see PatternCheck); the definition is
-    // then left as it was.
+    // False for a file that cannot be read or is no plain file (a FIFO, a device), is larger or
+    // nests deeper than the bounds above, is no definition, or holds a pattern that cannot be
+    // searched (see PatternCheck); the definition is then left as it was.
     bool LoadFromXml(const QString& filePath);
     bool LoadFromXml(const std::u32string& text);
     bool SaveAsXml(const QString& filePath) const;

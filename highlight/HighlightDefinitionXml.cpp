@@ -7,10 +7,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/CaseFold.h"
 #include "platform/Exceptions.h"
+#include "platform/PlainFileReader.h"
 #include "platform/TextConvert.h"
 #include "platform/XmlDocument.h"
 
-#include <QFile>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -211,15 +211,12 @@ bool HighlightDefinition::LoadFromXml(const QString& filePath)
 {
     if (filePath.isEmpty())
         return false;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // One byte past the bound is enough to refuse a larger file without reading it all. What is
+    // no plain file (a FIFO, a device) is refused as an unreadable file is.
+    const std::optional<QByteArray> bytes = PlainFileReader::read(filePath, qint64(maximumFileSize) + 1);
+    if (!bytes || bytes->size() > maximumFileSize)
         return false;
-    // One byte past the bound is enough to refuse a larger file without reading it all.
-    const QByteArray bytes = file.read(qint64(maximumFileSize) + 1);
-    file.close();
-    if (bytes.size() > maximumFileSize)
-        return false;
-    return LoadFromXml(TextConvert::toU32(QString::fromUtf8(bytes)));
+    return LoadFromXml(TextConvert::toU32(QString::fromUtf8(*bytes)));
 }
 
 bool HighlightDefinition::LoadFromXml(const std::u32string& text)

@@ -1,5 +1,5 @@
 // Files becoming document windows: the dialog, a file already open, the empty caller reused, the
-// decoding of the bytes, and the Window menu's entries.
+// decoding of the bytes, a file that is no plain file refused, and the Window menu's entries.
 
 #include "AppFixture.h"
 
@@ -7,6 +7,8 @@
 #include "app/QuorvelModule.h"
 #include "editor/view/EditorControls.h"
 #include "platform/Beep.h"
+#include "tests/platform/NotPlainFiles.h"
+#include "tests/platform/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,6 +216,56 @@ TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)
         EXPECT_FALSE(window->isWindowModified());
         EXPECT_FALSE(window->TestField()->CanUndo());
     }
+}
+
+// A FIFO that no program writes to, and an endless device behind a link, handed over by the
+// system and chosen in the dialog: each is refused at once with its reason, no window is made, the
+// window holding unsaved text keeps it, and the FIFO and the link stay as they were.
+TEST_F(AppDocumentsTest, ADocumentThatIsNoPlainFileIsRefusedAtOnceAndTheOtherWindowsKeepTheirText)
+{
+    app().Event_OpenDocument(file(QStringLiteral("a.bas"), "Print 1\n"));
+    EditorWin* const held = windowTitled(QStringLiteral("a.bas"));
+    ASSERT_TRUE(held);
+    QTest::keyClicks(held->TestField(), QStringLiteral("x = 2"));
+    const std::u32string unsaved = textOf(held);
+    ASSERT_TRUE(held->TextDiffersFromSaved());
+
+    const QString pipe = files.filePath(QStringLiteral("pipe.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeFifo(pipe));
+    const QString zero = files.filePath(QStringLiteral("zero.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeLinkToEndlessDevice(zero));
+    const struct {
+        const char* what;
+        QString path;
+        bool fromTheDialog;
+    } cases[]{
+        {"a FIFO handed over", pipe, false},
+        {"a FIFO chosen", pipe, true},
+        {"a link to an endless device handed over", zero, false},
+        {"a link to an endless device chosen", zero, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        {
+            const Watchdog watchdog(std::string("opening ") + c.what);
+            if (c.fromTheDialog) {
+                dialogAnswer = c.path;
+                EXPECT_TRUE(app()._FileOpenFile_Action());
+            } else {
+                app().Event_OpenDocument(c.path);
+            }
+        }
+        settle();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201C%1\u201D could not be opened: Not a plain file.")
+                                            .arg(QFileInfo(c.path).fileName())});
+        EXPECT_EQ(App::EditorWindows(), QList<EditorWin*>{held});
+        EXPECT_EQ(windowMenuTexts(), QStringList{"a.bas"});
+        EXPECT_EQ(textOf(held), unsaved);
+        EXPECT_TRUE(held->TextDiffersFromSaved());
+    }
+    EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
+    EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
 }
 
 TEST_F(AppDocumentsTest, EntriesFollowTheirWindowsThroughRetitlingAndClosing)

@@ -18,7 +18,8 @@
 // where that block ends the text, Shift+Down selects only what it moves over; Unindent over a folded block whose first line ends in a lone CR leaves it folded; keys sent in
 // one burst measure a line by the text a key before them left; and a file with a second hard link,
 // saved with Ctrl+S, reads the saved text under both names; under a file-size limit, Ctrl+S of a
-// text past it leaves the program running and the file as it was. Skipped where Xvfb or xdotool is
+// text past it leaves the program running and the file as it was; started on a FIFO, a link to
+// /dev/zero and a plain file, it shows the plain file's window. Skipped where Xvfb or xdotool is
 // missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include "app/vuveZIZED.h"
+#include "tests/platform/NotPlainFiles.h"
 
 #include <functional>
 #include <cstdio>
@@ -235,6 +237,15 @@ protected:
                                    {QStringLiteral("--gtest_filter=ScreenCheck.DarkPixels")}, checking);
         const QString label = QLatin1String(kind) + QStringLiteral(" pixels: ");
         return report.section(label, 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    }
+
+    // The program's shown windows, counted by their class: a message box has no title.
+    qsizetype shownWindows() const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
     }
 
     void bringForward(const QString& window) const
@@ -981,13 +992,6 @@ TEST_F(EndToEndTest, CtrlSOfATextPastTheFileSizeLimitLeavesTheProgramRunningAndT
             .toStdString();
     };
     const std::string before = entries();
-    // The message box has no title: the program's shown windows are counted by their class.
-    const auto shownWindows = [this] {
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                        QStringLiteral(".")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            .size();
-    };
     const qsizetype shown = shownWindows();
 
     click(window, lineStartX, rowMiddle(0));
@@ -1001,6 +1005,29 @@ TEST_F(EndToEndTest, CtrlSOfATextPastTheFileSizeLimitLeavesTheProgramRunningAndT
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == old) << "the file changed";
     EXPECT_EQ(entries(), before) << "something was left beside the file";
+}
+
+// Started on a FIFO that no program writes to, a link to /dev/zero and a plain file: the start
+// reads neither of the first two, the plain file's window shows with a message in front of it, the
+// program goes on, and the FIFO and the link stay as they were.
+TEST_F(EndToEndTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWindowShows)
+{
+    const QString pipe = config.filePath(QStringLiteral("pipe.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeFifo(pipe));
+    const QString zero = config.filePath(QStringLiteral("zero.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeLinkToEndlessDevice(zero));
+    const QString plain = config.filePath(QStringLiteral("plain.bas"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("Print 1\n"), 8);
+    }
+    start({pipe, zero, plain});
+    EXPECT_FALSE(windowNamed(QStringLiteral("^plain\\.bas")).isEmpty()) << "no window for plain.bas";
+    EXPECT_TRUE(eventually([&] { return shownWindows() >= 2; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
+    EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
 }
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows

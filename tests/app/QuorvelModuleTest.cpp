@@ -1,7 +1,7 @@
 // The shared state and start-up configuration: the configuration folder, the value parsers and
 // line writers of the preferences file, the screen test, the default text read once per run, and
-// Init on a first start, with an existing, a held-Option and an invalid syntax-definition file, and
-// under a file-size limit.
+// Init on a first start, with an existing, a held-Option and an invalid syntax-definition file, with
+// configuration files that are no plain files, and under a file-size limit.
 
 #include "app/QuorvelModule.h"
 
@@ -9,7 +9,9 @@
 #include "app/PreferClass.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Resources.h"
+#include "tests/platform/NotPlainFiles.h"
 #include "tests/platform/RestrictedRun.h"
+#include "tests/platform/Watchdog.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -209,6 +211,58 @@ TEST_F(QuorvelModuleTest, ADefinitionTooLargeOrNestedTooDeepShowsTheMessageOnce)
     messages.clear();
     EXPECT_TRUE(QuorvelModule::Init());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The preferences file or the syntax definition is a FIFO that no program writes to, or a link to
+// an endless device: the start reads neither and goes on at once. The preferences count as a
+// missing file but nothing is written over them: the defaults hold. The definition counts as one
+// that cannot be read: the message, then the quit. Either way the FIFO and the link stay as they
+// were.
+TEST_F(QuorvelModuleTest, AConfigurationFileThatIsNoPlainFileIsNotReadAndStaysAsItWas)
+{
+    enum class Which { Preferences, Definition };
+    const struct {
+        const char* what;
+        Which which;
+        bool fifo;
+    } cases[]{
+        {"preferences that are a FIFO", Which::Preferences, true},
+        {"preferences that are a link to /dev/zero", Which::Preferences, false},
+        {"a definition that is a FIFO", Which::Definition, true},
+        {"a definition that is a link to /dev/zero", Which::Definition, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(configFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(configFolder()));
+        const QString path = c.which == Which::Preferences ? preferencesFile() : definitionFile();
+        ASSERT_TRUE(c.fifo ? NotPlainFiles::makeFifo(path) : NotPlainFiles::makeLinkToEndlessDevice(path));
+        if (c.which == Which::Preferences)
+            write(definitionFile(), bundleText());
+        messages.clear();
+        exitCode.reset();
+        bool started = false;
+        {
+            const Watchdog watchdog(std::string("starting with ") + c.what);
+            started = QuorvelModule::Init();
+        }
+        if (c.which == Which::Preferences) {
+            EXPECT_TRUE(started);
+            EXPECT_TRUE(messages.isEmpty());
+            ASSERT_TRUE(QuorvelModule::gPref);
+            EXPECT_EQ(QuorvelModule::gPref->Version, 0) << "nothing read, nothing written";
+            EXPECT_EQ(QuorvelModule::gPref->TabWidth, 2);
+            EXPECT_EQ(QuorvelModule::gPref->TextFont, "System");
+        } else {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(messages, QStringList{"Error define loading..."});
+            EXPECT_EQ(exitCode, 0);
+        }
+        EXPECT_TRUE(c.fifo ? NotPlainFiles::isFifo(path) : NotPlainFiles::isLinkToEndlessDevice(path));
+        EXPECT_EQ(QDir(configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  (QStringList{"QuorvelPrefer.txt", "vuveZIZED.xml"}))
+            << "nothing made beside them";
+    }
 }
 
 TEST_F(QuorvelModuleTest, WithoutTheBundlesTextAFirstStartFailsToLoad)

@@ -1,10 +1,13 @@
-// Start-up with the documents of a command line, the numbering of untitled windows, a start whose
-// syntax definition cannot be loaded, and quitting.
+// Start-up with the documents of a command line (a FIFO and an endless device among them), the
+// numbering of untitled windows, a start whose syntax definition cannot be loaded, and quitting.
 
 #include "AppFixture.h"
 
 #include "platform/Beep.h"
 #include "platform/MessageDialog.h"
+#include "platform/SimpleMessageBox.h"
+#include "tests/platform/NotPlainFiles.h"
+#include "tests/platform/Watchdog.h"
 
 #include <QDir>
 
@@ -48,6 +51,7 @@ TEST_F(StartupTest, LaunchDocumentsGiveTheirWindowsAndAtLeastOneWindowAlways)
         }
         const int beeps = Beep::count();
         ASSERT_TRUE(startup->Launch(arguments));
+        settle();
         EXPECT_EQ(documentTitles(), c.titles);
         QStringList entries = windowMenuTexts();
         entries.sort();
@@ -61,10 +65,39 @@ TEST_F(StartupTest, LaunchDocumentsGiveTheirWindowsAndAtLeastOneWindowAlways)
 TEST_F(StartupTest, AnUnreadableDocumentIsNamedWithTheReason)
 {
     ASSERT_TRUE(startup->Launch({files.filePath(QStringLiteral("gone.bas"))}));
+    settle();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("gone.bas"))) << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(QStringLiteral("No such file"), Qt::CaseInsensitive))
         << messages.first().toStdString();
+}
+
+// Started on a FIFO that no program writes to, an endless device behind a link and a plain file:
+// the start reads neither of the first two, the plain file's window shows, and only then does each
+// refused document get its message, with the window already there behind it.
+TEST_F(StartupTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWindowShowsFirst)
+{
+    const QString pipe = files.filePath(QStringLiteral("pipe.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeFifo(pipe));
+    const QString zero = files.filePath(QStringLiteral("zero.bas"));
+    ASSERT_TRUE(NotPlainFiles::makeLinkToEndlessDevice(zero));
+    QStringList shownAtEachMessage;
+    SimpleMessageBox::setHandler([&](const QString& text) {
+        messages << text;
+        shownAtEachMessage << documentTitles().join(QLatin1Char(','));
+    });
+    {
+        const Watchdog watchdog("starting on a FIFO, a link to /dev/zero and a plain file");
+        ASSERT_TRUE(startup->Launch({pipe, zero, file(QStringLiteral("b.bas"), "Print 1\n")}));
+    }
+    EXPECT_EQ(documentTitles(), QStringList{"b.bas"});
+    EXPECT_TRUE(messages.isEmpty()) << "a message at start waits for the windows";
+    settle();
+    EXPECT_EQ(messages, (QStringList{"The file \u201Cpipe.bas\u201D could not be opened: Not a plain file.",
+                                     "The file \u201Czero.bas\u201D could not be opened: Not a plain file."}));
+    EXPECT_EQ(shownAtEachMessage, (QStringList{"b.bas", "b.bas"}));
+    EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
+    EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
 }
 
 TEST_F(StartupTest, UntitledNumbersOnlyGrowAndLaunchFilesTakeNone)

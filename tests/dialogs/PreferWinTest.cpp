@@ -2,7 +2,7 @@
 // after the first 500 ms, colours that wait for a re-application, "OK" (a failed write
 // included), "Cancel" and the close box, the font and size pop-ups, bracket matching, the tab
 // width kept and committed, the document windows walked in the order they were made, and both
-// ways of opening the window.
+// ways of opening the window, also over a preferences file that is no plain file.
 
 #include "dialogs/PreferWin.h"
 
@@ -14,6 +14,8 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemColors.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/NotPlainFiles.h"
+#include "tests/platform/Watchdog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -436,6 +438,41 @@ TEST_F(PreferWinTest, TheMenuCommandAndTheToolbarOpenAWindowOverARecordReadAfres
     document->testTool_Action(document->testTool()->settingTool);
     EXPECT_TRUE(storedSettings().AutoCloseBrackets);
     EXPECT_EQ(runs, 2);
+}
+
+// "Setting" reads the preferences file again: a FIFO that no program writes to, or a link to an
+// endless device, is not read; the window opens at once on the defaults, and the FIFO or the link
+// stays as it was after a Cancel, which reads the file once more.
+TEST_F(PreferWinTest, SettingOverAPreferencesFileThatIsNoPlainFileOpensOnTheDefaultsAndLeavesIt)
+{
+    EditorWin* const document = newDocument();
+    const struct {
+        const char* what;
+        bool (*make)(const QString&);
+        bool (*stays)(const QString&);
+    } cases[]{
+        {"a FIFO", NotPlainFiles::makeFifo, NotPlainFiles::isFifo},
+        {"a link to /dev/zero", NotPlainFiles::makeLinkToEndlessDevice, NotPlainFiles::isLinkToEndlessDevice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(preferencesFile()));
+        ASSERT_TRUE(c.make(preferencesFile()));
+        int runs = 0;
+        PreferWin::setShowModalSeam([&](PreferWin& shown) {
+            ++runs;
+            EXPECT_EQ(pref().TabWidth, 2);
+            EXPECT_TRUE(shown.CheckBox4()->isChecked()) << "line numbers, on by default";
+            shown.CloseCancelPB()->click();
+        });
+        {
+            const Watchdog watchdog(std::string("Setting over ") + c.what);
+            document->testTool_Action(document->testTool()->settingTool);
+        }
+        settle();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(c.stays(preferencesFile()));
+    }
 }
 
 TEST_F(PreferWinTest, EveryOpeningIsANewWindowAndNoneOpensWithoutARecord)
