@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -111,6 +112,7 @@ private:
     void addWindowMenuEntry(QWidget* window, const QString& text);
     // Tells the user that the file of this name could not be opened, and why.
     void reportUnopened(const QString& name, const QString& reason);
+    void showUnopenedMessages();
 
     int mWindowCounter = 0;
     CaseInsensitiveDictionary<QString, MenuHandler> mMenuHandlers;
@@ -119,4 +121,6 @@ private:
     // One report at a time (AppReport.cpp): failures while it is open join it.
     bool mReportOpen = false;
     bool mQuitting = false;
+    // The messages of reportUnopened not yet dismissed, the one on the screen first.
+    QStringList mUnopenedMessages;
 };

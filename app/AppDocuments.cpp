@@ -92,12 +92,22 @@ bool App::DoFileOpen(EditorWin* win, QString file)
 
 void App::reportUnopened(const QString& name, const QString& reason)
 {
-    const QString text = QStringLiteral("The file \u201C%1\u201D could not be opened: %2.").arg(name, reason);
+    mUnopenedMessages << QStringLiteral("The file \u201C%1\u201D could not be opened: %2.").arg(name, reason);
     // Shown from the event loop once the caller is done: at start-up the documents named after this
     // one get their windows first, and a drop ends before a modal box waits for a click. Queued on
-    // this object, a message not yet shown goes when the application object goes.
-    QMetaObject::invokeMethod(this, [text] { ReportGuard::run([&text] { SimpleMessageBox::show(text); }); },
-                              Qt::QueuedConnection);
+    // this object, messages not yet shown go when the application object goes.
+    if (mUnopenedMessages.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { showUnopenedMessages(); }, Qt::QueuedConnection);
+}
+
+void App::showUnopenedMessages()
+{
+    // One box at a time, in the order of the files: a message that comes while a box is open waits
+    // in the list (kept there until its box closes) instead of opening a box on top of it.
+    while (!mUnopenedMessages.isEmpty()) {
+        ReportGuard::run([this] { SimpleMessageBox::show(mUnopenedMessages.first()); });
+        mUnopenedMessages.removeFirst();
+    }
 }
 
 int App::GetWindowCount()

@@ -74,7 +74,8 @@ TEST_F(StartupTest, AnUnreadableDocumentIsNamedWithTheReason)
 
 // Started on a FIFO that no program writes to, an endless device behind a link and a plain file:
 // the start reads neither of the first two, the plain file's window shows, and only then does each
-// refused document get its message, with the window already there behind it.
+// refused document get its message, one box after the other, with the window already there behind
+// them.
 TEST_F(StartupTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWindowShowsFirst)
 {
     const QString pipe = files.filePath(QStringLiteral("pipe.bas"));
@@ -82,9 +83,15 @@ TEST_F(StartupTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWindo
     const QString zero = files.filePath(QStringLiteral("zero.bas"));
     ASSERT_TRUE(NotPlainFiles::makeLinkToEndlessDevice(zero));
     QStringList shownAtEachMessage;
+    int open = 0;
+    int mostOpen = 0;
+    // Each box runs the event loop while it waits, as a modal box does.
     SimpleMessageBox::setHandler([&](const QString& text) {
         messages << text;
         shownAtEachMessage << documentTitles().join(QLatin1Char(','));
+        mostOpen = std::max(mostOpen, ++open);
+        settle();
+        --open;
     });
     {
         const Watchdog watchdog("starting on a FIFO, a link to /dev/zero and a plain file");
@@ -96,6 +103,7 @@ TEST_F(StartupTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWindo
     EXPECT_EQ(messages, (QStringList{"The file \u201Cpipe.bas\u201D could not be opened: Not a plain file.",
                                      "The file \u201Czero.bas\u201D could not be opened: Not a plain file."}));
     EXPECT_EQ(shownAtEachMessage, (QStringList{"b.bas", "b.bas"}));
+    EXPECT_EQ(mostOpen, 1) << "one box at a time, in the order of the files";
     EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
     EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
 }
