@@ -214,7 +214,7 @@ TEST_F(QuorvelModuleTest, ADefinitionTooLargeOrNestedTooDeepShowsTheMessageOnce)
 }
 
 // The preferences file or the syntax definition is a FIFO that no program writes to, or a link to
-// an endless device: the start reads neither and goes on at once. The preferences count as a
+// an endless device: the start neither waits for it nor reads it. The preferences count as a
 // missing file but nothing is written over them: the defaults hold. The definition counts as one
 // that cannot be read: the message, then the quit. Either way the FIFO and the link stay as they
 // were.
