@@ -39,7 +39,8 @@ std::optional<QByteArray> PlainFileReader::read(const QString& path, qint64 boun
     struct stat seen {};
     if (::stat(name.constData(), &seen) == 0 && !S_ISREG(seen.st_mode))
         return notPlain(reason);
-    // The terminal flag: a terminal put under the name since cannot become this process's own.
+    // Should a terminal have taken the name since the look, it cannot become the program's own
+    // controlling terminal before the check below refuses it.
     const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen())
         return refusedBySystem(reason);
