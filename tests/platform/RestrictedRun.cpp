@@ -219,6 +219,10 @@ Outcome thisTest(const QString& restriction, const QMap<QString, QString>& value
         if (line.startsWith(QLatin1String(howMark)))
             outcome.how = line.mid(int(std::strlen(howMark))).trimmed();
     }
+    // GoogleTest's words for a skip, followed by its message.
+    constexpr QLatin1StringView skipMark(": Skipped\n");
+    if (const qsizetype skip = outcome.output.indexOf(skipMark); skip >= 0)
+        outcome.skipped = outcome.output.mid(skip + skipMark.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
     const bool ended = run.exitStatus() == QProcess::NormalExit;
     outcome.unavailable = ended && run.exitCode() == unavailableExitCode;
     outcome.passed = ended && run.exitCode() == 0 && outcome.output.contains(QLatin1String("[  PASSED  ] 1 test"));

@@ -19,6 +19,9 @@ struct Outcome {
     bool passed = false;
     // The restriction could not be had here (no unprivileged user, say): skip, with why.
     bool unavailable = false;
+    // Why the restricted run skipped its test (what it needed could not be made there); empty
+    // when it did not.
+    QString skipped;
     // What the restriction turned out to be, as the restricted run said.
     QString how;
     // Everything the restricted run printed.
