@@ -387,21 +387,6 @@ void writeFile(const QString& path, const QByteArray& text)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size()) << path.toStdString();
 }
 
-// Fills the disk, then gives back room enough for a few blocks, as a disk that is nearly full.
-void fillDisk(const QString& path, qint64 leftRoom)
-{
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    const QByteArray block(4096, 'f');
-    off_t length = 0;
-    for (ssize_t written = 0; (written = ::write(file.get(), block.constData(), std::size_t(block.size()))) > 0;)
-        length += written;
-    if (leftRoom > 0) {
-        EXPECT_EQ(::ftruncate(file.get(), std::max<off_t>(length - leftRoom, 0)), 0);
-    }
-    // The room a copy-on-write disk gives back is free once its changes are on the disk.
-    ::syncfs(file.get());
-}
-
 // Makes a row's files. Empty when done; otherwise why the row cannot be tried here.
 QString prepare(const SaveRow& row, const QString& folder)
 {
@@ -526,7 +511,7 @@ QString prepare(const SaveRow& row, const QString& folder)
         break;
     }
     if (onFullDisk(row.kind))
-        fillDisk(folder + QStringLiteral("/filler"), row.run == Run::OnBtrfs ? 300 * 1024 : 0);
+        RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), row.run == Run::OnBtrfs ? 300 * 1024 : 0);
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
         return QStringLiteral("the small disk's folder cannot be made immutable");

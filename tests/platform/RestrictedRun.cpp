@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -172,6 +173,22 @@ std::string apply(const QString& restriction)
 } // namespace
 
 namespace RestrictedRun {
+
+void fillDisk(const QString& file, qint64 leftRoom)
+{
+    const int filler = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (filler < 0)
+        return;
+    const std::string block(4096, 'f');
+    off_t length = 0;
+    for (ssize_t written = 0; (written = ::write(filler, block.data(), block.size())) > 0;)
+        length += written;
+    if (leftRoom > 0 && ::ftruncate(filler, std::max<off_t>(length - leftRoom, 0)) != 0)
+        std::perror("fillDisk");
+    // The room a copy-on-write disk gives back is free once its changes are on the disk.
+    ::syncfs(filler);
+    ::close(filler);
+}
 
 bool inChild()
 {

@@ -37,6 +37,10 @@ struct Outcome {
 // only, with loop devices and mkfs.btrfs).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
 
+// Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
+// or nearly full.
+void fillDisk(const QString& file, qint64 leftRoom = 0);
+
 // Whether this process is a restricted run, and a value handed to it.
 bool inChild();
 QString value(const QString& name);
