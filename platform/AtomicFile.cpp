@@ -48,6 +48,15 @@ Reason notPlain()
     return QStringLiteral("Not a plain file");
 }
 
+// Past the limit a write would end the program with SIGXFSZ, and every window's text with it.
+Reason pastSizeLimit(qint64 length)
+{
+    if (FileDescriptor::withinSizeLimit(length))
+        return {};
+    errno = EFBIG;
+    return systemReason();
+}
+
 // A rename the system refuses for where the file is, rather than for what the disk can do: the
 // name is a mount point (a file bound over another), another file system's, or kept by its folder.
 bool renameRefused(int error)
@@ -154,11 +163,8 @@ Reason saveExisting(const SaveTarget& target, const QString& path, QByteArrayVie
     // the reason the system gives (the file's mode, a read-only mount, an immutable file).
     if (::faccessat(AT_FDCWD, target.path().constData(), W_OK, AT_EACCESS) != 0)
         return systemReason();
-    // Past the limit a write would end the program with SIGXFSZ, and every window's text with it.
-    if (!FileDescriptor::withinSizeLimit(bytes.size())) {
-        errno = EFBIG;
-        return systemReason();
-    }
+    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
+        return reason;
     if (std::optional<Reason> reason = replace(target, path, bytes))
         return *reason;
     return writeInPlace(target, path, bytes);
@@ -168,10 +174,8 @@ Reason saveExisting(const SaveTarget& target, const QString& path, QByteArrayVie
 // the save looked: that one is kept, to be saved as an existing file.
 std::optional<Reason> saveNew(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
-    if (!FileDescriptor::withinSizeLimit(bytes.size())) {
-        errno = EFBIG;
-        return systemReason();
-    }
+    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
+        return reason;
     if (ReplacementFile::canBeMadeIn(target.folder())) {
         ReplacementFile file(target);
         if (!file.create(ReplacementFile::newFileMode) || !file.write(bytes))

@@ -34,8 +34,9 @@ uid_t fileSystemUser()
 bool LinkGuard::allowsFollowing(const struct stat& link, const struct stat& folder)
 {
     constexpr mode_t shared = S_ISVTX | S_IWOTH;
-    return !isOn() || link.st_uid == fileSystemUser() || (folder.st_mode & shared) != shared
-        || link.st_uid == folder.st_uid;
+    // The setting is read last: only a link of another user's in a shared folder needs it.
+    return link.st_uid == fileSystemUser() || (folder.st_mode & shared) != shared || link.st_uid == folder.st_uid
+        || !isOn();
 }
 
 void LinkGuard::setOnForTest(std::optional<bool> on)

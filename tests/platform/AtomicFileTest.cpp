@@ -694,6 +694,30 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
         GTEST_SKIP() << "not tried: " << notTried.join(QStringLiteral("; ")).toStdString();
 }
 
+// With the system's own setting, whatever it is here: another user's link in a shared folder is
+// saved through exactly where the system lets the user open it for writing.
+TEST_F(AtomicFileTest, AnotherUsersLinkInASharedFolderIsFollowedWhereTheSystemFollowsIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may make a link of another user's";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray shared = QFile::encodeName(folder.filePath(QStringLiteral("shared")));
+    const QByteArray link = shared + "/report.bas";
+    const QString secret = folder.filePath(QStringLiteral("secret.bas"));
+    writeFile(secret, "secret\n");
+    ASSERT_EQ(::mkdir(shared.constData(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    ASSERT_EQ(::symlink("../secret.bas", link.constData()), 0);
+    ASSERT_EQ(::lchown(link.constData(), 4321, 8765), 0);
+
+    const bool systemFollows = FileDescriptor(::open(link.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)).isOpen();
+    QString error;
+    EXPECT_EQ(AtomicFile::write(QFile::decodeName(link), "saved\n", &error), systemFollows) << error.toStdString();
+    EXPECT_EQ(contentOf(secret), systemFollows ? QByteArray("saved\n") : QByteArray("secret\n"));
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(link)).isSymLink());
+}
+
 // A new file is made as any program makes one, with the mode the umask leaves, and not in a
 // folder that does not exist.
 TEST_F(AtomicFileTest, ANewFileTakesTheModeTheUmaskLeavesAndAMissingFolderFailsTheSave)
