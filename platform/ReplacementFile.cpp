@@ -70,7 +70,8 @@ bool ReplacementFile::create(mode_t mode)
 bool ReplacementFile::takeFlagsOfTarget() const
 {
     // Without waiting: were the name now a FIFO, opening it would wait for a writer.
-    const FileDescriptor old(::open(mTarget.path().constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor old(
+        ::open(mTarget.path().constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     const std::optional<int> flags = old.isOpen() ? FileFlags::of(old.get()) : std::nullopt;
     return flags && FileFlags::give(*flags, mFile.get());
 }

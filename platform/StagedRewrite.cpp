@@ -53,8 +53,8 @@ void StagedRewrite::setNeededForTest(bool needed)
     neededForTest() = needed;
 }
 
-StagedRewrite::Outcome StagedRewrite::rewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder,
-                                              QByteArrayView bytes)
+StagedRewrite::Outcome StagedRewrite::rewrite(const FileDescriptor& file, const struct stat& old,
+                                              const QByteArray& folder, QByteArrayView bytes)
 {
     // Unnamed, so that nothing is left in the folder whatever happens, and a folder that keeps every
     // name (append-only) takes it too.
@@ -71,7 +71,8 @@ StagedRewrite::Outcome StagedRewrite::rewrite(const FileDescriptor& file, const 
     // staged to the end of its last block (the end of the old text at most), and the file is cut
     // to its length afterwards.
     const qint64 newLength = bytes.size();
-    const qint64 stagedLength = newLength >= old.st_size ? newLength : std::min(qint64(old.st_size), roundedUp(newLength, old.st_blksize));
+    const qint64 stagedLength =
+        newLength >= old.st_size ? newLength : std::min(qint64(old.st_size), roundedUp(newLength, old.st_blksize));
     if (!stage.writeAllAt(bytes, 0) || (stagedLength > newLength && ::ftruncate(stage.get(), off_t(stagedLength)) != 0)
         || ::fdatasync(stage.get()) != 0)
         return Outcome::Failed;

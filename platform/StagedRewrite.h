@@ -29,7 +29,8 @@ public:
     static void setNeededForTest(bool needed);
 
     // Puts bytes at the front of the file, whose status was old, through a stage in folder.
-    static Outcome rewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes);
+    static Outcome rewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder,
+                           QByteArrayView bytes);
     // Where no stage could be had: whether the file system has now the room a rewrite of this length
     // takes. The best that can be known without writing.
     static bool hasRoomFor(const FileDescriptor& file, qint64 length);
