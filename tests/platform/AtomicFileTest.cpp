@@ -18,6 +18,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
@@ -258,7 +259,12 @@ const SaveRow saveRows[] = {
     {"btrfs, no copy-on-write, a second link", Kind::BtrfsNoCopyOnWriteHardLinked, Way::InPlace, Run::OnBtrfs, nullptr},
     {"btrfs, compressed", Kind::BtrfsCompressed, Way::Replaced, Run::OnBtrfs, nullptr},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
-    // Only root may set journalled data: the user's new file cannot have it.
+};
+
+// Only a process that may use the system's reserved resources (root, as a rule, but not in every
+// container) sets journalled data, and so gives it to a file of another user's: a table of its own,
+// which is not tried where no one here may set it.
+const SaveRow flagOnlyRootSetsRows[] = {
     {"a flag the user may not set", Kind::JournalledDataByUser, Way::InPlace, Run::AsUser, nullptr},
 };
 
@@ -622,15 +628,12 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     AtomicFile::setFailureForTest({});
 }
 
-// Each row's file is saved, then saved again with a failure injected once the bytes are written. A
-// file that a new one can stand in for is replaced (a new inode) and the failed save leaves its
-// text whole; any other plain file is written in place (the same inode), and the failure is
-// reported; what is not a plain file, or would pass a limit, or is reached through a link the system
-// would not follow, or the system lets no one write, is refused as it is, for the system's reason.
-TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+// Saves each row's file and checks it (saveAndCheck), here or in a restricted run of the test that
+// calls this; skips, after trying every other row, with why a row cannot be tried here.
+void saveRowsAndCheck(std::span<const SaveRow> rows)
 {
     if (RestrictedRun::inChild()) {
-        const SaveRow& row = saveRows[RestrictedRun::value(QStringLiteral("row")).toInt()];
+        const SaveRow& row = rows[RestrictedRun::value(QStringLiteral("row")).toUInt()];
         const QString folder = RestrictedRun::value(QStringLiteral("folder"));
         // A disk of its own hides what was made in the folder before it: its files are made on it.
         if (row.run == Run::OnSmallDisk || row.run == Run::OnBtrfs) {
@@ -645,8 +648,8 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
     // An unprivileged user must reach the rows' folders.
     ::chmod(QFile::encodeName(folders.path()).constData(), 0755);
     QStringList notTried;
-    for (std::size_t i = 0; i < std::size(saveRows); ++i) {
-        const SaveRow& row = saveRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SaveRow& row = rows[i];
         const QString folder = folders.filePath(QString::number(i));
         ASSERT_TRUE(QDir().mkpath(folder)) << row.what;
         if (row.run != Run::OnSmallDisk && row.run != Run::OnBtrfs) {
@@ -692,6 +695,22 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
     }
     if (!notTried.isEmpty())
         GTEST_SKIP() << "not tried: " << notTried.join(QStringLiteral("; ")).toStdString();
+}
+
+// Each row's file is saved, then saved again with a failure injected once the bytes are written. A
+// file that a new one can stand in for is replaced (a new inode) and the failed save leaves its
+// text whole; any other plain file is written in place (the same inode), and the failure is
+// reported; what is not a plain file, or would pass a limit, or is reached through a link the system
+// would not follow, or the system lets no one write, is refused as it is, for the system's reason.
+TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+{
+    saveRowsAndCheck(saveRows);
+}
+
+// A file with a flag its user may not give a new file is written in place, and keeps the flag.
+TEST_F(AtomicFileTest, AFlagTheUserMayNotGiveLeavesTheFileToBeWrittenInPlace)
+{
+    saveRowsAndCheck(flagOnlyRootSetsRows);
 }
 
 // With the system's own setting, whatever it is here: another user's link in a shared folder is
