@@ -1,13 +1,16 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/PlainFileReader.h"
 #include "platform/ReplacementFile.h"
 #include "platform/SaveTarget.h"
+#include "platform/StagedRewrite.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +43,20 @@ Reason injectedFailure(const QString& path)
     return {};
 }
 
-Reason notPlain(const QString& path)
+// The window that shows a reason names the file: the reason does not. A read refuses such a file
+// in the same words.
+Reason notPlain()
 {
-    return QStringLiteral("%1 is not a plain file").arg(path);
+    return QString::fromLatin1(PlainFileReader::notPlainFile);
+}
+
+// Past the limit a write would end the program with SIGXFSZ, and every window's text with it.
+Reason pastSizeLimit(qint64 length)
+{
+    if (FileDescriptor::withinSizeLimit(length))
+        return {};
+    errno = EFBIG;
+    return systemReason();
 }
 
 // A rename the system refuses for where the file is, rather than for what the disk can do: the
@@ -52,13 +66,29 @@ bool renameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
-// Puts the bytes into an open plain file. Where the text grows, the part past the old end goes in
-// first and reaches the disk: a disk with no room for it fails there, and cutting the file back
-// leaves the old text whole. Only then is the front overwritten, in blocks the file already has.
-Reason writeInto(const FileDescriptor& file, const struct stat& old, const QString& path, QByteArrayView bytes)
+// Puts the bytes at the front of an open plain file, which keeps its old length where that is
+// longer. Where rewriting blocks takes new room, the text is staged first (StagedRewrite). Otherwise,
+// where the text grows, the part past the old end goes in first and reaches the disk: a disk with no
+// room for it fails there, and cutting the file back leaves the old text whole. Only then is the
+// front overwritten, in blocks the file already has.
+Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
     const qint64 newLength = bytes.size();
+    if (oldLength > 0 && StagedRewrite::needed(file)) {
+        switch (StagedRewrite::rewrite(file, old, folder, bytes)) {
+        case StagedRewrite::Outcome::Rewritten:
+            return {};
+        case StagedRewrite::Outcome::Failed:
+            return systemReason();
+        case StagedRewrite::Outcome::NotStaged:
+            if (!StagedRewrite::hasRoomFor(file, newLength)) {
+                errno = ENOSPC;
+                return systemReason();
+            }
+            break;
+        }
+    }
     if (!reservationRefused() && !file.reserve(newLength))
         return systemReason();
     if (newLength > oldLength
@@ -68,8 +98,16 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QStri
             ::fsync(file.get());
         return reason;
     }
-    if (!file.writeAllAt(bytes.first(std::min(oldLength, newLength)), 0)
-        || (newLength < oldLength && ::ftruncate(file.get(), off_t(newLength)) != 0))
+    return file.writeAllAt(bytes.first(std::min(oldLength, newLength)), 0) ? Reason() : systemReason();
+}
+
+// Writes the bytes into an open plain file in its folder, cuts it to their length and flushes it.
+Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, const QString& path,
+                 QByteArrayView bytes)
+{
+    if (Reason reason = putInto(file, old, folder, bytes); !reason.isEmpty())
+        return reason;
+    if (bytes.size() < old.st_size && ::ftruncate(file.get(), off_t(bytes.size())) != 0)
         return systemReason();
     // A write by a user without the right to keep them clears the set-user and set-group bits; the
     // owner may put them back.
@@ -90,28 +128,76 @@ Reason writeInPlace(const SaveTarget& target, const QString& path, QByteArrayVie
     if (!file.isOpen() || ::fstat(file.get(), &old) != 0)
         return systemReason();
     if (!S_ISREG(old.st_mode))
-        return notPlain(path);
-    return writeInto(file, old, path, bytes);
+        return notPlain();
+    return writeInto(file, old, target.folder(), path, bytes);
 }
 
-Reason saveNew(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+// The file replaced whole by a new one that stands in for it. No value where no new file can stand
+// in for it: it is then written in place.
+std::optional<Reason> replace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
+    // A new file would leave a second link with the old text; one the folder does not take, or that
+    // cannot have what the old file has, is not made or not renamed.
+    if (target.status().st_nlink != 1 || !ReplacementFile::canBeMadeIn(target.folder()))
+        return std::nullopt;
+    ReplacementFile file(target);
+    if (!file.create(ReplacementFile::privateMode) || !file.takeFlagsOfTarget())
+        return std::nullopt;
+    if (!file.write(bytes))
+        return systemReason();
+    if (!file.takeAttributesOfTarget())
+        return std::nullopt;
+    if (Reason injected = injectedFailure(path); !injected.isEmpty())
+        return injected;
+    if (file.takePlace())
+        return Reason();
+    // A rename the system refuses leaves the file to be written in place.
+    if (renameRefused(errno))
+        return std::nullopt;
+    return systemReason();
+}
+
+Reason saveExisting(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+{
+    if (!S_ISREG(target.status().st_mode))
+        return notPlain();
+    // A rename would replace a file its user may not write as well: that one is not saved at all, for
+    // the reason the system gives (the file's mode, a read-only mount, an immutable file).
+    if (::faccessat(AT_FDCWD, target.path().constData(), W_OK, AT_EACCESS) != 0)
+        return systemReason();
+    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
+        return reason;
+    if (std::optional<Reason> reason = replace(target, path, bytes))
+        return *reason;
+    return writeInPlace(target, path, bytes);
+}
+
+// A file made where there was none. No value where another program made one under the name since
+// the save looked: that one is kept, to be saved as an existing file.
+std::optional<Reason> saveNew(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+{
+    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
+        return reason;
     if (ReplacementFile::canBeMadeIn(target.folder())) {
         ReplacementFile file(target);
         if (!file.create(ReplacementFile::newFileMode) || !file.write(bytes))
             return systemReason();
         if (Reason injected = injectedFailure(path); !injected.isEmpty())
             return injected;
-        return file.takePlace() ? Reason() : systemReason();
+        if (file.takeFreeName())
+            return Reason();
+        return errno == EEXIST ? std::nullopt : std::optional<Reason>(systemReason());
     }
     // A folder that keeps every name would keep a temporary file too: the file is made under its
     // own name and written as in place.
     const FileDescriptor file(
         ::open(target.path().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ReplacementFile::newFileMode));
     struct stat made {};
+    if (!file.isOpen() && errno == EEXIST)
+        return std::nullopt;
     if (!file.isOpen() || ::fstat(file.get(), &made) != 0)
         return systemReason();
-    const Reason reason = writeInto(file, made, path, bytes);
+    const Reason reason = writeInto(file, made, target.folder(), path, bytes);
     if (!reason.isEmpty())
         ::unlink(target.path().constData());
     return reason;
@@ -121,40 +207,20 @@ Reason save(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
         return QStringLiteral("No file was named.");
-    SaveTarget target;
-    if (!target.find(QFile::encodeName(path)))
-        return systemReason();
-    if (target.exists() && !S_ISREG(target.status().st_mode))
-        return notPlain(path);
-    // A rename would replace a file its user may not write as well: that one is not saved at all.
-    if (target.exists() && ::faccessat(AT_FDCWD, target.path().constData(), W_OK, AT_EACCESS) != 0)
-        return QStringLiteral("Existing file %1 is not writable").arg(path);
-    // Past the limit a write would end the program with SIGXFSZ, and every window's text with it.
-    if (!FileDescriptor::withinSizeLimit(bytes.size())) {
-        errno = EFBIG;
-        return systemReason();
+    // A name another program takes between a look and the rename is looked at again; one that comes
+    // and goes each time is given up on.
+    constexpr int looks = 3;
+    for (int look = 0; look < looks; ++look) {
+        SaveTarget target;
+        if (!target.find(QFile::encodeName(path)))
+            return systemReason();
+        if (target.exists())
+            return saveExisting(target, path, bytes);
+        if (std::optional<Reason> reason = saveNew(target, path, bytes))
+            return *reason;
     }
-    if (!target.exists())
-        return saveNew(target, path, bytes);
-    // A new file would leave a second link with the old text; one the folder does not take, or
-    // that cannot have what the old file has, is not made or not renamed, and a rename the system
-    // refuses leaves the file to be written in place.
-    if (target.status().st_nlink == 1 && ReplacementFile::canBeMadeIn(target.folder())) {
-        ReplacementFile file(target);
-        if (file.create(ReplacementFile::privateMode)) {
-            if (!file.write(bytes))
-                return systemReason();
-            if (file.takeAttributesOfTarget()) {
-                if (Reason injected = injectedFailure(path); !injected.isEmpty())
-                    return injected;
-                if (file.takePlace())
-                    return {};
-                if (!renameRefused(errno))
-                    return systemReason();
-            }
-        }
-    }
-    return writeInPlace(target, path, bytes);
+    errno = EEXIST;
+    return systemReason();
 }
 
 } // namespace

@@ -5,25 +5,31 @@
 #include <functional>
 
 // Saves a file's whole content so that the file stays the one the user knows. The name is followed
-// through its links as the system follows them, and only a plain file is written: a FIFO, a device
-// or a folder is refused as it is. Where a new file can stand in for the file whole (a file of one
-// link, in a folder that takes a new file and lets it go again, whose owner, group, attributes and
-// mode the new file can take, and whose name the system lets another file take), the bytes go to
-// a temporary file beside it, which is renamed over the file only once everything is on the disk:
-// a crash or a full disk in the middle leaves the old file whole. Otherwise the file is written in
-// place, where room for the new text is made before its front is overwritten, so that a full disk
-// fails before anything changes: its other links then read the new text, its owner, group and
-// attributes stay, and a folder that takes no new file does not stop the save of a file the user
-// may write. A text longer than the process's file-size limit fails before anything is written.
+// through its links only where the system would follow them (SaveTarget), and only a plain file is
+// written: a FIFO, a device or a folder is refused as it is. Where a new file can stand in for the
+// file whole (a file of one link, in a folder that takes a new file and lets it go again, whose
+// owner, group, attributes, flags and mode the new file can take, and whose name the system lets
+// another file take), the bytes go to a temporary file beside it, which is renamed over the file only
+// once everything is on the disk: a crash or a full disk in the middle leaves the old file whole. A
+// new file is renamed into a name that is still free, so a file another program made there since the
+// save looked is saved as an existing file, not replaced. Otherwise the file is written in place,
+// where room for the new text is made before its front is overwritten (on a copy-on-write disk the
+// rewritten blocks' room too, StagedRewrite), so that a full disk fails before anything changes: its
+// other links then read the new text, its owner, group, attributes and flags stay, and a folder that
+// takes no new file does not stop the save of a file the user may write. A text longer than the
+// process's file-size limit fails before anything is written.
 class AtomicFile {
 public:
-    // False when the folder is missing, the file is not a plain file, the file or (for a new file)
-    // the folder is not writable, or the write fails; error (when given) then says why, in words
-    // for the user.
+    // False when the folder is missing, the name leads through a link the system would not follow,
+    // the file is not a plain file, the file or (for a new file) the folder is not writable, or the
+    // write fails; error (when given) then says why, in words for the user, as the system gives them
+    // ("Permission denied", "Read-only file system", "Not a plain file"). The reason names no path:
+    // the message that shows it does.
     static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Tests make a write fail once its bytes are written (to the temporary file, or in place), as
-    // a full disk or a failing disk would; the function is asked with the file's path. An empty
-    // function restores normal writing.
+    // a full disk or a failing disk would; the function is asked with the file's path, at the moment
+    // another program could act before the file takes its name. An empty function restores normal
+    // writing.
     static void setFailureForTest(std::function<bool(const QString& path)> fails);
     // Tests make a write in place go on as on a file system that reserves no room ahead.
     static void setReservationRefusedForTest(bool refused);

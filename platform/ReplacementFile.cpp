@@ -1,14 +1,13 @@
 #include "platform/ReplacementFile.h"
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileFlags.h"
 
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -23,16 +22,22 @@ FileDescriptor openFolder(const QByteArray& folder)
     return FileDescriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// A rename that fails with EEXIST where the name was taken. A file system that cannot refuse to
+// replace (EINVAL) renames as any program does there.
+bool renameToFreeName(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    return errno == EINVAL && std::rename(from, to) == 0;
+}
+
 } // namespace
 
 bool ReplacementFile::canBeMadeIn(const QByteArray& folder)
 {
     const FileDescriptor opened = openFolder(folder);
-    int flags = 0;
-    // A file system without such flags keeps no name.
-    if (!opened.isOpen() || ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) != 0)
-        return true;
-    return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+    const std::optional<int> flags = opened.isOpen() ? FileFlags::of(opened.get()) : std::nullopt;
+    return !flags || !FileFlags::keepsNames(*flags);
 }
 
 ReplacementFile::ReplacementFile(const SaveTarget& target) : mTarget(target)
@@ -62,6 +67,15 @@ bool ReplacementFile::create(mode_t mode)
     return false;
 }
 
+bool ReplacementFile::takeFlagsOfTarget() const
+{
+    // Without waiting: were the name now a FIFO, opening it would wait for a writer.
+    const FileDescriptor old(
+        ::open(mTarget.path().constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const std::optional<int> flags = old.isOpen() ? FileFlags::of(old.get()) : std::nullopt;
+    return flags && FileFlags::give(*flags, mFile.get());
+}
+
 bool ReplacementFile::write(QByteArrayView bytes) const
 {
     return mFile.writeAllAt(bytes, 0);
@@ -86,7 +100,21 @@ bool ReplacementFile::takeAttributesOfTarget() const
 
 bool ReplacementFile::takePlace()
 {
-    if (::fsync(mFile.get()) != 0 || std::rename(mName.constData(), mTarget.path().constData()) != 0)
+    return moveToTarget(true);
+}
+
+bool ReplacementFile::takeFreeName()
+{
+    return moveToTarget(false);
+}
+
+bool ReplacementFile::moveToTarget(bool replacing)
+{
+    if (::fsync(mFile.get()) != 0)
+        return false;
+    const char* const from = mName.constData();
+    const char* const to = mTarget.path().constData();
+    if (!(replacing ? std::rename(from, to) == 0 : renameToFreeName(from, to)))
         return false;
     mName.clear();
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush

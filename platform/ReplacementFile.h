@@ -33,6 +33,9 @@ public:
 
     // Makes the file in the target's folder; false when the folder takes no new file.
     bool create(mode_t mode);
+    // Gives the file, while it is still empty, the flags of the one it replaces that its owner may
+    // set (FileFlags::give). False where one cannot be given, or the old file's cannot be read.
+    bool takeFlagsOfTarget() const;
     bool write(QByteArrayView bytes) const;
     // Gives the file the owner, group, extended attributes (the access list among them) and mode of
     // the one it replaces, after the write, since a write by a user without the right to keep them
@@ -42,8 +45,13 @@ public:
     // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
     // new name survives a power loss too.
     bool takePlace();
+    // The same for a target that did not exist: the name must still be free. A file another program
+    // made under it since the save looked is kept, and this fails with EEXIST.
+    bool takeFreeName();
 
 private:
+    bool moveToTarget(bool replacing);
+
     const SaveTarget& mTarget;
     // Empty until the file is made, and once it has taken the place.
     QByteArray mName;

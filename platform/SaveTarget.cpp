@@ -1,5 +1,7 @@
 #include "platform/SaveTarget.h"
 
+#include "platform/LinkGuard.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -29,15 +31,8 @@ bool SaveTarget::find(const QByteArray& name)
 {
     QByteArray next = name;
     for (int link = 0; link <= maxLinks; ++link) {
-        mPath = realPath(next);
-        if (!mPath.isEmpty()) {
-            mExists = ::stat(mPath.constData(), &mStatus) == 0;
-            return mExists;
-        }
-        if (errno != ENOENT)
-            return false;
-        // The last name is missing, or is a link to a missing file: it is looked for in its
-        // folder's real place, which must exist.
+        // The folders on the way are followed through their links as the system follows them; the
+        // last name is looked for in its folder's real place, which must exist.
         const qsizetype slash = next.lastIndexOf('/');
         const QByteArray last = next.mid(slash + 1);
         const QByteArray folder = realPath(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : next.left(slash));
@@ -48,18 +43,23 @@ bool SaveTarget::find(const QByteArray& name)
             return false;
         }
         mPath = joined(folder, last);
-        struct stat status {};
-        if (::lstat(mPath.constData(), &status) != 0) {
+        if (::lstat(mPath.constData(), &mStatus) != 0) {
             mExists = false;
             return errno == ENOENT;
         }
-        if (!S_ISLNK(status.st_mode)) {
-            // Made between the two looks: it is the file.
-            mStatus = status;
+        if (!S_ISLNK(mStatus.st_mode)) {
             mExists = true;
             return true;
         }
-        QByteArray target(int(status.st_size > 0 ? status.st_size : PATH_MAX), Qt::Uninitialized);
+        // A link, to a file or to none yet: followed only where the system would follow it.
+        struct stat folderStatus {};
+        if (::stat(folder.constData(), &folderStatus) != 0)
+            return false;
+        if (!LinkGuard::allowsFollowing(mStatus, folderStatus)) {
+            errno = EACCES;
+            return false;
+        }
+        QByteArray target(int(mStatus.st_size > 0 ? mStatus.st_size : PATH_MAX), Qt::Uninitialized);
         const ssize_t length = ::readlink(mPath.constData(), target.data(), std::size_t(target.size()));
         if (length < 0)
             return false;

@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   # The end-to-end test runs the program on a virtual X display and types into it.
   xvfb xauth xdotool
+  # The saving test makes a small btrfs disk, where rewriting a file takes new room.
+  btrfs-progs
 )
 
 missing=()

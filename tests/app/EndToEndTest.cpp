@@ -18,9 +18,10 @@
 // where that block ends the text, Shift+Down selects only what it moves over; Unindent over a folded block whose first line ends in a lone CR leaves it folded; keys sent in
 // one burst measure a line by the text a key before them left; and a file with a second hard link,
 // saved with Ctrl+S, reads the saved text under both names; under a file-size limit, Ctrl+S of a
-// text past it leaves the program running and the file as it was; started on a FIFO, a link to
-// /dev/zero and a plain file, it shows the plain file's window. Skipped where Xvfb or xdotool is
-// missing.
+// text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
+// Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
+// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window. Skipped where
+// Xvfb or xdotool is missing.
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -45,6 +46,7 @@
 
 #include "app/vuveZIZED.h"
 #include "tests/platform/NotPlainFiles.h"
+#include "tests/platform/RestrictedRun.h"
 
 #include <functional>
 #include <cstdio>
@@ -1028,6 +1030,53 @@ TEST_F(EndToEndTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWind
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
     EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
+}
+
+// On a nearly full btrfs disk, where rewriting a block takes new room, fifteen characters typed at
+// the start of a file of 1 MiB with a second link, and Ctrl+S: the save fails with its message, the
+// program goes on, and both names keep the old text whole. The disk is the restricted run's own.
+TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOldText)
+{
+    if (!RestrictedRun::inChild()) {
+        const QString folder = config.filePath(QStringLiteral("btrfs"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const RestrictedRun::Outcome outcome =
+            RestrictedRun::thisTest(QStringLiteral("btrfs:") + folder, {{QStringLiteral("folder"), folder}});
+        if (outcome.unavailable)
+            GTEST_SKIP() << "a btrfs disk needs root, a loop device and mkfs.btrfs";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    const QString folder = RestrictedRun::value(QStringLiteral("folder"));
+    const QString path = folder + QStringLiteral("/real.bas");
+    const QString otherName = folder + QStringLiteral("/other.bas");
+    const QByteArray line = "' a line of the old text\n";
+    const QByteArray old = line.repeated(1024 * 1024 / line.size());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), 300 * 1024);
+    const auto read = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^real\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
+    QThread::msleep(1000);
+    bringForward(window);
+    const qsizetype shown = shownWindows();
+    click(window, 300, rowMiddle(0));
+    key(QStringLiteral("Home"));
+    type(QStringLiteral("Print \"typed\"  "));
+    key(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    EXPECT_TRUE(read(path) == old) << "real.bas changed";
+    EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
 }
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows

@@ -442,7 +442,7 @@ TEST_F(PreferClassTest, AWriteFollowsTheLinksAsTheSystemDoesAndWritesOnlyAPlainF
         EXPECT_TRUE(QFileInfo(record.mFile).isSymLink()) << c.what;
         EXPECT_TRUE(QDir(root.filePath(QStringLiteral("prefs"))).isEmpty()) << c.what;
         if (c.device) {
-            EXPECT_TRUE(reason.endsWith(QLatin1String("is not a plain file"))) << reason.toStdString();
+            EXPECT_EQ(reason, QStringLiteral("Not a plain file"));
             struct stat node {};
             EXPECT_EQ(::stat(QFile::encodeName(realFile).constData(), &node), 0);
             EXPECT_TRUE(S_ISCHR(node.st_mode)) << c.what;

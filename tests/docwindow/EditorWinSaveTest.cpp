@@ -107,7 +107,7 @@ protected:
         expect(!entryOf(window) || entryOf(window)->text() == entryBefore, "the Window-menu entry changed");
         expect(messages.size() == messagesBefore + 1, "not one message");
         if (messages.size() > messagesBefore) {
-            expect(messages.last().contains(QFileInfo(saveTo).fileName()), "the message does not name the file");
+            expect(messages.last().count(QFileInfo(saveTo).fileName()) == 1, "the message does not name the file once");
             expect(!messages.last().endsWith(QStringLiteral(": ")), "the message gives no reason");
         }
 
@@ -314,6 +314,9 @@ TEST_F(EditorWinSaveTest, AReadOnlyFileFailsTheSaveAndAWritableOneIsSavedInARead
             EXPECT_TRUE(messages.isEmpty()) << cases[i].what << ": " << messages.join(u'\n').toStdString();
         } else {
             EXPECT_EQ(failedSaveProblems(window, target, "old\n"), "") << cases[i].what;
+            // The system's reason, after the file named once.
+            EXPECT_TRUE(!messages.isEmpty() && messages.last().endsWith(QStringLiteral("\u201D: Permission denied")))
+                << cases[i].what << ": " << messages.join(u'\n').toStdString();
         }
     };
     if (RestrictedRun::inChild()) {

@@ -1,7 +1,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/LinkGuard.h"
+#include "platform/StagedRewrite.h"
 #include "tests/platform/RestrictedRun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +18,9 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -41,12 +46,13 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// A folder flagged, for as long as this lives, immutable (it takes no new file, even from root) or
-// append-only (it lets no name go), where the file system and the process's rights allow it.
-class FolderFlag {
+// A file or folder flagged, for as long as this lives: a folder immutable (it takes no new file, even
+// from root) or append-only (it lets no name go), a file immutable; where the file system and the
+// process's rights allow it.
+class HeldFlag {
 public:
-    FolderFlag(const QString& folder, int flag) : mFolder(folder), mFlag(flag) { mSet = !folder.isEmpty() && change(true); }
-    ~FolderFlag()
+    HeldFlag(const QString& path, int flag) : mPath(path), mFlag(flag) { mSet = !path.isEmpty() && change(true); }
+    ~HeldFlag()
     {
         if (mSet)
             change(false);
@@ -56,15 +62,15 @@ public:
 private:
     bool change(bool on) const
     {
-        const FileDescriptor folder(::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const FileDescriptor file(::open(QFile::encodeName(mPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         int flags = 0;
-        if (!folder.isOpen() || ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        if (!file.isOpen() || ::ioctl(file.get(), FS_IOC_GETFLAGS, &flags) != 0)
             return false;
         flags = on ? flags | mFlag : flags & ~mFlag;
-        return ::ioctl(folder.get(), FS_IOC_SETFLAGS, &flags) == 0;
+        return ::ioctl(file.get(), FS_IOC_SETFLAGS, &flags) == 0;
     }
 
-    QString mFolder;
+    QString mPath;
     int mFlag;
     bool mSet = false;
 };
@@ -75,15 +81,19 @@ protected:
     {
         AtomicFile::setFailureForTest({});
         AtomicFile::setReservationRefusedForTest(false);
+        StagedRewrite::setNeededForTest(false);
+        LinkGuard::setOnForTest(std::nullopt);
     }
 };
 
-// A text as a failure shows it: a long one by its length and its first characters.
+// A text as a failure shows it: a long one by its length, its first characters and a digest of the
+// whole, so that a mix of two texts shows as well.
 std::string shown(const QByteArray& text)
 {
     if (text.size() <= 64)
         return text.toStdString();
-    return std::to_string(text.size()) + " bytes: " + text.left(16).toStdString() + "...";
+    return std::to_string(text.size()) + " bytes: " + text.left(16).toStdString() + "... "
+        + QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().left(8).toStdString();
 }
 
 // Every name under a folder, links not followed: what a save may leave beside its file.
@@ -134,6 +144,24 @@ QByteArray accessListGivingNobodyReadAndWrite()
     return list;
 }
 
+// The flags of a file as lsattr shows them; -1 where it keeps none.
+int flagsOf(const QString& path)
+{
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    int flags = 0;
+    return file.isOpen() && ::ioctl(file.get(), FS_IOC_GETFLAGS, &flags) == 0 ? flags : -1;
+}
+
+bool setFlags(const QString& path, int added)
+{
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    if (!file.isOpen() || ::ioctl(file.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags |= added;
+    return ::ioctl(file.get(), FS_IOC_SETFLAGS, &flags) == 0 && (flagsOf(path) & added) == added;
+}
+
 constexpr const char* accessListAttribute = "system.posix_acl_access";
 constexpr uid_t nobody = 65534;
 constexpr int sizeLimit = 8192;
@@ -143,21 +171,30 @@ enum class Kind {
     Plain, HardLinked, SymbolicLink, Mode0640, FolderTakesNoNewFile, OtherOwner, LinkInLinkedFolder,
     DanglingLinkInLinkedFolder, Fifo, Device, Folder, AccessList, SetUser, SetGroup, SetUserHardLinked,
     BoundFile, AppendOnlyFolder, NewInAppendOnlyFolder, LongName, NewLongName, OverLimit, OverLimitHardLinked,
-    NewOverLimit, FullDiskWithoutReservation
+    NewOverLimit, FullDiskWithoutReservation,
+    // Links in a folder with the sticky bit that everyone may write.
+    OthersLinkInSharedFolder, OthersDanglingLinkInSharedFolder, OwnLinkToOthersLinkInSharedFolder,
+    OwnLinkInSharedFolder, FolderOwnersLinkInSharedFolder, OthersLinkInSharedFolderWithoutGuard,
+    ReadOnlyMount, ImmutableFile, NotWritable, NameTakenBeforeRename,
+    // A file system where rewriting a block takes new room, as the seam makes one; and btrfs.
+    FullDiskRewriteLonger, FullDiskRewriteSameLength, FullDiskRewriteWithoutStage, FullBtrfsLonger, FullBtrfsSameLength, BtrfsHardLinked,
+    BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed,
+    NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
 // is made; Refused: the save fails and the old file stays as it was.
 enum class Way { Replaced, InPlace, New, Refused };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
-// limit whose signal is not ignored, with a file bound over another, or on a full small disk.
-enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk };
+// limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
+// folder mounted read-only, or on a new btrfs disk.
+enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs };
 
 struct SaveRow {
     const char* what;
     Kind kind;
     Way way;
     Run run;
-    const char* error; // a part of the reason a refused save gives
+    const char* error; // the reason a refused save gives
 };
 
 const SaveRow saveRows[] = {
@@ -170,9 +207,9 @@ const SaveRow saveRows[] = {
     {"a file of another owner and group", Kind::OtherOwner, Way::Replaced, Run::Here, nullptr},
     {"a relative link inside a linked folder", Kind::LinkInLinkedFolder, Way::Replaced, Run::Here, nullptr},
     {"a dangling relative link inside a linked folder", Kind::DanglingLinkInLinkedFolder, Way::New, Run::Here, nullptr},
-    {"a FIFO", Kind::Fifo, Way::Refused, Run::Here, "is not a plain file"},
-    {"a device node", Kind::Device, Way::Refused, Run::Here, "is not a plain file"},
-    {"a folder", Kind::Folder, Way::Refused, Run::Here, "is not a plain file"},
+    {"a FIFO", Kind::Fifo, Way::Refused, Run::Here, "Not a plain file"},
+    {"a device node", Kind::Device, Way::Refused, Run::Here, "Not a plain file"},
+    {"a folder", Kind::Folder, Way::Refused, Run::Here, "Not a plain file"},
     {"an access list and a user attribute", Kind::AccessList, Way::Replaced, Run::Here, nullptr},
     {"a set-user-ID file of an ordinary user", Kind::SetUser, Way::Replaced, Run::AsUser, nullptr},
     {"a set-group-ID file of an ordinary user", Kind::SetGroup, Way::Replaced, Run::AsUser, nullptr},
@@ -188,6 +225,47 @@ const SaveRow saveRows[] = {
     {"a new file past the file-size limit", Kind::NewOverLimit, Way::Refused, Run::UnderSizeLimit, "File too large"},
     {"a full disk that reserves nothing, a second link", Kind::FullDiskWithoutReservation, Way::Refused,
      Run::OnSmallDisk, "No space left on device"},
+    // The system's guard on links in shared folders is on in these rows, as in most distributions;
+    // the links are the user's (root's), another user's, or the shared folder's owner's.
+    {"another user's link in a shared folder to the user's file", Kind::OthersLinkInSharedFolder, Way::Refused,
+     Run::Here, "Permission denied"},
+    {"another user's dangling link in a shared folder", Kind::OthersDanglingLinkInSharedFolder, Way::Refused,
+     Run::Here, "Permission denied"},
+    {"the user's link to another user's link in a shared folder", Kind::OwnLinkToOthersLinkInSharedFolder,
+     Way::Refused, Run::Here, "Permission denied"},
+    {"the user's own link in a shared folder", Kind::OwnLinkInSharedFolder, Way::Replaced, Run::Here, nullptr},
+    {"the shared folder's owner's link", Kind::FolderOwnersLinkInSharedFolder, Way::Replaced, Run::Here, nullptr},
+    {"another user's link in a shared folder, the guard off", Kind::OthersLinkInSharedFolderWithoutGuard,
+     Way::Replaced, Run::Here, nullptr},
+    {"a read-only mount", Kind::ReadOnlyMount, Way::Refused, Run::ReadOnly, "Read-only file system"},
+    {"an immutable file", Kind::ImmutableFile, Way::Refused, Run::Here, "Operation not permitted"},
+    {"a file the user may not write", Kind::NotWritable, Way::Refused, Run::AsUser, "Permission denied"},
+    // Another program makes the file, with a second link, once the new text is written beside it: the
+    // save looks again and writes that file as any file of two links.
+    {"a name another program takes before the rename", Kind::NameTakenBeforeRename, Way::InPlace, Run::Here, nullptr},
+    {"a longer text where rewriting takes room, a second link, a full disk", Kind::FullDiskRewriteLonger,
+     Way::Refused, Run::OnSmallDisk, "No space left on device"},
+    {"a text changed throughout where rewriting takes room, a second link, a full disk",
+     Kind::FullDiskRewriteSameLength, Way::Refused, Run::OnSmallDisk, "No space left on device"},
+    // No stage can be made in an immutable folder: the disk's free room is asked.
+    {"a text changed throughout where rewriting takes room and the folder takes no file, a full disk",
+     Kind::FullDiskRewriteWithoutStage, Way::Refused, Run::OnSmallDisk, "No space left on device"},
+    {"a longer text on a nearly full btrfs, a second link", Kind::FullBtrfsLonger, Way::Refused, Run::OnBtrfs,
+     "No space left on device"},
+    {"a text changed throughout on a nearly full btrfs, a second link", Kind::FullBtrfsSameLength, Way::Refused,
+     Run::OnBtrfs, "No space left on device"},
+    {"btrfs, a second link", Kind::BtrfsHardLinked, Way::InPlace, Run::OnBtrfs, nullptr},
+    {"btrfs, no copy-on-write", Kind::BtrfsNoCopyOnWrite, Way::Replaced, Run::OnBtrfs, nullptr},
+    {"btrfs, no copy-on-write, a second link", Kind::BtrfsNoCopyOnWriteHardLinked, Way::InPlace, Run::OnBtrfs, nullptr},
+    {"btrfs, compressed", Kind::BtrfsCompressed, Way::Replaced, Run::OnBtrfs, nullptr},
+    {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
+};
+
+// Only a process that may use the system's reserved resources (root, as a rule, but not in every
+// container) sets journalled data, and so gives it to a file of another user's: a table of its own,
+// which is not tried where no one here may set it.
+const SaveRow flagOnlyRootSetsRows[] = {
+    {"a flag the user may not set", Kind::JournalledDataByUser, Way::InPlace, Run::AsUser, nullptr},
 };
 
 // The names a row's save works with, under its folder.
@@ -197,6 +275,13 @@ struct SaveNames {
     QString otherName; // a second hard link, a bound file's source
 };
 
+bool inSharedFolder(Kind kind)
+{
+    return kind == Kind::OthersLinkInSharedFolder || kind == Kind::OthersDanglingLinkInSharedFolder
+        || kind == Kind::OwnLinkToOthersLinkInSharedFolder || kind == Kind::OwnLinkInSharedFolder
+        || kind == Kind::FolderOwnersLinkInSharedFolder || kind == Kind::OthersLinkInSharedFolderWithoutGuard;
+}
+
 SaveNames namesOf(Kind kind, const QString& folder)
 {
     SaveNames names{folder + QStringLiteral("/real.bas"), folder + QStringLiteral("/real.bas"), {}};
@@ -205,6 +290,14 @@ SaveNames namesOf(Kind kind, const QString& folder)
     case Kind::SetUserHardLinked:
     case Kind::OverLimitHardLinked:
     case Kind::FullDiskWithoutReservation:
+    case Kind::NameTakenBeforeRename:
+    case Kind::FullDiskRewriteLonger:
+    case Kind::FullDiskRewriteSameLength:
+    case Kind::FullDiskRewriteWithoutStage:
+    case Kind::FullBtrfsLonger:
+    case Kind::FullBtrfsSameLength:
+    case Kind::BtrfsHardLinked:
+    case Kind::BtrfsNoCopyOnWriteHardLinked:
         names.otherName = folder + QStringLiteral("/other.bas");
         break;
     case Kind::BoundFile:
@@ -225,6 +318,13 @@ SaveNames namesOf(Kind kind, const QString& folder)
     default:
         break;
     }
+    if (inSharedFolder(kind)) {
+        // shared/report.bas -> ../secret.bas, the user's own file of mode 0600, or ../made.bas.
+        names.path = folder + (kind == Kind::OwnLinkToOthersLinkInSharedFolder ? QStringLiteral("/mine.bas")
+                                                                                : QStringLiteral("/shared/report.bas"));
+        names.target = folder + (kind == Kind::OthersDanglingLinkInSharedFolder ? QStringLiteral("/made.bas")
+                                                                                : QStringLiteral("/secret.bas"));
+    }
     return names;
 }
 
@@ -232,7 +332,18 @@ SaveNames namesOf(Kind kind, const QString& folder)
 // shorter than the old, so that a file written in place is cut to its length.
 QByteArray oldTextOf(Kind kind)
 {
-    return kind == Kind::FullDiskWithoutReservation ? QByteArray(20480, 'o') : QByteArray("Print \"a\"\nPrint \"b\"\n");
+    switch (kind) {
+    case Kind::FullDiskWithoutReservation:
+    case Kind::FullDiskRewriteLonger:
+    case Kind::FullDiskRewriteSameLength:
+    case Kind::FullDiskRewriteWithoutStage:
+        return QByteArray(20480, 'o');
+    case Kind::FullBtrfsLonger:
+    case Kind::FullBtrfsSameLength:
+        return QByteArray(1024 * 1024, 'o');
+    default:
+        return "Print \"a\"\nPrint \"b\"\n";
+    }
 }
 
 QByteArray savedTextOf(Kind kind)
@@ -243,8 +354,14 @@ QByteArray savedTextOf(Kind kind)
     case Kind::NewOverLimit:
         return QByteArray(20000, 'n');
     case Kind::FullDiskWithoutReservation:
-        // Fifteen characters typed: one block more than the old text's five.
-        return QByteArray(20480 + 15, 'n');
+    case Kind::FullDiskRewriteLonger:
+    case Kind::FullBtrfsLonger:
+        // Fifteen characters typed at the start.
+        return QByteArray(15, 'n') + oldTextOf(kind);
+    case Kind::FullDiskRewriteSameLength:
+    case Kind::FullDiskRewriteWithoutStage:
+    case Kind::FullBtrfsSameLength:
+        return QByteArray(oldTextOf(kind).size(), 'n');
     default:
         return "Print \"b\"\n";
     }
@@ -253,21 +370,27 @@ QByteArray savedTextOf(Kind kind)
 bool isNew(Kind kind)
 {
     return kind == Kind::DanglingLinkInLinkedFolder || kind == Kind::NewInAppendOnlyFolder || kind == Kind::NewLongName
-        || kind == Kind::NewOverLimit;
+        || kind == Kind::NewOverLimit || kind == Kind::OthersDanglingLinkInSharedFolder
+        || kind == Kind::NameTakenBeforeRename;
+}
+
+bool onFullDisk(Kind kind)
+{
+    return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
+        || kind == Kind::FullDiskRewriteSameLength || kind == Kind::FullDiskRewriteWithoutStage
+        || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength;
+}
+
+bool rewriteTakesRoom(Kind kind)
+{
+    return kind == Kind::FullDiskRewriteLonger || kind == Kind::FullDiskRewriteSameLength
+        || kind == Kind::FullDiskRewriteWithoutStage;
 }
 
 void writeFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size()) << path.toStdString();
-}
-
-void fillDisk(const QString& path)
-{
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    const QByteArray block(4096, 'f');
-    while (::write(file.get(), block.constData(), std::size_t(block.size())) > 0) {
-    }
 }
 
 // Makes a row's files. Empty when done; otherwise why the row cannot be tried here.
@@ -278,6 +401,7 @@ QString prepare(const SaveRow& row, const QString& folder)
     const SaveNames names = namesOf(row.kind, folder);
     const QByteArray target = QFile::encodeName(names.target);
     const auto makeFolder = [&](const QString& relative) { EXPECT_TRUE(QDir(folder).mkpath(relative)); };
+    const auto encoded = [&](const char* relative) { return QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(relative)); };
     switch (row.kind) {
     case Kind::LinkInLinkedFolder:
     case Kind::DanglingLinkInLinkedFolder:
@@ -303,11 +427,38 @@ QString prepare(const SaveRow& row, const QString& folder)
     default:
         break;
     }
+    if (inSharedFolder(row.kind)) {
+        if (geteuid() != 0)
+            return QStringLiteral("only root may make a link of another user's");
+        // A folder as the system's temporary folder, and a link in it owned by another user, by the
+        // user (root), or by the folder's owner.
+        makeFolder(QStringLiteral("shared"));
+        EXPECT_EQ(::chmod(encoded("shared").constData(), 01777), 0);
+        const bool othersFolder = row.kind == Kind::FolderOwnersLinkInSharedFolder;
+        if (othersFolder) {
+            EXPECT_EQ(::chown(encoded("shared").constData(), otherUser, otherGroup), 0);
+        }
+        const QByteArray link = encoded("shared/report.bas");
+        EXPECT_EQ(::symlink(QFile::encodeName(QStringLiteral("../") + QFileInfo(names.target).fileName()).constData(), link.constData()), 0);
+        if (row.kind != Kind::OwnLinkInSharedFolder) {
+            EXPECT_EQ(::lchown(link.constData(), otherUser, othersFolder ? otherGroup : 0), 0);
+        }
+        if (row.kind == Kind::OwnLinkToOthersLinkInSharedFolder) {
+            EXPECT_EQ(::symlink("shared/report.bas", encoded("mine.bas").constData()), 0);
+        }
+    }
+    if (row.kind == Kind::BtrfsNoCopyOnWrite || row.kind == Kind::BtrfsNoCopyOnWriteHardLinked
+        || row.kind == Kind::BtrfsCompressed) {
+        // No copy-on-write is taken by an empty file only.
+        writeFile(names.target, {});
+        if (!setFlags(names.target, row.kind == Kind::BtrfsCompressed ? FS_COMPR_FL : FS_NOCOW_FL))
+            return QStringLiteral("the flag cannot be set");
+    }
     if (!isNew(row.kind))
         writeFile(names.target, oldTextOf(row.kind));
     if (row.kind == Kind::BoundFile) {
         writeFile(names.otherName, oldTextOf(row.kind));
-    } else if (!names.otherName.isEmpty()) {
+    } else if (!names.otherName.isEmpty() && !isNew(row.kind)) {
         EXPECT_EQ(::link(target.constData(), QFile::encodeName(names.otherName).constData()), 0);
     }
     if (row.kind == Kind::SymbolicLink) {
@@ -323,6 +474,13 @@ QString prepare(const SaveRow& row, const QString& folder)
             return QStringLiteral("only root may give a file away");
         EXPECT_EQ(::chown(target.constData(), otherUser, otherGroup), 0);
         break;
+    case Kind::OthersLinkInSharedFolder:
+    case Kind::OwnLinkToOthersLinkInSharedFolder:
+    case Kind::OwnLinkInSharedFolder:
+    case Kind::FolderOwnersLinkInSharedFolder:
+    case Kind::OthersLinkInSharedFolderWithoutGuard:
+        EXPECT_EQ(::chmod(target.constData(), 0600), 0);
+        break;
     case Kind::AccessList: {
         EXPECT_EQ(::chmod(target.constData(), 0640), 0);
         const QByteArray list = accessListGivingNobodyReadAndWrite();
@@ -334,32 +492,56 @@ QString prepare(const SaveRow& row, const QString& folder)
     case Kind::SetUser:
     case Kind::SetUserHardLinked:
     case Kind::SetGroup:
+    case Kind::NotWritable:
+    case Kind::JournalledDataByUser:
         // As root the file and its folder become the unprivileged user's, who saves it; a change
         // of owner takes the set-id bits away, so the mode comes after.
         if (geteuid() == 0) {
             for (const QString& name : {folder, names.target})
                 EXPECT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
         }
-        EXPECT_EQ(::chmod(target.constData(), row.kind == Kind::SetGroup ? 02775 : 04755), 0);
+        if (row.kind == Kind::NotWritable) {
+            EXPECT_EQ(::chmod(target.constData(), 0444), 0);
+        } else if (row.kind == Kind::JournalledDataByUser) {
+            if (!setFlags(names.target, FS_JOURNAL_DATA_FL))
+                return QStringLiteral("journalled data cannot be set here");
+        } else {
+            EXPECT_EQ(::chmod(target.constData(), row.kind == Kind::SetGroup ? 02775 : 04755), 0);
+        }
         break;
-    case Kind::FullDiskWithoutReservation:
-        fillDisk(folder + QStringLiteral("/filler"));
+    case Kind::NoDumpNoAtime:
+        if (!setFlags(names.target, FS_NODUMP_FL | FS_NOATIME_FL))
+            return QStringLiteral("the file system keeps no such flags");
         break;
     default:
         break;
     }
+    if (onFullDisk(row.kind))
+        RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), row.run == Run::OnBtrfs ? 300 * 1024 : 0);
+    // The disk, and its flag with it, goes with the restricted run.
+    if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
+        return QStringLiteral("the small disk's folder cannot be made immutable");
     return {};
 }
 
-// Saves a row's file and checks what the name leads to, its text, its mode, owner, group and
+// Another program making the row's file, with a second link and a mode of its own, once: its file
+// as it made it, and the folder as it left it.
+struct OtherProgram {
+    bool acted = false;
+    struct stat made {};
+    std::string tree;
+};
+
+// Saves a row's file and checks what the name leads to, its text, its mode, owner, group, flags and
 // attributes, and that nothing is left beside it; then, for a file that was saved, a save that
 // fails once its bytes are written.
 void saveAndCheck(const SaveRow& row, const QString& folder)
 {
     const SaveNames names = namesOf(row.kind, folder);
-    const std::string tree = treeOf(folder);
-    const struct stat before = statusOf(names.target);
+    std::string tree = treeOf(folder);
+    struct stat before = statusOf(names.target);
     const QMap<QByteArray, QByteArray> attributes = attributesOf(names.target);
+    const int flags = flagsOf(names.target);
     const bool pathIsLink = QFileInfo(names.path).isSymLink();
     const QByteArray old = S_ISREG(before.st_mode) ? contentOf(names.target) : QByteArray();
     const QByteArray saved = savedTextOf(row.kind);
@@ -368,21 +550,46 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     grownNames << QDir(folder).relativeFilePath(names.target);
     grownNames.sort();
     const std::string grown = grownNames.join(QStringLiteral(", ")).toStdString();
-    if (row.kind == Kind::FullDiskWithoutReservation)
-        AtomicFile::setReservationRefusedForTest(true);
+    AtomicFile::setReservationRefusedForTest(row.kind == Kind::FullDiskWithoutReservation);
+    StagedRewrite::setNeededForTest(rewriteTakesRoom(row.kind));
+    LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
+    OtherProgram other;
+    if (row.kind == Kind::NameTakenBeforeRename) {
+        AtomicFile::setFailureForTest([&](const QString&) {
+            if (!std::exchange(other.acted, true)) {
+                writeFile(names.target, "theirs\n");
+                ::chmod(QFile::encodeName(names.target).constData(), 0640);
+                ::link(QFile::encodeName(names.target).constData(), QFile::encodeName(names.otherName).constData());
+                other.made = statusOf(names.target);
+            }
+            return false;
+        });
+        QStringList made = grownNames;
+        made << QDir(folder).relativeFilePath(names.otherName);
+        made.sort();
+        tree = made.join(QStringLiteral(", ")).toStdString();
+    }
 
     QString error;
     const bool written = AtomicFile::write(names.path, saved, &error);
     const struct stat after = statusOf(names.target);
+    if (other.acted)
+        before = other.made;
     EXPECT_EQ(QFileInfo(names.path).isSymLink(), pathIsLink) << row.what;
     EXPECT_EQ(QFileInfo(names.path).canonicalFilePath(), QFileInfo(names.target).canonicalFilePath()) << row.what;
+    if (!isNew(row.kind)) {
+        EXPECT_EQ(flagsOf(names.target), flags) << row.what;
+    }
     if (row.way == Way::Refused) {
         EXPECT_FALSE(written) << row.what;
-        EXPECT_TRUE(error.contains(QLatin1String(row.error))) << row.what << ": " << error.toStdString();
+        EXPECT_EQ(error, QLatin1String(row.error)) << row.what;
         EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
         EXPECT_EQ(after.st_rdev, before.st_rdev) << row.what;
         if (S_ISREG(before.st_mode)) {
             EXPECT_EQ(shown(contentOf(names.target)), shown(old)) << row.what;
+        }
+        if (!names.otherName.isEmpty()) {
+            EXPECT_EQ(shown(contentOf(names.otherName)), shown(old)) << row.what;
         }
         EXPECT_EQ(treeOf(folder), tree) << row.what;
         return;
@@ -414,22 +621,24 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     if (row.way == Way::Replaced) {
         EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
     }
+    if (!isNew(row.kind)) {
+        EXPECT_EQ(flagsOf(names.target), flags) << row.what;
+    }
     EXPECT_EQ(treeOf(folder), tree) << row.what;
     AtomicFile::setFailureForTest({});
 }
 
-// Each row's file is saved, then saved again with a failure injected once the bytes are written. A
-// file that a new one can stand in for is replaced (a new inode) and the failed save leaves its
-// text whole; any other plain file is written in place (the same inode), and the failure is
-// reported; what is not a plain file, or would pass a limit, is refused as it is.
-TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+// Saves each row's file and checks it (saveAndCheck), here or in a restricted run of the test that
+// calls this; skips, after trying every other row, with why a row cannot be tried here.
+void saveRowsAndCheck(std::span<const SaveRow> rows)
 {
     if (RestrictedRun::inChild()) {
-        const SaveRow& row = saveRows[RestrictedRun::value(QStringLiteral("row")).toInt()];
+        const SaveRow& row = rows[RestrictedRun::value(QStringLiteral("row")).toUInt()];
         const QString folder = RestrictedRun::value(QStringLiteral("folder"));
-        // A small disk hides what was made in the folder before it: its files are made on it.
-        if (row.run == Run::OnSmallDisk) {
-            ASSERT_EQ(prepare(row, folder), QString()) << row.what;
+        // A disk of its own hides what was made in the folder before it: its files are made on it.
+        if (row.run == Run::OnSmallDisk || row.run == Run::OnBtrfs) {
+            if (const QString why = prepare(row, folder); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
         }
         saveAndCheck(row, folder);
         return;
@@ -439,36 +648,43 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
     // An unprivileged user must reach the rows' folders.
     ::chmod(QFile::encodeName(folders.path()).constData(), 0755);
     QStringList notTried;
-    for (std::size_t i = 0; i < std::size(saveRows); ++i) {
-        const SaveRow& row = saveRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SaveRow& row = rows[i];
         const QString folder = folders.filePath(QString::number(i));
         ASSERT_TRUE(QDir().mkpath(folder)) << row.what;
-        if (row.run != Run::OnSmallDisk) {
+        if (row.run != Run::OnSmallDisk && row.run != Run::OnBtrfs) {
             if (const QString why = prepare(row, folder); !why.isEmpty()) {
                 notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
                 continue;
             }
         }
+        const SaveNames names = namesOf(row.kind, folder);
         const bool appendOnly = row.kind == Kind::AppendOnlyFolder || row.kind == Kind::NewInAppendOnlyFolder;
-        const FolderFlag locked(row.kind == Kind::FolderTakesNoNewFile ? folder : QString(), FS_IMMUTABLE_FL);
-        const FolderFlag appending(appendOnly ? folder : QString(), FS_APPEND_FL);
-        if ((row.kind == Kind::FolderTakesNoNewFile && !locked.set()) || (appendOnly && !appending.set())) {
-            notTried << QStringLiteral("%1 (the folder's flag cannot be set here)").arg(QLatin1String(row.what));
+        const HeldFlag locked(row.kind == Kind::FolderTakesNoNewFile ? folder : QString(), FS_IMMUTABLE_FL);
+        const HeldFlag appending(appendOnly ? folder : QString(), FS_APPEND_FL);
+        const HeldFlag immutable(row.kind == Kind::ImmutableFile ? names.target : QString(), FS_IMMUTABLE_FL);
+        if ((row.kind == Kind::FolderTakesNoNewFile && !locked.set()) || (appendOnly && !appending.set())
+            || (row.kind == Kind::ImmutableFile && !immutable.set())) {
+            notTried << QStringLiteral("%1 (the flag cannot be set here)").arg(QLatin1String(row.what));
             continue;
         }
         if (row.run == Run::Here) {
             saveAndCheck(row, folder);
             continue;
         }
-        const SaveNames names = namesOf(row.kind, folder);
         const QString restriction = row.run == Run::AsUser ? QStringLiteral("user:") + folder
             : row.run == Run::UnderSizeLimit             ? QStringLiteral("file-size-fatal:%1").arg(sizeLimit)
             : row.run == Run::WithBoundFile              ? QStringLiteral("bind:%1:%2").arg(names.otherName, names.target)
+            : row.run == Run::ReadOnly                   ? QStringLiteral("read-only:") + folder
+            : row.run == Run::OnBtrfs                    ? QStringLiteral("btrfs:") + folder
                                                          : QStringLiteral("tmpfs:") + folder;
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
             restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("row"), QString::number(i)}});
-        if (outcome.unavailable) {
-            notTried << QStringLiteral("%1 (the restriction cannot be had here)").arg(QLatin1String(row.what));
+        if (outcome.unavailable || !outcome.skipped.isEmpty()) {
+            const QString why = !outcome.skipped.isEmpty() ? outcome.skipped
+                : row.run == Run::OnBtrfs ? QStringLiteral("a btrfs disk needs root, a loop device and mkfs.btrfs")
+                                          : QStringLiteral("the restriction cannot be had here");
+            notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
             continue;
         }
         EXPECT_TRUE(outcome.passed) << row.what << '\n' << outcome.output.toStdString();
@@ -479,6 +695,46 @@ TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCa
     }
     if (!notTried.isEmpty())
         GTEST_SKIP() << "not tried: " << notTried.join(QStringLiteral("; ")).toStdString();
+}
+
+// Each row's file is saved, then saved again with a failure injected once the bytes are written. A
+// file that a new one can stand in for is replaced (a new inode) and the failed save leaves its
+// text whole; any other plain file is written in place (the same inode), and the failure is
+// reported; what is not a plain file, or would pass a limit, or is reached through a link the system
+// would not follow, or the system lets no one write, is refused as it is, for the system's reason.
+TEST_F(AtomicFileTest, ASaveKeepsTheFileItSavesAndReplacesItWholeWhereANewFileCanStandIn)
+{
+    saveRowsAndCheck(saveRows);
+}
+
+// A file with a flag its user may not give a new file is written in place, and keeps the flag.
+TEST_F(AtomicFileTest, AFlagTheUserMayNotGiveLeavesTheFileToBeWrittenInPlace)
+{
+    saveRowsAndCheck(flagOnlyRootSetsRows);
+}
+
+// With the system's own setting, whatever it is here: another user's link in a shared folder is
+// saved through exactly where the system lets the user open it for writing.
+TEST_F(AtomicFileTest, AnotherUsersLinkInASharedFolderIsFollowedWhereTheSystemFollowsIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may make a link of another user's";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray shared = QFile::encodeName(folder.filePath(QStringLiteral("shared")));
+    const QByteArray link = shared + "/report.bas";
+    const QString secret = folder.filePath(QStringLiteral("secret.bas"));
+    writeFile(secret, "secret\n");
+    ASSERT_EQ(::mkdir(shared.constData(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    ASSERT_EQ(::symlink("../secret.bas", link.constData()), 0);
+    ASSERT_EQ(::lchown(link.constData(), 4321, 8765), 0);
+
+    const bool systemFollows = FileDescriptor(::open(link.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)).isOpen();
+    QString error;
+    EXPECT_EQ(AtomicFile::write(QFile::decodeName(link), "saved\n", &error), systemFollows) << error.toStdString();
+    EXPECT_EQ(contentOf(secret), systemFollows ? QByteArray("saved\n") : QByteArray("secret\n"));
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(link)).isSymLink());
 }
 
 // A new file is made as any program makes one, with the mode the umask leaves, and not in a

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -16,8 +17,12 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,8 @@ constexpr const char* restrictionVariable = "QUORVEL_RESTRICTED";
 constexpr const char* valuePrefix = "QUORVEL_RESTRICTED_VALUE_";
 constexpr const char* howMark = "restricted run: ";
 constexpr int smallDiskBytes = 64 * 1024;
+// Somewhat more than the smallest btrfs its tools make with their defaults.
+constexpr off_t btrfsBytes = 128 * 1024 * 1024;
 constexpr int waitMs = 120000;
 constexpr uid_t nobody = 65534;
 
@@ -69,6 +76,54 @@ bool bindFile(const QString& from, const QString& onto)
         && mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND, nullptr) == 0;
 }
 
+// The folder as a read-only mount: a bind of itself, made read-only. A mount in a user namespace
+// keeps the flags its first mount was given.
+bool bindReadOnly(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct statvfs status {};
+    if (!ownMounts() || statvfs(path.constData(), &status) != 0
+        || mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    for (const auto& [kept, flag] : {std::pair{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV}, {ST_NOEXEC, MS_NOEXEC}}) {
+        if (status.f_flag & kept)
+            flags |= flag;
+    }
+    return mount(nullptr, path.constData(), nullptr, flags, nullptr) == 0;
+}
+
+// Runs a program to its end (this process has started no thread yet); true when it succeeded.
+bool runProgram(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A new btrfs over folder, on a loop device over an image file beside the folder, seen by this
+// process's mounts alone: it goes when the process ends. Only root may mount one.
+bool mountBtrfs(const QString& folder)
+{
+    const std::string image = QFile::encodeName(folder).toStdString() + ".btrfs";
+    const int file = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool made = file >= 0 && ftruncate(file, btrfsBytes) == 0;
+    if (file >= 0)
+        ::close(file);
+    return geteuid() == 0 && made && ownMounts() && runProgram({"mkfs.btrfs", "-q", "-f", image})
+        && runProgram({"mount", "-o", "loop", image, QFile::encodeName(folder).toStdString()});
+}
+
 // ignoreSignal: a write past the limit fails with an error instead of ending the process. Without
 // it the process ends as a program that does not ignore the signal would.
 bool limitFileSize(long bytes, bool ignoreSignal)
@@ -104,6 +159,10 @@ std::string apply(const QString& restriction)
         return limitFileSize(bytes, kind == QLatin1String("file-size")) ? "a " + std::to_string(bytes) + "-byte file-size limit"
                                                                        : "";
     }
+    if (kind == QLatin1String("read-only"))
+        return bindReadOnly(argument) ? "a read-only mount" : "";
+    if (kind == QLatin1String("btrfs"))
+        return mountBtrfs(argument) ? "a btrfs loop mount" : "";
     if (kind == QLatin1String("bind"))
         return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
             ? "a file bound over another"
@@ -114,6 +173,22 @@ std::string apply(const QString& restriction)
 } // namespace
 
 namespace RestrictedRun {
+
+void fillDisk(const QString& file, qint64 leftRoom)
+{
+    const int filler = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (filler < 0)
+        return;
+    const std::string block(4096, 'f');
+    off_t length = 0;
+    for (ssize_t written = 0; (written = ::write(filler, block.data(), block.size())) > 0;)
+        length += written;
+    if (leftRoom > 0 && ::ftruncate(filler, std::max<off_t>(length - leftRoom, 0)) != 0)
+        std::perror("fillDisk");
+    // The room a copy-on-write disk gives back is free once its changes are on the disk.
+    ::syncfs(filler);
+    ::close(filler);
+}
 
 bool inChild()
 {
@@ -161,6 +236,10 @@ Outcome thisTest(const QString& restriction, const QMap<QString, QString>& value
         if (line.startsWith(QLatin1String(howMark)))
             outcome.how = line.mid(int(std::strlen(howMark))).trimmed();
     }
+    // GoogleTest's words for a skip, followed by its message.
+    constexpr QLatin1StringView skipMark(": Skipped\n");
+    if (const qsizetype skip = outcome.output.indexOf(skipMark); skip >= 0)
+        outcome.skipped = outcome.output.mid(skip + skipMark.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
     const bool ended = run.exitStatus() == QProcess::NormalExit;
     outcome.unavailable = ended && run.exitCode() == unavailableExitCode;
     outcome.passed = ended && run.exitCode() == 0 && outcome.output.contains(QLatin1String("[  PASSED  ] 1 test"));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Running one test again in a new process of the test program, under a restriction that dies
-// with that process: an unprivileged user, a small disk, a file-size limit or a bound file. This is how a test
+// with that process: an unprivileged user, a small disk, a file-size limit, a bound file, a
+// read-only mount or a btrfs disk. This is how a test
 // makes a write fail even as root. The restriction is applied by the new program's main() before
 // it starts a thread, so nothing is forked while another thread holds a lock.
 //
@@ -18,6 +19,9 @@ struct Outcome {
     bool passed = false;
     // The restriction could not be had here (no unprivileged user, say): skip, with why.
     bool unavailable = false;
+    // Why the restricted run skipped its test (what it needed could not be made there); empty
+    // when it did not.
+    QString skipped;
     // What the restriction turned out to be, as the restricted run said.
     QString how;
     // Everything the restricted run printed.
@@ -27,9 +31,15 @@ struct Outcome {
 // restriction: "user:<folder the user must reach>", "small-disk:<folder>" (a 64 KiB tmpfs over
 // the folder, or a 64 KiB file-size limit where no mount is allowed), "tmpfs:<folder>" (the tmpfs
 // only), "file-size:<bytes>", "file-size-fatal:<bytes>" (the same, but a write past
-// the limit ends the process, as in a program that does not ignore SIGXFSZ) or
-// "bind:<file>:<file it is bound over>".
+// the limit ends the process, as in a program that does not ignore SIGXFSZ),
+// "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount) or
+// "btrfs:<folder>" (a new 128 MiB btrfs over the folder, its image beside it as <folder>.btrfs: root
+// only, with loop devices and mkfs.btrfs).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
+
+// Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
+// or nearly full.
+void fillDisk(const QString& file, qint64 leftRoom = 0);
 
 // Whether this process is a restricted run, and a value handed to it.
 bool inChild();
