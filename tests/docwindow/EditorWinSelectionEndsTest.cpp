@@ -3,18 +3,21 @@
 // left in a folded block anchors the selection at the fold's far edge, so that the selection holds
 // the folded block whole and nothing of the shown line beyond it. Where a key leaves its end inside
 // the fold that ends the text, the fold opens and the anchor stays at the caret. Ends that pass each
-// other trade places, and the caret stays the anchor. A selection a change of the text moves takes
-// its caret with it.
+// other trade places, and the caret stays the anchor, also where Fold All hid it inside a selection
+// (Select All keeps it there) or at an end of one made before. Shift+click does as the keys do. A
+// selection a change of the text moves takes its caret with it.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
 #include "tests/textmodel/LineEndingTexts.h"
 
+#include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QTest>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,12 @@ namespace {
 
 class EditorWinSelectionEndsTest : public EditorWinFixture {
 protected:
+    void TearDown() override
+    {
+        Ticks::resetSource();
+        EditorWinFixture::TearDown();
+    }
+
     void loadFolded(const std::u32string& text)
     {
         field().setEnableLineFoldings(true);
@@ -233,6 +242,48 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
                 QTest::keyClicks(&field(), "y");
                 EXPECT_EQ(TextConvert::toUtf8(asLf(field().Text())), c.typed) << what;
             }
+        }
+    }
+}
+
+// Shift+click moves the end that is not the caret to the click, as a key does: a caret that Fold All
+// hid stands at the edge of its fold away from the click, and where that edge is the end of the
+// text, in the fold that ends it, the fold opens.
+TEST_F(EditorWinSelectionEndsTest, AShiftClickFromACaretThatFoldAllHidSelectsFromTheFoldsFarEdge)
+{
+    const struct {
+        const char* what;
+        std::u32string lfText;
+        int caret;
+        bool selectAll;
+        int click;
+        const char* selection;
+        bool opens;
+    } cases[] = {
+        {"above the fold", subInTheMiddle, 22, false, 3, "3+29@32", false},
+        {"below the fold", subInTheMiddle, 22, false, 36, "15+21@15", false},
+        {"above the fold that ends the text", subAtTheEnd, 32, false, 3, "3+44@47", true},
+        {"after Select All", twoLineSub, 22, true, 3, "3+37@40", false},
+    };
+    // A second apart, so that no click makes a double click of the one before.
+    std::int64_t clock = 0;
+    Ticks::setSource([&clock] { return clock; });
+    for (const std::u32string ending : {U"\n", U"\r\n"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + ", " + endingName(ending);
+            const std::u32string text = withEnding(c.lfText, ending);
+            clock += Ticks::perSecond;
+            prepare(c.lfText, ending, c.caret, {}, true, c.selectAll);
+            const int hiddenLines = field().private_lines()->invisibleLines();
+            int x = 0;
+            int y = 0;
+            field().XYAtCharPos(withEndingOffset(c.lfText, ending, c.click), x, y);
+            QTest::mouseClick(&field(), Qt::LeftButton, Qt::ShiftModifier, QPoint(x + 1, y - field().TextHeight() / 2));
+
+            EXPECT_EQ(selection(text), c.selection) << what;
+            EXPECT_TRUE(shown(field().SelStart())) << what;
+            EXPECT_TRUE(shown(field().SelStart() + field().SelLength())) << what;
+            EXPECT_EQ(field().private_lines()->invisibleLines() < hiddenLines, c.opens) << what;
         }
     }
 }
