@@ -17,12 +17,6 @@ bool isClosingBracket(const std::u32string& c)
 {
     return c == U")" || c == U"]" || c == U"}";
 }
-
-// Where the line's text ends, before its delimiter.
-int textEnd(const TextLine& line)
-{
-    return line.Offset() + line.Length() - line.delimiterLength;
-}
 } // namespace
 
 void CodeEditor::highlightPartnerOfBracketAt(int offset)
@@ -53,7 +47,7 @@ int CodeEditor::sidewaysTarget(int position, bool forward)
         return position;
     if (!forward) {
         const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(line));
-        return above ? textEnd(*above) : position;
+        return above ? above->textEnd() : position;
     }
     const int below = table->nextVisibleLine(line);
     return below > line ? table->getLine(below)->Offset() : position;
@@ -128,7 +122,7 @@ void CodeEditor::moveCaretRight(bool command)
         if (command) {
             const auto line = table->getLine(table->getLineNumberForOffset(start, 0));
             if (start < line->Offset() + line->Length())
-                moveSelectionEnd(caret, start, sidewaysTarget(textEnd(*line), true));
+                moveSelectionEnd(caret, start, sidewaysTarget(line->textEnd(), true));
             ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(start), true);
@@ -143,7 +137,7 @@ void CodeEditor::moveCaretRight(bool command)
         if (command) {
             const auto line = table->getLine(table->getLineNumberForOffset(end, 0));
             if (end < line->Offset() + line->Length())
-                moveSelectionEnd(start, end, sidewaysTarget(textEnd(*line), true));
+                moveSelectionEnd(start, end, sidewaysTarget(line->textEnd(), true));
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(end), true);
@@ -156,7 +150,7 @@ void CodeEditor::moveCaretRight(bool command)
     } else if (length < 1) {
         int target = start + 1;
         if (command)
-            target = textEnd(*table->getLine(table->getLineNumberForOffset(start, 0)));
+            target = table->getLine(table->getLineNumberForOffset(start, 0))->textEnd();
         else if (option)
             target = nextNonAlpha(start);
         // The bracket the caret is about to pass.
@@ -228,7 +222,7 @@ void CodeEditor::moveCaretDown(bool option, bool command)
         target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
     } else {
         l = count - 1;
-        target = textEnd(*table->getLine(l));
+        target = table->getLine(l)->textEnd();
     }
     selectToVerticalTarget(moving, target);
     scrollToVerticalMove();

@@ -14,12 +14,6 @@
 #include <optional>
 
 namespace {
-// Where the text of a line ends, before its delimiter.
-int textEnd(const TextLine& line)
-{
-    return line.Offset() + line.Length() - line.delimiterLength;
-}
-
 // The folded block that hides an offset, by its edges: the end of the text of the line shown above
 // it, and the start of the line shown below it, which is missing where the text ends in the block.
 struct FoldEdges {
@@ -38,7 +32,7 @@ std::optional<FoldEdges> foldEdgesAround(LineManager& table, int at)
     const LineManager::LinePtr above = table.getLine(table.previousVisibleLine(index));
     if (!above)
         return std::nullopt;
-    FoldEdges edges{textEnd(*above), std::nullopt};
+    FoldEdges edges{above->textEnd(), std::nullopt};
     if (const int below = table.nextVisibleLine(index); below > index)
         edges.below = table.getLine(below)->Offset();
     return edges;
@@ -242,7 +236,7 @@ void CodeEditor::storeSelection(int offset, int length, int caret, bool showCare
 
     if (length == 0 && EnableAutocomplete) {
         trailingSuggestion.clear();
-        if (L && CaretPos() == textEnd(*L))
+        if (L && CaretPos() == L->textEnd())
             AutocompleteEOL();
         InvalidateLine(CaretLine());
     }
