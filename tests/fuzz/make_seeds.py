@@ -409,6 +409,17 @@ write("editor_keys", "fault-caret-folded-away-inside-a-selection",
 write("editor_keys", "fault-caret-folded-away-at-a-selections-end",
       session(FOLDING, SUB_OF_TWO_LINES) + key(DOWN, times=2) + key(RIGHT, times=2) + key(RIGHT, SHIFT, 2)
       + fold_all() + key(UP, SHIFT) + typed("q"))
+# Moves with Shift under folds of each kind: nested blocks, CR+LF endings, a block that ends the
+# text, from a caret inside a selection and from an end of one that Fold All hid.
+write("editor_keys", "ordinary-shift-moves-under-folds",
+      session(FOLDING, "Dim a\r\nSub One()\r\n  If a Then\r\n    x = 1\r\n  End If\r\n  y = 2\r\nEnd Sub\r\n"
+                       "tail = 2\r\nSub Two()\r\n  z = 3\r\nEnd Sub")
+      + key(DOWN, times=3) + key(RIGHT, times=5) + key(RIGHT, SHIFT, 2) + fold_all() + key(UP, SHIFT)
+      + key(DOWN, SHIFT, 2) + key(LEFT, SHIFT | ALT) + command(SELECT_ALL) + key(DOWN, SHIFT | CTRL)
+      + key(LEFT, SHIFT, 3) + key(RIGHT, SHIFT | ALT) + key(PAUSE, ALT) + key(LEFT) + key(UP, CTRL) + key(DOWN, times=3)
+      + key(RIGHT, times=6) + fold_all() + command(SELECT_ALL) + key(UP, SHIFT) + key(RIGHT, SHIFT | CTRL)
+      + key(DOWN, SHIFT, 2) + key(LEFT, SHIFT) + key(PAUSE, ALT) + key(DOWN, CTRL) + key(UP, times=2) + fold_all()
+      + key(LEFT, SHIFT) + key(UP, SHIFT) + typed("q") + key(UNDO))
 rng = random.Random(20240612)
 keys = []
 for _ in range(180):
