@@ -115,4 +115,32 @@ void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<co
         }
         figure(move.what, total / static_cast<double>(pageRows.size()), "us");
     }
+
+    // Moves with Shift from a caret that Fold All hid inside Select All, where the anchor goes to an
+    // edge of its fold: from the first line below each page's top row that a fold hides.
+    std::vector<int> hiddenCarets;
+    for (const int row : pageRows) {
+        const int below = table->getNumberOfLinesNeededToView(row) + 1;
+        if (below < lineCount && !table->getLine(below)->visible())
+            hiddenCarets.push_back(editor.CharPosAtLineNum(below));
+    }
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } shiftMoves[] = {
+        {"Shift+Down from a hidden caret after Select All, folded", Qt::Key_Down, Qt::ShiftModifier},
+        {"Shift+Option+Left from a hidden caret after Select All, folded", Qt::Key_Left,
+         Qt::ShiftModifier | Qt::AltModifier},
+    };
+    for (const auto& move : shiftMoves) {
+        double total = 0;
+        for (const int caret : hiddenCarets) {
+            editor.selectKeepingHiddenEnds(caret, 0);
+            editor.SelectAll();
+            total += microsecondsPerCall(std::vector<int>{0},
+                                         [&](int) { QTest::keyClick(&editor, move.key, move.modifiers); });
+        }
+        figure(move.what, hiddenCarets.empty() ? 0 : total / static_cast<double>(hiddenCarets.size()), "us");
+    }
 }
