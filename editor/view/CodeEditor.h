@@ -62,8 +62,8 @@ class VariantDictionary;
 //
 // Main thread only, except the members the highlighter calls (HighlighterOwner). Every change of
 // the text runs under the lines lock (a LinesLock on this control), so the highlighter, which
-// takes the same lock, never sees half a change. Only changeSelection writes the selection and
-// the caret.
+// takes the same lock, never sees half a change. Only changeSelection and, for moves with Shift,
+// moveSelectionEnd write the selection and the caret (through storeSelection).
 //
 // Members are grouped by subject; each group names the file that holds it.
 class CodeEditor : public QWidget, public HighlighterOwner {
@@ -935,7 +935,7 @@ private:
     QString mSaveError;
     bool loadingDocument = false;
 
-    // --- selection and caret (written by changeSelection only)
+    // --- selection and caret (written by changeSelection and moveSelectionEnd only)
     int mSelStart = 0;
     int mSelLength = 0;
     int mCaretPos = 0;
