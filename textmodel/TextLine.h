@@ -34,6 +34,8 @@ public:
     TextLine(int offset, int length, int delimiterLength, int tabWidth, int indent, int isContinuedFromLine);
 
     int Offset() const override;
+    // Where the line's text ends, before its delimiter.
+    int textEnd() const { return Offset() + Length() - delimiterLength; }
 
     // --- computed properties
     int blockIndentation() const { return mIndentation.blockIndentation(); }

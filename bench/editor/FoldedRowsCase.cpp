@@ -32,6 +32,25 @@ double microsecondsPerCall(const Items& items, Call call)
     return items.empty() ? 0 : millisecondsSince(start) * 1000 / static_cast<double>(items.size());
 }
 
+struct TimedKey {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// The mean of a key pressed once from each of the places, which `prepare` puts the control at
+// untimed, in microseconds.
+template <typename Prepare>
+void figureOfKey(CodeEditor& editor, const TimedKey& key, const std::vector<int>& places, Prepare prepare)
+{
+    double total = 0;
+    for (const int place : places) {
+        prepare(place);
+        total += microsecondsPerCall(std::vector<int>{0}, [&](int) { QTest::keyClick(&editor, key.key, key.modifiers); });
+    }
+    figure(key.what, places.empty() ? 0 : total / static_cast<double>(places.size()), "us");
+}
+
 } // namespace
 
 void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
@@ -94,25 +113,37 @@ void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<co
 
     // The vertical moves that count rows, from the top row of each page: a key each, its paint not
     // timed (the move scrolls by the rows the last paint showed).
-    const struct {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } moves[] = {
+    const TimedKey moves[] = {
         {"Option-Down, folded", Qt::Key_Down, Qt::AltModifier},
         {"Option-Up, folded", Qt::Key_Up, Qt::AltModifier},
         {"Command-Down, folded", Qt::Key_Down, Qt::ControlModifier},
         {"Command-Up, folded", Qt::Key_Up, Qt::ControlModifier},
     };
-    for (const auto& move : moves) {
-        double total = 0;
-        for (const int row : pageRows) {
+    for (const TimedKey& move : moves) {
+        figureOfKey(editor, move, pageRows, [&](int row) {
             editor.setSelStart(editor.CharPosAtLineNum(table->getNumberOfLinesNeededToView(row)));
             editor.setScrollPosition(row);
             paint(row);
-            total += microsecondsPerCall(std::vector<int>{0},
-                                         [&](int) { QTest::keyClick(&editor, move.key, move.modifiers); });
-        }
-        figure(move.what, total / static_cast<double>(pageRows.size()), "us");
+        });
+    }
+
+    // Moves with Shift from a caret that Fold All hid inside Select All, where the anchor goes to an
+    // edge of its fold: from the first line below each page's top row that a fold hides.
+    std::vector<int> hiddenCarets;
+    for (const int row : pageRows) {
+        const int below = table->getNumberOfLinesNeededToView(row) + 1;
+        if (below < lineCount && !table->getLine(below)->visible())
+            hiddenCarets.push_back(editor.CharPosAtLineNum(below));
+    }
+    const TimedKey shiftMoves[] = {
+        {"Shift+Down from a hidden caret after Select All, folded", Qt::Key_Down, Qt::ShiftModifier},
+        {"Shift+Option+Left from a hidden caret after Select All, folded", Qt::Key_Left,
+         Qt::ShiftModifier | Qt::AltModifier},
+    };
+    for (const TimedKey& move : shiftMoves) {
+        figureOfKey(editor, move, hiddenCarets, [&editor](int caret) {
+            editor.selectKeepingHiddenEnds(caret, 0);
+            editor.SelectAll();
+        });
     }
 }

@@ -1,8 +1,8 @@
 // Caret movement by the arrow keys. Shift grows or shrinks the selection at its moving end (the
 // end that is not the caret, which stays as the anchor); Option moves by words sideways and by
 // pages up and down; Command to the ends of the line sideways and far up and down, and wins
-// over Option. Only changeSelection writes the result, so folds, CR+LF line ends and
-// placeholders are respected there.
+// over Option. The keys only work out where the caret or the moving end goes; moveCaretTo and
+// moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/ModifierKeys.h"
@@ -11,18 +11,11 @@
 #include "textmodel/TextLine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 bool isClosingBracket(const std::u32string& c)
 {
     return c == U")" || c == U"]" || c == U"}";
-}
-
-// Where the line's text ends, before its delimiter.
-int textEnd(const TextLine& line)
-{
-    return line.Offset() + line.Length() - line.delimiterLength;
 }
 } // namespace
 
@@ -54,7 +47,7 @@ int CodeEditor::sidewaysTarget(int position, bool forward)
         return position;
     if (!forward) {
         const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(line));
-        return above ? textEnd(*above) : position;
+        return above ? above->textEnd() : position;
     }
     const int below = table->nextVisibleLine(line);
     return below > line ? table->getLine(below)->Offset() : position;
@@ -75,14 +68,14 @@ void CodeEditor::moveCaretLeft(bool command)
         if (command) {
             const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(end, 0))->Offset(), false);
             if (s < end)
-                moveSelection(s, caret - s);
+                moveSelectionEnd(caret, end, s);
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(previousNonAlpha(end), false);
-            moveSelection(p, caret - p);
+            moveSelectionEnd(caret, end, p);
             ViewToCharPos(p);
         } else {
-            moveSelection(start, sidewaysTarget(end - 1, false) - start);
+            moveSelectionEnd(start, end, sidewaysTarget(end - 1, false));
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (shift) {
@@ -90,15 +83,13 @@ void CodeEditor::moveCaretLeft(bool command)
         if (command) {
             const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(start, 0))->Offset(), false);
             if (s < start)
-                moveSelection(s, caret - s);
+                moveSelectionEnd(caret, start, s);
             ViewToCharPos(SelStart());
         } else if (option) {
-            const int p = sidewaysTarget(previousNonAlpha(start), false);
-            moveSelection(p, caret - p);
+            moveSelectionEnd(caret, start, sidewaysTarget(previousNonAlpha(start), false));
             ViewToCharPos(SelStart());
         } else {
-            const int p = sidewaysTarget(start - 1, false);
-            moveSelection(p, end - p);
+            moveSelectionEnd(end, start, sidewaysTarget(start - 1, false));
             ViewToCharPos(SelStart());
         }
     } else if (length < 1) {
@@ -107,11 +98,11 @@ void CodeEditor::moveCaretLeft(bool command)
             target = table->getLine(table->getLineNumberForOffset(start, 0))->Offset();
         else if (option)
             target = previousNonAlpha(start);
-        moveSelection(sidewaysTarget(target, false), 0);
+        moveCaretTo(sidewaysTarget(target, false));
         ViewToCharPos(CaretLine(), CaretPos());
         highlightPartnerOfBracketAt(CaretPos());
     } else {
-        moveSelection(start, 0);
+        moveCaretTo(start);
     }
     updateDesiredColumn(CaretPos());
 }
@@ -130,18 +121,15 @@ void CodeEditor::moveCaretRight(bool command)
         // The start moves.
         if (command) {
             const auto line = table->getLine(table->getLineNumberForOffset(start, 0));
-            if (start < line->Offset() + line->Length()) {
-                const int e = sidewaysTarget(textEnd(*line), true);
-                moveSelection(e, caret - e);
-            }
+            if (start < line->Offset() + line->Length())
+                moveSelectionEnd(caret, start, sidewaysTarget(line->textEnd(), true));
             ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(start), true);
-            moveSelection(p, caret - p);
+            moveSelectionEnd(caret, start, p);
             ViewToCharPos(p);
         } else {
-            const int p = sidewaysTarget(start + 1, true);
-            moveSelection(p, end - p);
+            moveSelectionEnd(end, start, sidewaysTarget(start + 1, true));
             ViewToCharPos(SelStart());
         }
     } else if (shift) {
@@ -149,28 +137,28 @@ void CodeEditor::moveCaretRight(bool command)
         if (command) {
             const auto line = table->getLine(table->getLineNumberForOffset(end, 0));
             if (end < line->Offset() + line->Length())
-                moveSelection(start, sidewaysTarget(textEnd(*line), true) - start);
+                moveSelectionEnd(start, end, sidewaysTarget(line->textEnd(), true));
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(end), true);
-            moveSelection(p, caret - p);
+            moveSelectionEnd(caret, end, p);
             ViewToCharPos(p);
         } else {
-            moveSelection(start, sidewaysTarget(end + 1, true) - start);
+            moveSelectionEnd(start, end, sidewaysTarget(end + 1, true));
             ViewToCharPos(SelStart() + SelLength());
         }
     } else if (length < 1) {
         int target = start + 1;
         if (command)
-            target = textEnd(*table->getLine(table->getLineNumberForOffset(start, 0)));
+            target = table->getLine(table->getLineNumberForOffset(start, 0))->textEnd();
         else if (option)
             target = nextNonAlpha(start);
         // The bracket the caret is about to pass.
         highlightPartnerOfBracketAt(CaretPos());
-        moveSelection(sidewaysTarget(target, true), 0);
+        moveCaretTo(sidewaysTarget(target, true));
         ViewToCharPos(CaretLine(), CaretPos());
     } else {
-        moveSelection(end, 0);
+        moveCaretTo(end);
     }
     updateDesiredColumn(CaretPos());
 }
@@ -186,10 +174,11 @@ void CodeEditor::moveCaretUp(bool option, bool command)
     const int length = SelLength();
     const int caret = CaretPos();
     if (!ModifierKeys::ShiftKey() && length > 0) {
-        moveSelection(start, 0);
+        moveCaretTo(start);
         return;
     }
-    int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
+    const int moving = start < caret ? start : start + length;
+    int l = table->getLineNumberForOffset(moving, 0);
     if (command || option) {
         const int row = rowOfLine(l);
         // Command: past the first row from a row in view (to the start of the text), and from a row
@@ -200,7 +189,7 @@ void CodeEditor::moveCaretUp(bool option, bool command)
         --l;
     }
     const int target = l < 0 ? 0 : offsetForXPos(*table->getLine(l), caretDesiredColumn());
-    selectToVerticalTarget(caret, target);
+    selectToVerticalTarget(moving, target);
     scrollToVerticalMove();
 }
 
@@ -211,11 +200,12 @@ void CodeEditor::moveCaretDown(bool option, bool command)
     const int length = SelLength();
     const int caret = CaretPos();
     if (!ModifierKeys::ShiftKey() && length > 0) {
-        moveSelection(start + length, 0);
+        moveCaretTo(start + length);
         return;
     }
     const int count = table->Count();
-    int l = table->getLineNumberForOffset(start < caret ? start : start + length, 0);
+    const int moving = start < caret ? start : start + length;
+    int l = table->getLineNumberForOffset(moving, 0);
     if (command || option) {
         const int row = rowOfLine(l);
         const int lastRow = rowCount() - 1;
@@ -232,9 +222,9 @@ void CodeEditor::moveCaretDown(bool option, bool command)
         target = offsetForXPos(*table->getLine(l), caretDesiredColumn());
     } else {
         l = count - 1;
-        target = textEnd(*table->getLine(l));
+        target = table->getLine(l)->textEnd();
     }
-    selectToVerticalTarget(caret, target);
+    selectToVerticalTarget(moving, target);
     scrollToVerticalMove();
 }
 
@@ -247,10 +237,10 @@ void CodeEditor::scrollToVerticalMove()
         changeScrollValues(ScrollPositionX(), top);
 }
 
-void CodeEditor::selectToVerticalTarget(int anchor, int target)
+void CodeEditor::selectToVerticalTarget(int from, int target)
 {
     if (ModifierKeys::ShiftKey())
-        moveSelection(std::min(anchor, target), std::abs(target - anchor));
+        moveSelectionEnd(CaretPos(), from, target);
     else
-        moveSelection(target, 0);
+        moveCaretTo(target);
 }

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -42,7 +41,7 @@ void CodeEditor::HandleDragOnGutter(int x, int y)
                             last->Offset() + last->Length() - first->Offset() - last->delimiterLength, false);
         return;
     }
-    changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);
+    extendSelectionTo(pos);
 }
 
 void CodeEditor::HandleVerticalMouseDrag(int, int y)

@@ -135,7 +135,7 @@ bool CodeEditor::Event_MouseDown(int x, int y, bool shift, bool contextual)
     const int pos = CharPosAtXY(x, y);
     if (shift) {
         // The caret stays where it was, as the anchor; in the gutter too.
-        changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);
+        extendSelectionTo(pos);
     } else if (x < LineNumOffset()) {
         selectedLine = lines()->getLineNumberForOffset(pos, 0);
         if (EnableLineFoldings() && x >= LineNumOffset() - FoldingOffset()) {

@@ -1,14 +1,55 @@
-// The selection and the caret: changeSelection, their only writer, and the small operations that
-// read them.
+// The selection and the caret: changeSelection for a range asked for as a whole, moveSelectionEnd for
+// a move with Shift, which knows its anchor, storeSelection, the one writer below both, and the small
+// operations that read them.
 #include "editor/view/CodeEditor.h"
 
 #include "editor/input/UndoManager.h"
 #include "platform/Beep.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+
+namespace {
+// The folded block that hides an offset, by its edges: the end of the text of the line shown above
+// it, and the start of the line shown below it, which is missing where the text ends in the block.
+struct FoldEdges {
+    int above = 0;
+    std::optional<int> below;
+};
+
+// None where no fold hides the offset. A few lookups in the line table's block sums, whatever the
+// size of the text or of the fold.
+std::optional<FoldEdges> foldEdgesAround(LineManager& table, int at)
+{
+    const int index = table.getLineNumberForOffset(at, 0);
+    const LineManager::LinePtr line = table.getLine(index);
+    if (!line || line->visible())
+        return std::nullopt;
+    const LineManager::LinePtr above = table.getLine(table.previousVisibleLine(index));
+    if (!above)
+        return std::nullopt;
+    FoldEdges edges{above->textEnd(), std::nullopt};
+    if (const int below = table.nextVisibleLine(index); below > index)
+        edges.below = table.getLine(below)->Offset();
+    return edges;
+}
+
+// A moving end that lands inside a placeholder goes on to its edge the way it moved: placeholders
+// are selected whole.
+int pastPlaceholder(LineManager& table, int at, bool forward)
+{
+    const LineManager::LinePtr line = table.getLine(table.getLineNumberForOffset(at, 0));
+    const std::shared_ptr<TextPlaceholder> placeholder = line ? line->PlaceholderForOffset(at) : nullptr;
+    if (!placeholder)
+        return at;
+    const int first = line->Offset() + placeholder->Offset();
+    return forward ? first + placeholder->Length() : first;
+}
+} // namespace
 
 void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds,
                                  std::optional<int> anchor)
@@ -31,15 +72,12 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     if (offset + length > textLength)
         length = textLength - offset;
 
-    // Which end moved, and which way, is read from the ends' places before and after: a key can
-    // carry an end across the anchor, and a length can stay the same while both ends move. The
-    // caret, as the anchor, goes with the end it stands at wherever a step below puts that end. A
-    // step that carries the start past the end makes the ends trade places: the selection runs
-    // between them, and the caret stays at its own end.
+    // A range asked for as a whole (a move with Shift goes through moveSelectionEnd, which knows its
+    // anchor). The caret goes with the end it stands at wherever a step below puts that end.
     int start = offset;
     int end = offset + length;
     int caret = anchor.value_or(mCaretPos);
-    const auto putSelection = [&](int newStart, int newEnd) {
+    const auto putEnds = [&](int newStart, int newEnd) {
         if (start == end)
             newEnd = newStart;
         if (caret == start)
@@ -56,65 +94,31 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     const auto outOfLineEnding = [&storage](int at, bool forward) {
         return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
     };
-    putSelection(outOfLineEnding(start, oldStart < start), outOfLineEnding(end, oldEnd <= end));
+    putEnds(outOfLineEnding(start, oldStart < start), outOfLineEnding(end, oldEnd <= end));
 
     const std::shared_ptr<LineManager> table = lines();
-    // Neither end in a line a fold hides. An end that moved there goes on to the next shown line
-    // the way it moved, at the column vertical moves keep; the sideways keys have already put their
-    // end at the near edge of that line. Where the text ends in a fold no line shows below it, and
-    // an end moving forward stays where it was asked, as it would unfolded: sent to the last line
-    // shown, it would move backwards, and a key could never reach the end of the text. An end that
-    // did not move but stands in a hidden line (the caret Fold All leaves in a folded block) goes to
-    // the fold's edge away from the other end, so that the selection holds the folded block whole
-    // and nothing of the shown line beyond it. But where the moving end stays inside the fold that
-    // hides it, short of the text's end, that fold opens (moveSelection): the end stays where it
-    // was, so that the selection is what the key moved over in the text unfolded, and no line the
-    // key never reached loses its line break. An undo or redo puts the caret where each record
-    // says, at the change, and opens the folds over it once, at its end (showCaretAfterReplay).
+    // Neither end in a line a fold hides. An end that moved there goes on the way it moved
+    // (shownPlaceOfMovedEnd). An end that did not move but stands in a hidden line goes to the
+    // fold's edge away from the other end, so that the selection holds the folded block whole. An
+    // undo or redo puts the caret where each record says, at the change, and opens the folds over it
+    // once, at its end (showCaretAfterReplay).
     if (EnableLineFoldings() && !keepHiddenEnds && !UndoMgr()->IsUndoing() && table->invisibleLines() > 0) {
-        const auto shownPlace = [&](int at, int was, bool isStart, bool foldOpens) {
-            const int index = table->getLineNumberForOffset(at, 0);
-            const LineManager::LinePtr L = table->getLine(index);
-            if (!L || L->visible())
+        const auto shownPlace = [&](int at, int was, bool isStart) {
+            if (at != was)
+                return shownPlaceOfMovedEnd(at, was < at);
+            const std::optional<FoldEdges> fold = foldEdgesAround(*table, at);
+            if (!fold)
                 return at;
-            const int below = table->nextVisibleLine(index);
-            if (at != was) {
-                const bool forward = was < at;
-                const int target = forward ? below : table->previousVisibleLine(index);
-                if (forward && target < index)
-                    return at;
-                const LineManager::LinePtr shown = table->getLine(target);
-                return shown ? offsetForXPos(*shown, caretDesiredColumn()) : at;
-            }
-            if (foldOpens && below < index)
-                return at;
-            if (isStart) {
-                const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(index));
-                return above ? above->Offset() + above->Length() - above->delimiterLength : at;
-            }
-            return below > index ? table->getLine(below)->Offset() : textLength;
+            return isStart ? fold->above : fold->below.value_or(textLength);
         };
-        // A moving end still in a hidden line stays in the fold that ends the text, which opens.
-        // At the text's end it stands at the fold's far edge: the block is selected whole.
-        const auto leftInFold = [&](int at) {
-            const LineManager::LinePtr L = table->getLine(table->getLineNumberForOffset(at, 0));
-            return at < textLength && L && !L->visible();
-        };
-        const bool startMoved = start != oldStart;
-        const bool endMoved = end != oldEnd;
-        const int movedStart = startMoved ? shownPlace(start, oldStart, true, false) : start;
-        const int movedEnd = endMoved ? shownPlace(end, oldEnd, false, false) : end;
-        putSelection(startMoved ? movedStart : shownPlace(start, oldStart, true, endMoved && leftInFold(movedEnd)),
-                     endMoved ? movedEnd : shownPlace(end, oldEnd, false, startMoved && leftInFold(movedStart)));
+        putEnds(shownPlace(start, oldStart, true), shownPlace(end, oldEnd, false));
     }
     offset = start;
     length = end - start;
 
-    int line = table->getLineNumberForOffset(offset, 0);
-    LineManager::LinePtr L = table->getLine(line);
-
     // Placeholders are selected whole: a moving end steps over one, a caret inside one selects it.
     std::shared_ptr<TextPlaceholder> selectedPlaceholder;
+    const LineManager::LinePtr L = table->getLine(table->getLineNumberForOffset(offset, 0));
     if (L && offset != oldStart) {
         if (const auto ph = L->PlaceholderForOffset(offset)) {
             if (length == 0) {
@@ -139,57 +143,132 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
             }
         }
     }
-
     // A start that jumped over a placeholder can leave the length below zero: nothing is selected.
     length = std::max(length, 0);
+
+    // The caret stays inside a selection made from it, as its anchor; otherwise it goes to the start,
+    // into view.
+    const bool caretToStart = length == 0 || caret < offset || caret > offset + length;
+    storeSelection(offset, length, caretToStart ? offset : caret, caretToStart, selectedPlaceholder, doubleClick);
+}
+
+void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
+{
+    followCaretLine();
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    const int textLength = storage->Length();
+    to = std::clamp(to, 0, textLength);
+    if (std::min(fixed, to) == SelStart() && std::abs(to - fixed) == SelLength())
+        return;
+
+    // The anchor: the end that stays. The caret, but where a one-step sideways key shrinks a
+    // selection that holds the caret strictly inside, the selection's other end, and the caret stays
+    // where it is.
+    const int caretWas = CaretPos();
+    const bool caretAnchors = fixed == caretWas;
+
+    // The moving end's new place: past a CR+LF it would split and off the lines a fold hides, the
+    // way it moved, and past a placeholder it landed in. An end that did not move goes away from the
+    // anchor.
+    const bool forward = to != from ? from < to : fixed < to;
+    int moving = storage->splitsLineEnding(to) ? to + (forward ? 1 : -1) : to;
+    const std::shared_ptr<LineManager> table = lines();
+    const bool folded = EnableLineFoldings() && table->invisibleLines() > 0;
+    if (folded)
+        moving = shownPlaceOfMovedEnd(moving, forward);
+    moving = pastPlaceholder(*table, moving, forward);
+
+    // The ends off the lines a fold hides, once. A hidden anchor (a caret Fold All left in a folded
+    // block) stands at the edge of its fold away from the moving end, so that the selection holds
+    // the folded block whole and nothing of the shown line beyond it. Where the moving end is left
+    // inside the fold that ends the text, short of the text's end or at the anchor, the anchor stays
+    // and that fold opens: the selection is what the key moved over in the text unfolded.
+    if (folded) {
+        if (const std::optional<FoldEdges> fold = foldEdgesAround(*table, fixed)) {
+            const bool movingInFold =
+                !fold->below && foldEdgesAround(*table, moving) && (moving < textLength || moving == fixed);
+            if (!movingInFold)
+                fixed = moving < fixed ? fold->below.value_or(textLength) : fold->above;
+        }
+    }
+
+    const int start = std::min(fixed, moving);
+    const int end = std::max(fixed, moving);
+    int caret = caretAnchors ? fixed : caretWas;
+    // A caret held strictly inside that the moving end passed, jumping a fold, stands where the end
+    // stopped: unfolded the end would have stopped at the caret.
+    if (caret < start || caret > end)
+        caret = moving;
+    storeSelection(start, end - start, caret, end == start, nullptr, false);
+    revealSelectionEnds(moving);
+}
+
+void CodeEditor::extendSelectionTo(int pos)
+{
+    moveSelectionEnd(CaretPos(), CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart(), pos);
+}
+
+void CodeEditor::storeSelection(int offset, int length, int caret, bool showCaret,
+                                const std::shared_ptr<TextPlaceholder>& placeholder, bool doubleClick)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const int line = table->getLineNumberForOffset(offset, 0);
+    const LineManager::LinePtr L = table->getLine(line);
     mSelStart = offset;
     mSelLength = length;
-
-    // The caret stays inside a selection made from it, as its anchor; otherwise it goes to the start.
-    if (length == 0 || caret < offset || caret > offset + length) {
-        if (line != CaretLine()) {
-            InvalidateLine(CaretLine());
-            mCaretline = table->getLineNumberForOffset(offset, 0);
-        }
-        mCaretPos = offset;
-        ViewToCharPos(CaretLine(), CaretPos());
-    } else if (caret != mCaretPos) {
-        const int caretLine = table->getLineNumberForOffset(caret, 0);
-        if (caretLine != CaretLine()) {
-            InvalidateLine(CaretLine());
-            mCaretline = caretLine;
-        }
-        mCaretPos = caret;
+    if (const int caretLine = table->getLineNumberForOffset(caret, 0); caretLine != CaretLine()) {
+        InvalidateLine(CaretLine());
+        mCaretline = caretLine;
     }
+    mCaretPos = caret;
+    if (showCaret)
+        ViewToCharPos(CaretLine(), CaretPos());
     enableBlinker(length == 0);
 
     if (!UndoMgr()->IsUndoing()) {
         raiseEvent(events.SelChanged, line + 1, offset - (L ? L->Offset() : 0), length);
-        if (selectedPlaceholder) {
-            const std::u32string label = TextStorage()->getText(L->Offset() + selectedPlaceholder->textRange.Offset(),
-                                                                selectedPlaceholder->textRange.Length());
-            raiseEvent(events.PlaceholderSelected, label, line, table->getLine(line), selectedPlaceholder, doubleClick);
+        if (placeholder) {
+            const std::u32string label = TextStorage()->getText(L->Offset() + placeholder->textRange.Offset(),
+                                                                placeholder->textRange.Length());
+            raiseEvent(events.PlaceholderSelected, label, line, table->getLine(line), placeholder, doubleClick);
         }
     }
 
     if (length == 0 && EnableAutocomplete) {
         trailingSuggestion.clear();
-        if (L && CaretPos() == L->Offset() + L->Length() - L->delimiterLength)
+        if (L && CaretPos() == L->textEnd())
             AutocompleteEOL();
         InvalidateLine(CaretLine());
     }
 }
 
-void CodeEditor::moveSelection(int offset, int length)
+int CodeEditor::shownPlaceOfMovedEnd(int at, bool forward)
 {
-    changeSelection(offset, length, false);
+    const std::shared_ptr<LineManager> table = lines();
+    const int index = table->getLineNumberForOffset(at, 0);
+    const LineManager::LinePtr L = table->getLine(index);
+    if (!L || L->visible())
+        return at;
+    const int target = forward ? table->nextVisibleLine(index) : table->previousVisibleLine(index);
+    if (forward && target < index)
+        return at;
+    const LineManager::LinePtr shown = table->getLine(target);
+    return shown ? offsetForXPos(*shown, caretDesiredColumn()) : at;
+}
+
+void CodeEditor::moveCaretTo(int offset)
+{
+    changeSelection(offset, 0, false);
+    revealSelectionEnds(CaretPos());
+}
+
+void CodeEditor::revealSelectionEnds(int moving)
+{
     const std::shared_ptr<LineManager> table = lines();
     if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return;
-    // Only where the text ends in a fold can an end be left in it: the moving end, an anchor sent to
-    // the fold's far edge, or an anchor kept where the moving end stays inside that fold. The moving
-    // end is the one the caret, as the anchor, is not at.
-    const int moving = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
+    // Only where the text ends in a fold can an end be left in it: the moving end, or an anchor the
+    // moving end's leaving or reaching the text's end keeps there.
     bool revealed = false;
     for (const int end : {SelStart(), SelStart() + SelLength()}) {
         const int line = table->getLineNumberForOffset(end, 0);

@@ -62,8 +62,8 @@ class VariantDictionary;
 //
 // Main thread only, except the members the highlighter calls (HighlighterOwner). Every change of
 // the text runs under the lines lock (a LinesLock on this control), so the highlighter, which
-// takes the same lock, never sees half a change. Only changeSelection writes the selection and
-// the caret.
+// takes the same lock, never sees half a change. Only changeSelection and, for moves with Shift,
+// moveSelectionEnd write the selection and the caret (through storeSelection).
 //
 // Members are grouped by subject; each group names the file that holds it.
 class CodeEditor : public QWidget, public HighlighterOwner {
@@ -540,10 +540,17 @@ protected:
     // the selection with it; otherwise the caret stays as long as it lies in the new selection.
     void changeSelection(int offset, int length, bool doubleClick, bool keepHiddenEnds = false,
                          std::optional<int> anchor = std::nullopt);
-    // changeSelection for a key or command that moves the caret or the selection's moving end: an
-    // end it leaves in a line a fold hides has that fold opened, so that nobody moves the caret
-    // where nobody sees it.
-    void moveSelection(int offset, int length);
+    // A key without Shift: the caret to offset, nothing selected. Where it is left in a line a fold
+    // hides, that fold opens, so that nobody moves the caret where nobody sees it.
+    void moveCaretTo(int offset);
+    // A move with Shift (a key, a Shift+click, a drag), in three steps: the anchor, the moving end's
+    // new place, the ends taken off the lines a fold hides. The selection runs from fixed, the end
+    // that stays, to where the moving end goes from `from` on its way to `to`. Fixed is the caret,
+    // which nothing but the last step moves (a hidden caret goes to an edge of its fold, once);
+    // only where a one-step sideways key shrinks a selection around the caret is it the other end.
+    void moveSelectionEnd(int fixed, int from, int to);
+    // Shift+click and a drag: the selection from the caret, its anchor, to pos.
+    void extendSelectionTo(int pos);
     void updateDesiredColumn(int charPos);
     // The control's top-left corner on the screen.
     void getFieldXY(int& x, int& y);
@@ -875,14 +882,27 @@ private:
     // afterwards is the one already held): changeSelection first looks the caret's line up again
     // after any change, before it compares.
     void followCaretLine();
+    // Writes the selection and the caret (into view when showCaret) and tells the owner.
+    void storeSelection(int offset, int length, int caret, bool showCaret,
+                        const std::shared_ptr<TextPlaceholder>& placeholder, bool doubleClick);
+    // Where an end that moved into a line a fold hides stands: on the next line shown the way it
+    // moved, at the column vertical moves keep (the sideways keys have already put it at the near
+    // edge of that line). Where the text ends in a fold no line shows below it, and an end moving
+    // forward stays where it was asked, as it would unfolded: sent to the last line shown it would
+    // move backwards, and a key could never reach the end of the text.
+    int shownPlaceOfMovedEnd(int at, bool forward);
+    // Opens a fold an end of the selection is left in (only the fold that ends the text can hold
+    // one) and shows the moving end.
+    void revealSelectionEnds(int moving);
     // --- keys (editor/input/CodeEditorKeys.cpp)
     // Opens a new undo group for a typed (true) or deleting key unless the key joins the open one.
     void groupUndoForKey(bool typed);
     void typeKey(const std::u32string& key);
     // --- caret movement (editor/input/CodeEditorCaretMoves.cpp)
     void highlightPartnerOfBracketAt(int offset);
-    // The vertical moves' selection: from the anchor to target with Shift, else a caret at target.
-    void selectToVerticalTarget(int anchor, int target);
+    // The vertical moves' selection: with Shift from the anchor to target, where the moving end goes
+    // from `from`; else a caret at target.
+    void selectToVerticalTarget(int from, int target);
     // Where a sideways move to position lands: past a CR+LF it would split, and out of a line a fold
     // hides at the near edge of the next line shown the way it moves (the start of one below, the
     // end of the text of one above). Where the text ends in a fold the position stays, and the fold
@@ -915,7 +935,7 @@ private:
     QString mSaveError;
     bool loadingDocument = false;
 
-    // --- selection and caret (written by changeSelection only)
+    // --- selection and caret (written by changeSelection and moveSelectionEnd only)
     int mSelStart = 0;
     int mSelLength = 0;
     int mCaretPos = 0;

@@ -908,6 +908,28 @@ TEST_F(EndToEndTest, ShiftDownFromACaretThatFoldAllHidInTheBlockEndingTheTextSel
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
+// Select All keeps the caret where Fold All hid it, inside the selection: a move with Shift keeps it
+// as the anchor, at the far edge of its fold, and moves the other end, here a word on from the start.
+TEST_F(EndToEndTest, ShiftOptionRightAfterSelectAllFromACaretThatFoldAllHidMovesTheStartAWordOn)
+{
+    const QByteArray text = "Dim a\r\nSub One()\r\n  x = 1\r\n  y = 2\r\nEnd Sub\r\ntail = 2\r\n";
+    const QString path = config.filePath(QStringLiteral("selectall.bas"));
+    const QString window = startOnFile(QStringLiteral("selectall.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for selectall.bas";
+
+    // The caret at "  x = |1", which Fold All then hides under "Sub One()".
+    click(window, lineStartX, rowMiddle(2));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("Left"));
+    foldAll(window);
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("shift+alt+Right"));
+    type(QStringLiteral("#"));
+
+    const QByteArray expected = "Dim#tail = 2\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
 TEST_F(EndToEndTest, UnindentOverAFoldedBlockWhoseFirstLineEndsInALoneCrKeepsItFolded)
 {
     const QByteArray text = "Dim a\nSub A()\r\t\nx = 1\nEnd Sub\ntail\n";

@@ -3,18 +3,21 @@
 // left in a folded block anchors the selection at the fold's far edge, so that the selection holds
 // the folded block whole and nothing of the shown line beyond it. Where a key leaves its end inside
 // the fold that ends the text, the fold opens and the anchor stays at the caret. Ends that pass each
-// other trade places, and the caret stays the anchor. A selection a change of the text moves takes
-// its caret with it.
+// other trade places, and the caret stays the anchor, also where Fold All hid it inside a selection
+// (Select All keeps it there) or at an end of one made before. Shift+click does as the keys do. A
+// selection a change of the text moves takes its caret with it.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
 #include "tests/textmodel/LineEndingTexts.h"
 
+#include "platform/Ticks.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
 #include <QTest>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,12 @@ namespace {
 
 class EditorWinSelectionEndsTest : public EditorWinFixture {
 protected:
+    void TearDown() override
+    {
+        Ticks::resetSource();
+        EditorWinFixture::TearDown();
+    }
+
     void loadFolded(const std::u32string& text)
     {
         field().setEnableLineFoldings(true);
@@ -44,6 +53,28 @@ protected:
         const std::shared_ptr<LineManager> table = field().private_lines();
         return table->getLine(table->getLineNumberForOffset(offset, 0))->visible();
     }
+
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    // The text with the caret at an offset of its all-LF form, put there as a user would (which
+    // leaves the column of vertical moves at it), the keys pressed, then Fold All and Select All.
+    void prepare(const std::u32string& lfText, const std::u32string& ending, int lfCaret,
+                 const std::vector<Press>& keys, bool foldAll, bool selectAll)
+    {
+        loadFolded(withEnding(lfText, ending));
+        field().setSelStart(withEndingOffset(lfText, ending, lfCaret));
+        QTest::keyClick(&field(), Qt::Key_Left);
+        QTest::keyClick(&field(), Qt::Key_Right);
+        for (const Press& press : keys)
+            QTest::keyClick(&field(), press.key, press.modifiers);
+        if (foldAll)
+            field().FoldAllLines();
+        if (selectAll)
+            field().EditMenuItemAction(QStringLiteral("EditSelectAll"));
+    }
 };
 
 const char* endingName(const std::u32string& ending)
@@ -62,87 +93,197 @@ const std::u32string ifInTheMiddle = U"y\nIf a Then\nx = 1\nEnd If\nabc def\n";
 // hidden "  z = 3" 32-40 and "End Sub" 40-47, with no line break after it: the text ends in the
 // fold. The caret stands at 32, "|  z = 3".
 const std::u32string subAtTheEnd = U"Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\nEnd Sub";
+// "Dim a" 0-5, "Sub One()" 6-15, the hidden "  x = 1" 16-23, "  y = 2" 24-31 and "End Sub" 32-39, then
+// "tail = 2" 40-48 and the empty last line at 49.
+const std::u32string twoLineSub = U"Dim a\nSub One()\n  x = 1\n  y = 2\nEnd Sub\ntail = 2\n";
+// "Dim a" 0-5, "Sub One()" 6-15, then hidden "  If a Then" 16-27, "    x = 1" 28-37, "  End If" 38-46
+// and "End Sub" 47-54; "tail = 2" from 55. The caret stands at 36, "    x = |1", in the inner block.
+const std::u32string nestedSub = U"Dim a\nSub One()\n  If a Then\n    x = 1\n  End If\nEnd Sub\ntail = 2\n";
 
 TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelectsWhatTheKeyMovedOverFromTheAnchor)
 {
     const auto shift = Qt::ShiftModifier;
     const auto option = Qt::ShiftModifier | Qt::AltModifier;
     const auto command = Qt::ShiftModifier | Qt::ControlModifier;
-    struct Press {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
+    // The caret, put there by a user; the keys that select from it before Fold All; Select All after.
+    struct Setup {
+        int caret;
+        std::vector<Press> beforeFold = {};
+        bool selectAll = false;
     };
+    const Setup caretOnly{22};
+    const Setup ifCaret{15};
+    const Setup endCaret{32};
+    const Setup selectAll{22, {}, true};
+    const Setup nestedSelectAll{36, {}, true};
+    const Setup xForward{18, {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}};
+    const Setup xBackward{20, {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}}};
     const struct {
         const char* what;
         std::u32string lfText;
-        int hiddenCaret;
+        const Setup& setup;
         std::vector<Press> presses;
         const char* selection; // after the last press
         bool opens;            // the fold that hides the caret
         const char* typed;     // the text after a "y", where it shows what the selection took
     } cases[] = {
-        {"Shift+Left", subInTheMiddle, 22, {{Qt::Key_Left, shift}}, "15+17@32", false, "Dim a\nSub One()ytail = 2\n"},
-        {"Shift+Option+Left", subInTheMiddle, 22, {{Qt::Key_Left, option}}, "15+17@32", false,
+        {"Shift+Left", subInTheMiddle, caretOnly, {{Qt::Key_Left, shift}}, "15+17@32", false,
          "Dim a\nSub One()ytail = 2\n"},
-        {"Shift+Command+Left", subInTheMiddle, 22, {{Qt::Key_Left, command}}, "15+17@32", false,
+        {"Shift+Option+Left", subInTheMiddle, caretOnly, {{Qt::Key_Left, option}}, "15+17@32", false,
+         "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Command+Left", subInTheMiddle, caretOnly, {{Qt::Key_Left, command}}, "15+17@32", false,
          "Dim a\nSub One()ytail = 2\n"},
         // Up aims at the column of the caret's line, "  x = |1", in the folded line above.
-        {"Shift+Up", subInTheMiddle, 22, {{Qt::Key_Up, shift}}, "10+22@32", false, "Dim a\nSub ytail = 2\n"},
-        {"Shift+Right", subInTheMiddle, 22, {{Qt::Key_Right, shift}}, "15+17@15", false, nullptr},
-        {"Shift+Option+Right", subInTheMiddle, 22, {{Qt::Key_Right, option}}, "15+17@15", false, nullptr},
-        {"Shift+Command+Right", subInTheMiddle, 22, {{Qt::Key_Right, command}}, "15+17@15", false, nullptr},
-        {"Shift+Down", subInTheMiddle, 22, {{Qt::Key_Down, shift}}, "15+23@15", false, nullptr},
+        {"Shift+Up", subInTheMiddle, caretOnly, {{Qt::Key_Up, shift}}, "10+22@32", false, "Dim a\nSub ytail = 2\n"},
+        {"Shift+Right", subInTheMiddle, caretOnly, {{Qt::Key_Right, shift}}, "15+17@15", false, nullptr},
+        {"Shift+Option+Right", subInTheMiddle, caretOnly, {{Qt::Key_Right, option}}, "15+17@15", false, nullptr},
+        {"Shift+Command+Right", subInTheMiddle, caretOnly, {{Qt::Key_Right, command}}, "15+17@15", false, nullptr},
+        {"Shift+Down", subInTheMiddle, caretOnly, {{Qt::Key_Down, shift}}, "15+23@15", false, nullptr},
         // The second key carries the moving end past the anchor: the ends trade places.
-        {"Shift+Up, Shift+Down", ifInTheMiddle, 15, {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "25+3@25", false,
+        {"Shift+Up, Shift+Down", ifInTheMiddle, ifCaret, {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "25+3@25", false,
          nullptr},
-        {"Shift+Down, Shift+Up", ifInTheMiddle, 15, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "6+5@11", false,
+        {"Shift+Down, Shift+Up", ifInTheMiddle, ifCaret, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "6+5@11", false,
          nullptr},
         // A forward key leaves its end inside the fold that ends the text, which opens: the key
         // selects what it moves over unfolded, from the caret.
-        {"Shift+Down, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Down, shift}}, "32+8@32", true,
+        {"Shift+Down, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Down, shift}}, "32+8@32", true,
          "Sub A()\n  x = 1\nEnd Sub\nSub B()\nyEnd Sub"},
-        {"Shift+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, shift}}, "32+1@32", true,
+        {"Shift+Right, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Right, shift}}, "32+1@32", true,
          nullptr},
-        {"Shift+Option+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, option}}, "32+1@32",
+        {"Shift+Option+Right, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Right, option}}, "32+1@32",
          true, nullptr},
-        {"Shift+Command+Right, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Right, command}}, "32+7@32",
-         true, nullptr},
+        {"Shift+Command+Right, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Right, command}},
+         "32+7@32", true, nullptr},
         // Keys that select the block whole, the end of the text its far edge.
-        {"Shift+Left, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Left, shift}}, "31+16@47", true,
+        {"Shift+Left, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Left, shift}}, "31+16@47", true,
          "Sub A()\n  x = 1\nEnd Sub\nSub B()y"},
-        {"Shift+Up, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Up, shift}}, "24+23@47", true, nullptr},
-        {"Shift+Command+Down, the text ending in the fold", subAtTheEnd, 32, {{Qt::Key_Down, command}}, "31+16@31",
+        {"Shift+Up, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Up, shift}}, "24+23@47", true, nullptr},
+        {"Shift+Command+Down, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Down, command}}, "31+16@31",
          true, nullptr},
         // With a line break after the block, a line shows below it.
-        {"Shift+Down, a line break after the fold", subAtTheEnd + U"\n", 32, {{Qt::Key_Down, shift}}, "31+17@31", false,
-         nullptr},
+        {"Shift+Down, a line break after the fold", subAtTheEnd + U"\n", endCaret, {{Qt::Key_Down, shift}}, "31+17@31",
+         false, nullptr},
+
+        // A caret that Fold All hid inside a selection anchors it as unfolded: Select All keeps the
+        // caret, 0+49@22. Unfolded, Shift+Down selects 10+12@22, Shift+Up 0+22@22, Shift+Option+Right
+        // 3+19@22, Shift+Option+Left 22+25@22, Shift+Command+Down 22+27@22.
+        {"Select All, Shift+Down", twoLineSub, selectAll, {{Qt::Key_Down, shift}}, "10+30@40", false,
+         "Dim a\nSub ytail = 2\n"},
+        {"Select All, Shift+Up", twoLineSub, selectAll, {{Qt::Key_Up, shift}}, "0+40@40", false, "ytail = 2\n"},
+        {"Select All, Shift+Option+Right", twoLineSub, selectAll, {{Qt::Key_Right, option}}, "3+37@40", false,
+         "Dimytail = 2\n"},
+        {"Select All, Shift+Option+Left", twoLineSub, selectAll, {{Qt::Key_Left, option}}, "15+32@15", false,
+         "Dim a\nSub One()y2\n"},
+        {"Select All, Shift+Command+Down", twoLineSub, selectAll, {{Qt::Key_Down, command}}, "15+34@15", false,
+         "Dim a\nSub One()y"},
+        // One step sideways shrinks a selection around the caret at the key's end, and the caret
+        // stays inside it; an end that jumps the caret's fold takes the caret along.
+        {"Select All, Shift+Left", twoLineSub, selectAll, {{Qt::Key_Left, shift}}, "0+48@22", false, "y\n"},
+        {"Select All, Shift+Right", twoLineSub, selectAll, {{Qt::Key_Right, shift}}, "1+48@22", false, "Dy"},
+        {"Select All, Shift+Left over the fold", twoLineSub, selectAll, std::vector<Press>(10, {Qt::Key_Left, shift}),
+         "0+15@15", false, "y\n  x = 1\n  y = 2\nEnd Sub\ntail = 2\n"},
+        // "x " selected forward, 18+2@18; unfolded Shift+Up selects 7+11@18, Shift+Left 18+1@18.
+        {"Shift+Up from a selection made forward", twoLineSub, xForward, {{Qt::Key_Up, shift}}, "7+33@40", false,
+         "Dim a\nSytail = 2\n"},
+        {"Shift+Left from a selection made forward", twoLineSub, xForward, {{Qt::Key_Left, shift}}, "15+25@40", false,
+         "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Option+Left from a selection made forward", twoLineSub, xForward, {{Qt::Key_Left, option}},
+         "15+25@40", false, "Dim a\nSub One()ytail = 2\n"},
+        // "x " selected backward, 18+2@20; unfolded Shift+Down selects 20+8@20, Shift+Right 19+1@20.
+        {"Shift+Down from a selection made backward", twoLineSub, xBackward, {{Qt::Key_Down, shift}}, "15+29@15",
+         false, "Dim a\nSub One()y = 2\n"},
+        {"Shift+Right from a selection made backward", twoLineSub, xBackward, {{Qt::Key_Right, shift}}, "15+25@15",
+         false, "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Option+Right from a selection made backward", twoLineSub, xBackward, {{Qt::Key_Right, option}},
+         "15+25@15", false, "Dim a\nSub One()ytail = 2\n"},
+        {"Shift+Command+Down from a selection made backward", twoLineSub, xBackward, {{Qt::Key_Down, command}},
+         "15+34@15", false, "Dim a\nSub One()y"},
+        // Nested folds, the caret in the inner one: the edges are those of the outer fold.
+        {"Select All, Shift+Down, nested folds", nestedSub, nestedSelectAll, {{Qt::Key_Down, shift}}, "11+44@55",
+         false, nullptr},
     };
     for (const std::u32string ending : {U"\n", U"\r", U"\r\n"}) {
         for (const auto& c : cases) {
             const std::string what = std::string(c.what) + ", " + endingName(ending);
             const std::u32string text = withEnding(c.lfText, ending);
-            loadFolded(text);
-            field().setSelStart(withEndingOffset(c.lfText, ending, c.hiddenCaret));
-            // The column of vertical moves at the caret, as a user who put it there leaves it.
-            QTest::keyClick(&field(), Qt::Key_Left);
-            QTest::keyClick(&field(), Qt::Key_Right);
-            field().FoldAllLines();
-            const int hiddenLines = field().private_lines()->invisibleLines();
-            ASSERT_EQ(asLfOffset(text, field().CaretPos()), c.hiddenCaret) << what;
-            ASSERT_FALSE(shown(field().CaretPos())) << what;
+            // The same keys on the same text unfolded, which Fold All must not turn into an empty
+            // selection.
+            prepare(c.lfText, ending, c.setup.caret, c.setup.beforeFold, false, c.setup.selectAll);
+            for (const Press& press : c.presses)
+                QTest::keyClick(&field(), press.key, press.modifiers);
+            const std::string unfolded = selection(text);
+
+            prepare(c.lfText, ending, c.setup.caret, c.setup.beforeFold, true, c.setup.selectAll);
+            const std::shared_ptr<LineManager> table = field().private_lines();
+            const int hiddenLines = table->invisibleLines();
+            const int caret = field().CaretPos();
+            ASSERT_EQ(asLfOffset(text, caret), c.setup.caret) << what;
+            ASSERT_FALSE(shown(caret)) << what;
+            // The edges of the fold that hides the caret.
+            const int caretLine = table->getLineNumberForOffset(caret, 0);
+            const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(caretLine));
+            const int below = table->nextVisibleLine(caretLine);
+            const int edges[] = {above->Offset() + above->Length() - above->delimiterLength,
+                                 below > caretLine ? table->getLine(below)->Offset() : field().TextLength()};
 
             for (const Press& press : c.presses)
                 QTest::keyClick(&field(), press.key, press.modifiers);
+
+            EXPECT_EQ(selection(text), c.selection) << what << "; unfolded " << unfolded;
+            EXPECT_TRUE(field().CaretPos() == caret || field().CaretPos() == edges[0] || field().CaretPos() == edges[1])
+                << what << ": the caret is neither where it was nor at an edge of its fold";
+            EXPECT_TRUE(field().SelLength() > 0 || unfolded.find("+0@") != std::string::npos)
+                << what << ": nothing selected, where unfolded " << unfolded;
+            EXPECT_TRUE(shown(field().SelStart())) << what;
+            EXPECT_TRUE(shown(field().SelStart() + field().SelLength())) << what;
+            EXPECT_EQ(table->invisibleLines() < hiddenLines, c.opens) << what;
+            EXPECT_EQ(foldCoverageFaults(*table), "") << what;
+            if (c.typed) {
+                QTest::keyClicks(&field(), "y");
+                EXPECT_EQ(TextConvert::toUtf8(asLf(field().Text())), c.typed) << what;
+            }
+        }
+    }
+}
+
+// Shift+click moves the end that is not the caret to the click, as a key does: a caret that Fold All
+// hid stands at the edge of its fold away from the click, and where that edge is the end of the
+// text, in the fold that ends it, the fold opens.
+TEST_F(EditorWinSelectionEndsTest, AShiftClickFromACaretThatFoldAllHidSelectsFromTheFoldsFarEdge)
+{
+    const struct {
+        const char* what;
+        std::u32string lfText;
+        int caret;
+        bool selectAll;
+        int click;
+        const char* selection;
+        bool opens;
+    } cases[] = {
+        {"above the fold", subInTheMiddle, 22, false, 3, "3+29@32", false},
+        {"below the fold", subInTheMiddle, 22, false, 36, "15+21@15", false},
+        {"above the fold that ends the text", subAtTheEnd, 32, false, 3, "3+44@47", true},
+        {"after Select All", twoLineSub, 22, true, 3, "3+37@40", false},
+    };
+    // A second apart, so that no click makes a double click of the one before.
+    std::int64_t clock = 0;
+    Ticks::setSource([&clock] { return clock; });
+    for (const std::u32string ending : {U"\n", U"\r\n"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + ", " + endingName(ending);
+            const std::u32string text = withEnding(c.lfText, ending);
+            clock += Ticks::perSecond;
+            prepare(c.lfText, ending, c.caret, {}, true, c.selectAll);
+            const int hiddenLines = field().private_lines()->invisibleLines();
+            int x = 0;
+            int y = 0;
+            field().XYAtCharPos(withEndingOffset(c.lfText, ending, c.click), x, y);
+            QTest::mouseClick(&field(), Qt::LeftButton, Qt::ShiftModifier, QPoint(x + 1, y - field().TextHeight() / 2));
 
             EXPECT_EQ(selection(text), c.selection) << what;
             EXPECT_TRUE(shown(field().SelStart())) << what;
             EXPECT_TRUE(shown(field().SelStart() + field().SelLength())) << what;
             EXPECT_EQ(field().private_lines()->invisibleLines() < hiddenLines, c.opens) << what;
-            EXPECT_EQ(foldCoverageFaults(*field().private_lines()), "") << what;
-            if (c.typed) {
-                QTest::keyClicks(&field(), "y");
-                EXPECT_EQ(TextConvert::toUtf8(asLf(field().Text())), c.typed) << what;
-            }
         }
     }
 }

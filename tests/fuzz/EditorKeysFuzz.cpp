@@ -18,10 +18,12 @@
 // No key or highlighter run may fail. After every step, with the lines lock held so that no
 // highlighter is halfway through the lines: a line is hidden exactly when a folded line covers it;
 // no step but a fold command hid a line that was shown; the caret's line is the line of its
-// offset; after an arrow key the caret stands at an end of the selection, and neither end lies in
-// a hidden line unless the key left the caret where it was; after an arrow key with Shift from a
-// caret at an end of the selection, on a shown line, the caret is where it was (the anchor); and a
-// key that changed the text changed only lines shown after it. After every Undo
+// offset; after an arrow key neither end of the selection lies in a hidden line unless the key
+// left the caret where it was, and without Shift the caret stands at an end of it; after an arrow
+// key with Shift, a caret on a shown line is where it was (the anchor, also inside a selection,
+// as Select All leaves it), and under folds the selection and the caret are what the same key
+// gives on the same text unfolded, with each end a fold hides taken to an edge of its fold
+// (ShiftMoveOracle.h); and a key that changed the text changed only lines shown after it. After every Undo
 // that had something to undo and the paint that shows it, Redo is offered and brings the text
 // back. At the end, undoing everything must give back the first text exactly, and redoing as
 // many steps the last text exactly.
@@ -29,6 +31,7 @@
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
 #include "FuzzWidgetApplication.h"
+#include "ShiftMoveOracle.h"
 #include "app/MenuBar1.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
@@ -57,6 +60,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +101,7 @@ enum Command {
     Unindent,
     TabsToSpaces,     // the Edit menu's
     Paint,            // no command: the control painted at once, as the window system asks after a change
+    SelectAll,        // the Edit menu's, which keeps the caret where it is, inside the selection
     CommandCount
 };
 
@@ -336,8 +341,8 @@ private:
     struct Snapshot {
         std::u32string text;
         std::vector<LinePlace> lines;
-        int caret = 0;
-        bool anchors = false; // the caret at an end of the selection, on a shown line
+        SelectionEnds selection;
+        bool caretShown = false;
     };
 
     CodeEditor& editor() { return *window->TestField(); }
@@ -348,8 +353,12 @@ private:
         const LineManager& table = *editor().private_lines();
         const int caret = editor().CaretPos();
         const TextLine* const caretLine = table.madeLine(table.getLineNumberForOffset(caret, 0));
-        const bool atAnEnd = caret == editor().SelStart() || caret == editor().SelStart() + editor().SelLength();
-        return {editor().Text(), linePlaces(table), caret, atAnEnd && (!caretLine || caretLine->visible())};
+        return {editor().Text(), linePlaces(table), selectionEnds(editor()), !caretLine || caretLine->visible()};
+    }
+
+    static SelectionEnds selectionEnds(CodeEditor& control)
+    {
+        return {control.SelStart(), control.SelStart() + control.SelLength(), control.CaretPos()};
     }
 
     template <typename Action>
@@ -385,22 +394,30 @@ private:
                    mStep << " " << what << ": the selection " << selStart << " to " << selEnd << " with the caret at "
                          << editor().CaretPos() << " runs past the text or splits a CR+LF, in " << shown(text));
         if (kind == Kind::Move || kind == Kind::ShiftMove) {
-            FUZZ_CHECK(selStart == selEnd || editor().CaretPos() == selStart || editor().CaretPos() == selEnd,
+            FUZZ_CHECK(kind == Kind::ShiftMove || selStart == selEnd || editor().CaretPos() == selStart
+                           || editor().CaretPos() == selEnd,
                        mStep << " " << what << ": the caret at " << editor().CaretPos() << " is not an end of the selection "
                              << selStart << " to " << selEnd << ", in " << shown(text));
             const auto shownAt = [&table](int at) {
                 const TextLine* const line = table.madeLine(table.getLineNumberForOffset(at, 0));
                 return !line || line->visible();
             };
-            FUZZ_CHECK(selStart == selEnd ? shownAt(selStart) || selStart == before.caret : shownAt(selStart) && shownAt(selEnd),
+            FUZZ_CHECK(selStart == selEnd ? shownAt(selStart) || selStart == before.selection.caret
+                                          : shownAt(selStart) && shownAt(selEnd),
                        mStep << " " << what << ": the selection " << selStart << " to " << selEnd
                              << " ends in a hidden line, in " << shown(text));
         }
-        if (kind == Kind::ShiftMove && before.anchors) {
-            FUZZ_CHECK(editor().CaretPos() == before.caret,
-                       mStep << " " << what << ": the caret, the anchor at " << before.caret << ", went to "
+        if (kind == Kind::ShiftMove && before.caretShown) {
+            FUZZ_CHECK(editor().CaretPos() == before.selection.caret,
+                       mStep << " " << what << ": the caret, the anchor at " << before.selection.caret << ", went to "
                              << editor().CaretPos() << " with the selection " << selStart << " to " << selEnd
                              << ", in " << shown(text));
+        }
+        if (kind == Kind::ShiftMove && mUnfolded) {
+            const std::string faults = shiftMoveFaults(before.text, before.lines, mShiftMove, before.selection,
+                                                       *mUnfolded, selectionEnds(editor()));
+            FUZZ_CHECK(faults.empty(), mStep << " " << what << " under folds, " << faults << ", in "
+                                             << shown(before.text) << " with the lines" << hiddenLineList(before) << " hidden");
         }
         const Change change = changeBetween(before.text, text);
         if (kind != Kind::Fold) {
@@ -484,6 +501,10 @@ private:
         case Paint:
             perform(Kind::Other, "paint", [this] { editor().repaint(); });
             break;
+        case SelectAll:
+            perform(Kind::Other, "Select All",
+                    [this] { editor().EditMenuItemAction(QStringLiteral("EditSelectAll")); });
+            break;
         case CommandCount:
             break;
         }
@@ -499,12 +520,48 @@ private:
             kind = Kind::Other;
         else if (kind == Kind::Move && (modifiers & Qt::ShiftModifier))
             kind = Kind::ShiftMove;
-        perform(kind, "key", [&] {
-            QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-            QApplication::sendEvent(&editor(), &down);
-            QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-            QApplication::sendEvent(&editor(), &up);
-        });
+        mUnfolded.reset();
+        if (kind == Kind::ShiftMove && editor().private_lines()->invisibleLines() > 0)
+            mUnfolded = unfoldedMove(key, modifiers);
+        perform(kind, "key", [&] { sendKey(editor(), key, modifiers, text); });
+    }
+
+    static void sendKey(CodeEditor& control, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(&control, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(&control, &up);
+    }
+
+    // The move with Shift on a control that holds the same text with nothing folded, from the same
+    // selection and caret.
+    SelectionEnds unfoldedMove(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        using Way = ShiftMove::Way;
+        mShiftMove = {key == Qt::Key_Left ? Way::Left : key == Qt::Key_Right ? Way::Right : key == Qt::Key_Up ? Way::Up
+                                                                                                             : Way::Down,
+                      (modifiers & Qt::AltModifier) != 0, (modifiers & Qt::ControlModifier) != 0};
+        if (twin.Text() != editor().Text())
+            twin.setText(editor().Text());
+        const SelectionEnds before = selectionEnds(editor());
+        twin.setSelStart(before.caret);
+        twin.selectKeepingHiddenEnds(before.start, before.end - before.start);
+        FUZZ_CHECK(selectionEnds(twin) == before, mStep << ": the unfolded control does not take the selection");
+        sendKey(twin, key, modifiers, QString());
+        return selectionEnds(twin);
+    }
+
+    static std::string hiddenLineList(const Snapshot& snapshot)
+    {
+        std::string lines;
+        for (std::size_t i = 0; i < snapshot.lines.size(); ++i) {
+            if (!snapshot.lines[i].shown) {
+                lines += ' ';
+                lines += std::to_string(i);
+            }
+        }
+        return lines;
     }
 
     // Four seconds without a key: a new undo group, and the marks and colours catch up.
@@ -537,6 +594,10 @@ private:
     }
 
     QPointer<EditorWin> window;
+    // Never shown, never folded; the oracle of moves with Shift under folds.
+    CodeEditor twin;
+    std::optional<SelectionEnds> mUnfolded;
+    ShiftMove mShiftMove;
     const std::u32string first;
     std::string mStep;
 };

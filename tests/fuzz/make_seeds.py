@@ -293,7 +293,7 @@ write("document_decoding", "ordinary-zero-characters", b"\xfe\xff\x00a\x00\x00\x
  OTHERCHAR) = range(16)
 SHIFT, CTRL, ALT, VARIANT = 0x10, 0x20, 0x40, 0x80
 AUTO_CLOSE, AUTO_INDENT, INDENT_VISUALLY, KEEP_INDENTED, FOLDING, MATCH_BRACKETS = 1, 2, 4, 8, 16, 32
-(FOLD_CURRENT_BLOCK, TOGGLE_FOLD_AT, COMMENT, UNCOMMENT, INDENT, UNINDENT, TABS_TO_SPACES, PAINT) = range(8)
+(FOLD_CURRENT_BLOCK, TOGGLE_FOLD_AT, COMMENT, UNCOMMENT, INDENT, UNINDENT, TABS_TO_SPACES, PAINT, SELECT_ALL) = range(9)
 WORDS = ["If a Then", "End If", "Else", "ElseIf b Then", "Sub main()", "End Sub", "Function f() As Integer",
          "End Function", "For i = 1 To 3", "Next", "While x", "Wend", "Do", "Loop", "Select Case x", "Case 1",
          "End Select", "Type T", "End Type", " _", "\"text\"", "! note", "REM x", "()", "[", "]", "{", "}",
@@ -399,6 +399,27 @@ write("editor_keys", "fault-no-redo-after-a-kept-indented-paint",
 write("editor_keys", "fault-ends-passing-each-other-under-a-fold",
       session(FOLDING, "y\nIf a Then\nx = 1\nEnd If\nabc def\n")
       + key(DOWN, times=2) + key(RIGHT, times=3) + fold_all() + key(UP, SHIFT) + key(DOWN, SHIFT) + typed("z"))
+# A caret that Fold All hid inside a selection moves like a moving end: after Select All, Shift+Down
+# collapses the selection at the column it aims for, and the key typed next lands in the header.
+SUB_OF_TWO_LINES = "Dim a\nSub One()\n  x = 1\n  y = 2\nEnd Sub\ntail = 2\n"
+write("editor_keys", "fault-caret-folded-away-inside-a-selection",
+      session(FOLDING, SUB_OF_TWO_LINES) + key(DOWN, times=2) + key(RIGHT, times=6) + fold_all()
+      + command(SELECT_ALL) + key(DOWN, SHIFT) + typed("q"))
+# So does one at the start of a selection made before Fold All: Shift+Up collapses it.
+write("editor_keys", "fault-caret-folded-away-at-a-selections-end",
+      session(FOLDING, SUB_OF_TWO_LINES) + key(DOWN, times=2) + key(RIGHT, times=2) + key(RIGHT, SHIFT, 2)
+      + fold_all() + key(UP, SHIFT) + typed("q"))
+# Moves with Shift under folds of each kind: nested blocks, CR+LF endings, a block that ends the
+# text, from a caret inside a selection and from an end of one that Fold All hid.
+write("editor_keys", "ordinary-shift-moves-under-folds",
+      session(FOLDING, "Dim a\r\nSub One()\r\n  If a Then\r\n    x = 1\r\n  End If\r\n  y = 2\r\nEnd Sub\r\n"
+                       "tail = 2\r\nSub Two()\r\n  z = 3\r\nEnd Sub")
+      + key(DOWN, times=3) + key(RIGHT, times=5) + key(RIGHT, SHIFT, 2) + fold_all() + key(UP, SHIFT)
+      + key(DOWN, SHIFT, 2) + key(LEFT, SHIFT | ALT) + command(SELECT_ALL) + key(DOWN, SHIFT | CTRL)
+      + key(LEFT, SHIFT, 3) + key(RIGHT, SHIFT | ALT) + key(PAUSE, ALT) + key(LEFT) + key(UP, CTRL) + key(DOWN, times=3)
+      + key(RIGHT, times=6) + fold_all() + command(SELECT_ALL) + key(UP, SHIFT) + key(RIGHT, SHIFT | CTRL)
+      + key(DOWN, SHIFT, 2) + key(LEFT, SHIFT) + key(PAUSE, ALT) + key(DOWN, CTRL) + key(UP, times=2) + fold_all()
+      + key(LEFT, SHIFT) + key(UP, SHIFT) + typed("q") + key(UNDO))
 rng = random.Random(20240612)
 keys = []
 for _ in range(180):

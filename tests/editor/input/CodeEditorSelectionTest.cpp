@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +135,26 @@ TEST_F(CodeEditorSelectionTest, AStartThatJumpsOverAPlaceholderNeverLeavesANegat
     EXPECT_EQ(editor->SelLength(), 0);
     EXPECT_EQ(editor->SelText(), U"");
     EXPECT_EQ(editor->CaretPos(), 15);
+}
+
+// A move with Shift takes its moving end past a placeholder it lands in, the way it moved, and leaves
+// the anchor and the caret where they are, from either side and back.
+TEST_F(CodeEditorSelectionTest, AMoveWithShiftStepsOverAPlaceholderWholeAndKeepsTheAnchor)
+{
+    loadWithPlaceholder();
+    const auto shiftKey = [this](Qt::Key key) {
+        QTest::keyClick(editor.get(), key, Qt::ShiftModifier);
+        return std::to_string(editor->SelStart()) + "+" + std::to_string(editor->SelLength()) + "@"
+            + std::to_string(editor->CaretPos());
+    };
+    editor->changeSelection(9, 0, false);
+    EXPECT_EQ(shiftKey(Qt::Key_Right), "9+1@9");
+    EXPECT_EQ(shiftKey(Qt::Key_Right), "9+6@9");
+    EXPECT_EQ(shiftKey(Qt::Key_Left), "9+1@9");
+    editor->changeSelection(16, 0, false);
+    EXPECT_EQ(shiftKey(Qt::Key_Left), "15+1@16");
+    EXPECT_EQ(shiftKey(Qt::Key_Left), "10+6@16");
+    EXPECT_EQ(shiftKey(Qt::Key_Right), "15+1@16");
 }
 
 TEST_F(CodeEditorSelectionTest, SelectLineSelectsTheTextOfAnExistingLine)
