@@ -15,8 +15,9 @@
 // fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
 // term that begins with a line break replaces every hit whole, whatever ending it begins with;
 // Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
-// where that block ends the text, Shift+Down selects only what it moves over; Unindent over a folded block whose first line ends in a lone CR leaves it folded; keys sent in
-// one burst measure a line by the text a key before them left; and a file with a second hard link,
+// where that block ends the text, Shift+Down selects only what it moves over; after Select All,
+// Shift+Option+Right from such a caret moves only the selection's start; Unindent over a folded
+// block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line by the text a key before them left; and a file with a second hard link,
 // saved with Ctrl+S, reads the saved text under both names; under a file-size limit, Ctrl+S of a
 // text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
 // Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
