@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev libgl-dev libpcre2-dev libglib2.0-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
-  # The end-to-end test runs the program on a virtual X display and types into it.
-  xvfb xauth xdotool
+  # The end-to-end test runs the program on a virtual X display and types into it, also under a
+  # window manager that frames its windows.
+  xvfb xauth xdotool openbox
 )
 
 missing=()
