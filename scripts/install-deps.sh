@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running the editor need.
-# A no-op when they are all present already.
+# Installs every Debian package that building, testing and running the editor need, and those
+# named as arguments (the clang builds' own). A no-op when they are all present already.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
   # The end-to-end test runs the program on a virtual X display and types into it, also under a
   # window manager that frames its windows.
   xvfb xauth xdotool openbox
+  "$@"
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -112,15 +113,20 @@ protected:
 
 // Counts the control's paints through its PaintOver event, raised once by every paint that draws.
 // The event holds a pointer to the counter while it lives; going, the counter gives the event back
-// as it found it, so that no later paint counts into a counter that is gone.
+// as it found it, so that no later paint counts into a counter that is gone. A counter may outlive
+// its control (a fixture's member outlives the fixture's TearDown).
 class PaintCounter {
 public:
     explicit PaintCounter(CodeEditor& editor)
-        : mEditor(editor), mFound(std::move(editor.events.PaintOver))
+        : mEditor(&editor), mFound(std::move(editor.events.PaintOver))
     {
         editor.events.PaintOver = [this](CodeEditor&, QPainter&, int) { ++paints; };
     }
-    ~PaintCounter() { mEditor.events.PaintOver = std::move(mFound); }
+    ~PaintCounter()
+    {
+        if (mEditor)
+            mEditor->events.PaintOver = std::move(mFound);
+    }
     PaintCounter(const PaintCounter&) = delete;
     PaintCounter& operator=(const PaintCounter&) = delete;
 
@@ -134,7 +140,7 @@ public:
     int paints = 0;
 
 private:
-    CodeEditor& mEditor;
+    QPointer<CodeEditor> mEditor;
     std::function<void(CodeEditor&, QPainter&, int)> mFound;
 };
 
