@@ -4,9 +4,10 @@
 
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
+#include "app/StoredPlace.h"
 #include "platform/CoopThread.h"
-#include "platform/Keyboard.h"
 #include "platform/ReportGuard.h"
+#include "platform/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <optional>
 
 namespace {
 std::function<QList<QRect>()>& screensSource()
@@ -85,19 +87,8 @@ void FindWindow::ShowWithString(const QString& term)
 
 void FindWindow::Event_Open()
 {
-    if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
-        // A place on no screen, or a held Option (Alt) key, keeps the default placement and
-        // forgets the stored place until the record is next written.
-        if (!onSomeScreen(pref->FindWinLeft, pref->FindWinTop) || Keyboard::AsyncOptionKey()) {
-            pref->FindWinLeft = 0;
-            pref->FindWinTop = 0;
-        } else {
-            if (pref->FindWinLeft != 0)
-                move(pref->FindWinLeft, y());
-            if (pref->FindWinTop != 0)
-                move(x(), pref->FindWinTop);
-        }
-    }
+    if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref)
+        StoredPlace::restore(*this, pref->FindWinLeft, pref->FindWinTop, onSomeScreen);
     if (!findTerms)
         findTerms = std::make_unique<TermHistory>();
     if (!replaceTerms)
@@ -111,10 +102,10 @@ void FindWindow::Event_Open()
     mControls.ignoreCase->setChecked(lastIgnoreCaseValue);
 
     // Where it closed in this run wins over the stored place, whatever the keys and screens said.
-    if (lastLeft >= 0)
-        move(lastLeft, y());
-    if (lastTop >= 0)
-        move(x(), lastTop);
+    const auto closedAt = [](int coordinate) {
+        return coordinate >= 0 ? std::optional<int>(coordinate) : std::nullopt;
+    };
+    WindowPlace::placeBeforeShown(*this, closedAt(lastLeft), closedAt(lastTop));
 
     for (std::size_t i = 0; i < findTerms->count(); ++i) {
         appendRow(mControls.txtToFind, findTerms->keyAt(i));
@@ -129,8 +120,7 @@ void FindWindow::Event_Open()
 void FindWindow::Event_Moved()
 {
     if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
-        pref->FindWinLeft = x();
-        pref->FindWinTop = y();
+        StoredPlace::record(*this, pref->FindWinLeft, pref->FindWinTop);
         // A file that cannot be written is no concern of the window's: the old one stays whole.
         pref->PreferWrite();
     }
@@ -138,6 +128,7 @@ void FindWindow::Event_Moved()
 
 void FindWindow::Event_Close()
 {
+    // The frame's corner, as the stored place: placeBeforeShown gives it back as such.
     lastLeft = x();
     lastTop = y();
     CurrentFindWindow = nullptr;

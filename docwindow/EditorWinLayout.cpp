@@ -28,8 +28,6 @@
 
 namespace {
 // The design rectangles, in the content area of 616 x 716.
-constexpr QRect verticalSBRect(600, 40, 16, 524);
-constexpr QRect horizontalSBRect(0, 564, 600, 16);
 constexpr QRect testFieldRect(0, 40, 600, 524);
 constexpr QRect editField2Rect(139, -122, 80, 22);
 constexpr QRect staticText4Rect(64, -121, 69, 20);

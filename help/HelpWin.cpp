@@ -2,10 +2,10 @@
 
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
+#include "app/StoredPlace.h"
 #include "help/HelpList.h"
 #include "help/PictureLabel.h"
 #include "platform/BundlePicture.h"
-#include "platform/Keyboard.h"
 #include "platform/LocalizedStrings.h"
 
 #include <QCloseEvent>
@@ -67,18 +67,13 @@ QString HelpWin::kBack(const QString& language)
 void HelpWin::Event_Open(const QByteArray& propertyList)
 {
     if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
-        // The checks stop at the first that holds: a place on no screen or a held Option (Alt)
-        // key opens the window as designed and forgets the stored geometry until the next write.
-        if (!QuorvelModule::WinPosCheck(pref->HelpWinLeft, pref->HelpWinTop) || Keyboard::AsyncOptionKey()) {
-            pref->HelpWinLeft = 0;
-            pref->HelpWinTop = 0;
+        const auto onSomeScreen = [](int x, int y) { return QuorvelModule::WinPosCheck(x, y); };
+        // A place on no screen or a held Option (Alt) key opens the window as designed and forgets
+        // the stored size with the place until the next write.
+        if (!StoredPlace::restore(*this, pref->HelpWinLeft, pref->HelpWinTop, onSomeScreen)) {
             pref->HelpWinWidth = 0;
             pref->HelpWinHeight = 0;
         } else {
-            if (pref->HelpWinLeft != 0)
-                move(pref->HelpWinLeft, y());
-            if (pref->HelpWinTop != 0)
-                move(x(), pref->HelpWinTop);
             // The stored size is the designed area's: the menu bar's height differs between
             // systems and styles.
             if (pref->HelpWinWidth > smallestStoredWidth)
@@ -96,8 +91,7 @@ void HelpWin::Event_Open(const QByteArray& propertyList)
 void HelpWin::Event_Moved()
 {
     if (const std::shared_ptr<PreferClass>& pref = QuorvelModule::gPref) {
-        pref->HelpWinLeft = x();
-        pref->HelpWinTop = y();
+        StoredPlace::record(*this, pref->HelpWinLeft, pref->HelpWinTop);
         pref->PreferWrite();
     }
 }

@@ -50,6 +50,14 @@ BatonState& state()
     return s;
 }
 
+std::atomic<Baton::Clock> s_clock{nullptr};
+
+std::chrono::steady_clock::time_point now()
+{
+    const Baton::Clock clock = s_clock.load(std::memory_order_acquire);
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
 // Mirrors "holder == this thread"; only the thread itself sets or clears it, so it can be read
 // without the lock.
 thread_local bool t_holds = false;
@@ -108,7 +116,7 @@ bool lineUpUnderLock(BatonState& s, std::thread::id thread, std::condition_varia
 void tookIt()
 {
     t_holds = true;
-    t_heldSince = std::chrono::steady_clock::now();
+    t_heldSince = now();
 }
 
 // Under the lock: takes the baton, waiting in line when it is taken or others wait before us.
@@ -231,7 +239,7 @@ void Baton::yieldToWaiting()
 
 void Baton::cedeWhenDue()
 {
-    if (!t_holds || std::chrono::steady_clock::now() - t_heldSince < cedeAfter)
+    if (!t_holds || now() - t_heldSince < cedeAfter)
         return;
     BatonState& s = state();
     std::unique_lock lock(s.mutex);
@@ -245,7 +253,12 @@ void Baton::cedeWhenDue()
 
 bool Baton::sliceUsedUp()
 {
-    return std::chrono::steady_clock::now() - t_heldSince >= slice;
+    return now() - t_heldSince >= slice;
+}
+
+void Baton::setClock(Clock clock)
+{
+    s_clock.store(clock, std::memory_order_release);
 }
 
 int Baton::waitingCount()

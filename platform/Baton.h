@@ -78,6 +78,11 @@ public:
     static bool mainThreadWaits() { return s_mainThreadWaits.load(std::memory_order_acquire); }
     // The number of threads waiting for the baton.
     static int waitingCount();
+    // The clock that slices and holds are measured on: the steady clock, or in tests one that
+    // moves only when the test moves it, so that which thread a yield hands on to never depends
+    // on how fast the machine runs. Null restores the steady clock.
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    static void setClock(Clock clock);
 
     // State that threads wait on with waitUntil is read and changed under the baton's own lock.
     // withLock runs a step under it; update runs a change under it and wakes the waiters;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running the editor need.
-# A no-op when they are all present already.
+# Installs every Debian package that building, testing and running the editor need, and those
+# named as arguments (the clang builds' own). A no-op when they are all present already.
 set -euo pipefail
 
 packages=(
@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev libgl-dev libpcre2-dev libglib2.0-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
-  # The end-to-end test runs the program on a virtual X display and types into it.
-  xvfb xauth xdotool
+  # The end-to-end test runs the program on a virtual X display and types into it, also under a
+  # window manager that frames its windows.
+  xvfb xauth xdotool openbox
   # The saving test makes a small btrfs disk, where rewriting a file takes new room.
   btrfs-progs
+  "$@"
 )
 
 missing=()

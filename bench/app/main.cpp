@@ -58,7 +58,7 @@ constexpr std::size_t walkSample = 1000;
 QByteArray generateProgram(qsizetype bytes)
 {
     static const char* const block[] = {
-        "! Teil %d des erzeugten Programms, gr\xC3\xB6\xC3\x9F" "er als n\xC3\xB6tig",
+        "! Teil %d des erzeugten Programms, gr\u00F6\u00DFer als n\u00F6tig",
         "Sub Draw%d(x As Integer, y As Integer)",
         "\tDim r As Single, label$ As String",
         "\tr = SQR(x * x + y * y) / 2.5E1",

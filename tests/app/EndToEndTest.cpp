@@ -17,12 +17,15 @@
 // Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
 // where that block ends the text, Shift+Down selects only what it moves over; after Select All,
 // Shift+Option+Right from such a caret moves only the selection's start; Unindent over a folded
-// block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line by the text a key before them left; and a file with a second hard link,
-// saved with Ctrl+S, reads the saved text under both names; under a file-size limit, Ctrl+S of a
+// block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line
+// by the text a key before them left; and a file with a second hard link, saved with Ctrl+S, reads
+// the saved text under both names; under a file-size limit, Ctrl+S of a
 // text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
 // Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
-// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window. Skipped where
-// Xvfb or xdotool is missing.
+// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; the find
+// window comes back to the corner it was moved to, closed and opened again and after a restart,
+// under a window manager that frames it and under none. Skipped where Xvfb or xdotool is missing
+// (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -1101,6 +1104,109 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     EXPECT_TRUE(read(path) == old) << "real.bas changed";
     EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
 }
+
+// The find window's place, under a window manager that draws a frame round it (openbox) and under
+// none: moved, closed with its close box and opened again three times, it comes back to the same
+// corner; and after a restart where it was when the program quit.
+class EndToEndWindowPlaceTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !framed())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            GTEST_SKIP() << "openbox is not installed";
+        // Openbox runs its start-up command once it manages the display's windows.
+        const QString ready = config.filePath(QStringLiteral("window-manager-ready"));
+        manager.setProcessEnvironment(environment);
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                   QStringLiteral("touch '%1'").arg(ready)});
+        ASSERT_TRUE(manager.waitForStarted(startMs));
+        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(ready); })) << "openbox did not start";
+    }
+
+    void TearDown() override
+    {
+        EndToEndTest::TearDown();
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            manager.waitForFinished(startMs);
+        }
+    }
+
+    static bool framed() { return GetParam(); }
+
+    bool findWindowShown() const
+    {
+        return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^Find$")})
+                    .isEmpty();
+    }
+
+    // The find window's place as the preferences file holds it.
+    QPoint storedPlace() const
+    {
+        QFile file(config.filePath(QStringLiteral("Ardwen Utilities/Tavimo/QuorvelPrefer.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString text = QString::fromUtf8(file.readAll());
+        const auto value = [&](const char* key) {
+            return text.section(QLatin1String(key) + QLatin1Char('\t'), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+        };
+        return {value("FindWinLeft"), value("FindWinTop")};
+    }
+
+    QProcess manager;
+};
+
+TEST_P(EndToEndWindowPlaceTest, TheFindWindowComesBackToTheSameCornerAfterEachCloseAndAfterARestart)
+{
+    const QString file = QStringLiteral("place.bas");
+    QString document = startOnFile(file, "Print 1\n");
+    ASSERT_FALSE(document.isEmpty()) << "no window for place.bas";
+    QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window";
+    xdotool({QStringLiteral("windowmove"), find, QStringLiteral("300"), QStringLiteral("400")});
+    // Once moved, the preferences file holds the frame's corner: above and left of the window's
+    // inside when framed, the inside's own when not.
+    QPoint where;
+    const auto movedAndStored = [&] {
+        where = geometryOf(find).topLeft();
+        const QPoint frame = where - storedPlace();
+        const bool moved = (where - QPoint(300, 400)).manhattanLength() < 100;
+        return moved && (framed() ? frame.x() > 0 && frame.y() > 0 && frame.y() < 100 : frame.isNull());
+    };
+    ASSERT_TRUE(eventually(movedAndStored)) << "at " << where.x() << "," << where.y() << ", stored "
+                                            << storedPlace().x() << "," << storedPlace().y();
+
+    const auto cameBack = [&] { return geometryOf(find).topLeft() == where; };
+    // The close box is the window manager's: there is none without one.
+    for (int round = 1; framed() && round <= 3; ++round) {
+        bringForward(find);
+        key(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(eventually([&] { return !findWindowShown(); })) << "the find window did not close";
+        bringForward(document);
+        find = openFindWindow();
+        ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, round " << round;
+        EXPECT_TRUE(eventually(cameBack)) << "round " << round << ": at " << geometryOf(find).x() << ","
+                                          << geometryOf(find).y() << ", not " << where.x() << "," << where.y();
+    }
+
+    key(QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(editor.waitForFinished(startMs)) << "the program did not end after Ctrl+Q";
+    document = startOnFile(file, "Print 1\n");
+    ASSERT_FALSE(document.isEmpty()) << "no window for place.bas after the restart";
+    find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window after the restart";
+    EXPECT_TRUE(eventually(cameBack)) << "after the restart: at " << geometryOf(find).x() << ","
+                                      << geometryOf(find).y() << ", not " << where.x() << "," << where.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(FramedAndNot, EndToEndWindowPlaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderOpenbox" : "WithoutAWindowManager");
+                         });
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows
 // within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK); runs only as a helper of the tests above,

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,6 +19,93 @@ namespace {
 class BatonTest : public ::testing::Test {
 protected:
     void SetUp() override { Baton::install(); }
+};
+
+// A clock for the baton's slices that stands still until the test moves it on.
+class StoppedClock {
+public:
+    StoppedClock() { Baton::setClock(&now); }
+    ~StoppedClock() { Baton::setClock(nullptr); }
+    StoppedClock(const StoppedClock&) = delete;
+    StoppedClock& operator=(const StoppedClock&) = delete;
+
+    void advance(std::chrono::steady_clock::duration by) const { s_elapsed += by.count(); }
+
+private:
+    static std::chrono::steady_clock::time_point now()
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(s_elapsed.load()));
+    }
+    static inline std::atomic<std::chrono::steady_clock::rep> s_elapsed{0};
+};
+
+// While the main thread asks for the baton: a baton that never reached it would leave the test
+// hanging on a stopped clock; past a generous deadline the clock moves on, every holder's slice is
+// used up, and the order the test then finds tells what went wrong.
+class StuckBatonDeadline {
+public:
+    explicit StuckBatonDeadline(const StoppedClock& clock)
+        : mWatch([this, &clock] {
+              std::unique_lock lock(mMutex);
+              if (!mDone.wait_for(lock, std::chrono::seconds(20), [this] { return mMet; }))
+                  clock.advance(std::chrono::hours(1));
+          })
+    {
+    }
+    ~StuckBatonDeadline()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mMet = true;
+        }
+        mDone.notify_one();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    bool mMet = false;
+    std::jthread mWatch;
+};
+
+// What the threads of a test note, in order, each entry once however often it is noted in a row.
+// It has a lock of its own, so that the main thread can read it while a worker holds the baton.
+class TurnLog {
+public:
+    void note(const std::string& entry)
+    {
+        const std::lock_guard lock(mMutex);
+        if (mEntries.empty() || mEntries.back() != entry)
+            mEntries.push_back(entry);
+    }
+    std::vector<std::string> entries() const
+    {
+        const std::lock_guard lock(mMutex);
+        return mEntries;
+    }
+    // Waits, without the baton, until entry is the last one noted; false when it does not come
+    // within a generous deadline.
+    bool reaches(const std::string& entry) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const std::vector<std::string> now = entries(); !now.empty() && now.back() == entry)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    std::string text() const
+    {
+        std::string joined;
+        for (const std::string& entry : entries())
+            joined += entry + "; ";
+        return joined;
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<std::string> mEntries;
 };
 
 // A worker that counts its cycles, yielding after each, until told to stop. The counters are
@@ -77,43 +166,59 @@ TEST_F(BatonTest, AYieldOnTheMainThreadLetsAWaitingWorkerRunOneStep)
 
 TEST_F(BatonTest, AWorkerInItsSliceHandsOnAtOnceToTheMainThreadButNotToAnotherWorker)
 {
-    // Plain integers: only the baton keeps the threads apart. Whoever takes the baton moves `turn`
-    // on, so a worker that finds it unmoved after a yield at which another thread waited went on
-    // without handing over.
-    int turn = 0;
+    // The slice is measured on a clock that stands still until the test moves it.
+    const StoppedClock clock;
+    // Who ran, in order: each thread notes when it gets the baton after another thread had it, and
+    // a worker what it did at a yield point at which another thread waited but it went on.
+    TurnLog log;
+    int turn = 0; // moved on by whoever runs; only the baton keeps the threads apart
     struct SliceWorker {
+        const std::string name;
+        TurnLog& log;
         int& turn;
-        int wentOn = 0;
-        int cycles = 0;
-        bool stop = false;
+        std::atomic<bool> stop{false};
         CoopThread thread{[this] {
+            log.note(name + " runs");
             while (!stop) {
-                ++turn;
-                ++cycles;
-                const bool someoneWaits = Baton::waitingCount() > 0;
-                const int before = turn;
+                const bool mainWaits = Baton::mainThreadWaits();
+                const bool workerWaits = Baton::waitingCount() > (mainWaits ? 1 : 0);
+                const int before = ++turn;
                 CoopThread::yieldAfterSlice();
-                if (someoneWaits && turn == before)
-                    ++wentOn;
+                if (turn != before)
+                    log.note(name + " runs");
+                else if (mainWaits)
+                    log.note(name + " went on past the waiting main thread");
+                else if (workerWaits)
+                    log.note(name + " goes on past a waiting worker");
             }
         }};
     };
-    SliceWorker first{turn};
-    first.thread.start();
-    for (int round = 0; round < 50; ++round) {
-        Baton::release();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto mainThreadTakesIt = [&] {
+        const StuckBatonDeadline deadline(clock);
         Baton::acquire();
         ++turn;
-    }
-    EXPECT_GT(first.cycles, 0);
-    EXPECT_EQ(first.wentOn, 0);
+        log.note("main runs");
+    };
 
-    SliceWorker second{turn};
+    SliceWorker first{"first", log, turn};
+    first.thread.start();
+    Baton::release();
+    mainThreadTakesIt();
+
+    // The first worker and then a second wait in line; the first goes on past the second while its
+    // slice lasts, and hands on once the slice is used up.
+    SliceWorker second{"second", log, turn};
     second.thread.start();
-    ASSERT_TRUE(waitInEventLoop([&] { return second.cycles > 1000 && first.cycles > 1000; }));
-    // Two workers take turns by slices: at many of their yield points the other one waited.
-    EXPECT_GT(first.wentOn + second.wentOn, 0);
+    Baton::release();
+    ASSERT_TRUE(log.reaches("first goes on past a waiting worker")) << log.text();
+    clock.advance(Baton::slice);
+    ASSERT_TRUE(log.reaches("second goes on past a waiting worker")) << log.text();
+    mainThreadTakesIt();
+
+    const std::vector<std::string> expected{"first runs", "main runs", "first runs",
+                                            "first goes on past a waiting worker", "second runs",
+                                            "second goes on past a waiting worker", "main runs"};
+    EXPECT_EQ(log.entries(), expected) << log.text();
     first.stop = second.stop = true;
     EXPECT_TRUE(waitInEventLoop([&] { return !first.thread.isRunning() && !second.thread.isRunning(); }));
 }

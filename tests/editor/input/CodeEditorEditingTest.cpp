@@ -59,8 +59,14 @@ TEST_F(CodeEditorEditingTest, ARemovalIsToldBeforeTheLineTableFollows)
 TEST_F(CodeEditorEditingTest, RemovalsThatChangeNothingTellAndRecordNothing)
 {
     load(U"abc");
-    for (const auto& [offset, length] : {std::pair{1, 0}, std::pair{-1, 1}})
-        EXPECT_TRUE(eventsOf([&] { editor->private_remove(offset, length, true); }).empty()) << offset;
+    struct Removal {
+        int offset;
+        int length;
+    };
+    for (const Removal removal : {Removal{1, 0}, Removal{-1, 1}}) {
+        EXPECT_TRUE(eventsOf([&] { editor->private_remove(removal.offset, removal.length, true); }).empty())
+            << removal.offset;
+    }
     load(U"");
     EXPECT_TRUE(eventsOf([&] { editor->private_remove(0, 1, true); }).empty());
     EXPECT_FALSE(editor->CanUndo());

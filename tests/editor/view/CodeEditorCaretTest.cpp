@@ -15,7 +15,6 @@ protected:
         editor->Event_GotFocus();
         editor->setCaretPos(3); // the end of the first line: no ink beside it
         PaintCounter(*editor).settle();
-        editor->events.PaintOver = nullptr;
     }
 
     // The caret's columns at the caret's row: x - 1 and, when thick, x.

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,12 +112,24 @@ protected:
 };
 
 // Counts the control's paints through its PaintOver event, raised once by every paint that draws.
+// The event holds a pointer to the counter while it lives; going, the counter gives the event back
+// as it found it, so that no later paint counts into a counter that is gone. A counter may outlive
+// its control (a fixture's member outlives the fixture's TearDown).
 class PaintCounter {
 public:
     explicit PaintCounter(CodeEditor& editor)
+        : mEditor(&editor), mFound(std::move(editor.events.PaintOver))
     {
         editor.events.PaintOver = [this](CodeEditor&, QPainter&, int) { ++paints; };
     }
+    ~PaintCounter()
+    {
+        if (mEditor)
+            mEditor->events.PaintOver = std::move(mFound);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
     // The paints that the requests made so far lead to.
     int settle()
     {
@@ -124,6 +138,10 @@ public:
         return paints;
     }
     int paints = 0;
+
+private:
+    QPointer<CodeEditor> mEditor;
+    std::function<void(CodeEditor&, QPainter&, int)> mFound;
 };
 
 // Block marks as the indentation rules leave them: "{" opens a block, "}" closes one.
