@@ -44,6 +44,12 @@ public:
     bool holdsAt(int offset, std::u32string_view piece) const;
     // Whether offset lies between the CR and the LF of a CR+LF, where no position may stand.
     bool splitsLineEnding(int offset) const { return offset > 0 && holdsAt(offset - 1, U"\r\n"); }
+    // Where a position that moved to offset stands: one on past the CR+LF it would split, the way
+    // it moved.
+    int outOfLineEnding(int offset, bool forward) const
+    {
+        return splitsLineEnding(offset) ? offset + (forward ? 1 : -1) : offset;
+    }
     // What to put in place of count characters from offset instead of inserted, so that the change
     // brings no lone CR and lone LF together, which would read as one CR+LF: two line breaks would
     // become one. The ending at the edge of the change takes another form instead (an inserted LF

@@ -65,7 +65,7 @@ void LineManager::replace(int offset, int removedLength, const std::u32string& t
 
     if (k >= 0 && k < Count()) {
         const LinePtr first = lines[k];
-        const int contentEnd = first->EndOffset() - first->delimiterLength;
+        const int contentEnd = first->textEnd();
         // The one-character paths only fit when no line ending is typed, deleted or split.
         const bool fastInsertion = removedLength == 0 && text.size() == 1 && text != lineEnding &&
                                    !holdsLineBreak(text) &&

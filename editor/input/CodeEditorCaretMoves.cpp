@@ -5,6 +5,7 @@
 // moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders.
 #include "editor/view/CodeEditor.h"
 
+#include "editor/input/FoldEdges.h"
 #include "platform/ModifierKeys.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
@@ -33,24 +34,16 @@ void CodeEditor::highlightPartnerOfBracketAt(int offset)
 int CodeEditor::sidewaysTarget(int position, bool forward)
 {
     const std::shared_ptr<GapBuffer> storage = TextStorage();
-    position = std::clamp(position, 0, storage->Length());
-    if (storage->splitsLineEnding(position))
-        position += forward ? 1 : -1;
+    position = storage->outOfLineEnding(std::clamp(position, 0, storage->Length()), forward);
     const std::shared_ptr<LineManager> table = lines();
     if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return position;
-    // Unfolded, a move from a line's end goes to the next line's start and back: over a folded
-    // block the lines it hides count as one line ending. The column vertical moves keep has no
+    // Over a folded block to its edge the way the move goes; the column vertical moves keep has no
     // meaning here.
-    const int line = table->getLineNumberForOffset(position, 0);
-    if (const LineManager::LinePtr L = table->getLine(line); !L || L->visible())
+    const std::optional<FoldEdges> fold = FoldEdges::around(*table, position);
+    if (!fold)
         return position;
-    if (!forward) {
-        const LineManager::LinePtr above = table->getLine(table->previousVisibleLine(line));
-        return above ? above->textEnd() : position;
-    }
-    const int below = table->nextVisibleLine(line);
-    return below > line ? table->getLine(below)->Offset() : position;
+    return forward ? fold->below.value_or(position) : fold->above;
 }
 
 void CodeEditor::moveCaretLeft(bool command)

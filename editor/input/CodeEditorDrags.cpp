@@ -37,8 +37,7 @@ void CodeEditor::HandleDragOnGutter(int x, int y)
         const LineManager::LinePtr first = table->getLine(std::min(selectedLine, lineUnder));
         const LineManager::LinePtr last = table->getLine(std::max(selectedLine, lineUnder));
         if (first && last)
-            changeSelection(first->Offset(),
-                            last->Offset() + last->Length() - first->Offset() - last->delimiterLength, false);
+            changeSelection(first->Offset(), last->textEnd() - first->Offset(), false);
         return;
     }
     extendSelectionTo(pos);

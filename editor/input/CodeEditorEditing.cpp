@@ -103,7 +103,7 @@ void CodeEditor::private_replace(int offset, int length, const std::u32string& t
             const auto withText = [&](int at) {
                 if (offset + unchanged <= at)
                     at = std::max(offset, at + newLength - oldLength);
-                return storage->splitsLineEnding(at) ? at - 1 : at;
+                return storage->outOfLineEnding(at, false);
             };
             const int start = withText(SelStart());
             const int end = withText(SelStart() + SelLength());

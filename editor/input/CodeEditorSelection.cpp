@@ -3,6 +3,7 @@
 // operations that read them.
 #include "editor/view/CodeEditor.h"
 
+#include "editor/input/FoldEdges.h"
 #include "editor/input/UndoManager.h"
 #include "platform/Beep.h"
 #include "textmodel/GapBuffer.h"
@@ -14,30 +15,6 @@
 #include <optional>
 
 namespace {
-// The folded block that hides an offset, by its edges: the end of the text of the line shown above
-// it, and the start of the line shown below it, which is missing where the text ends in the block.
-struct FoldEdges {
-    int above = 0;
-    std::optional<int> below;
-};
-
-// None where no fold hides the offset. A few lookups in the line table's block sums, whatever the
-// size of the text or of the fold.
-std::optional<FoldEdges> foldEdgesAround(LineManager& table, int at)
-{
-    const int index = table.getLineNumberForOffset(at, 0);
-    const LineManager::LinePtr line = table.getLine(index);
-    if (!line || line->visible())
-        return std::nullopt;
-    const LineManager::LinePtr above = table.getLine(table.previousVisibleLine(index));
-    if (!above)
-        return std::nullopt;
-    FoldEdges edges{above->textEnd(), std::nullopt};
-    if (const int below = table.nextVisibleLine(index); below > index)
-        edges.below = table.getLine(below)->Offset();
-    return edges;
-}
-
 // A moving end that lands inside a placeholder goes on to its edge the way it moved: placeholders
 // are selected whole.
 int pastPlaceholder(LineManager& table, int at, bool forward)
@@ -91,10 +68,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     // Neither end between the CR and the LF of a line ending: an end steps over the whole ending the
     // way it moved, and an end that did not move (a text changed under it) takes the ending in. First,
     // so that an end stepped into the next line is kept out of it below when a fold hides it.
-    const auto outOfLineEnding = [&storage](int at, bool forward) {
-        return storage->splitsLineEnding(at) ? at + (forward ? 1 : -1) : at;
-    };
-    putEnds(outOfLineEnding(start, oldStart < start), outOfLineEnding(end, oldEnd <= end));
+    putEnds(storage->outOfLineEnding(start, oldStart < start), storage->outOfLineEnding(end, oldEnd <= end));
 
     const std::shared_ptr<LineManager> table = lines();
     // Neither end in a line a fold hides. An end that moved there goes on the way it moved
@@ -106,7 +80,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
         const auto shownPlace = [&](int at, int was, bool isStart) {
             if (at != was)
                 return shownPlaceOfMovedEnd(at, was < at);
-            const std::optional<FoldEdges> fold = foldEdgesAround(*table, at);
+            const std::optional<FoldEdges> fold = FoldEdges::around(*table, at);
             if (!fold)
                 return at;
             return isStart ? fold->above : fold->below.value_or(textLength);
@@ -171,7 +145,7 @@ void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
     // way it moved, and past a placeholder it landed in. An end that did not move goes away from the
     // anchor.
     const bool forward = to != from ? from < to : fixed < to;
-    int moving = storage->splitsLineEnding(to) ? to + (forward ? 1 : -1) : to;
+    int moving = storage->outOfLineEnding(to, forward);
     const std::shared_ptr<LineManager> table = lines();
     const bool folded = EnableLineFoldings() && table->invisibleLines() > 0;
     if (folded)
@@ -184,9 +158,9 @@ void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
     // inside the fold that ends the text, short of the text's end or at the anchor, the anchor stays
     // and that fold opens: the selection is what the key moved over in the text unfolded.
     if (folded) {
-        if (const std::optional<FoldEdges> fold = foldEdgesAround(*table, fixed)) {
+        if (const std::optional<FoldEdges> fold = FoldEdges::around(*table, fixed)) {
             const bool movingInFold =
-                !fold->below && foldEdgesAround(*table, moving) && (moving < textLength || moving == fixed);
+                !fold->below && FoldEdges::around(*table, moving) && (moving < textLength || moving == fixed);
             if (!movingInFold)
                 fixed = moving < fixed ? fold->below.value_or(textLength) : fold->above;
         }
