@@ -67,29 +67,38 @@ bool renameRefused(int error)
 }
 
 // Puts the bytes at the front of an open plain file, which keeps its old length where that is
-// longer. Where rewriting blocks takes new room, the text is staged first (StagedRewrite). Otherwise,
-// where the text grows, the part past the old end goes in first and reaches the disk: a disk with no
-// room for it fails there, and cutting the file back leaves the old text whole. Only then is the
-// front overwritten, in blocks the file already has.
+// longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), or,
+// where no stage can be shared into the file, written only while the disk has room for all of it.
+// Otherwise room is reserved for what the file has no block for yet: the growth, and holes in the
+// part that is overwritten (a reservation over blocks a file has fails on a nearly full XFS as if
+// they were new). Where the text grows, the part past the old end goes in first and reaches the
+// disk: a disk with no room for it fails there, and cutting the file back leaves the old text
+// whole. Only then is the front overwritten, in blocks the file already has.
 Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
     const qint64 newLength = bytes.size();
-    if (oldLength > 0 && StagedRewrite::needed(file)) {
-        switch (StagedRewrite::rewrite(file, old, folder, bytes)) {
-        case StagedRewrite::Outcome::Rewritten:
-            return {};
-        case StagedRewrite::Outcome::Failed:
-            return systemReason();
-        case StagedRewrite::Outcome::NotStaged:
-            if (!StagedRewrite::hasRoomFor(file, newLength)) {
-                errno = ENOSPC;
+    const qint64 overwritten = std::min(oldLength, newLength);
+    if (overwritten > 0) {
+        const StagedRewrite staged(file, old, folder);
+        if (staged.mayTakeRoom(overwritten)) {
+            switch (staged.rewrite(bytes)) {
+            case StagedRewrite::Outcome::Rewritten:
+                return {};
+            case StagedRewrite::Outcome::Failed:
                 return systemReason();
+            case StagedRewrite::Outcome::NotStaged:
+                if (!StagedRewrite::hasRoomFor(file, newLength)) {
+                    errno = ENOSPC;
+                    return systemReason();
+                }
+                break;
             }
-            break;
         }
     }
-    if (!reservationRefused() && !file.reserve(newLength))
+    const qint64 hole = file.firstHole();
+    const qint64 reservedFrom = hole < 0 ? 0 : std::min(hole, oldLength);
+    if (!reservationRefused() && !file.reserve(reservedFrom, newLength))
         return systemReason();
     if (newLength > oldLength
         && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0)) {
@@ -98,7 +107,7 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             ::fsync(file.get());
         return reason;
     }
-    return file.writeAllAt(bytes.first(std::min(oldLength, newLength)), 0) ? Reason() : systemReason();
+    return file.writeAllAt(bytes.first(overwritten), 0) ? Reason() : systemReason();
 }
 
 // Writes the bytes into an open plain file in its folder, cuts it to their length and flushes it.

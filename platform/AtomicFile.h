@@ -13,8 +13,9 @@
 // once everything is on the disk: a crash or a full disk in the middle leaves the old file whole. A
 // new file is renamed into a name that is still free, so a file another program made there since the
 // save looked is saved as an existing file, not replaced. Otherwise the file is written in place,
-// where room for the new text is made before its front is overwritten (on a copy-on-write disk the
-// rewritten blocks' room too, StagedRewrite), so that a full disk fails before anything changes: its
+// where room for the new text is made before its front is overwritten (where a rewritten block may
+// take new room, as on a copy-on-write disk or a layer stacked over one, the rewritten blocks' room
+// too, StagedRewrite), so that a full disk fails before anything changes, on every disk: its
 // other links then read the new text, its owner, group, attributes and flags stay, and a folder that
 // takes no new file does not stop the save of a file the user may write. A text longer than the
 // process's file-size limit fails before anything is written.

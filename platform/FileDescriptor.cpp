@@ -29,13 +29,18 @@ bool FileDescriptor::withinSizeLimit(qint64 length)
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(length) <= limit.rlim_cur;
 }
 
-bool FileDescriptor::reserve(qint64 length) const
+bool FileDescriptor::reserve(qint64 offset, qint64 end) const
 {
     // The size stays as it is: a file extended by zeros before its write would show them if the
     // program stopped there.
-    if (length <= 0 || ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+    if (end <= offset || ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset)) == 0)
         return true;
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+}
+
+qint64 FileDescriptor::firstHole() const
+{
+    return qint64(::lseek(mDescriptor, 0, SEEK_HOLE));
 }
 
 bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const

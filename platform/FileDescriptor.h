@@ -24,10 +24,13 @@ public:
     // limit would end the process with SIGXFSZ, unless the signal is ignored.
     static bool withinSizeLimit(qint64 length);
 
-    // Makes room on the disk for a file of this length without changing what the file holds, so
-    // that a full disk fails here rather than in the middle of a write. True where the file system
-    // cannot reserve room: the caller must then make room by writing.
-    bool reserve(qint64 length) const;
+    // Makes room on the disk for the file's bytes from offset to end without changing what the file
+    // holds, so that a full disk fails here rather than in the middle of a write. True where the
+    // file system cannot reserve room: the caller must then make room by writing.
+    bool reserve(qint64 offset, qint64 end) const;
+    // Where the file's first hole begins: its length where it has none, as on a file system that
+    // keeps no holes. -1 where the file cannot be asked.
+    qint64 firstHole() const;
     // Writes every byte from offset on: the system may take fewer at a time.
     bool writeAllAt(QByteArrayView bytes, off_t offset) const;
 

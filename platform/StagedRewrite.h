@@ -7,13 +7,17 @@
 
 #include <sys/stat.h>
 
-// Rewriting a file in place where the file system writes every changed block to a new place
-// (copy-on-write: btrfs, bcachefs, ZFS; log-structured: NILFS). There room reserved ahead covers only
-// the growth, and a full disk stops a rewrite half-way, leaving a mix of old and new text under every
-// name of the file. So the new text is staged first in an unnamed file beside it, which takes the
-// room the rewrite would take: a full disk fails there, before the old text changes. The staged
-// blocks are then shared into the file (FICLONERANGE), which takes no room for the text; the file
-// keeps its inode, its links, owner, attributes and flags.
+// Rewriting a file in place where a rewritten block may go to a new place on the disk, which takes
+// new room: a copy-on-write disk (btrfs, bcachefs, ZFS) or a log-structured one, a block the file
+// shares with a clone or a snapshot, or a file system that cannot say where it writes (tmpfs, FUSE,
+// a network file system). There room reserved ahead covers only the growth, and a full disk stops a
+// rewrite half-way, leaving a mix of old and new text under every name of the file. So the new text
+// is staged first in an unnamed file beside it, which takes the room the rewrite would take: a full
+// disk fails there, before the old text changes. The staged blocks are then shared into the file
+// (FICLONERANGE), which takes no room for the text; the file keeps its inode, its links, owner,
+// attributes and flags. Whether a block goes to a new place, and whether the stage can be shared,
+// is asked of the file system the file is on, through whatever layers stand over it (an overlay
+// answers with the disk below), not taken from its name.
 class StagedRewrite {
 public:
     enum class Outcome {
@@ -22,16 +26,31 @@ public:
         NotStaged, // no stage could be made or shared here: nothing changed
     };
 
-    // Whether rewriting the open file's blocks takes new room.
-    static bool needed(const FileDescriptor& file);
-    // Tests make every file system take new room for a rewrite, as the reservation seam makes one
-    // reserve nothing.
-    static void setNeededForTest(bool needed);
+    // Makes the stage in folder, on the file's file system, with the file's flags; none where the
+    // folder takes no file (immutable, or on a file system that makes no unnamed file).
+    StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder);
+    StagedRewrite(const StagedRewrite&) = delete;
+    StagedRewrite& operator=(const StagedRewrite&) = delete;
 
-    // Puts bytes at the front of the file, whose status was old, through a stage in folder.
-    static Outcome rewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder,
-                           QByteArrayView bytes);
+    // Whether rewriting the file's first length bytes may take new room: where a rewritten block
+    // goes to a new place, or a block of the file is shared, or the file system cannot say either
+    // (asked with a block written twice into the stage, BlockMap). With no stage, it may.
+    bool mayTakeRoom(qint64 length) const;
+    // Puts bytes at the front of the file through the stage, where the file system can share the
+    // stage's blocks into the file: asked first with nothing to share, so that a file system that
+    // cannot share costs no staged text.
+    Outcome rewrite(QByteArrayView bytes) const;
     // Where no stage could be had: whether the file system has now the room a rewrite of this length
     // takes. The best that can be known without writing.
     static bool hasRoomFor(const FileDescriptor& file, qint64 length);
+
+    // Tests make the stage one that cannot be shared into the file, as on a layer that passes no
+    // sharing down to the disk below.
+    static void setSharingRefusedForTest(bool refused);
+
+private:
+    const FileDescriptor& mFile;
+    const qint64 mOldLength;
+    const qint64 mBlockSize;
+    FileDescriptor mStage;
 };

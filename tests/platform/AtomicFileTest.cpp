@@ -81,7 +81,7 @@ protected:
     {
         AtomicFile::setFailureForTest({});
         AtomicFile::setReservationRefusedForTest(false);
-        StagedRewrite::setNeededForTest(false);
+        StagedRewrite::setSharingRefusedForTest(false);
         LinkGuard::setOnForTest(std::nullopt);
     }
 };
@@ -176,9 +176,12 @@ enum class Kind {
     OthersLinkInSharedFolder, OthersDanglingLinkInSharedFolder, OwnLinkToOthersLinkInSharedFolder,
     OwnLinkInSharedFolder, FolderOwnersLinkInSharedFolder, OthersLinkInSharedFolderWithoutGuard,
     ReadOnlyMount, ImmutableFile, NotWritable, NameTakenBeforeRename,
-    // A file system where rewriting a block takes new room, as the seam makes one; and btrfs.
+    // A file system that cannot say where a rewritten block goes (tmpfs); btrfs, where it goes
+    // elsewhere; an overlay over btrfs; ext4 and XFS, where it stays, unless XFS shares it.
     FullDiskRewriteLonger, FullDiskRewriteSameLength, FullDiskRewriteWithoutStage, FullBtrfsLonger, FullBtrfsSameLength, BtrfsHardLinked,
-    BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed,
+    BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed, FullOverlayLonger, FullOverlaySameLength,
+    FullOverlayWithoutSharing, NearlyFullExt4Longer, NearlyFullExt4SameLength, FullExt4WithoutReservation,
+    NearlyFullXfsSameLength, NearlyFullXfsShared,
     NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
@@ -186,8 +189,9 @@ enum class Kind {
 enum class Way { Replaced, InPlace, New, Refused };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
-// folder mounted read-only, or on a new btrfs disk.
-enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs };
+// folder mounted read-only, on a new btrfs, ext4 or XFS disk, or through an overlay whose upper
+// layer is a new btrfs.
+enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt4, OnXfs, OnOverlay };
 
 struct SaveRow {
     const char* what;
@@ -243,12 +247,13 @@ const SaveRow saveRows[] = {
     // Another program makes the file, with a second link, once the new text is written beside it: the
     // save looks again and writes that file as any file of two links.
     {"a name another program takes before the rename", Kind::NameTakenBeforeRename, Way::InPlace, Run::Here, nullptr},
-    {"a longer text where rewriting takes room, a second link, a full disk", Kind::FullDiskRewriteLonger,
+    // A disk that cannot say where a rewritten block goes may need room for it: its free room is asked.
+    {"a longer text where rewriting may take room, a second link, a full disk", Kind::FullDiskRewriteLonger,
      Way::Refused, Run::OnSmallDisk, "No space left on device"},
-    {"a text changed throughout where rewriting takes room, a second link, a full disk",
+    {"a text changed throughout where rewriting may take room, a second link, a full disk",
      Kind::FullDiskRewriteSameLength, Way::Refused, Run::OnSmallDisk, "No space left on device"},
     // No stage can be made in an immutable folder: the disk's free room is asked.
-    {"a text changed throughout where rewriting takes room and the folder takes no file, a full disk",
+    {"a text changed throughout where rewriting may take room and the folder takes no file, a full disk",
      Kind::FullDiskRewriteWithoutStage, Way::Refused, Run::OnSmallDisk, "No space left on device"},
     {"a longer text on a nearly full btrfs, a second link", Kind::FullBtrfsLonger, Way::Refused, Run::OnBtrfs,
      "No space left on device"},
@@ -258,6 +263,25 @@ const SaveRow saveRows[] = {
     {"btrfs, no copy-on-write", Kind::BtrfsNoCopyOnWrite, Way::Replaced, Run::OnBtrfs, nullptr},
     {"btrfs, no copy-on-write, a second link", Kind::BtrfsNoCopyOnWriteHardLinked, Way::InPlace, Run::OnBtrfs, nullptr},
     {"btrfs, compressed", Kind::BtrfsCompressed, Way::Replaced, Run::OnBtrfs, nullptr},
+    // An overlay reports a type of its own; its files are the btrfs's below.
+    {"a longer text through an overlay on a nearly full btrfs, a second link", Kind::FullOverlayLonger, Way::Refused,
+     Run::OnOverlay, "No space left on device"},
+    {"a text changed throughout through an overlay on a nearly full btrfs, a second link", Kind::FullOverlaySameLength,
+     Way::Refused, Run::OnOverlay, "No space left on device"},
+    // A layer that shares no block into the file: its free room is asked.
+    {"a longer text through an overlay on a nearly full btrfs that shares no block, a second link",
+     Kind::FullOverlayWithoutSharing, Way::Refused, Run::OnOverlay, "No space left on device"},
+    // Where a rewritten block stays where it was, a disk with room for the growth takes the text.
+    {"a longer text on a nearly full ext4, a second link", Kind::NearlyFullExt4Longer, Way::InPlace, Run::OnExt4, nullptr},
+    {"a text changed throughout on a nearly full ext4, a second link", Kind::NearlyFullExt4SameLength, Way::InPlace,
+     Run::OnExt4, nullptr},
+    {"a text longer than the room left on ext4 that reserves nothing, a second link", Kind::FullExt4WithoutReservation,
+     Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a text changed throughout on a nearly full XFS, a second link", Kind::NearlyFullXfsSameLength, Way::InPlace,
+     Run::OnXfs, nullptr},
+    // Blocks shared with a copy are written elsewhere.
+    {"a text changed throughout on a nearly full XFS, half its blocks shared with a copy, a second link",
+     Kind::NearlyFullXfsShared, Way::Refused, Run::OnXfs, "No space left on device"},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
 };
 
@@ -298,6 +322,14 @@ SaveNames namesOf(Kind kind, const QString& folder)
     case Kind::FullBtrfsSameLength:
     case Kind::BtrfsHardLinked:
     case Kind::BtrfsNoCopyOnWriteHardLinked:
+    case Kind::FullOverlayLonger:
+    case Kind::FullOverlaySameLength:
+    case Kind::FullOverlayWithoutSharing:
+    case Kind::NearlyFullExt4Longer:
+    case Kind::NearlyFullExt4SameLength:
+    case Kind::FullExt4WithoutReservation:
+    case Kind::NearlyFullXfsSameLength:
+    case Kind::NearlyFullXfsShared:
         names.otherName = folder + QStringLiteral("/other.bas");
         break;
     case Kind::BoundFile:
@@ -340,6 +372,14 @@ QByteArray oldTextOf(Kind kind)
         return QByteArray(20480, 'o');
     case Kind::FullBtrfsLonger:
     case Kind::FullBtrfsSameLength:
+    case Kind::FullOverlayLonger:
+    case Kind::FullOverlaySameLength:
+    case Kind::FullOverlayWithoutSharing:
+    case Kind::NearlyFullExt4Longer:
+    case Kind::NearlyFullExt4SameLength:
+    case Kind::FullExt4WithoutReservation:
+    case Kind::NearlyFullXfsSameLength:
+    case Kind::NearlyFullXfsShared:
         return QByteArray(1024 * 1024, 'o');
     default:
         return "Print \"a\"\nPrint \"b\"\n";
@@ -356,11 +396,21 @@ QByteArray savedTextOf(Kind kind)
     case Kind::FullDiskWithoutReservation:
     case Kind::FullDiskRewriteLonger:
     case Kind::FullBtrfsLonger:
+    case Kind::FullOverlayLonger:
+    case Kind::FullOverlayWithoutSharing:
+    case Kind::NearlyFullExt4Longer:
         // Fifteen characters typed at the start.
         return QByteArray(15, 'n') + oldTextOf(kind);
+    case Kind::FullExt4WithoutReservation:
+        // A block pasted at the start, larger than the room left.
+        return QByteArray(256 * 1024, 'n') + oldTextOf(kind);
     case Kind::FullDiskRewriteSameLength:
     case Kind::FullDiskRewriteWithoutStage:
     case Kind::FullBtrfsSameLength:
+    case Kind::FullOverlaySameLength:
+    case Kind::NearlyFullExt4SameLength:
+    case Kind::NearlyFullXfsSameLength:
+    case Kind::NearlyFullXfsShared:
         return QByteArray(oldTextOf(kind).size(), 'n');
     default:
         return "Print \"b\"\n";
@@ -378,14 +428,36 @@ bool onFullDisk(Kind kind)
 {
     return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
         || kind == Kind::FullDiskRewriteSameLength || kind == Kind::FullDiskRewriteWithoutStage
-        || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength;
+        || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength || kind == Kind::FullOverlayLonger
+        || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing
+        || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
+        || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
+        || kind == Kind::NearlyFullXfsShared;
 }
 
-bool rewriteTakesRoom(Kind kind)
+// The room a row's full disk has left: a copy-on-write one less than its file, an ext4 or XFS one
+// less than a pasted block and more than a typed line.
+qint64 roomLeftOn(Run run)
 {
-    return kind == Kind::FullDiskRewriteLonger || kind == Kind::FullDiskRewriteSameLength
-        || kind == Kind::FullDiskRewriteWithoutStage;
+    switch (run) {
+    case Run::OnBtrfs:
+    case Run::OnOverlay:
+        return 300 * 1024;
+    case Run::OnExt4:
+    case Run::OnXfs:
+        return 64 * 1024;
+    default:
+        return 0;
+    }
 }
+
+bool onDiskOfItsOwn(Run run)
+{
+    return run == Run::OnSmallDisk || run == Run::OnBtrfs || run == Run::OnExt4 || run == Run::OnXfs
+        || run == Run::OnOverlay;
+}
+
+constexpr const char* fillerName = "/filler";
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -516,8 +588,19 @@ QString prepare(const SaveRow& row, const QString& folder)
     default:
         break;
     }
+    if (row.kind == Kind::NearlyFullXfsShared) {
+        // A copy of the file's second half that shares its blocks, as cp --reflink makes one: the
+        // first half is rewritten where it lies, the second takes new room.
+        const FileDescriptor from(::open(target.constData(), O_RDONLY | O_CLOEXEC));
+        const FileDescriptor copy(::open(encoded("copy.bas").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        file_clone_range half {};
+        half.src_fd = from.get();
+        half.src_offset = quint64(oldTextOf(row.kind).size() / 2);
+        if (!from.isOpen() || !copy.isOpen() || ::ioctl(copy.get(), FICLONERANGE, &half) != 0)
+            return QStringLiteral("this XFS shares no blocks");
+    }
     if (onFullDisk(row.kind))
-        RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), row.run == Run::OnBtrfs ? 300 * 1024 : 0);
+        RestrictedRun::fillDisk(folder + QLatin1String(fillerName), roomLeftOn(row.run));
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
         return QStringLiteral("the small disk's folder cannot be made immutable");
@@ -550,8 +633,9 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     grownNames << QDir(folder).relativeFilePath(names.target);
     grownNames.sort();
     const std::string grown = grownNames.join(QStringLiteral(", ")).toStdString();
-    AtomicFile::setReservationRefusedForTest(row.kind == Kind::FullDiskWithoutReservation);
-    StagedRewrite::setNeededForTest(rewriteTakesRoom(row.kind));
+    AtomicFile::setReservationRefusedForTest(row.kind == Kind::FullDiskWithoutReservation
+                                             || row.kind == Kind::FullExt4WithoutReservation);
+    StagedRewrite::setSharingRefusedForTest(row.kind == Kind::FullOverlayWithoutSharing);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
     if (row.kind == Kind::NameTakenBeforeRename) {
@@ -592,6 +676,17 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
             EXPECT_EQ(shown(contentOf(names.otherName)), shown(old)) << row.what;
         }
         EXPECT_EQ(treeOf(folder), tree) << row.what;
+        // Once the disk has room again, the same text is saved, under both names (an immutable
+        // folder keeps the filler).
+        if (onFullDisk(row.kind) && row.kind != Kind::FullDiskRewriteWithoutStage) {
+            ASSERT_TRUE(QFile::remove(folder + QLatin1String(fillerName))) << row.what;
+            ::sync();
+            error.clear();
+            EXPECT_TRUE(AtomicFile::write(names.path, saved, &error)) << row.what << ": " << error.toStdString();
+            EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
+            EXPECT_EQ(shown(contentOf(names.otherName)), shown(saved)) << row.what;
+            EXPECT_EQ(statusOf(names.otherName).st_ino, before.st_ino) << row.what;
+        }
         return;
     }
     EXPECT_TRUE(written) << row.what << ": " << error.toStdString();
@@ -636,7 +731,7 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
         const SaveRow& row = rows[RestrictedRun::value(QStringLiteral("row")).toUInt()];
         const QString folder = RestrictedRun::value(QStringLiteral("folder"));
         // A disk of its own hides what was made in the folder before it: its files are made on it.
-        if (row.run == Run::OnSmallDisk || row.run == Run::OnBtrfs) {
+        if (onDiskOfItsOwn(row.run)) {
             if (const QString why = prepare(row, folder); !why.isEmpty())
                 GTEST_SKIP() << why.toStdString();
         }
@@ -652,7 +747,7 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
         const SaveRow& row = rows[i];
         const QString folder = folders.filePath(QString::number(i));
         ASSERT_TRUE(QDir().mkpath(folder)) << row.what;
-        if (row.run != Run::OnSmallDisk && row.run != Run::OnBtrfs) {
+        if (!onDiskOfItsOwn(row.run)) {
             if (const QString why = prepare(row, folder); !why.isEmpty()) {
                 notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
                 continue;
@@ -677,13 +772,19 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
             : row.run == Run::WithBoundFile              ? QStringLiteral("bind:%1:%2").arg(names.otherName, names.target)
             : row.run == Run::ReadOnly                   ? QStringLiteral("read-only:") + folder
             : row.run == Run::OnBtrfs                    ? QStringLiteral("btrfs:") + folder
+            : row.run == Run::OnExt4                     ? QStringLiteral("ext4:") + folder
+            : row.run == Run::OnXfs                      ? QStringLiteral("xfs:") + folder
+            : row.run == Run::OnOverlay                  ? QStringLiteral("overlay-btrfs:") + folder
                                                          : QStringLiteral("tmpfs:") + folder;
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
             restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("row"), QString::number(i)}});
         if (outcome.unavailable || !outcome.skipped.isEmpty()) {
             const QString why = !outcome.skipped.isEmpty() ? outcome.skipped
-                : row.run == Run::OnBtrfs ? QStringLiteral("a btrfs disk needs root, a loop device and mkfs.btrfs")
-                                          : QStringLiteral("the restriction cannot be had here");
+                : row.run == Run::OnBtrfs   ? QStringLiteral("a btrfs disk needs root, a loop device and mkfs.btrfs")
+                : row.run == Run::OnExt4    ? QStringLiteral("an ext4 disk needs root, a loop device and mkfs.ext4")
+                : row.run == Run::OnXfs     ? QStringLiteral("an XFS disk needs root, a loop device and mkfs.xfs")
+                : row.run == Run::OnOverlay ? QStringLiteral("an overlay over btrfs needs root, a loop device and mkfs.btrfs")
+                                            : QStringLiteral("the restriction cannot be had here");
             notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
             continue;
         }

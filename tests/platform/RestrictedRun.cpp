@@ -1,6 +1,7 @@
 #include "tests/platform/RestrictedRun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,8 +31,10 @@ constexpr const char* restrictionVariable = "QUORVEL_RESTRICTED";
 constexpr const char* valuePrefix = "QUORVEL_RESTRICTED_VALUE_";
 constexpr const char* howMark = "restricted run: ";
 constexpr int smallDiskBytes = 64 * 1024;
-// Somewhat more than the smallest btrfs its tools make with their defaults.
+// Somewhat more than the smallest btrfs and XFS their tools make with their defaults.
 constexpr off_t btrfsBytes = 128 * 1024 * 1024;
+constexpr off_t xfsBytes = 320 * 1024 * 1024;
+constexpr off_t ext4Bytes = 32 * 1024 * 1024;
 constexpr int waitMs = 120000;
 constexpr uid_t nobody = 65534;
 
@@ -111,17 +114,37 @@ bool runProgram(std::vector<std::string> arguments)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A new btrfs over folder, on a loop device over an image file beside the folder, seen by this
-// process's mounts alone: it goes when the process ends. Only root may mount one.
-bool mountBtrfs(const QString& folder)
+// A new file system of a kind (btrfs, ext4, xfs) over folder, on a loop device over an image file
+// beside the folder (<folder>.<kind>), seen by this process's mounts alone: it goes when the process
+// ends. Only root may mount one.
+bool mountImage(const QString& folder, const std::string& kind)
 {
-    const std::string image = QFile::encodeName(folder).toStdString() + ".btrfs";
+    const std::string image = QFile::encodeName(folder).toStdString() + "." + kind;
+    const off_t bytes = kind == "xfs" ? xfsBytes : kind == "ext4" ? ext4Bytes : btrfsBytes;
     const int file = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool made = file >= 0 && ftruncate(file, btrfsBytes) == 0;
+    const bool made = file >= 0 && ftruncate(file, bytes) == 0;
     if (file >= 0)
         ::close(file);
-    return geteuid() == 0 && made && ownMounts() && runProgram({"mkfs.btrfs", "-q", "-f", image})
+    const std::vector<std::string> format = kind == "ext4" ? std::vector<std::string>{"mkfs.ext4", "-q", "-F", image}
+                                                           : std::vector<std::string>{"mkfs." + kind, "-q", "-f", image};
+    return geteuid() == 0 && made && ownMounts() && runProgram(format)
         && runProgram({"mount", "-o", "loop", image, QFile::encodeName(folder).toStdString()});
+}
+
+// An overlay over folder, as containers and live systems stack one, whose upper and work folders
+// lie on a new btrfs mounted beside it (<folder>.layers, its image <folder>.layers.btrfs). Files
+// made through the overlay land on the btrfs.
+bool mountOverlayOnBtrfs(const QString& folder)
+{
+    const QString layers = folder + QStringLiteral(".layers");
+    if (!QDir().mkpath(layers) || !mountImage(layers, "btrfs"))
+        return false;
+    for (const char* layer : {"/lower", "/upper", "/work"}) {
+        if (!QDir().mkpath(layers + QLatin1String(layer)))
+            return false;
+    }
+    const QByteArray options = QFile::encodeName(QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(layers));
+    return mount("overlay", QFile::encodeName(folder).constData(), "overlay", 0, options.constData()) == 0;
 }
 
 // ignoreSignal: a write past the limit fails with an error instead of ending the process. Without
@@ -161,8 +184,10 @@ std::string apply(const QString& restriction)
     }
     if (kind == QLatin1String("read-only"))
         return bindReadOnly(argument) ? "a read-only mount" : "";
-    if (kind == QLatin1String("btrfs"))
-        return mountBtrfs(argument) ? "a btrfs loop mount" : "";
+    if (kind == QLatin1String("btrfs") || kind == QLatin1String("ext4") || kind == QLatin1String("xfs"))
+        return mountImage(argument, kind.toStdString()) ? "a " + kind.toStdString() + " loop mount" : "";
+    if (kind == QLatin1String("overlay-btrfs"))
+        return mountOverlayOnBtrfs(argument) ? "an overlay over a btrfs loop mount" : "";
     if (kind == QLatin1String("bind"))
         return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
             ? "a file bound over another"

@@ -2,7 +2,7 @@
 
 // Running one test again in a new process of the test program, under a restriction that dies
 // with that process: an unprivileged user, a small disk, a file-size limit, a bound file, a
-// read-only mount or a btrfs disk. This is how a test
+// read-only mount, a disk of a given file system or an overlay over one. This is how a test
 // makes a write fail even as root. The restriction is applied by the new program's main() before
 // it starts a thread, so nothing is forked while another thread holds a lock.
 //
@@ -32,9 +32,11 @@ struct Outcome {
 // the folder, or a 64 KiB file-size limit where no mount is allowed), "tmpfs:<folder>" (the tmpfs
 // only), "file-size:<bytes>", "file-size-fatal:<bytes>" (the same, but a write past
 // the limit ends the process, as in a program that does not ignore SIGXFSZ),
-// "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount) or
-// "btrfs:<folder>" (a new 128 MiB btrfs over the folder, its image beside it as <folder>.btrfs: root
-// only, with loop devices and mkfs.btrfs).
+// "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount),
+// "btrfs:<folder>", "ext4:<folder>" or "xfs:<folder>" (a new btrfs of 128 MiB, ext4 of 32 MiB or
+// XFS of 320 MiB over the folder, its image beside it as <folder>.btrfs and so on: root only, with
+// loop devices and the kind's mkfs), or "overlay-btrfs:<folder>" (an overlay over the folder whose
+// upper layer is a new btrfs beside it, <folder>.layers).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
 
 // Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
