@@ -11,8 +11,9 @@ packages=(
   # The end-to-end test runs the program on a virtual X display and types into it, also under a
   # window manager that frames its windows.
   xvfb xauth xdotool openbox
-  # The saving test makes a small btrfs disk, where rewriting a file takes new room.
-  btrfs-progs
+  # The saving test makes small btrfs, XFS and ext4 disks, where a rewritten block goes to a new
+  # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one.
+  btrfs-progs xfsprogs e2fsprogs fuse-overlayfs
   "$@"
 )
 

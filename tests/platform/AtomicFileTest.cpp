@@ -180,7 +180,7 @@ enum class Kind {
     // elsewhere; an overlay over btrfs; ext4 and XFS, where it stays, unless XFS shares it.
     FullDiskRewriteLonger, FullDiskRewriteSameLength, FullDiskRewriteWithoutStage, FullBtrfsLonger, FullBtrfsSameLength, BtrfsHardLinked,
     BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed, FullOverlayLonger, FullOverlaySameLength,
-    FullOverlayWithoutSharing, NearlyFullExt4Longer, NearlyFullExt4SameLength, FullExt4WithoutReservation,
+    FullOverlayWithoutSharing, FullFuseOverlayLonger, NearlyFullExt4Longer, NearlyFullExt4SameLength, FullExt4WithoutReservation,
     NearlyFullXfsSameLength, NearlyFullXfsShared,
     NoDumpNoAtime, JournalledDataByUser
 };
@@ -189,9 +189,9 @@ enum class Kind {
 enum class Way { Replaced, InPlace, New, Refused };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
-// folder mounted read-only, on a new btrfs, ext4 or XFS disk, or through an overlay whose upper
-// layer is a new btrfs.
-enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt4, OnXfs, OnOverlay };
+// folder mounted read-only, on a new btrfs, ext4 or XFS disk, or through an overlay (the kernel's or
+// a FUSE daemon's) whose upper layer is a new btrfs.
+enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt4, OnXfs, OnOverlay, OnFuseOverlay };
 
 struct SaveRow {
     const char* what;
@@ -271,6 +271,8 @@ const SaveRow saveRows[] = {
     // A layer that shares no block into the file: its free room is asked.
     {"a longer text through an overlay on a nearly full btrfs that shares no block, a second link",
      Kind::FullOverlayWithoutSharing, Way::Refused, Run::OnOverlay, "No space left on device"},
+    {"a longer text through a FUSE overlay on a nearly full btrfs, a second link", Kind::FullFuseOverlayLonger,
+     Way::Refused, Run::OnFuseOverlay, "No space left on device"},
     // Where a rewritten block stays where it was, a disk with room for the growth takes the text.
     {"a longer text on a nearly full ext4, a second link", Kind::NearlyFullExt4Longer, Way::InPlace, Run::OnExt4, nullptr},
     {"a text changed throughout on a nearly full ext4, a second link", Kind::NearlyFullExt4SameLength, Way::InPlace,
@@ -325,6 +327,7 @@ SaveNames namesOf(Kind kind, const QString& folder)
     case Kind::FullOverlayLonger:
     case Kind::FullOverlaySameLength:
     case Kind::FullOverlayWithoutSharing:
+    case Kind::FullFuseOverlayLonger:
     case Kind::NearlyFullExt4Longer:
     case Kind::NearlyFullExt4SameLength:
     case Kind::FullExt4WithoutReservation:
@@ -375,6 +378,7 @@ QByteArray oldTextOf(Kind kind)
     case Kind::FullOverlayLonger:
     case Kind::FullOverlaySameLength:
     case Kind::FullOverlayWithoutSharing:
+    case Kind::FullFuseOverlayLonger:
     case Kind::NearlyFullExt4Longer:
     case Kind::NearlyFullExt4SameLength:
     case Kind::FullExt4WithoutReservation:
@@ -398,6 +402,7 @@ QByteArray savedTextOf(Kind kind)
     case Kind::FullBtrfsLonger:
     case Kind::FullOverlayLonger:
     case Kind::FullOverlayWithoutSharing:
+    case Kind::FullFuseOverlayLonger:
     case Kind::NearlyFullExt4Longer:
         // Fifteen characters typed at the start.
         return QByteArray(15, 'n') + oldTextOf(kind);
@@ -429,7 +434,7 @@ bool onFullDisk(Kind kind)
     return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
         || kind == Kind::FullDiskRewriteSameLength || kind == Kind::FullDiskRewriteWithoutStage
         || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength || kind == Kind::FullOverlayLonger
-        || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing
+        || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
         || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
         || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
         || kind == Kind::NearlyFullXfsShared;
@@ -442,6 +447,7 @@ qint64 roomLeftOn(Run run)
     switch (run) {
     case Run::OnBtrfs:
     case Run::OnOverlay:
+    case Run::OnFuseOverlay:
         return 300 * 1024;
     case Run::OnExt4:
     case Run::OnXfs:
@@ -454,10 +460,15 @@ qint64 roomLeftOn(Run run)
 bool onDiskOfItsOwn(Run run)
 {
     return run == Run::OnSmallDisk || run == Run::OnBtrfs || run == Run::OnExt4 || run == Run::OnXfs
-        || run == Run::OnOverlay;
+        || run == Run::OnOverlay || run == Run::OnFuseOverlay;
 }
 
-constexpr const char* fillerName = "/filler";
+// The file that fills a row's disk: on the btrfs below a FUSE layer, which fills a disk slowly, each
+// write near the end waiting for the disk to look for room.
+QString fillerOf(Run run, const QString& folder)
+{
+    return folder + (run == Run::OnFuseOverlay ? QStringLiteral(".layers/filler") : QStringLiteral("/filler"));
+}
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -600,7 +611,7 @@ QString prepare(const SaveRow& row, const QString& folder)
             return QStringLiteral("this XFS shares no blocks");
     }
     if (onFullDisk(row.kind))
-        RestrictedRun::fillDisk(folder + QLatin1String(fillerName), roomLeftOn(row.run));
+        RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row.run));
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
         return QStringLiteral("the small disk's folder cannot be made immutable");
@@ -679,7 +690,7 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
         // Once the disk has room again, the same text is saved, under both names (an immutable
         // folder keeps the filler).
         if (onFullDisk(row.kind) && row.kind != Kind::FullDiskRewriteWithoutStage) {
-            ASSERT_TRUE(QFile::remove(folder + QLatin1String(fillerName))) << row.what;
+            ASSERT_TRUE(QFile::remove(fillerOf(row.run, folder))) << row.what;
             ::sync();
             error.clear();
             EXPECT_TRUE(AtomicFile::write(names.path, saved, &error)) << row.what << ": " << error.toStdString();
@@ -775,6 +786,7 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
             : row.run == Run::OnExt4                     ? QStringLiteral("ext4:") + folder
             : row.run == Run::OnXfs                      ? QStringLiteral("xfs:") + folder
             : row.run == Run::OnOverlay                  ? QStringLiteral("overlay-btrfs:") + folder
+            : row.run == Run::OnFuseOverlay              ? QStringLiteral("fuse-overlay-btrfs:") + folder
                                                          : QStringLiteral("tmpfs:") + folder;
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
             restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("row"), QString::number(i)}});
@@ -784,6 +796,8 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
                 : row.run == Run::OnExt4    ? QStringLiteral("an ext4 disk needs root, a loop device and mkfs.ext4")
                 : row.run == Run::OnXfs     ? QStringLiteral("an XFS disk needs root, a loop device and mkfs.xfs")
                 : row.run == Run::OnOverlay ? QStringLiteral("an overlay over btrfs needs root, a loop device and mkfs.btrfs")
+                : row.run == Run::OnFuseOverlay
+                ? QStringLiteral("a FUSE overlay over btrfs needs root, a loop device, mkfs.btrfs and fuse-overlayfs")
                                             : QStringLiteral("the restriction cannot be had here");
             notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
             continue;

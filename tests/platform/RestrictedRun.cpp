@@ -21,6 +21,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -96,15 +97,23 @@ bool bindReadOnly(const QString& folder)
     return mount(nullptr, path.constData(), nullptr, flags, nullptr) == 0;
 }
 
-// Runs a program to its end (this process has started no thread yet); true when it succeeded.
-bool runProgram(std::vector<std::string> arguments)
+// Starts a program (this process has started no thread yet); its process, or 0 where it could not
+// be started.
+pid_t startProgram(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? child : 0;
+}
+
+// Runs a program to its end; true when it succeeded.
+bool runProgram(std::vector<std::string> arguments)
+{
+    const pid_t child = startProgram(std::move(arguments));
+    if (child == 0)
         return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -131,20 +140,50 @@ bool mountImage(const QString& folder, const std::string& kind)
         && runProgram({"mount", "-o", "loop", image, QFile::encodeName(folder).toStdString()});
 }
 
-// An overlay over folder, as containers and live systems stack one, whose upper and work folders
-// lie on a new btrfs mounted beside it (<folder>.layers, its image <folder>.layers.btrfs). Files
-// made through the overlay land on the btrfs.
-bool mountOverlayOnBtrfs(const QString& folder)
+// Layers for an overlay over folder, whose upper and work folders lie on a new btrfs mounted beside
+// it (<folder>.layers, its image <folder>.layers.btrfs), so that files made through the overlay land
+// on the btrfs: the overlay's options, empty where the btrfs could not be had.
+QByteArray layersOnBtrfs(const QString& folder)
 {
     const QString layers = folder + QStringLiteral(".layers");
     if (!QDir().mkpath(layers) || !mountImage(layers, "btrfs"))
-        return false;
+        return {};
     for (const char* layer : {"/lower", "/upper", "/work"}) {
         if (!QDir().mkpath(layers + QLatin1String(layer)))
-            return false;
+            return {};
     }
-    const QByteArray options = QFile::encodeName(QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(layers));
-    return mount("overlay", QFile::encodeName(folder).constData(), "overlay", 0, options.constData()) == 0;
+    return QFile::encodeName(QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(layers));
+}
+
+// The kernel's overlay, as containers and live systems stack one.
+bool mountOverlayOnBtrfs(const QString& folder)
+{
+    const QByteArray options = layersOnBtrfs(folder);
+    return !options.isEmpty() && mount("overlay", QFile::encodeName(folder).constData(), "overlay", 0, options.constData()) == 0;
+}
+
+// An overlay made by a FUSE daemon (fuse-overlayfs, as rootless containers stack one), which passes
+// no block map, sharing or unnamed file down to the btrfs below. The daemon stays this process's
+// child and is ended with it however it ends (setpriv's parent-death signal): one left behind would
+// keep the disks mounted.
+bool mountFuseOverlayOnBtrfs(const QString& folder)
+{
+    constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
+    constexpr int waits = 200;
+    constexpr useconds_t waitMicroseconds = 50000;
+    const QByteArray options = layersOnBtrfs(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    if (options.isEmpty()
+        || startProgram({"setpriv", "--pdeathsig", "KILL", "fuse-overlayfs", "-f", "-o", options.toStdString(), path.toStdString()})
+            == 0)
+        return false;
+    for (int wait = 0; wait < waits; ++wait) {
+        struct statfs mounted {};
+        if (statfs(path.constData(), &mounted) == 0 && mounted.f_type == fuseMagic)
+            return true;
+        usleep(waitMicroseconds);
+    }
+    return false;
 }
 
 // ignoreSignal: a write past the limit fails with an error instead of ending the process. Without
@@ -188,6 +227,8 @@ std::string apply(const QString& restriction)
         return mountImage(argument, kind.toStdString()) ? "a " + kind.toStdString() + " loop mount" : "";
     if (kind == QLatin1String("overlay-btrfs"))
         return mountOverlayOnBtrfs(argument) ? "an overlay over a btrfs loop mount" : "";
+    if (kind == QLatin1String("fuse-overlay-btrfs"))
+        return mountFuseOverlayOnBtrfs(argument) ? "a FUSE overlay over a btrfs loop mount" : "";
     if (kind == QLatin1String("bind"))
         return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
             ? "a file bound over another"

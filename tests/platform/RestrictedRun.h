@@ -35,8 +35,9 @@ struct Outcome {
 // "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount),
 // "btrfs:<folder>", "ext4:<folder>" or "xfs:<folder>" (a new btrfs of 128 MiB, ext4 of 32 MiB or
 // XFS of 320 MiB over the folder, its image beside it as <folder>.btrfs and so on: root only, with
-// loop devices and the kind's mkfs), or "overlay-btrfs:<folder>" (an overlay over the folder whose
-// upper layer is a new btrfs beside it, <folder>.layers).
+// loop devices and the kind's mkfs), "overlay-btrfs:<folder>" (an overlay over the folder whose
+// upper layer is a new btrfs beside it, <folder>.layers) or "fuse-overlay-btrfs:<folder>" (the same
+// made by fuse-overlayfs).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
 
 // Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
