@@ -24,8 +24,9 @@
 // Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
 // on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; the find
 // window comes back to the corner it was moved to, closed and opened again and after a restart,
-// under a window manager that frames it and under none. Skipped where Xvfb or xdotool is missing
-// (openbox, for the framed case).
+// under a window manager that frames it and under none; Replace & Find Next fires from Ctrl+Shift+=
+// and from Ctrl with the keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb
+// or xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -166,7 +167,7 @@ protected:
     void start(const QStringList& files)
     {
         editor.setProcessEnvironment(environment);
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         editor.start(program(), files);
         ASSERT_TRUE(editor.waitForStarted(startMs));
     }
@@ -348,6 +349,8 @@ protected:
     QTemporaryDir config;
     QProcessEnvironment environment;
     QProcess editor;
+    // The program's standard error kept for the test to read, rather than shown.
+    bool keepErrors = false;
 };
 
 TEST_F(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
@@ -1103,6 +1106,41 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(read(path) == old) << "real.bas changed";
     EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
+}
+
+// Replace & Find Next from its keys, after Find Next: Ctrl+Shift+= as a US keyboard types it, then
+// Ctrl with the keypad's plus key; each replaces the selected hit and selects the next, and no
+// press is taken for two shortcuts.
+TEST_F(EndToEndTest, ReplaceAndFindNextFiresFromCtrlShiftEqualsAndFromCtrlAndThePlusKey)
+{
+    keepErrors = true;
+    const QByteArray text = "ab = 1\nab = 2\nab = 3\n";
+    const QString path = config.filePath(QStringLiteral("plus.bas"));
+    const QString window = startOnFile(QStringLiteral("plus.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for plus.bas";
+
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
+    type(QStringLiteral("ab"));
+    key(QStringLiteral("Tab"));
+    type(QStringLiteral("cd"));
+    bringForward(window);
+    key(QStringLiteral("ctrl+g"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+shift+equal"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+KP_Add"));
+    QThread::msleep(300);
+    // The third hit is selected: a key replaces it.
+    type(QStringLiteral("z"));
+    QThread::msleep(300);
+    const QByteArray expected = "cd = 1\ncd = 2\nz = 3\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+
+    editor.kill();
+    editor.waitForFinished(startMs);
+    const QString errors = QString::fromLocal8Bit(editor.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("Ambiguous"))) << errors.toStdString();
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under
