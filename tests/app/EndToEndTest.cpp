@@ -22,7 +22,9 @@
 // the saved text under both names; under a file-size limit, Ctrl+S of a
 // text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
 // Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
-// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; the find
+// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on
+// sparse files of 100 GiB and 3 GiB and a plain file, it reads neither of the first two and shows
+// the plain file's window; the find
 // window comes back to the corner it was moved to, closed and opened again and after a restart,
 // under a window manager that frames it and under none; Replace & Find Next fires from Ctrl+Shift+=
 // and from Ctrl with the keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb
@@ -50,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include "app/vuveZIZED.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
 #include "tests/platform/RestrictedRun.h"
 
@@ -1059,6 +1062,30 @@ TEST_F(EndToEndTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWind
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
     EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
+}
+
+// Started on sparse files of 100 GiB and 3 GiB, both longer than a document can hold, and a plain
+// file: the start reads neither of the first two, the plain file's window shows with a message in
+// front of it, and the program goes on, having taken in far less than either file.
+TEST_F(EndToEndTest, StartedOnFilesTooLongForADocumentAndAPlainFileThePlainFilesWindowShows)
+{
+    const QString huge = config.filePath(QStringLiteral("huge.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(huge, qint64(100) << 30, "Print 1\n"));
+    const QString long3 = config.filePath(QStringLiteral("long.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(long3, qint64(3) << 30, "Print 1\n"));
+    const QString plain = config.filePath(QStringLiteral("plain.bas"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("Print 1\n"), 8);
+    }
+    start({huge, long3, plain});
+    EXPECT_FALSE(windowNamed(QStringLiteral("^plain\\.bas")).isEmpty()) << "no window for plain.bas";
+    EXPECT_TRUE(eventually([&] { return shownWindows() >= 2; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    if (const std::optional<qint64> read = LargeFiles::bytesRead(editor.processId())) {
+        EXPECT_LT(*read, qint64(256) << 20) << "the program read " << *read << " bytes";
+    }
 }
 
 // On a nearly full btrfs disk, where rewriting a block takes new room, fifteen characters typed at

@@ -34,8 +34,14 @@ struct Outcome {
 // the limit ends the process, as in a program that does not ignore SIGXFSZ),
 // "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount) or
 // "btrfs:<folder>" (a new 128 MiB btrfs over the folder, its image beside it as <folder>.btrfs: root
-// only, with loop devices and mkfs.btrfs).
+// only, with loop devices and mkfs.btrfs) or "address-space" (a limit the restricted run sets
+// itself with limitAddressSpace; not under a sanitizer, whose shadow memory no such limit fits).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
+
+// In a restricted run of "address-space": holds the process to the address space it has now and
+// room more, so that an allocation past that fails as memory that runs short does. Any thread may
+// be running. False when the limit could not be set.
+bool limitAddressSpace(qint64 room);
 
 // Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
 // or nearly full.
