@@ -29,6 +29,42 @@ protected:
         AppFixture::SetUp();
         ASSERT_TRUE(app().Event_Open());
     }
+
+    // The message about a file that could not be opened.
+    static QString unopened(const QString& path, const QString& reason)
+    {
+        return QStringLiteral("The file \u201C%1\u201D could not be opened: %2.").arg(QFileInfo(path).fileName(), reason);
+    }
+
+    // What a refused file must leave as it was: a window of a.bas with unsaved text, and an empty
+    // untitled one.
+    void openHeldAndEmpty()
+    {
+        app().Event_OpenDocument(file(QStringLiteral("a.bas"), "Print 1\n"));
+        held = windowTitled(QStringLiteral("a.bas"));
+        ASSERT_TRUE(held);
+        QTest::keyClicks(held->TestField(), QStringLiteral("x = 2"));
+        unsaved = textOf(held);
+        app().CreateNewWindow();
+        empty = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+        ASSERT_TRUE(empty);
+    }
+
+    // No window made or left for the refused file, no report, and the two windows as they were.
+    void expectHeldAndEmptyAsTheyWere() const
+    {
+        EXPECT_EQ(App::EditorWindows(), (QList<EditorWin*>{held, empty}));
+        EXPECT_EQ(allDocumentWindows().size(), 2) << "a window made for the file is left";
+        EXPECT_EQ(windowMenuTexts(), (QStringList{"a.bas", "Quorvel 001.BAS"}));
+        EXPECT_EQ(empty->Title(), "Quorvel 001.BAS");
+        EXPECT_EQ(textOf(empty), U"");
+        EXPECT_EQ(textOf(held), unsaved);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    }
+
+    EditorWin* held = nullptr;
+    EditorWin* empty = nullptr;
+    std::u32string unsaved;
 };
 
 TEST_F(AppDocumentsTest, TheDialogOpensAnyFileAndItsCancelChangesNothing)
@@ -261,8 +297,7 @@ TEST_F(AppDocumentsTest, ADocumentThatIsNoPlainFileIsRefusedAtOnceAndTheOtherWin
             }
         }
         settle();
-        EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201C%1\u201D could not be opened: Not a plain file.")
-                                            .arg(QFileInfo(c.path).fileName())});
+        EXPECT_EQ(messages, QStringList{unopened(c.path, QStringLiteral("Not a plain file"))});
         EXPECT_EQ(App::EditorWindows(), QList<EditorWin*>{held});
         EXPECT_EQ(windowMenuTexts(), QStringList{"a.bas"});
         EXPECT_EQ(textOf(held), unsaved);
@@ -279,14 +314,7 @@ TEST_F(AppDocumentsTest, ADocumentThatIsNoPlainFileIsRefusedAtOnceAndTheOtherWin
 TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOtherWindowsKeepTheirText)
 {
     const LargeFiles::EnglishNumbers english;
-    app().Event_OpenDocument(file(QStringLiteral("a.bas"), "Print 1\n"));
-    EditorWin* const held = windowTitled(QStringLiteral("a.bas"));
-    ASSERT_TRUE(held);
-    QTest::keyClicks(held->TestField(), QStringLiteral("x = 2"));
-    const std::u32string unsaved = textOf(held);
-    app().CreateNewWindow();
-    EditorWin* const empty = windowTitled(QStringLiteral("Quorvel 001.BAS"));
-    ASSERT_TRUE(empty);
+    ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
 
     const QString huge = files.filePath(QStringLiteral("huge.bas"));
     ASSERT_TRUE(LargeFiles::makeSparse(huge, qint64(100) << 30, "Print 1\n"));
@@ -327,15 +355,9 @@ TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOth
             EXPECT_LT(*LargeFiles::bytesRead() - *before, 16 << 20) << "the file was read";
         }
         settle();
-        EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201C%1\u201D could not be opened: %2.")
-                                            .arg(QFileInfo(c.path).fileName(), c.reason)});
-        EXPECT_EQ(App::EditorWindows(), (QList<EditorWin*>{held, empty}));
-        EXPECT_EQ(windowMenuTexts(), (QStringList{"a.bas", "Quorvel 001.BAS"}));
-        EXPECT_EQ(empty->Title(), "Quorvel 001.BAS");
-        EXPECT_EQ(textOf(empty), U"");
-        EXPECT_EQ(textOf(held), unsaved);
+        EXPECT_EQ(messages, QStringList{unopened(c.path, c.reason)});
+        expectHeldAndEmptyAsTheyWere();
     }
-    EXPECT_TRUE(reports.isEmpty());
 }
 
 // Memory that runs short on the way, the process held to its address space and 512 MiB more: for
@@ -352,15 +374,7 @@ TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLe
         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
         return;
     }
-    app().Event_OpenDocument(file(QStringLiteral("a.bas"), "Print 1\n"));
-    EditorWin* const held = windowTitled(QStringLiteral("a.bas"));
-    ASSERT_TRUE(held);
-    QTest::keyClicks(held->TestField(), QStringLiteral("x = 2"));
-    const std::u32string unsaved = textOf(held);
-    app().CreateNewWindow();
-    EditorWin* const empty = windowTitled(QStringLiteral("Quorvel 001.BAS"));
-    ASSERT_TRUE(empty);
-
+    ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
     constexpr qint64 mebibyte = qint64(1) << 20;
     const QString bytes = files.filePath(QStringLiteral("bytes.bas"));
     ASSERT_TRUE(LargeFiles::makeSparse(bytes, 1024 * mebibyte, "Print 1\n"));
@@ -387,16 +401,8 @@ TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLe
         messages.clear();
         EXPECT_TRUE(app().DoFileOpen(c.intoTheEmptyWindow ? empty : nullptr, c.path));
         settle();
-        EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201C%1\u201D could not be opened: There is not "
-                                                       "enough memory to open it.")
-                                            .arg(QFileInfo(c.path).fileName())});
-        EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(App::EditorWindows(), (QList<EditorWin*>{held, empty}));
-        EXPECT_EQ(allDocumentWindows().size(), 2) << "a window made for the file is gone";
-        EXPECT_EQ(windowMenuTexts(), (QStringList{"a.bas", "Quorvel 001.BAS"}));
-        EXPECT_EQ(empty->Title(), "Quorvel 001.BAS");
-        EXPECT_EQ(textOf(empty), U"");
-        EXPECT_EQ(textOf(held), unsaved);
+        EXPECT_EQ(messages, QStringList{unopened(c.path, QStringLiteral("There is not enough memory to open it"))});
+        expectHeldAndEmptyAsTheyWere();
     }
 
     QTest::keyClicks(empty->TestField(), QStringLiteral("abc"));

@@ -1071,15 +1071,11 @@ TEST_F(EndToEndTest, StartedOnFilesTooLongForADocumentAndAPlainFileThePlainFiles
 {
     const QString huge = config.filePath(QStringLiteral("huge.bas"));
     ASSERT_TRUE(LargeFiles::makeSparse(huge, qint64(100) << 30, "Print 1\n"));
-    const QString long3 = config.filePath(QStringLiteral("long.bas"));
-    ASSERT_TRUE(LargeFiles::makeSparse(long3, qint64(3) << 30, "Print 1\n"));
+    const QString longer = config.filePath(QStringLiteral("long.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(longer, qint64(3) << 30, "Print 1\n"));
     const QString plain = config.filePath(QStringLiteral("plain.bas"));
-    {
-        QFile file(plain);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write("Print 1\n"), 8);
-    }
-    start({huge, long3, plain});
+    ASSERT_TRUE(LargeFiles::makeSparse(plain, 8, "Print 1\n"));
+    start({huge, longer, plain});
     EXPECT_FALSE(windowNamed(QStringLiteral("^plain\\.bas")).isEmpty()) << "no window for plain.bas";
     EXPECT_TRUE(eventually([&] { return shownWindows() >= 2; })) << "no message came up";
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
