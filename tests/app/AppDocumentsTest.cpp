@@ -360,9 +360,10 @@ TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOth
     }
 }
 
-// Memory that runs short on the way, the process held to its address space and 512 MiB more: for
-// the bytes of a 1 GiB file, for the text of a 200 MiB ASCII file decoded straight into the
-// document, for the text a 160 MiB Latin-1 file decodes to, also into an empty window. Each gives
+// Memory that runs short on the way, the process held to its address space and 256 MiB more: for
+// the bytes of a 512 MiB file, for the text of a 100 MiB ASCII file decoded straight into the
+// document (four bytes a character), for the text an 80 MiB Latin-1 file decodes to, also into an
+// empty window. Each gives
 // the message, never the report; no window is left for it, the empty one stays empty and takes
 // keys, the window with unsaved text keeps it, and once the memory is back a small file opens.
 TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLeavesNoWindow)
@@ -377,24 +378,24 @@ TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLe
     ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
     constexpr qint64 mebibyte = qint64(1) << 20;
     const QString bytes = files.filePath(QStringLiteral("bytes.bas"));
-    ASSERT_TRUE(LargeFiles::makeSparse(bytes, 1024 * mebibyte, "Print 1\n"));
+    ASSERT_TRUE(LargeFiles::makeSparse(bytes, 512 * mebibyte, "Print 1\n"));
     const QString ascii = files.filePath(QStringLiteral("ascii.bas"));
-    ASSERT_TRUE(LargeFiles::makeSparse(ascii, 200 * mebibyte, "Print 1\n"));
+    ASSERT_TRUE(LargeFiles::makeSparse(ascii, 100 * mebibyte, "Print 1\n"));
     // A byte that is no ASCII and starts no UTF-8: the whole file is Latin-1.
     const QString latin1 = files.filePath(QStringLiteral("latin1.bas"));
-    ASSERT_TRUE(LargeFiles::makeSparse(latin1, 160 * mebibyte, "\xFF"));
-    ASSERT_TRUE(RestrictedRun::limitAddressSpace(512 * mebibyte));
+    ASSERT_TRUE(LargeFiles::makeSparse(latin1, 80 * mebibyte, "\xFF"));
+    ASSERT_TRUE(RestrictedRun::limitAddressSpace(256 * mebibyte));
 
     const struct {
         const char* what;
         QString path;
         bool intoTheEmptyWindow;
     } cases[]{
-        {"the bytes of 1 GiB", bytes, false},
-        {"the text of 200 MiB of ASCII", ascii, false},
-        {"the text of 200 MiB of ASCII, into the empty window", ascii, true},
-        {"the text of 160 MiB of Latin-1", latin1, false},
-        {"the text of 160 MiB of Latin-1, into the empty window", latin1, true},
+        {"the bytes of 512 MiB", bytes, false},
+        {"the text of 100 MiB of ASCII", ascii, false},
+        {"the text of 100 MiB of ASCII, into the empty window", ascii, true},
+        {"the text of 80 MiB of Latin-1", latin1, false},
+        {"the text of 80 MiB of Latin-1, into the empty window", latin1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
