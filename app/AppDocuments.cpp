@@ -104,8 +104,8 @@ EditorWin* App::loadDocument(EditorWin* win, const QString& file, const QString&
         window->setSavedData(control->Text());
     } catch (const std::bad_alloc&) {
         // Memory ran short on the way (for the bytes, the text or its saved copy), whatever
-        // allocated it: what was taken is given back by now, a window made for the file goes with
-        // its Window-menu entry, and the caller's window is left empty, as it came.
+        // allocated it. The bytes are given back by now and a window made for the file goes as
+        // this returns, with its Window-menu entry; the caller's window is left empty, as it came.
         if (intoCaller)
             win->TestField()->setText(std::u32string());
         reason = notEnoughMemory;
