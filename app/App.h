@@ -66,8 +66,9 @@ public:
     // --- documents and the Window menu (AppDocuments.cpp)
     // Opens a file as a document: into win while its text is empty, else into a new window. An
     // empty file asks the open dialog (cancel: nothing). A file given here that a window already
-    // shows only beeps. Only a plain file is read: any other file, or one that cannot be read, is
-    // named in a message with the reason, shown once the caller is done. Always true.
+    // shows only beeps. Only a plain file no longer than a document can hold is read: any other
+    // file, one that cannot be read, or one that memory runs short for, is named in a message with
+    // the reason, shown once the caller is done, and leaves no window behind. Always true.
     bool DoFileOpen(EditorWin* win, QString file);
     // Hands out the next untitled number, counting from 1.
     int GetWindowCount();
@@ -108,6 +109,10 @@ protected:
 
 private:
     void noteActivated(QWidget* window);
+    // The window that took the file's text, win while its text is empty, else a new one with its
+    // Window-menu entry named name; nothing, with why in reason, when the file is not read or its
+    // text does not fit in memory.
+    EditorWin* loadDocument(EditorWin* win, const QString& file, const QString& name, QString& reason);
     // The Window menu's entry of a window made here.
     void addWindowMenuEntry(QWidget* window, const QString& text);
     // Tells the user that the file of this name could not be opened, and why.

@@ -18,10 +18,13 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace {
 constexpr int untitledDigits = 3;
+const QString notEnoughMemory = QStringLiteral("There is not enough memory to open it");
 
 // One file seen through different paths (links, "..") is the same file.
 QString identityOf(const QString& path)
@@ -68,26 +71,47 @@ bool App::DoFileOpen(EditorWin* win, QString file)
 
     const QString name = QFileInfo(file).fileName();
     QString reason;
-    const std::optional<QByteArray> bytes = PlainFileReader::read(file, PlainFileReader::unbounded, &reason);
-    if (!bytes) {
+    EditorWin* const window = loadDocument(win, file, name, reason);
+    if (!window) {
         reportUnopened(name, reason);
         return true;
     }
-
-    EditorWin* window = win;
-    if (!window || !window->TestField() || window->TestField()->TextLength() > 0) {
-        window = new EditorWin;
-        addWindowMenuEntry(window, name);
-    }
-    CodeEditor* const control = window->TestField();
-    if (!control)
-        throw NilObjectException("The document window has no editor control");
-    DocumentDecoding::loadInto(*control, *bytes);
-    window->setSavedData(control->Text());
     window->setTitle(name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);
     return true;
+}
+
+EditorWin* App::loadDocument(EditorWin* win, const QString& file, const QString& name, QString& reason)
+{
+    const bool intoCaller = win && win->TestField() && win->TestField()->TextLength() == 0;
+    std::unique_ptr<EditorWin> made;
+    try {
+        std::optional<QByteArray> bytes = PlainFileReader::read(file, DocumentDecoding::largestFile, &reason);
+        if (!bytes)
+            return nullptr;
+        if (!intoCaller) {
+            made = std::make_unique<EditorWin>();
+            addWindowMenuEntry(made.get(), name);
+        }
+        EditorWin* const window = intoCaller ? win : made.get();
+        CodeEditor* const control = window->TestField();
+        if (!control)
+            throw NilObjectException("The document window has no editor control");
+        DocumentDecoding::loadInto(*control, *bytes);
+        // The text is in the document now; its saved copy need not be made beside the bytes too.
+        bytes.reset();
+        window->setSavedData(control->Text());
+    } catch (const std::bad_alloc&) {
+        // Memory ran short on the way (for the bytes, the text or its saved copy), whatever
+        // allocated it. The bytes are given back by now and a window made for the file goes as
+        // this returns, with its Window-menu entry; the caller's window is left empty, as it came.
+        if (intoCaller)
+            win->TestField()->setText(std::u32string());
+        reason = notEnoughMemory;
+        return nullptr;
+    }
+    return intoCaller ? win : made.release();
 }
 
 void App::reportUnopened(const QString& name, const QString& reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docwindow/EditorWin.h"
+#include "textmodel/GapBuffer.h"
 
 #include <QByteArrayView>
 #include <string>
@@ -15,6 +16,16 @@ class CodeEditor;
 class DocumentDecoding {
 public:
     DocumentDecoding() = delete;
+
+    // The longest file a document is opened from, in bytes; a longer one is refused by its length,
+    // unread. A document holds at most GapBuffer::longestText characters, and a byte becomes one
+    // character at most: UTF-8 and ASCII, the files met most, are decoded straight into the text's
+    // storage, which takes room for a character per byte before it knows how many there are, and
+    // Latin-1 is a character per byte. A UTF-16 or UTF-32 file this long holds fewer characters but
+    // is refused all the same: its decoding holds the bytes, the decoded text and the document's
+    // copy at once. Within the bound memory may still run short (a character takes four bytes, and
+    // the file's bytes are held while they are decoded); the opening then says so.
+    static constexpr qint64 largestFile = static_cast<qint64>(GapBuffer::longestText);
 
     // With the document window's guess.
     static std::u32string decode(QByteArrayView bytes);

@@ -21,18 +21,17 @@ std::unique_ptr<MenuBar1>& single()
 
 const QString separator = QStringLiteral("-");
 
-// "Cmd+Shift+Z" in the menus' own notation; Command is Ctrl here.
-QList<QKeySequence> keySequences(const QString& shortcut)
+// "Cmd+Shift+Z" in the menus' own notation; Command is Ctrl here. On X11 a key press is matched
+// by the key and also by the character Shift makes of it, and a press that matches two shortcuts
+// fires neither. So an item takes one sequence, and "Shift+=" is taken as what it types on a US
+// keyboard, the plus sign: Ctrl++ then fires from Ctrl+Shift+= there and from Ctrl and the plus
+// key of a layout that has one, or of the keypad.
+QKeySequence keySequence(const QString& shortcut)
 {
-    if (shortcut.isEmpty())
-        return {};
     QString portable = shortcut;
     portable.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"));
-    QList<QKeySequence> sequences{QKeySequence(portable, QKeySequence::PortableText)};
-    // Shift+= is the plus key on most keyboards: Ctrl++ reaches the item as well.
-    if (portable == QStringLiteral("Ctrl+Shift+="))
-        sequences << QKeySequence(QStringLiteral("Ctrl++"), QKeySequence::PortableText);
-    return sequences;
+    portable.replace(QStringLiteral("Shift+="), QStringLiteral("+"));
+    return QKeySequence(portable, QKeySequence::PortableText);
 }
 
 QAction::MenuRole roleOf(MenuBar1::ItemKind kind)
@@ -195,7 +194,7 @@ void MenuBar1::build(const QString& parent, const QString& name, const QString& 
         const bool isSeparator = text == separator;
         action = new QAction(isSeparator ? QString() : text, menu);
         action->setSeparator(isSeparator);
-        action->setShortcuts(keySequences(shortcut));
+        action->setShortcut(keySequence(shortcut));
         action->setMenuRole(roleOf(kind));
         menu->addAction(action);
         connectItem(action);

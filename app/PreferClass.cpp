@@ -212,9 +212,10 @@ void PreferClass::PreferRead()
         PreferWrite();
         return;
     }
-    // A FIFO or a device under the name counts as no file, and stays as it is: the record keeps
-    // what it holds (a fresh one its defaults), and nothing is written over it.
-    const std::optional<QByteArray> bytes = PlainFileReader::read(mFile);
+    // A FIFO or a device under the name counts as no file, and so does a file too long to be one
+    // (refused by its length, unread): either stays as it is, the record keeps what it holds (a
+    // fresh one its defaults), and nothing is written over it.
+    const std::optional<QByteArray> bytes = PlainFileReader::read(mFile, largestFileSize);
     if (!bytes)
         return;
     QTextStream stream(*bytes, QIODevice::ReadOnly | QIODevice::Text);

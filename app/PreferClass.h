@@ -15,6 +15,11 @@ public:
     // The format version every write stores; a file below it is migrated when read.
     static constexpr std::int32_t currentVersion = 4;
     static constexpr const char* fileName = "QuorvelPrefer.txt";
+    // The longest file that is read, in bytes. A file as written holds 42 short lines, some 1.3 KB,
+    // and even with the longest font names the reader keeps it stays under 4 KB. A far longer one
+    // is no preferences file, and every megabyte of short lines costs its reading about a second,
+    // at each start and each reading again.
+    static constexpr qint64 largestFileSize = 1024 * 1024;
 
     PreferClass();
 
@@ -29,8 +34,8 @@ public:
     // for "1". So nothing in the file makes the program allocate in proportion to a value it
     // gives. A missing file is created from the record; a file below currentVersion (or without
     // a Version line) gets the system highlight colour as TextSelectionColor and is rewritten. A
-    // file that cannot be read, or is no plain file (a FIFO, a device), leaves the record as it
-    // was and is not written.
+    // file that cannot be read, is no plain file (a FIFO, a device) or is longer than
+    // largestFileSize leaves the record as it was and is not written.
     void PreferRead();
     // Writes the whole record, Version as currentVersion, as a document is saved (AtomicFile): a
     // write that fails (folder missing, file not writable, disk full) leaves the old file whole

@@ -211,10 +211,10 @@ bool HighlightDefinition::LoadFromXml(const QString& filePath)
 {
     if (filePath.isEmpty())
         return false;
-    // One byte past the bound is enough to refuse a larger file without reading it all. What is
-    // no plain file (a FIFO, a device) is refused as an unreadable file is.
-    const std::optional<QByteArray> bytes = PlainFileReader::read(filePath, qint64(maximumFileSize) + 1);
-    if (!bytes || bytes->size() > maximumFileSize)
+    // A larger file is refused by its length, unread. What is no plain file (a FIFO, a device) is
+    // refused as an unreadable file is.
+    const std::optional<QByteArray> bytes = PlainFileReader::read(filePath, maximumFileSize);
+    if (!bytes)
         return false;
     return LoadFromXml(TextConvert::toU32(QString::fromUtf8(*bytes)));
 }

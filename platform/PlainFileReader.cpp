@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +30,24 @@ std::optional<QByteArray> notPlain(QString* reason)
     return refused(reason, QString::fromLatin1(PlainFileReader::notPlainFile));
 }
 
+// Lengths as file managers show them, in decimal units (1 GB is 10^9 bytes) with two decimals; a
+// file so little past the bound that the two would read the same is told in bytes.
+std::optional<QByteArray> tooLarge(QString* reason, qint64 length, qint64 largest)
+{
+    const QLocale locale;
+    const auto shown = [&locale](qint64 bytes) { return locale.formattedDataSize(bytes, 2, QLocale::DataSizeSIFormat); };
+    QString told = shown(length);
+    QString bound = shown(largest);
+    if (told == bound) {
+        told = locale.toString(length) + QStringLiteral(" bytes");
+        bound = locale.toString(largest) + QStringLiteral(" bytes");
+    }
+    return refused(reason, QStringLiteral("It is %1; at most %2 can be opened").arg(told, bound));
+}
+
 } // namespace
 
-std::optional<QByteArray> PlainFileReader::read(const QString& path, qint64 bound, QString* reason)
+std::optional<QByteArray> PlainFileReader::read(const QString& path, qint64 largest, QString* reason)
 {
     const QByteArray name = QFile::encodeName(path);
     // A look at the name first spares what is plainly no file its open: opening a FIFO wakes a
@@ -49,13 +65,16 @@ std::optional<QByteArray> PlainFileReader::read(const QString& path, qint64 boun
         return refusedBySystem(reason);
     if (!S_ISREG(opened.st_mode))
         return notPlain(reason);
+    // Judged by the length alone: a sparse file of any length costs nothing to refuse.
+    if (opened.st_size > largest)
+        return tooLarge(reason, opened.st_size, largest);
     // A plain file is read as any read would, also where a file system hands the flag on to the
     // program that serves it.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags != -1)
         ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-    const qint64 length = std::clamp<qint64>(opened.st_size, 0, std::max<qint64>(bound, 0));
+    const qint64 length = std::max<qint64>(opened.st_size, 0);
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     qint64 done = 0;
     while (done < length) {

@@ -105,10 +105,14 @@ protected:
     // ... and a gap this many times smaller than the text is still small enough (see
     // ensureBufferSize).
     static constexpr int gapToLengthRatio = 64;
-    // The longest text a new content may have: with its grown gap it must still be counted in an int.
+
+public:
+    // The longest text a new content may have, in characters: with its grown gap it must still be
+    // counted in an int. No document holds more.
     static constexpr std::size_t longestText =
         static_cast<std::size_t>(std::numeric_limits<int>::max()) / (gapToLengthRatio + 1) * gapToLengthRatio;
 
+protected:
     int gapEnd() const { return mgapEnd; }
     void setGapEnd(int value);
 

@@ -1,13 +1,17 @@
 // Files becoming document windows: the dialog, a file already open, the empty caller reused, the
-// decoding of the bytes, a file that is no plain file refused, and the Window menu's entries.
+// decoding of the bytes, a file that is no plain file or longer than a document can hold refused,
+// memory that runs short on the way, and the Window menu's entries.
 
 #include "AppFixture.h"
 
+#include "app/DocumentDecoding.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
 #include "editor/view/EditorControls.h"
 #include "platform/Beep.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
+#include "tests/platform/RestrictedRun.h"
 #include "tests/platform/Watchdog.h"
 
 #include <QDir>
@@ -25,6 +29,42 @@ protected:
         AppFixture::SetUp();
         ASSERT_TRUE(app().Event_Open());
     }
+
+    // The message about a file that could not be opened.
+    static QString unopened(const QString& path, const QString& reason)
+    {
+        return QStringLiteral("The file \u201C%1\u201D could not be opened: %2.").arg(QFileInfo(path).fileName(), reason);
+    }
+
+    // What a refused file must leave as it was: a window of a.bas with unsaved text, and an empty
+    // untitled one.
+    void openHeldAndEmpty()
+    {
+        app().Event_OpenDocument(file(QStringLiteral("a.bas"), "Print 1\n"));
+        held = windowTitled(QStringLiteral("a.bas"));
+        ASSERT_TRUE(held);
+        QTest::keyClicks(held->TestField(), QStringLiteral("x = 2"));
+        unsaved = textOf(held);
+        app().CreateNewWindow();
+        empty = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+        ASSERT_TRUE(empty);
+    }
+
+    // No window made or left for the refused file, no report, and the two windows as they were.
+    void expectHeldAndEmptyAsTheyWere() const
+    {
+        EXPECT_EQ(App::EditorWindows(), (QList<EditorWin*>{held, empty}));
+        EXPECT_EQ(allDocumentWindows().size(), 2) << "a window made for the file is left";
+        EXPECT_EQ(windowMenuTexts(), (QStringList{"a.bas", "Quorvel 001.BAS"}));
+        EXPECT_EQ(empty->Title(), "Quorvel 001.BAS");
+        EXPECT_EQ(textOf(empty), U"");
+        EXPECT_EQ(textOf(held), unsaved);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    }
+
+    EditorWin* held = nullptr;
+    EditorWin* empty = nullptr;
+    std::u32string unsaved;
 };
 
 TEST_F(AppDocumentsTest, TheDialogOpensAnyFileAndItsCancelChangesNothing)
@@ -257,8 +297,7 @@ TEST_F(AppDocumentsTest, ADocumentThatIsNoPlainFileIsRefusedAtOnceAndTheOtherWin
             }
         }
         settle();
-        EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201C%1\u201D could not be opened: Not a plain file.")
-                                            .arg(QFileInfo(c.path).fileName())});
+        EXPECT_EQ(messages, QStringList{unopened(c.path, QStringLiteral("Not a plain file"))});
         EXPECT_EQ(App::EditorWindows(), QList<EditorWin*>{held});
         EXPECT_EQ(windowMenuTexts(), QStringList{"a.bas"});
         EXPECT_EQ(textOf(held), unsaved);
@@ -266,6 +305,117 @@ TEST_F(AppDocumentsTest, ADocumentThatIsNoPlainFileIsRefusedAtOnceAndTheOtherWin
     }
     EXPECT_TRUE(NotPlainFiles::isFifo(pipe));
     EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
+}
+
+// Sparse files longer than a document can hold, handed over by the system, chosen in the dialog
+// and opened into an empty window: each is refused by its length, both lengths in the message,
+// without a byte of it read. No window is made, the empty one stays as it was, and the window with
+// unsaved text keeps it.
+TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOtherWindowsKeepTheirText)
+{
+    const LargeFiles::EnglishNumbers english;
+    ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
+
+    const QString huge = files.filePath(QStringLiteral("huge.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(huge, qint64(100) << 30, "Print 1\n"));
+    const QString past = files.filePath(QStringLiteral("past.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(past, DocumentDecoding::largestFile + 1, "Print 1\n"));
+    const QString hugeReason = QStringLiteral("It is 107.37 GB; at most 2.11 GB can be opened");
+    const QString pastReason = QStringLiteral("It is 2,114,445,377 bytes; at most 2,114,445,376 bytes can be opened");
+    enum class Way { HandedOver, Chosen, IntoTheEmptyWindow };
+    const struct {
+        const char* what;
+        QString path;
+        Way way;
+        QString reason;
+    } cases[]{
+        {"100 GiB handed over", huge, Way::HandedOver, hugeReason},
+        {"100 GiB chosen", huge, Way::Chosen, hugeReason},
+        {"100 GiB into the empty window", huge, Way::IntoTheEmptyWindow, hugeReason},
+        {"a byte too long, handed over", past, Way::HandedOver, pastReason},
+        {"a byte too long, into the empty window", past, Way::IntoTheEmptyWindow, pastReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const std::optional<qint64> before = LargeFiles::bytesRead();
+        switch (c.way) {
+        case Way::HandedOver:
+            app().Event_OpenDocument(c.path);
+            break;
+        case Way::Chosen:
+            dialogAnswer = c.path;
+            EXPECT_TRUE(app()._FileOpenFile_Action());
+            break;
+        case Way::IntoTheEmptyWindow:
+            EXPECT_TRUE(app().DoFileOpen(empty, c.path));
+            break;
+        }
+        if (before) {
+            EXPECT_LT(*LargeFiles::bytesRead() - *before, 16 << 20) << "the file was read";
+        }
+        settle();
+        EXPECT_EQ(messages, QStringList{unopened(c.path, c.reason)});
+        expectHeldAndEmptyAsTheyWere();
+    }
+}
+
+// Memory that runs short on the way, the process held to its address space and 256 MiB more: for
+// the bytes of a 512 MiB file, for the text of a 100 MiB ASCII file decoded straight into the
+// document (four bytes a character), for the text an 80 MiB Latin-1 file decodes to, also into an
+// empty window. Each gives
+// the message, never the report; no window is left for it, the empty one stays empty and takes
+// keys, the window with unsaved text keeps it, and once the memory is back a small file opens.
+TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLeavesNoWindow)
+{
+    if (!RestrictedRun::inChild()) {
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("address-space"));
+        if (outcome.unavailable)
+            GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
+    constexpr qint64 mebibyte = qint64(1) << 20;
+    const QString bytes = files.filePath(QStringLiteral("bytes.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(bytes, 512 * mebibyte, "Print 1\n"));
+    const QString ascii = files.filePath(QStringLiteral("ascii.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(ascii, 100 * mebibyte, "Print 1\n"));
+    // A byte that is no ASCII and starts no UTF-8: the whole file is Latin-1.
+    const QString latin1 = files.filePath(QStringLiteral("latin1.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(latin1, 80 * mebibyte, "\xFF"));
+    ASSERT_TRUE(RestrictedRun::limitAddressSpace(256 * mebibyte));
+
+    const struct {
+        const char* what;
+        QString path;
+        bool intoTheEmptyWindow;
+    } cases[]{
+        {"the bytes of 512 MiB", bytes, false},
+        {"the text of 100 MiB of ASCII", ascii, false},
+        {"the text of 100 MiB of ASCII, into the empty window", ascii, true},
+        {"the text of 80 MiB of Latin-1", latin1, false},
+        {"the text of 80 MiB of Latin-1, into the empty window", latin1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        EXPECT_TRUE(app().DoFileOpen(c.intoTheEmptyWindow ? empty : nullptr, c.path));
+        settle();
+        EXPECT_EQ(messages, QStringList{unopened(c.path, QStringLiteral("There is not enough memory to open it"))});
+        expectHeldAndEmptyAsTheyWere();
+    }
+
+    QTest::keyClicks(empty->TestField(), QStringLiteral("abc"));
+    settle();
+    EXPECT_EQ(textOf(empty), U"abc");
+    EXPECT_EQ(empty->TestField()->LineCount(), 1);
+    messages.clear();
+    app().Event_OpenDocument(file(QStringLiteral("small.bas"), "Print 2\n"));
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(windowTitled(QStringLiteral("small.bas")));
+    EXPECT_EQ(textOf(windowTitled(QStringLiteral("small.bas"))), U"Print 2\n");
 }
 
 TEST_F(AppDocumentsTest, EntriesFollowTheirWindowsThroughRetitlingAndClosing)

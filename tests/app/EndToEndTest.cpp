@@ -22,10 +22,13 @@
 // the saved text under both names; under a file-size limit, Ctrl+S of a
 // text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
 // Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
-// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; the find
+// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on
+// sparse files of 100 GiB and 3 GiB and a plain file, it reads neither of the first two and shows
+// the plain file's window; the find
 // window comes back to the corner it was moved to, closed and opened again and after a restart,
-// under a window manager that frames it and under none. Skipped where Xvfb or xdotool is missing
-// (openbox, for the framed case).
+// under a window manager that frames it and under none; Replace & Find Next fires from Ctrl+Shift+=
+// and from Ctrl with the keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb
+// or xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -49,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include "app/vuveZIZED.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
 #include "tests/platform/RestrictedRun.h"
 
@@ -166,7 +170,7 @@ protected:
     void start(const QStringList& files)
     {
         editor.setProcessEnvironment(environment);
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         editor.start(program(), files);
         ASSERT_TRUE(editor.waitForStarted(startMs));
     }
@@ -348,6 +352,8 @@ protected:
     QTemporaryDir config;
     QProcessEnvironment environment;
     QProcess editor;
+    // The program's standard error kept for the test to read, rather than shown.
+    bool keepErrors = false;
 };
 
 TEST_F(EndToEndTest, TheProgramOpensItsDocumentTakesKeysAndEndsWithCodeZeroOnClose)
@@ -1058,6 +1064,26 @@ TEST_F(EndToEndTest, StartedOnAFifoAnEndlessDeviceAndAPlainFileThePlainFilesWind
     EXPECT_TRUE(NotPlainFiles::isLinkToEndlessDevice(zero));
 }
 
+// Started on sparse files of 100 GiB and 3 GiB, both longer than a document can hold, and a plain
+// file: the start reads neither of the first two, the plain file's window shows with a message in
+// front of it, and the program goes on, having taken in far less than either file.
+TEST_F(EndToEndTest, StartedOnFilesTooLongForADocumentAndAPlainFileThePlainFilesWindowShows)
+{
+    const QString huge = config.filePath(QStringLiteral("huge.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(huge, qint64(100) << 30, "Print 1\n"));
+    const QString longer = config.filePath(QStringLiteral("long.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(longer, qint64(3) << 30, "Print 1\n"));
+    const QString plain = config.filePath(QStringLiteral("plain.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(plain, 8, "Print 1\n"));
+    start({huge, longer, plain});
+    EXPECT_FALSE(windowNamed(QStringLiteral("^plain\\.bas")).isEmpty()) << "no window for plain.bas";
+    EXPECT_TRUE(eventually([&] { return shownWindows() >= 2; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    if (const std::optional<qint64> read = LargeFiles::bytesRead(editor.processId())) {
+        EXPECT_LT(*read, qint64(256) << 20) << "the program read " << *read << " bytes";
+    }
+}
+
 // On a nearly full btrfs disk, where rewriting a block takes new room, fifteen characters typed at
 // the start of a file of 1 MiB with a second link, and Ctrl+S: the save fails with its message, the
 // program goes on, and both names keep the old text whole. The disk is the restricted run's own.
@@ -1103,6 +1129,41 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(read(path) == old) << "real.bas changed";
     EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
+}
+
+// Replace & Find Next from its keys, after Find Next: Ctrl+Shift+= as a US keyboard types it, then
+// Ctrl with the keypad's plus key; each replaces the selected hit and selects the next, and no
+// press is taken for two shortcuts.
+TEST_F(EndToEndTest, ReplaceAndFindNextFiresFromCtrlShiftEqualsAndFromCtrlAndThePlusKey)
+{
+    keepErrors = true;
+    const QByteArray text = "ab = 1\nab = 2\nab = 3\n";
+    const QString path = config.filePath(QStringLiteral("plus.bas"));
+    const QString window = startOnFile(QStringLiteral("plus.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for plus.bas";
+
+    const QString find = openFindWindow();
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+F opened no find window, or it did not take the focus";
+    type(QStringLiteral("ab"));
+    key(QStringLiteral("Tab"));
+    type(QStringLiteral("cd"));
+    bringForward(window);
+    key(QStringLiteral("ctrl+g"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+shift+equal"));
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+KP_Add"));
+    QThread::msleep(300);
+    // The third hit is selected: a key replaces it.
+    type(QStringLiteral("z"));
+    QThread::msleep(300);
+    const QByteArray expected = "cd = 1\ncd = 2\nz = 3\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+
+    editor.kill();
+    editor.waitForFinished(startMs);
+    const QString errors = QString::fromLocal8Bit(editor.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("Ambiguous"))) << errors.toStdString();
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under

@@ -7,6 +7,7 @@
 
 #include "ConfigFolderFixture.h"
 #include "platform/SystemColors.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/RestrictedRun.h"
 
 #include <QFileInfo>
@@ -374,6 +375,45 @@ TEST_F(PreferClassTest, AFileThatCannotBeReadLeavesTheRecordUnchanged)
     EXPECT_EQ(record.TabWidth, 11);
     EXPECT_EQ(record.Version, 0);
     EXPECT_TRUE(QFileInfo(preferencesFile()).isDir());
+}
+
+// A file of the bound's length is read; one a byte longer, or far longer, is taken as no file at
+// all: the record keeps what it holds, nothing is written, and the file stays as it was.
+TEST_F(PreferClassTest, AFileLongerThanTheBoundIsNotReadAndLeavesTheRecordAndTheFile)
+{
+    // Settings, then a line of blanks up to the length.
+    const QByteArray settings = "Version\t4\nTabWidth\t7\n";
+    const auto fileOf = [&](qint64 length) {
+        return settings + QByteArray(qsizetype(length) - settings.size() - 1, ' ') + '\n';
+    };
+    const struct {
+        const char* what;
+        qint64 length;
+        bool read;
+    } cases[]{
+        {"as long as the bound", PreferClass::largestFileSize, true},
+        {"a byte longer", PreferClass::largestFileSize + 1, false},
+        {"100 GiB", qint64(100) << 30, false},
+    };
+    ASSERT_TRUE(QDir().mkpath(configFolder()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool sparse = c.length > 2 * PreferClass::largestFileSize;
+        if (sparse)
+            ASSERT_TRUE(LargeFiles::makeSparse(preferencesFile(), c.length, settings));
+        else
+            write(preferencesFile(), fileOf(c.length));
+        PreferClass record;
+        record.TextSize = 20;
+        record.PreferRead();
+        EXPECT_EQ(record.TabWidth, c.read ? 7 : 2);
+        EXPECT_EQ(record.Version, c.read ? 4 : 0);
+        EXPECT_EQ(record.TextSize, 20);
+        EXPECT_EQ(QFileInfo(preferencesFile()).size(), c.length);
+        if (!sparse) {
+            EXPECT_EQ(read(preferencesFile()), fileOf(c.length)) << "the file was written";
+        }
+    }
 }
 
 TEST_F(PreferClassTest, AWriteThatFailsLeavesTheOldFileWholeAndSaysSo)

@@ -1,11 +1,15 @@
 // Start-up with the documents of a command line (a FIFO and an endless device among them), the
-// numbering of untitled windows, a start whose syntax definition cannot be loaded, and quitting.
+// numbering of untitled windows, a start whose syntax definition cannot be loaded or whose
+// preferences are too long to be any, and quitting.
 
 #include "AppFixture.h"
 
+#include "app/PreferClass.h"
+#include "app/QuorvelModule.h"
 #include "platform/Beep.h"
 #include "platform/MessageDialog.h"
 #include "platform/SimpleMessageBox.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
 #include "tests/platform/Watchdog.h"
 
@@ -144,6 +148,48 @@ TEST_F(StartupTest, ADefinitionThatCannotBeLoadedEndsTheStartWithCodeZeroAndNoWi
     EXPECT_EQ(messages, QStringList{"Error define loading..."});
     EXPECT_TRUE(App::EditorWindows().isEmpty());
     EXPECT_TRUE(windowMenuTexts().isEmpty());
+}
+
+// Preferences far past any real file (a sparse 100 GiB) or a byte past the bound, either with
+// settings at its start: the start reads neither, comes up on the defaults without a message, its
+// document window shows them, and the file stays as it was.
+TEST_F(StartupTest, PreferencesTooLongToBeAnyStartTheProgramOnTheDefaultsAndStayAsTheyWere)
+{
+    const QByteArray settings = "Version\t4\nTabWidth\t7\nTextSize\t20\n";
+    const struct {
+        const char* what;
+        qint64 length;
+    } cases[]{
+        {"100 GiB", qint64(100) << 30},
+        {"a byte past the bound", PreferClass::largestFileSize + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QDir().mkpath(configFolder()));
+        ASSERT_TRUE(LargeFiles::makeSparse(preferencesFile(), c.length, settings));
+        const std::optional<qint64> before = LargeFiles::bytesRead();
+        ASSERT_TRUE(startup->Launch({file(QStringLiteral("a.bas"), "Print 1\n")}));
+        settle();
+        if (before) {
+            EXPECT_LT(*LargeFiles::bytesRead() - *before, 16 << 20) << "the preferences were read";
+        }
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(reports.isEmpty());
+        ASSERT_TRUE(QuorvelModule::gPref && QuorvelModule::mPref);
+        EXPECT_EQ(QuorvelModule::gPref->Version, 0) << "nothing read, nothing written";
+        EXPECT_EQ(QuorvelModule::gPref->TabWidth, 2);
+        EXPECT_EQ(QuorvelModule::mPref->TabWidth, 2);
+        EditorWin* const window = windowTitled(QStringLiteral("a.bas"));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->TestField()->TextSize(), 12);
+        EXPECT_EQ(window->TestField()->TabWidth(), 2);
+        EXPECT_EQ(QFileInfo(preferencesFile()).size(), c.length);
+        QFile kept(preferencesFile());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.read(settings.size()), settings);
+    }
 }
 
 TEST_F(StartupTest, QuitClosesEveryWindowAndEndsWithCodeZero)

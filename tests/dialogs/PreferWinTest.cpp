@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemColors.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
 #include "tests/platform/Watchdog.h"
 
@@ -440,12 +441,13 @@ TEST_F(PreferWinTest, TheMenuCommandAndTheToolbarOpenAWindowOverARecordReadAfres
     EXPECT_EQ(runs, 2);
 }
 
-// "Setting" reads the preferences file again: a FIFO that no program writes to, or a link to an
-// endless device, is not read; the window opens at once on the defaults, and the FIFO or the link
-// stays as it was after a Cancel, which reads the file once more.
-TEST_F(PreferWinTest, SettingOverAPreferencesFileThatIsNoPlainFileOpensOnTheDefaultsAndLeavesIt)
+// "Setting" reads the preferences file again: a FIFO that no program writes to, a link to an
+// endless device or a file far past any real one (a sparse 100 GiB) is not read; the window opens
+// at once on the defaults, and the file stays as it was after a Cancel, which reads it once more.
+TEST_F(PreferWinTest, SettingOverAPreferencesFileThatIsNoPlainFileOrTooLongOpensOnTheDefaultsAndLeavesIt)
 {
     EditorWin* const document = newDocument();
+    constexpr qint64 huge = qint64(100) << 30;
     const struct {
         const char* what;
         bool (*make)(const QString&);
@@ -453,6 +455,8 @@ TEST_F(PreferWinTest, SettingOverAPreferencesFileThatIsNoPlainFileOpensOnTheDefa
     } cases[]{
         {"a FIFO", NotPlainFiles::makeFifo, NotPlainFiles::isFifo},
         {"a link to /dev/zero", NotPlainFiles::makeLinkToEndlessDevice, NotPlainFiles::isLinkToEndlessDevice},
+        {"100 GiB", [](const QString& path) { return LargeFiles::makeSparse(path, huge, "TabWidth\t7\n"); },
+         [](const QString& path) { return QFileInfo(path).size() == huge; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

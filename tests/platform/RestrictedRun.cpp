@@ -202,6 +202,23 @@ bool becomeNobody(const QString& mustReach)
     return access(QFile::encodeName(mustReach).constData(), R_OK | X_OK) == 0;
 }
 
+// Whether a sanitizer's runtime is built in: it reserves terabytes of address space for its shadow
+// memory and fails hard where an allocation finds none.
+constexpr bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // What the restriction became; empty when it could not be had.
 std::string apply(const QString& restriction)
 {
@@ -229,6 +246,8 @@ std::string apply(const QString& restriction)
         return mountOverlayOnBtrfs(argument) ? "an overlay over a btrfs loop mount" : "";
     if (kind == QLatin1String("fuse-overlay-btrfs"))
         return mountFuseOverlayOnBtrfs(argument) ? "a FUSE overlay over a btrfs loop mount" : "";
+    if (kind == QLatin1String("address-space"))
+        return sanitized() ? "" : "an address-space limit, set by the test";
     if (kind == QLatin1String("bind"))
         return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
             ? "a file bound over another"
@@ -254,6 +273,21 @@ void fillDisk(const QString& file, qint64 leftRoom)
     // The room a copy-on-write disk gives back is free once its changes are on the disk.
     ::syncfs(filler);
     ::close(filler);
+}
+
+bool limitAddressSpace(qint64 room)
+{
+    // The first field: the address space the process has, in pages.
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    bool read = false;
+    const qint64 pages = status.readLine().split(' ').value(0).toLongLong(&read);
+    if (!read)
+        return false;
+    const auto bytes = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room);
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 bool inChild()

@@ -36,9 +36,15 @@ struct Outcome {
 // "btrfs:<folder>", "ext4:<folder>" or "xfs:<folder>" (a new btrfs of 128 MiB, ext4 of 32 MiB or
 // XFS of 320 MiB over the folder, its image beside it as <folder>.btrfs and so on: root only, with
 // loop devices and the kind's mkfs), "overlay-btrfs:<folder>" (an overlay over the folder whose
-// upper layer is a new btrfs beside it, <folder>.layers) or "fuse-overlay-btrfs:<folder>" (the same
-// made by fuse-overlayfs).
+// upper layer is a new btrfs beside it, <folder>.layers), "fuse-overlay-btrfs:<folder>" (the same
+// made by fuse-overlayfs) or "address-space" (a limit the restricted run sets itself with
+// limitAddressSpace; not under a sanitizer, whose shadow memory no such limit fits).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
+
+// In a restricted run of "address-space": holds the process to the address space it has now and
+// room more, so that an allocation past that fails as memory that runs short does. Any thread may
+// be running. False when the limit could not be set.
+bool limitAddressSpace(qint64 room);
 
 // Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
 // or nearly full.
