@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -40,6 +41,16 @@ bool share(const FileDescriptor& stage, const FileDescriptor& file, qint64 lengt
     return ::ioctl(file.get(), FICLONERANGE, &range) == 0;
 }
 
+// A file system that keeps its files in memory pages of its own (tmpfs, ramfs) writes a page again
+// where it is, and keeps no other file system's files: unlike a layer's, its type tells how it
+// writes, where it maps no blocks to be asked.
+bool keptInMemory(const FileDescriptor& file)
+{
+    struct statfs system {};
+    return ::fstatfs(file.get(), &system) == 0
+        && (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+}
+
 } // namespace
 
 StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder)
@@ -62,6 +73,8 @@ StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old,
 
 bool StagedRewrite::mayTakeRoom(qint64 length) const
 {
+    if (keptInMemory(mFile))
+        return false;
     if (!mStage.isOpen())
         return true;
     const std::optional<bool> inPlace = BlockMap::rewritesInPlace(mStage);

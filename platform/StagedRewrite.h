@@ -9,8 +9,8 @@
 
 // Rewriting a file in place where a rewritten block may go to a new place on the disk, which takes
 // new room: a copy-on-write disk (btrfs, bcachefs, ZFS) or a log-structured one, a block the file
-// shares with a clone or a snapshot, or a file system that cannot say where it writes (tmpfs, FUSE,
-// a network file system). There room reserved ahead covers only the growth, and a full disk stops a
+// shares with a clone or a snapshot, or a file system that cannot say where it writes (FUSE, a
+// network file system). There room reserved ahead covers only the growth, and a full disk stops a
 // rewrite half-way, leaving a mix of old and new text under every name of the file. So the new text
 // is staged first in an unnamed file beside it, which takes the room the rewrite would take: a full
 // disk fails there, before the old text changes. The staged blocks are then shared into the file
@@ -34,7 +34,8 @@ public:
 
     // Whether rewriting the file's first length bytes may take new room: where a rewritten block
     // goes to a new place, or a block of the file is shared, or the file system cannot say either
-    // (asked with a block written twice into the stage, BlockMap). With no stage, it may.
+    // (asked with a block written twice into the stage, BlockMap). With no stage, it may; on a file
+    // system kept in memory (tmpfs), which rewrites a page where it is, it never does.
     bool mayTakeRoom(qint64 length) const;
     // Puts bytes at the front of the file through the stage, where the file system can share the
     // stage's blocks into the file: asked first with nothing to share, so that a file system that

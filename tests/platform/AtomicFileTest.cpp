@@ -176,8 +176,8 @@ enum class Kind {
     OthersLinkInSharedFolder, OthersDanglingLinkInSharedFolder, OwnLinkToOthersLinkInSharedFolder,
     OwnLinkInSharedFolder, FolderOwnersLinkInSharedFolder, OthersLinkInSharedFolderWithoutGuard,
     ReadOnlyMount, ImmutableFile, NotWritable, NameTakenBeforeRename,
-    // A file system that cannot say where a rewritten block goes (tmpfs); btrfs, where it goes
-    // elsewhere; an overlay over btrfs; ext4 and XFS, where it stays, unless XFS shares it.
+    // tmpfs, where a rewritten page stays; btrfs, where a rewritten block goes elsewhere; an overlay
+    // over btrfs; FUSE, which cannot say; ext4 and XFS, where it stays, unless XFS shares it.
     FullDiskRewriteLonger, FullDiskRewriteSameLength, FullDiskRewriteWithoutStage, FullBtrfsLonger, FullBtrfsSameLength, BtrfsHardLinked,
     BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed, FullOverlayLonger, FullOverlaySameLength,
     FullOverlayWithoutSharing, FullFuseOverlayLonger, NearlyFullExt4Longer, NearlyFullExt4SameLength, FullExt4WithoutReservation,
@@ -247,14 +247,14 @@ const SaveRow saveRows[] = {
     // Another program makes the file, with a second link, once the new text is written beside it: the
     // save looks again and writes that file as any file of two links.
     {"a name another program takes before the rename", Kind::NameTakenBeforeRename, Way::InPlace, Run::Here, nullptr},
-    // A disk that cannot say where a rewritten block goes may need room for it: its free room is asked.
-    {"a longer text where rewriting may take room, a second link, a full disk", Kind::FullDiskRewriteLonger,
-     Way::Refused, Run::OnSmallDisk, "No space left on device"},
-    {"a text changed throughout where rewriting may take room, a second link, a full disk",
-     Kind::FullDiskRewriteSameLength, Way::Refused, Run::OnSmallDisk, "No space left on device"},
+    // A full tmpfs writes a page again where it is: only growth needs room.
+    {"a longer text on a full tmpfs, a second link", Kind::FullDiskRewriteLonger, Way::Refused, Run::OnSmallDisk,
+     "No space left on device"},
+    {"a text changed throughout on a full tmpfs, a second link", Kind::FullDiskRewriteSameLength, Way::InPlace,
+     Run::OnSmallDisk, nullptr},
     // No stage can be made in an immutable folder: the disk's free room is asked.
-    {"a text changed throughout where rewriting may take room and the folder takes no file, a full disk",
-     Kind::FullDiskRewriteWithoutStage, Way::Refused, Run::OnSmallDisk, "No space left on device"},
+    {"a text changed throughout on a nearly full btrfs whose folder takes no file, a second link",
+     Kind::FullDiskRewriteWithoutStage, Way::Refused, Run::OnBtrfs, "No space left on device"},
     {"a longer text on a nearly full btrfs, a second link", Kind::FullBtrfsLonger, Way::Refused, Run::OnBtrfs,
      "No space left on device"},
     {"a text changed throughout on a nearly full btrfs, a second link", Kind::FullBtrfsSameLength, Way::Refused,
@@ -371,8 +371,8 @@ QByteArray oldTextOf(Kind kind)
     case Kind::FullDiskWithoutReservation:
     case Kind::FullDiskRewriteLonger:
     case Kind::FullDiskRewriteSameLength:
-    case Kind::FullDiskRewriteWithoutStage:
         return QByteArray(20480, 'o');
+    case Kind::FullDiskRewriteWithoutStage:
     case Kind::FullBtrfsLonger:
     case Kind::FullBtrfsSameLength:
     case Kind::FullOverlayLonger:
@@ -614,7 +614,7 @@ QString prepare(const SaveRow& row, const QString& folder)
         RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row.run));
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
-        return QStringLiteral("the small disk's folder cannot be made immutable");
+        return QStringLiteral("the btrfs disk's folder cannot be made immutable");
     return {};
 }
 
