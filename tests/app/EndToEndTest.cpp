@@ -21,7 +21,9 @@
 // by the text a key before them left; and a file with a second hard link, saved with Ctrl+S, reads
 // the saved text under both names; under a file-size limit, Ctrl+S of a
 // text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
-// Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
+// Ctrl+S of a longer text in a file of two links fails and both names keep the old text; in the
+// block that ends the text, Shift+Right from a caret that Fold All hid selects only the character
+// after it; started
 // on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; the find
 // window comes back to the corner it was moved to, closed and opened again and after a restart,
 // under a window manager that frames it and under none. Skipped where Xvfb or xdotool is missing
@@ -1103,6 +1105,27 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(read(path) == old) << "real.bas changed";
     EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
+}
+
+// In the block that ends the text, with no line break after it, Shift+Right from a caret that Fold
+// All hid at "End Su|b" opens the fold and selects only the "b", from the caret, as unfolded.
+TEST_F(EndToEndTest, ShiftRightFromACaretThatFoldAllHidInTheBlockEndingTheTextSelectsOnlyTheNextCharacter)
+{
+    const QByteArray text = "Sub A()\r\n  x = 1\r\nEnd Sub\r\nSub B()\r\n  z = 3\r\n  w = 4\r\nEnd Sub";
+    const QString path = config.filePath(QStringLiteral("lastsub.bas"));
+    const QString window = startOnFile(QStringLiteral("lastsub.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for lastsub.bas";
+
+    // The caret at "End Su|b", which Fold All then hides under "Sub B()".
+    click(window, lineStartX, rowMiddle(6));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("Left"));
+    foldAll(window);
+    key(QStringLiteral("shift+Right"));
+    type(QStringLiteral("#"));
+
+    const QByteArray expected = "Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\n  w = 4\nEnd Su#";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under
