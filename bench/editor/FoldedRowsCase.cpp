@@ -56,7 +56,8 @@ void figureOfKey(CodeEditor& editor, const TimedKey& key, const std::vector<int>
 void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<const HighlightDefinition>& definition)
 {
     CodeEditor editor;
-    openInto(editor, program, definition);
+    // A short Sub ends the text, without a line break after it: under Fold All no row shows below it.
+    openInto(editor, program + U"\nSub Tail()\n  x = 1\n  y = 2\nEnd Sub", definition);
     // A text of more lines than the control folds when it opens gets folding back, as the
     // preferences give it.
     editor.setEnableLineFoldings(true);
@@ -146,4 +147,25 @@ void benchmarkFoldedRows(const std::u32string& program, const std::shared_ptr<co
             editor.SelectAll();
         });
     }
+
+    // A key with nowhere to go still takes a hidden anchor to its fold's edge: from the same carets,
+    // with the selection from the start of the text to them.
+    figureOfKey(editor, {"Shift+Command-Up with nowhere to go from a hidden caret, folded", Qt::Key_Up,
+                         Qt::ShiftModifier | Qt::ControlModifier},
+                hiddenCarets, [&editor](int caret) {
+                    editor.selectKeepingHiddenEnds(caret, 0);
+                    editor.selectKeepingHiddenEnds(0, caret);
+                });
+
+    // From a caret hidden in the Sub that ends the text, whose fold the key opens: folded again
+    // before each press.
+    const int tailLine = table->Count() - 4;
+    const int tailCaret = editor.CharPosAtLineNum(tailLine + 2) + 3;
+    figureOfKey(editor, {"Shift+Left from a caret hidden in the block that ends the text, folded", Qt::Key_Left,
+                         Qt::ShiftModifier},
+                std::vector<int>(pageRows.size(), tailCaret), [&](int caret) {
+                    if (!table->getLine(tailLine)->folded)
+                        table->toggleLineFolding(tailLine);
+                    editor.selectKeepingHiddenEnds(caret, 0);
+                });
 }

@@ -20,8 +20,8 @@
 //        sizes (default 8,000 and 14,000), folded and not; a folded run that a smaller size says
 //        will take past 30 s is skipped (FoldedBlockCase.h)
 //        bench_editor --folded-rows [line count]: only what the rows of a program of that many lines
-//        (default 1,000,000) under Fold All cost a paint, XYAtCharPos, CharPosAtXY and the page
-//        and far moves of the caret (FoldedRowsCase.h)
+//        (default 1,000,000) under Fold All cost a paint, XYAtCharPos, CharPosAtXY, the page and
+//        far moves of the caret and moves with Shift from a caret a fold hides (FoldedRowsCase.h)
 //        bench_editor --row-paint: only full paints of rows in a comment on a background colour
 //        against the same rows plain (RowPaintCase.h)
 #include "CompanionsCase.h"

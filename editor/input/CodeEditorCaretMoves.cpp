@@ -2,7 +2,8 @@
 // end that is not the caret, which stays as the anchor); Option moves by words sideways and by
 // pages up and down; Command to the ends of the line sideways and far up and down, and wins
 // over Option. The keys only work out where the caret or the moving end goes; moveCaretTo and
-// moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders.
+// moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders. A key with
+// Shift that has nowhere to go still ends as every move with Shift does (keepSelectionEnds).
 #include "editor/view/CodeEditor.h"
 
 #include "editor/input/FoldEdges.h"
@@ -50,6 +51,8 @@ void CodeEditor::moveCaretLeft(bool command)
 {
     const bool shift = ModifierKeys::ShiftKey();
     const bool option = ModifierKeys::OptionKey();
+    if (shift)
+        revealCaretInFoldEndingText();
     const std::shared_ptr<LineManager> table = lines();
     const int start = SelStart();
     const int length = SelLength();
@@ -62,6 +65,8 @@ void CodeEditor::moveCaretLeft(bool command)
             const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(end, 0))->Offset(), false);
             if (s < end)
                 moveSelectionEnd(caret, end, s);
+            else
+                keepSelectionEnds();
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(previousNonAlpha(end), false);
@@ -77,6 +82,8 @@ void CodeEditor::moveCaretLeft(bool command)
             const int s = sidewaysTarget(table->getLine(table->getLineNumberForOffset(start, 0))->Offset(), false);
             if (s < start)
                 moveSelectionEnd(caret, start, s);
+            else
+                keepSelectionEnds();
             ViewToCharPos(SelStart());
         } else if (option) {
             moveSelectionEnd(caret, start, sidewaysTarget(previousNonAlpha(start), false));
@@ -104,6 +111,8 @@ void CodeEditor::moveCaretRight(bool command)
 {
     const bool shift = ModifierKeys::ShiftKey();
     const bool option = ModifierKeys::OptionKey();
+    if (shift)
+        revealCaretInFoldEndingText();
     const std::shared_ptr<LineManager> table = lines();
     const int start = SelStart();
     const int length = SelLength();
@@ -116,6 +125,8 @@ void CodeEditor::moveCaretRight(bool command)
             const auto line = table->getLine(table->getLineNumberForOffset(start, 0));
             if (start < line->Offset() + line->Length())
                 moveSelectionEnd(caret, start, sidewaysTarget(line->textEnd(), true));
+            else
+                keepSelectionEnds();
             ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(start), true);
@@ -131,6 +142,8 @@ void CodeEditor::moveCaretRight(bool command)
             const auto line = table->getLine(table->getLineNumberForOffset(end, 0));
             if (end < line->Offset() + line->Length())
                 moveSelectionEnd(start, end, sidewaysTarget(line->textEnd(), true));
+            else
+                keepSelectionEnds();
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(end), true);
@@ -170,6 +183,8 @@ void CodeEditor::moveCaretUp(bool option, bool command)
         moveCaretTo(start);
         return;
     }
+    if (ModifierKeys::ShiftKey())
+        revealCaretInFoldEndingText();
     const int moving = start < caret ? start : start + length;
     int l = table->getLineNumberForOffset(moving, 0);
     if (command || option) {
@@ -196,6 +211,8 @@ void CodeEditor::moveCaretDown(bool option, bool command)
         moveCaretTo(start + length);
         return;
     }
+    if (ModifierKeys::ShiftKey())
+        revealCaretInFoldEndingText();
     const int count = table->Count();
     const int moving = start < caret ? start : start + length;
     int l = table->getLineNumberForOffset(moving, 0);

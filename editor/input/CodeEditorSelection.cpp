@@ -130,10 +130,7 @@ void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
 {
     followCaretLine();
     const std::shared_ptr<GapBuffer> storage = TextStorage();
-    const int textLength = storage->Length();
-    to = std::clamp(to, 0, textLength);
-    if (std::min(fixed, to) == SelStart() && std::abs(to - fixed) == SelLength())
-        return;
+    to = std::clamp(to, 0, storage->Length());
 
     // The anchor: the end that stays. The caret, but where a one-step sideways key shrinks a
     // selection that holds the caret strictly inside, the selection's other end, and the caret stays
@@ -147,38 +144,65 @@ void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
     const bool forward = to != from ? from < to : fixed < to;
     int moving = storage->outOfLineEnding(to, forward);
     const std::shared_ptr<LineManager> table = lines();
-    const bool folded = EnableLineFoldings() && table->invisibleLines() > 0;
-    if (folded)
+    if (EnableLineFoldings() && table->invisibleLines() > 0)
         moving = shownPlaceOfMovedEnd(moving, forward);
     moving = pastPlaceholder(*table, moving, forward);
 
-    // The ends off the lines a fold hides, once. A hidden anchor (a caret Fold All left in a folded
-    // block) stands at the edge of its fold away from the moving end, so that the selection holds
-    // the folded block whole and nothing of the shown line beyond it. Where the moving end is left
-    // inside the fold that ends the text, short of the text's end or at the anchor, the anchor stays
-    // and that fold opens: the selection is what the key moved over in the text unfolded.
-    if (folded) {
-        if (const std::optional<FoldEdges> fold = FoldEdges::around(*table, fixed)) {
-            const bool movingInFold =
-                !fold->below && FoldEdges::around(*table, moving) && (moving < textLength || moving == fixed);
-            if (!movingInFold)
-                fixed = moving < fixed ? fold->below.value_or(textLength) : fold->above;
-        }
-    }
+    finishShiftMove(std::min(fixed, moving), std::max(fixed, moving), caretAnchors ? fixed : caretWas, moving);
+}
 
-    const int start = std::min(fixed, moving);
-    const int end = std::max(fixed, moving);
-    int caret = caretAnchors ? fixed : caretWas;
+void CodeEditor::keepSelectionEnds()
+{
+    finishShiftMove(SelStart(), SelStart() + SelLength(), CaretPos(), std::nullopt);
+}
+
+void CodeEditor::finishShiftMove(int start, int end, int caret, std::optional<int> moving)
+{
+    // An end that stayed in a line a fold hides (a caret Fold All left in a folded block, or an end
+    // of a selection made before) goes to the fold's edge away from the other end, so that the
+    // selection holds the folded block whole and nothing of the shown line beyond it; the caret goes
+    // with it. The fold that ends the text has no edge below: an end there stays, and that fold
+    // opens. The moving end is already off the lines a fold hides, but in that fold too.
+    const std::shared_ptr<LineManager> table = lines();
+    if (EnableLineFoldings() && table->invisibleLines() > 0) {
+        const auto shownPlace = [&](int at, bool isStart) {
+            const std::optional<FoldEdges> fold = at == moving ? std::nullopt : FoldEdges::around(*table, at);
+            if (!fold || !fold->below)
+                return at;
+            return isStart ? fold->above : *fold->below;
+        };
+        const int shownStart = shownPlace(start, true);
+        const int shownEnd = shownPlace(end, false);
+        if (caret == start)
+            caret = shownStart;
+        else if (caret == end)
+            caret = shownEnd;
+        start = shownStart;
+        end = shownEnd;
+    }
     // A caret held strictly inside that the moving end passed, jumping a fold, stands where the end
     // stopped: unfolded the end would have stopped at the caret.
-    if (caret < start || caret > end)
-        caret = moving;
-    storeSelection(start, end - start, caret, end == start, nullptr, false);
-    revealSelectionEnds(moving);
+    if (moving && (caret < start || caret > end))
+        caret = *moving;
+    // A key with nowhere to go changes nothing else.
+    if (start != SelStart() || end - start != SelLength() || caret != CaretPos())
+        storeSelection(start, end - start, caret, end == start, nullptr, false);
+    revealSelectionEnds(moving.value_or(caret));
+}
+
+void CodeEditor::revealCaretInFoldEndingText()
+{
+    const std::shared_ptr<LineManager> table = lines();
+    if (!EnableLineFoldings() || table->invisibleLines() == 0)
+        return;
+    followCaretLine();
+    if (const std::optional<FoldEdges> fold = FoldEdges::around(*table, CaretPos()); fold && !fold->below)
+        RevealLine(CaretLine());
 }
 
 void CodeEditor::extendSelectionTo(int pos)
 {
+    revealCaretInFoldEndingText();
     moveSelectionEnd(CaretPos(), CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart(), pos);
 }
 
@@ -241,8 +265,8 @@ void CodeEditor::revealSelectionEnds(int moving)
     const std::shared_ptr<LineManager> table = lines();
     if (!EnableLineFoldings() || table->invisibleLines() == 0)
         return;
-    // Only where the text ends in a fold can an end be left in it: the moving end, or an anchor the
-    // moving end's leaving or reaching the text's end keeps there.
+    // Only where the text ends in a fold can an end be left in it: a moving end that went forward
+    // into it, or an end that stayed there.
     bool revealed = false;
     for (const int end : {SelStart(), SelStart() + SelLength()}) {
         const int line = table->getLineNumberForOffset(end, 0);

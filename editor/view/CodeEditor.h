@@ -544,11 +544,19 @@ protected:
     // hides, that fold opens, so that nobody moves the caret where nobody sees it.
     void moveCaretTo(int offset);
     // A move with Shift (a key, a Shift+click, a drag), in three steps: the anchor, the moving end's
-    // new place, the ends taken off the lines a fold hides. The selection runs from fixed, the end
-    // that stays, to where the moving end goes from `from` on its way to `to`. Fixed is the caret,
-    // which nothing but the last step moves (a hidden caret goes to an edge of its fold, once);
-    // only where a one-step sideways key shrinks a selection around the caret is it the other end.
+    // new place, then the last step of every move with Shift (finishShiftMove). The selection runs
+    // from fixed, the end that stays, to where the moving end goes from `from` on its way to `to`.
+    // Fixed is the caret, which nothing but the last step moves (a hidden caret goes to an edge of
+    // its fold, once); only where a one-step sideways key shrinks a selection around the caret is
+    // it the other end. The keys call it also where the moving end has nowhere to go.
     void moveSelectionEnd(int fixed, int from, int to);
+    // A key with Shift that has nowhere to go and keeps the selection as it is (Shift+Command-Left
+    // at a line's start, Shift+Command-Right at its end): only the last step of every move.
+    void keepSelectionEnds();
+    // Before a move with Shift: a caret hidden in the fold that ends the text anchors the move where
+    // it stands, so that fold opens first and the key selects what it selects on the text unfolded.
+    // Elsewhere a hidden caret goes to its fold's edge in the last step; that fold has none below.
+    void revealCaretInFoldEndingText();
     // Shift+click and a drag: the selection from the caret, its anchor, to pos.
     void extendSelectionTo(int pos);
     void updateDesiredColumn(int charPos);
@@ -891,6 +899,10 @@ private:
     // forward stays where it was asked, as it would unfolded: sent to the last line shown it would
     // move backwards, and a key could never reach the end of the text.
     int shownPlaceOfMovedEnd(int at, bool forward);
+    // The last step of every move with Shift, whether or not it moved an end: the selection from
+    // start to end with the caret, no end left on a line a fold hides. `moving` is the end the key
+    // moved, already off those lines; none where the key kept the selection.
+    void finishShiftMove(int start, int end, int caret, std::optional<int> moving);
     // Opens a fold an end of the selection is left in (only the fold that ends the text can hold
     // one) and shows the moving end.
     void revealSelectionEnds(int moving);

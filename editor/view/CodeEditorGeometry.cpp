@@ -184,9 +184,19 @@ void CodeEditor::XYAtCharPos(int offset, int& x, int& y)
 void CodeEditor::XYAtCharPos(int offset, int lineIndex, int& x, int& y)
 {
     const std::shared_ptr<LineManager> table = lines();
-    const LineManager::LinePtr line = table->getLine(lineIndex);
+    LineManager::LinePtr line = table->getLine(lineIndex);
     if (!line)
         return;
+    // An offset a fold hides (a caret Fold All left there) stands at the fold's edge in the row that
+    // shows it, the end of the text of the line shown above, where the keys leave from: not at its
+    // own column, inside the text of that line.
+    if (EnableLineFoldings() && !line->visible()) {
+        lineIndex = table->previousVisibleLine(lineIndex);
+        line = table->getLine(lineIndex);
+        if (!line)
+            return;
+        offset = line->textEnd();
+    }
     const int row = EnableLineFoldings() ? table->getNumberOfVisibleLinesUpToLine(lineIndex) : lineIndex;
     const int top = TextHeight() * (row - ScrollPosition());
     x = xInLine(*line, offset);

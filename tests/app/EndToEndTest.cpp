@@ -1,34 +1,34 @@
 // The built program on a virtual X display, driven by real key and mouse events: it opens a
 // document given on its command line, shows its window with menu bar, toolbar and the control's
-// colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only
-// window; started without a file, its untitled document takes two lines and saves them through
-// the save dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References"
-// brings an open help window to the front; a block copied and pasted folds with Fold All; Fold All
-// and Unfold All chosen from the menu while the find field has the focus show their rows at once,
-// and a key typed after a click on a row goes into the line that row shows; with the
-// whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
-// saved as pasted and undone again as loaded; the last page of a large file
-// shows its colours once the highlighter gets there; a join into a folded loop, undone, leaves the
-// line below it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret
-// the fold hid all go into the caret's line; a hit that Find Next opens in a folded block below
-// the view is shown before a key replaces it; Replace All under Fold All of a term that runs into a
-// fold's hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a
-// term that begins with a line break replaces every hit whole, whatever ending it begins with;
-// Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
-// where that block ends the text, Shift+Down selects only what it moves over; after Select All,
-// Shift+Option+Right from such a caret moves only the selection's start; Unindent over a folded
-// block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line
-// by the text a key before them left; and a file with a second hard link, saved with Ctrl+S, reads
-// the saved text under both names; under a file-size limit, Ctrl+S of a
-// text past it leaves the program running and the file as it was; on a nearly full btrfs disk,
-// Ctrl+S of a longer text in a file of two links fails and both names keep the old text; started
-// on a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on
-// sparse files of 100 GiB and 3 GiB and a plain file, it reads neither of the first two and shows
-// the plain file's window; the find
-// window comes back to the corner it was moved to, closed and opened again and after a restart,
-// under a window manager that frames it and under none; Replace & Find Next fires from Ctrl+Shift+=
-// and from Ctrl with the keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb
-// or xdotool is missing (openbox, for the framed case).
+// colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only window;
+// started without a file, its untitled document takes two lines and saves them through the save
+// dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References" brings an open
+// help window to the front; a block copied and pasted folds with Fold All; Fold All and Unfold All
+// chosen from the menu while the find field has the focus show their rows at once, and a key typed
+// after a click on a row goes into the line that row shows; with the whole text kept indented, the
+// first keys after start-up go in, and a paste undone and redone is saved as pasted and undone
+// again as loaded; the last page of a large file shows its colours once the highlighter gets there;
+// a join into a folded loop, undone, leaves the line below it shown, and a cut of the fold keeps
+// that line; keys typed after Fold All at a caret the fold hid all go into the caret's line; a hit
+// that Find Next opens in a folded block below the view is shown before a key replaces it; Replace
+// All under Fold All of a term that runs into a fold's hidden lines replaces the hit alone; in a
+// document of mixed line endings, Replace All of a term that begins with a line break replaces
+// every hit whole, whatever ending it begins with; Shift+Left from a caret that Fold All hid
+// selects the folded block, and a key replaces only it; where that block ends the text, Shift+Down
+// selects only what it moves over; after Select All, Shift+Option+Right from such a caret moves
+// only the selection's start; Unindent over a folded block whose first line ends in a lone CR
+// leaves it folded; keys sent in one burst measure a line by the text a key before them left; and a
+// file with a second hard link, saved with Ctrl+S, reads the saved text under both names; under a
+// file-size limit, Ctrl+S of a text past it leaves the program running and the file as it was; on a
+// nearly full btrfs disk, Ctrl+S of a longer text in a file of two links fails and both names keep
+// the old text; in the block that ends the text, Shift+Right from a caret that Fold All hid selects
+// only the character after it; started on a FIFO, a link to /dev/zero and a plain file, it shows
+// the plain file's window; started on sparse files of 100 GiB and 3 GiB and a plain file, it reads
+// neither of the first two and shows the plain file's window; the find window comes back to the
+// corner it was moved to, closed and opened again and after a restart, under a window manager that
+// frames it and under none; Replace & Find Next fires from Ctrl+Shift+= and from Ctrl with the
+// keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb or xdotool is missing
+// (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -1164,6 +1164,27 @@ TEST_F(EndToEndTest, ReplaceAndFindNextFiresFromCtrlShiftEqualsAndFromCtrlAndThe
     editor.waitForFinished(startMs);
     const QString errors = QString::fromLocal8Bit(editor.readAllStandardError());
     EXPECT_FALSE(errors.contains(QStringLiteral("Ambiguous"))) << errors.toStdString();
+}
+
+// In the block that ends the text, with no line break after it, Shift+Right from a caret that Fold
+// All hid at "End Su|b" opens the fold and selects only the "b", from the caret, as unfolded.
+TEST_F(EndToEndTest, ShiftRightFromACaretThatFoldAllHidInTheBlockEndingTheTextSelectsOnlyTheNextCharacter)
+{
+    const QByteArray text = "Sub A()\r\n  x = 1\r\nEnd Sub\r\nSub B()\r\n  z = 3\r\n  w = 4\r\nEnd Sub";
+    const QString path = config.filePath(QStringLiteral("lastsub.bas"));
+    const QString window = startOnFile(QStringLiteral("lastsub.bas"), text);
+    ASSERT_FALSE(window.isEmpty()) << "no window for lastsub.bas";
+
+    // The caret at "End Su|b", which Fold All then hides under "Sub B()".
+    click(window, lineStartX, rowMiddle(6));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("Left"));
+    foldAll(window);
+    key(QStringLiteral("shift+Right"));
+    type(QStringLiteral("#"));
+
+    const QByteArray expected = "Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\n  w = 4\nEnd Su#";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under

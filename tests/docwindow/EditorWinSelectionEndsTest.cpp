@@ -1,11 +1,13 @@
 // The selection's ends and the caret at one of them. Moves with Shift under folds select what the
-// key moved over: no end of the selection is left in a line a fold hides, and a caret that Fold All
-// left in a folded block anchors the selection at the fold's far edge, so that the selection holds
-// the folded block whole and nothing of the shown line beyond it. Where a key leaves its end inside
-// the fold that ends the text, the fold opens and the anchor stays at the caret. Ends that pass each
-// other trade places, and the caret stays the anchor, also where Fold All hid it inside a selection
-// (Select All keeps it there) or at an end of one made before. Shift+click does as the keys do. A
-// selection a change of the text moves takes its caret with it.
+// key moved over: no end of the selection is left in a line a fold hides, also by a key that has
+// nowhere to go, and a caret that Fold All left in a folded block anchors the selection at the
+// fold's far edge, so that the selection holds the folded block whole and nothing of the shown line
+// beyond it. In the fold that ends the text, which has no far edge below, a caret the fold hides
+// anchors the selection where it stands and the fold opens: every key selects what it selects on
+// the text unfolded. Ends that pass each other trade places, and the caret stays the anchor, also
+// where Fold All hid it inside a selection (Select All keeps it there) or at an end of one made
+// before. Shift+click does as the keys do. A selection a change of the text moves takes its caret
+// with it.
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/textmodel/FoldCoverage.h"
@@ -59,10 +61,13 @@ protected:
         Qt::KeyboardModifiers modifiers;
     };
 
+    // Select All after Fold All, or before it, which may then hide the selection's end.
+    enum class SelectAll { No, After, Before };
+
     // The text with the caret at an offset of its all-LF form, put there as a user would (which
     // leaves the column of vertical moves at it), the keys pressed, then Fold All and Select All.
     void prepare(const std::u32string& lfText, const std::u32string& ending, int lfCaret,
-                 const std::vector<Press>& keys, bool foldAll, bool selectAll)
+                 const std::vector<Press>& keys, bool foldAll, SelectAll selectAll)
     {
         loadFolded(withEnding(lfText, ending));
         field().setSelStart(withEndingOffset(lfText, ending, lfCaret));
@@ -70,9 +75,11 @@ protected:
         QTest::keyClick(&field(), Qt::Key_Right);
         for (const Press& press : keys)
             QTest::keyClick(&field(), press.key, press.modifiers);
+        if (selectAll == SelectAll::Before)
+            field().EditMenuItemAction(QStringLiteral("EditSelectAll"));
         if (foldAll)
             field().FoldAllLines();
-        if (selectAll)
+        if (selectAll == SelectAll::After)
             field().EditMenuItemAction(QStringLiteral("EditSelectAll"));
     }
 };
@@ -93,6 +100,14 @@ const std::u32string ifInTheMiddle = U"y\nIf a Then\nx = 1\nEnd If\nabc def\n";
 // hidden "  z = 3" 32-40 and "End Sub" 40-47, with no line break after it: the text ends in the
 // fold. The caret stands at 32, "|  z = 3".
 const std::u32string subAtTheEnd = U"Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\nEnd Sub";
+// "Print 1" 0-8, "  x = 1" 8-16, "Print 2" 16-24, "Sub B()" 24-32, then the hidden "  z = 3" 32-40,
+// "  w = 4" 40-48 and "End Sub" 48-55, with no line break after it. No other fold: a page and a far
+// move count rows, which another fold would make fewer than unfolded.
+const std::u32string linesAndASubAtTheEnd = U"Print 1\n  x = 1\nPrint 2\nSub B()\n  z = 3\n  w = 4\nEnd Sub";
+// "Sub A()" 0-8, "  x = 1" 8-16 and "End Sub" 16-24, then "y = 2" 24-30, with and without a line
+// break after it. The caret stands at 9, "  |x = 1".
+const std::u32string lineAfterASub = U"Sub A()\n  x = 1\nEnd Sub\ny = 2\n";
+const std::u32string lineAfterASubNoBreak = U"Sub A()\n  x = 1\nEnd Sub\ny = 2";
 // "Dim a" 0-5, "Sub One()" 6-15, the hidden "  x = 1" 16-23, "  y = 2" 24-31 and "End Sub" 32-39, then
 // "tail = 2" 40-48 and the empty last line at 49.
 const std::u32string twoLineSub = U"Dim a\nSub One()\n  x = 1\n  y = 2\nEnd Sub\ntail = 2\n";
@@ -109,13 +124,14 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
     struct Setup {
         int caret;
         std::vector<Press> beforeFold = {};
-        bool selectAll = false;
+        SelectAll selectAll = SelectAll::No;
     };
     const Setup caretOnly{22};
     const Setup ifCaret{15};
     const Setup endCaret{32};
-    const Setup selectAll{22, {}, true};
-    const Setup nestedSelectAll{36, {}, true};
+    const Setup selectAll{22, {}, SelectAll::After};
+    const Setup nestedSelectAll{36, {}, SelectAll::After};
+    const Setup lineAfterASubSelectAll{9, {}, SelectAll::After};
     const Setup xForward{18, {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}};
     const Setup xBackward{20, {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}}};
     const struct {
@@ -144,8 +160,8 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
          nullptr},
         {"Shift+Down, Shift+Up", ifInTheMiddle, ifCaret, {{Qt::Key_Down, shift}, {Qt::Key_Up, shift}}, "6+5@11", false,
          nullptr},
-        // A forward key leaves its end inside the fold that ends the text, which opens: the key
-        // selects what it moves over unfolded, from the caret.
+        // In the fold that ends the text the caret anchors where it stands and the fold opens: every
+        // key selects what it moves over unfolded, from the caret (all of them: the next test).
         {"Shift+Down, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Down, shift}}, "32+8@32", true,
          "Sub A()\n  x = 1\nEnd Sub\nSub B()\nyEnd Sub"},
         {"Shift+Right, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Right, shift}}, "32+1@32", true,
@@ -154,11 +170,10 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
          true, nullptr},
         {"Shift+Command+Right, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Right, command}},
          "32+7@32", true, nullptr},
-        // Keys that select the block whole, the end of the text its far edge.
-        {"Shift+Left, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Left, shift}}, "31+16@47", true,
-         "Sub A()\n  x = 1\nEnd Sub\nSub B()y"},
-        {"Shift+Up, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Up, shift}}, "24+23@47", true, nullptr},
-        {"Shift+Command+Down, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Down, command}}, "31+16@31",
+        {"Shift+Left, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Left, shift}}, "31+1@32", true,
+         "Sub A()\n  x = 1\nEnd Sub\nSub B()y  z = 3\nEnd Sub"},
+        {"Shift+Up, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Up, shift}}, "24+8@32", true, nullptr},
+        {"Shift+Command+Down, the text ending in the fold", subAtTheEnd, endCaret, {{Qt::Key_Down, command}}, "32+15@32",
          true, nullptr},
         // With a line break after the block, a line shows below it.
         {"Shift+Down, a line break after the fold", subAtTheEnd + U"\n", endCaret, {{Qt::Key_Down, shift}}, "31+17@31",
@@ -201,6 +216,14 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
         // Nested folds, the caret in the inner one: the edges are those of the outer fold.
         {"Select All, Shift+Down, nested folds", nestedSub, nestedSelectAll, {{Qt::Key_Down, shift}}, "11+44@55",
          false, nullptr},
+        // After Select All around a caret that Fold All hid, Shift+Command+Left at the start of the
+        // last line, the empty one after the last line break, has nowhere to go and keeps the
+        // selection; without that line break it moves the end to the start of "y = 2", from the
+        // caret, which then stands at the far edge of its fold. Unfolded 0+30@9 and 9+15@9.
+        {"Select All, Shift+Command+Left at the last line's start", lineAfterASub, lineAfterASubSelectAll,
+         {{Qt::Key_Left, command}}, "0+30@9", false, "y"},
+        {"Select All, Shift+Command+Left, no line break at the end", lineAfterASubNoBreak, lineAfterASubSelectAll,
+         {{Qt::Key_Left, command}}, "7+17@7", false, "Sub A()yy = 2"},
     };
     for (const std::u32string ending : {U"\n", U"\r", U"\r\n"}) {
         for (const auto& c : cases) {
@@ -246,24 +269,164 @@ TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftFromACaretInAFoldedBlockSelects
     }
 }
 
+// In the fold that ends the text, every move with Shift from a caret the fold hides, in the middle of
+// a line and on the last line, selects what the same key selects on the text unfolded, forward and
+// backward, to the text's end and to its start; the fold opens, the other stays folded, and a key
+// typed then replaces what was selected and nothing else.
+TEST_F(EditorWinSelectionEndsTest, InTheFoldThatEndsTheTextAMoveWithShiftFromAHiddenCaretSelectsAsUnfolded)
+{
+    const auto shift = Qt::ShiftModifier;
+    const auto option = Qt::ShiftModifier | Qt::AltModifier;
+    const auto command = Qt::ShiftModifier | Qt::ControlModifier;
+    const struct {
+        const char* what;
+        Press press;
+    } keys[] = {
+        {"Shift+Left", {Qt::Key_Left, shift}},          {"Shift+Right", {Qt::Key_Right, shift}},
+        {"Shift+Up", {Qt::Key_Up, shift}},              {"Shift+Down", {Qt::Key_Down, shift}},
+        {"Shift+Option+Left", {Qt::Key_Left, option}},  {"Shift+Option+Right", {Qt::Key_Right, option}},
+        {"Shift+Option+Up", {Qt::Key_Up, option}},      {"Shift+Option+Down", {Qt::Key_Down, option}},
+        {"Shift+Command+Left", {Qt::Key_Left, command}}, {"Shift+Command+Right", {Qt::Key_Right, command}},
+        {"Shift+Command+Up", {Qt::Key_Up, command}},    {"Shift+Command+Down", {Qt::Key_Down, command}},
+    };
+    // "  z = |3", in the middle of the fold, and "End Su|b", on its last line.
+    const struct {
+        const char* what;
+        int caret;
+    } carets[] = {{"from the middle of a line", 38}, {"from the last line", 54}};
+    for (const std::u32string ending : {U"\n", U"\r\n"}) {
+        const std::u32string text = withEnding(linesAndASubAtTheEnd, ending);
+        for (const auto& c : carets) {
+            for (const auto& k : keys) {
+                const std::string what = std::string(k.what) + " " + c.what + ", " + endingName(ending);
+                prepare(linesAndASubAtTheEnd, ending, c.caret, {}, false, SelectAll::No);
+                QTest::keyClick(&field(), k.press.key, k.press.modifiers);
+                const std::string unfolded = selection(text);
+                QTest::keyClicks(&field(), "y");
+                const std::u32string unfoldedTyped = field().Text();
+
+                prepare(linesAndASubAtTheEnd, ending, c.caret, {}, true, SelectAll::No);
+                const std::shared_ptr<LineManager> table = field().private_lines();
+                ASSERT_EQ(asLfOffset(text, field().CaretPos()), c.caret) << what;
+                ASSERT_FALSE(shown(field().CaretPos())) << what;
+                QTest::keyClick(&field(), k.press.key, k.press.modifiers);
+
+                EXPECT_EQ(selection(text), unfolded) << what;
+                EXPECT_EQ(table->invisibleLines(), 0) << what << ": the fold that ends the text opens";
+                EXPECT_TRUE(shown(field().SelStart()) && shown(field().SelStart() + field().SelLength())) << what;
+                EXPECT_EQ(foldCoverageFaults(*table), "") << what;
+                QTest::keyClicks(&field(), "y");
+                EXPECT_EQ(asLf(field().Text()), asLf(unfoldedTyped)) << what;
+            }
+        }
+    }
+}
+
+// A move with Shift whose moving end has nowhere to go ends as every move with Shift does: the
+// moving end stays, and the other end, which Fold All hid, goes to its fold's edge away from it, or,
+// in the fold that ends the text, stays there as that fold opens. Nothing else changes: no other
+// fold opens, and a key typed then replaces what was selected.
+TEST_F(EditorWinSelectionEndsTest, AMoveWithShiftWithNowhereToGoLeavesNoEndOfTheSelectionHidden)
+{
+    const auto shift = Qt::ShiftModifier;
+    const auto option = Qt::ShiftModifier | Qt::AltModifier;
+    const auto command = Qt::ShiftModifier | Qt::ControlModifier;
+    // From the caret at "  |x = 1" of twoLineSub, which Fold All hides: selections to the text's
+    // start (0+18@18), to the start of "Sub One()" (6+12@18), to the end of "tail = 2" (18+30@18) and
+    // to the text's end, on the empty last line (18+31@18).
+    const std::vector<Press> toStart = {{Qt::Key_Up, command}};
+    const std::vector<Press> toLineStart = {{Qt::Key_Up, shift}, {Qt::Key_Left, command}};
+    const std::vector<Press> toLineEnd = {{Qt::Key_Down, shift}, {Qt::Key_Down, shift}, {Qt::Key_Down, shift},
+                                          {Qt::Key_Right, command}};
+    const std::vector<Press> toEnd = {{Qt::Key_Down, command}};
+    // Select All from the caret at the start of subAtTheEnd, then Fold All, which hides the selection's
+    // end.
+    const std::vector<Press> caretAtTheStart = {{Qt::Key_Left, Qt::NoModifier}};
+    const struct {
+        const char* what;
+        std::u32string lfText;
+        int caret;
+        const std::vector<Press>& beforeFold;
+        SelectAll selectAll;
+        Press press;
+        const char* selection;
+        bool opens;
+        const char* typed;
+    } cases[] = {
+        {"Shift+Up at the text's start", twoLineSub, 18, toStart, SelectAll::No, {Qt::Key_Up, shift}, "0+40@40", false,
+         "ytail = 2\n"},
+        {"Shift+Option+Up at the text's start", twoLineSub, 18, toStart, SelectAll::No, {Qt::Key_Up, option}, "0+40@40", false,
+         "ytail = 2\n"},
+        {"Shift+Command+Up at the text's start", twoLineSub, 18, toStart, SelectAll::No, {Qt::Key_Up, command}, "0+40@40",
+         false, "ytail = 2\n"},
+        {"Shift+Left at the text's start", twoLineSub, 18, toStart, SelectAll::No, {Qt::Key_Left, shift}, "0+40@40", false,
+         "ytail = 2\n"},
+        {"Shift+Option+Left at the text's start", twoLineSub, 18, toStart, SelectAll::No, {Qt::Key_Left, option}, "0+40@40",
+         false, "ytail = 2\n"},
+        {"Shift+Command+Left at a line's start", twoLineSub, 18, toLineStart, SelectAll::No, {Qt::Key_Left, command},
+         "6+34@40", false, "Dim a\nytail = 2\n"},
+        {"Shift+Command+Right at a line's end", twoLineSub, 18, toLineEnd, SelectAll::No, {Qt::Key_Right, command}, "15+33@15",
+         false, "Dim a\nSub One()y\n"},
+        {"Shift+Down at the text's end", twoLineSub, 18, toEnd, SelectAll::No, {Qt::Key_Down, shift}, "15+34@15", false,
+         "Dim a\nSub One()y"},
+        {"Shift+Option+Down at the text's end", twoLineSub, 18, toEnd, SelectAll::No, {Qt::Key_Down, option}, "15+34@15",
+         false, "Dim a\nSub One()y"},
+        {"Shift+Command+Down at the text's end", twoLineSub, 18, toEnd, SelectAll::No, {Qt::Key_Down, command}, "15+34@15",
+         false, "Dim a\nSub One()y"},
+        {"Shift+Right at the text's end", twoLineSub, 18, toEnd, SelectAll::No, {Qt::Key_Right, shift}, "15+34@15", false,
+         "Dim a\nSub One()y"},
+        {"Shift+Option+Right at the text's end", twoLineSub, 18, toEnd, SelectAll::No, {Qt::Key_Right, option}, "15+34@15",
+         false, "Dim a\nSub One()y"},
+        {"Shift+Right at the text's end in the fold that ends it", subAtTheEnd, 1, caretAtTheStart, SelectAll::Before,
+         {Qt::Key_Right, shift}, "0+47@0", true, "y"},
+        {"Shift+Down at the text's end in the fold that ends it", subAtTheEnd, 1, caretAtTheStart, SelectAll::Before,
+         {Qt::Key_Down, shift}, "0+47@0", true, "y"},
+    };
+    for (const std::u32string ending : {U"\n", U"\r\n"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + ", " + endingName(ending);
+            const std::u32string text = withEnding(c.lfText, ending);
+            // Unfolded the key moves nothing.
+            prepare(c.lfText, ending, c.caret, c.beforeFold, false, c.selectAll);
+            const std::string before = selection(text);
+            QTest::keyClick(&field(), c.press.key, c.press.modifiers);
+            ASSERT_EQ(selection(text), before) << what << ": unfolded the key moves something";
+
+            prepare(c.lfText, ending, c.caret, c.beforeFold, true, c.selectAll);
+            ASSERT_EQ(selection(text), before) << what;
+            const std::shared_ptr<LineManager> table = field().private_lines();
+            const int hiddenLines = table->invisibleLines();
+            ASSERT_FALSE(shown(field().SelStart()) && shown(field().SelStart() + field().SelLength())) << what;
+            QTest::keyClick(&field(), c.press.key, c.press.modifiers);
+
+            EXPECT_EQ(selection(text), c.selection) << what;
+            EXPECT_TRUE(shown(field().SelStart()) && shown(field().SelStart() + field().SelLength())) << what;
+            EXPECT_EQ(table->invisibleLines() < hiddenLines, c.opens) << what;
+            EXPECT_EQ(foldCoverageFaults(*table), "") << what;
+            QTest::keyClicks(&field(), "y");
+            EXPECT_EQ(TextConvert::toUtf8(asLf(field().Text())), c.typed) << what;
+        }
+    }
+}
+
 // Shift+click moves the end that is not the caret to the click, as a key does: a caret that Fold All
-// hid stands at the edge of its fold away from the click, and where that edge is the end of the
-// text, in the fold that ends it, the fold opens.
+// hid stands at the edge of its fold away from the click, and in the fold that ends the text, which
+// has no edge below, the fold opens and the caret stays where it is.
 TEST_F(EditorWinSelectionEndsTest, AShiftClickFromACaretThatFoldAllHidSelectsFromTheFoldsFarEdge)
 {
     const struct {
         const char* what;
         std::u32string lfText;
         int caret;
-        bool selectAll;
+        SelectAll selectAll;
         int click;
         const char* selection;
         bool opens;
     } cases[] = {
-        {"above the fold", subInTheMiddle, 22, false, 3, "3+29@32", false},
-        {"below the fold", subInTheMiddle, 22, false, 36, "15+21@15", false},
-        {"above the fold that ends the text", subAtTheEnd, 32, false, 3, "3+44@47", true},
-        {"after Select All", twoLineSub, 22, true, 3, "3+37@40", false},
+        {"above the fold", subInTheMiddle, 22, SelectAll::No, 3, "3+29@32", false},
+        {"below the fold", subInTheMiddle, 22, SelectAll::No, 36, "15+21@15", false},
+        {"above the fold that ends the text", subAtTheEnd, 32, SelectAll::No, 3, "3+29@32", true},
+        {"after Select All", twoLineSub, 22, SelectAll::After, 3, "3+37@40", false},
     };
     // A second apart, so that no click makes a double click of the one before.
     std::int64_t clock = 0;

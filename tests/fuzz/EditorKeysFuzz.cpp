@@ -18,12 +18,13 @@
 // No key or highlighter run may fail. After every step, with the lines lock held so that no
 // highlighter is halfway through the lines: a line is hidden exactly when a folded line covers it;
 // no step but a fold command hid a line that was shown; the caret's line is the line of its
-// offset; after an arrow key neither end of the selection lies in a hidden line unless the key
-// left the caret where it was, and without Shift the caret stands at an end of it; after an arrow
-// key with Shift, a caret on a shown line is where it was (the anchor, also inside a selection,
-// as Select All leaves it), and under folds the selection and the caret are what the same key
-// gives on the same text unfolded, with each end a fold hides taken to an edge of its fold
-// (ShiftMoveOracle.h); and a key that changed the text changed only lines shown after it. After every Undo
+// offset; after an arrow key without Shift the caret stands at an end of the selection, and
+// neither end lies in a hidden line unless the key left the caret where it was; after an arrow key
+// with Shift, whether or not it moved an end, neither end of the selection lies in a hidden line, a
+// caret on a shown line is where it was (the anchor, also inside a selection, as Select All leaves
+// it), and under folds the selection and the caret are what the same key gives on the same text
+// unfolded, with each end a fold hides taken to an edge of its fold (ShiftMoveOracle.h); and a key
+// that changed the text changed only lines shown after it. After every Undo
 // that had something to undo and the paint that shows it, Redo is offered and brings the text
 // back. At the end, undoing everything must give back the first text exactly, and redoing as
 // many steps the last text exactly.
@@ -341,6 +342,7 @@ private:
     struct Snapshot {
         std::u32string text;
         std::vector<LinePlace> lines;
+        std::vector<FoldedBlock> folds;
         SelectionEnds selection;
         bool caretShown = false;
     };
@@ -353,7 +355,8 @@ private:
         const LineManager& table = *editor().private_lines();
         const int caret = editor().CaretPos();
         const TextLine* const caretLine = table.madeLine(table.getLineNumberForOffset(caret, 0));
-        return {editor().Text(), linePlaces(table), selectionEnds(editor()), !caretLine || caretLine->visible()};
+        return {editor().Text(), linePlaces(table), foldedBlocks(table), selectionEnds(editor()),
+                !caretLine || caretLine->visible()};
     }
 
     static SelectionEnds selectionEnds(CodeEditor& control)
@@ -402,8 +405,8 @@ private:
                 const TextLine* const line = table.madeLine(table.getLineNumberForOffset(at, 0));
                 return !line || line->visible();
             };
-            FUZZ_CHECK(selStart == selEnd ? shownAt(selStart) || selStart == before.selection.caret
-                                          : shownAt(selStart) && shownAt(selEnd),
+            const bool caretLeftAlone = kind == Kind::Move && selStart == selEnd && selStart == before.selection.caret;
+            FUZZ_CHECK((shownAt(selStart) && shownAt(selEnd)) || caretLeftAlone,
                        mStep << " " << what << ": the selection " << selStart << " to " << selEnd
                              << " ends in a hidden line, in " << shown(text));
         }
@@ -414,8 +417,8 @@ private:
                              << ", in " << shown(text));
         }
         if (kind == Kind::ShiftMove && mUnfolded) {
-            const std::string faults = shiftMoveFaults(before.text, before.lines, mShiftMove, before.selection,
-                                                       *mUnfolded, selectionEnds(editor()));
+            const std::string faults = shiftMoveFaults(before.text, before.lines, before.folds, mShiftMove,
+                                                       before.selection, *mUnfolded, selectionEnds(editor()));
             FUZZ_CHECK(faults.empty(), mStep << " " << what << " under folds, " << faults << ", in "
                                              << shown(before.text) << " with the lines" << hiddenLineList(before) << " hidden");
         }

@@ -409,6 +409,25 @@ write("editor_keys", "fault-caret-folded-away-inside-a-selection",
 write("editor_keys", "fault-caret-folded-away-at-a-selections-end",
       session(FOLDING, SUB_OF_TWO_LINES) + key(DOWN, times=2) + key(RIGHT, times=2) + key(RIGHT, SHIFT, 2)
       + fold_all() + key(UP, SHIFT) + typed("q"))
+# In the block that ends the text, a move with Shift from a caret that Fold All hid took the hidden
+# anchor to the fold's far edge and then opened the fold: Shift+Right at "End Su|b" selected the
+# block from the end of "Sub B()", and the key typed next replaced it all.
+write("editor_keys", "fault-shift-right-from-a-caret-hidden-in-the-block-ending-the-text",
+      session(FOLDING, "Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\n  w = 4\nEnd Sub")
+      + key(DOWN, times=6) + key(RIGHT, CTRL) + key(LEFT) + fold_all() + key(RIGHT, SHIFT) + typed("q"))
+# A move with Shift that moves no end left an end of the selection in a hidden line: at the end of
+# a selection that ends in the block ending the text, Shift+Right...
+write("editor_keys", "fault-shift-right-at-the-end-of-the-text-in-a-folded-block",
+      session(FOLDING, "Sub A()\n  x = 1\nEnd Sub") + command(SELECT_ALL) + fold_all() + key(RIGHT, SHIFT))
+# ... and at the start of the text, Shift+Command-Up from a caret that Fold All hid.
+write("editor_keys", "fault-shift-command-up-at-the-start-from-a-hidden-caret",
+      session(FOLDING, SUB_OF_TWO_LINES) + key(DOWN, times=2) + key(UP, SHIFT | CTRL) + fold_all()
+      + key(UP, SHIFT | CTRL))
+# After Select All around a caret that Fold All hid, Shift+Command-Left at the start of the last,
+# empty line rightly moves nothing, which the check took for a moved anchor.
+write("editor_keys", "fault-shift-command-left-with-nowhere-to-go-after-select-all",
+      session(FOLDING, "Sub A()\n  x = 1\nEnd Sub\ny = 2\n") + key(DOWN) + key(RIGHT) + fold_all()
+      + command(SELECT_ALL) + key(LEFT, SHIFT | CTRL))
 # Moves with Shift under folds of each kind: nested blocks, CR+LF endings, a block that ends the
 # text, from a caret inside a selection and from an end of one that Fold All hid.
 write("editor_keys", "ordinary-shift-moves-under-folds",

@@ -114,3 +114,27 @@ TEST_F(CodeEditorCaretTest, ADragOutOfTheSelectionDrawsItsDropPoint)
     editor->DragSource = nullptr;
     editor->DragTextSelection.reset();
 }
+
+// A caret that a fold hides (Fold All leaves it there) is drawn where the keys leave from: at the
+// fold's edge, the end of the folded line's text, not at its own column inside that line's text.
+TEST_F(CodeEditorCaretTest, ACaretAFoldHidesIsDrawnAtTheFoldsEdge)
+{
+    // "{ First header" 0-14, the hidden "Print 12" 15-23 and "}" 24-25, then "after".
+    load(U"{ First header\nPrint 12\n}\nafter");
+    editor->setEnableLineFoldings(true);
+    BlockMarks marks;
+    marks.apply(*editor);
+    editor->setCaretPos(22); // "Print 1|2", whose column falls inside "{ First header"
+    ASSERT_EQ(editor->private_lines()->toggleLineFolding(0), 0);
+    ASSERT_FALSE(editor->private_lines()->getLine(1)->visible());
+    editor->enableBlinker(true);
+    const QImage image = grab();
+
+    int x = 0;
+    int y = 0;
+    editor->XYAtCharPos(14, 0, x, y);
+    EXPECT_EQ(at(image, x - 1, y - 3), CaretInk) << "at the end of the header's text";
+    editor->XYAtCharPos(7, 0, x, y);
+    for (int px = x - 2; px <= x + 2; ++px)
+        EXPECT_NE(at(image, px, y - 3), CaretInk) << "inside the header's text, at " << px;
+}
