@@ -54,8 +54,11 @@ bool keptInMemory(const FileDescriptor& file)
 } // namespace
 
 StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder)
-    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize)
+    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize), mKeptInMemory(keptInMemory(file))
 {
+    // Nothing is staged where no rewrite takes new room.
+    if (mKeptInMemory)
+        return;
     // Unnamed, so that nothing is left in the folder whatever happens, and a folder that keeps every
     // name (append-only) takes it too.
     FileDescriptor stage(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
@@ -73,7 +76,7 @@ StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old,
 
 bool StagedRewrite::mayTakeRoom(qint64 length) const
 {
-    if (keptInMemory(mFile))
+    if (mKeptInMemory)
         return false;
     if (!mStage.isOpen())
         return true;

@@ -53,5 +53,7 @@ private:
     const FileDescriptor& mFile;
     const qint64 mOldLength;
     const qint64 mBlockSize;
+    // On a file system kept in memory (tmpfs), which writes a page again where it is.
+    const bool mKeptInMemory;
     FileDescriptor mStage;
 };

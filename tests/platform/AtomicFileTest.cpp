@@ -308,31 +308,37 @@ bool inSharedFolder(Kind kind)
         || kind == Kind::FolderOwnersLinkInSharedFolder || kind == Kind::OthersLinkInSharedFolderWithoutGuard;
 }
 
+bool onFullDisk(Kind kind)
+{
+    return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
+        || kind == Kind::FullDiskRewriteSameLength || kind == Kind::FullDiskRewriteWithoutStage
+        || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength || kind == Kind::FullOverlayLonger
+        || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
+        || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
+        || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
+        || kind == Kind::NearlyFullXfsShared;
+}
+
+// The full disks that are a small tmpfs, rather than a disk of a file system of their own.
+bool onSmallTmpfs(Kind kind)
+{
+    return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
+        || kind == Kind::FullDiskRewriteSameLength;
+}
+
 SaveNames namesOf(Kind kind, const QString& folder)
 {
     SaveNames names{folder + QStringLiteral("/real.bas"), folder + QStringLiteral("/real.bas"), {}};
+    // Every file on a full disk has a second link, so that it is written in place.
+    if (onFullDisk(kind))
+        names.otherName = folder + QStringLiteral("/other.bas");
     switch (kind) {
     case Kind::HardLinked:
     case Kind::SetUserHardLinked:
     case Kind::OverLimitHardLinked:
-    case Kind::FullDiskWithoutReservation:
     case Kind::NameTakenBeforeRename:
-    case Kind::FullDiskRewriteLonger:
-    case Kind::FullDiskRewriteSameLength:
-    case Kind::FullDiskRewriteWithoutStage:
-    case Kind::FullBtrfsLonger:
-    case Kind::FullBtrfsSameLength:
     case Kind::BtrfsHardLinked:
     case Kind::BtrfsNoCopyOnWriteHardLinked:
-    case Kind::FullOverlayLonger:
-    case Kind::FullOverlaySameLength:
-    case Kind::FullOverlayWithoutSharing:
-    case Kind::FullFuseOverlayLonger:
-    case Kind::NearlyFullExt4Longer:
-    case Kind::NearlyFullExt4SameLength:
-    case Kind::FullExt4WithoutReservation:
-    case Kind::NearlyFullXfsSameLength:
-    case Kind::NearlyFullXfsShared:
         names.otherName = folder + QStringLiteral("/other.bas");
         break;
     case Kind::BoundFile:
@@ -367,27 +373,10 @@ SaveNames namesOf(Kind kind, const QString& folder)
 // shorter than the old, so that a file written in place is cut to its length.
 QByteArray oldTextOf(Kind kind)
 {
-    switch (kind) {
-    case Kind::FullDiskWithoutReservation:
-    case Kind::FullDiskRewriteLonger:
-    case Kind::FullDiskRewriteSameLength:
-        return QByteArray(20480, 'o');
-    case Kind::FullDiskRewriteWithoutStage:
-    case Kind::FullBtrfsLonger:
-    case Kind::FullBtrfsSameLength:
-    case Kind::FullOverlayLonger:
-    case Kind::FullOverlaySameLength:
-    case Kind::FullOverlayWithoutSharing:
-    case Kind::FullFuseOverlayLonger:
-    case Kind::NearlyFullExt4Longer:
-    case Kind::NearlyFullExt4SameLength:
-    case Kind::FullExt4WithoutReservation:
-    case Kind::NearlyFullXfsSameLength:
-    case Kind::NearlyFullXfsShared:
-        return QByteArray(1024 * 1024, 'o');
-    default:
-        return "Print \"a\"\nPrint \"b\"\n";
-    }
+    // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
+    if (onFullDisk(kind))
+        return QByteArray(onSmallTmpfs(kind) ? 20480 : 1024 * 1024, 'o');
+    return "Print \"a\"\nPrint \"b\"\n";
 }
 
 QByteArray savedTextOf(Kind kind)
@@ -427,17 +416,6 @@ bool isNew(Kind kind)
     return kind == Kind::DanglingLinkInLinkedFolder || kind == Kind::NewInAppendOnlyFolder || kind == Kind::NewLongName
         || kind == Kind::NewOverLimit || kind == Kind::OthersDanglingLinkInSharedFolder
         || kind == Kind::NameTakenBeforeRename;
-}
-
-bool onFullDisk(Kind kind)
-{
-    return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
-        || kind == Kind::FullDiskRewriteSameLength || kind == Kind::FullDiskRewriteWithoutStage
-        || kind == Kind::FullBtrfsLonger || kind == Kind::FullBtrfsSameLength || kind == Kind::FullOverlayLonger
-        || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
-        || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
-        || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
-        || kind == Kind::NearlyFullXfsShared;
 }
 
 // The room a row's full disk has left: a copy-on-write one less than its file, an ext4 or XFS one
