@@ -69,11 +69,11 @@ bool renameRefused(int error)
 // Puts the bytes at the front of an open plain file, which keeps its old length where that is
 // longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), or,
 // where no stage can be shared into the file, written only while the disk has room for all of it.
-// Otherwise room is reserved for what the file has no block for yet: the growth, and holes in the
-// part that is overwritten (a reservation over blocks a file has fails on a nearly full XFS as if
-// they were new). Where the text grows, the part past the old end goes in first and reaches the
-// disk: a disk with no room for it fails there, and cutting the file back leaves the old text
-// whole. Only then is the front overwritten, in blocks the file already has.
+// Otherwise room is reserved for what the file has no block for yet: the growth, and each hole in
+// the part that is overwritten, never a block it has (a reservation over those fails on a nearly
+// full XFS as if they were new). Where the text grows, the part past the old end goes in first and
+// reaches the disk: a disk with no room for it fails there, and cutting the file back leaves the
+// old text whole. Only then is the front overwritten, in blocks the file already has.
 Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
@@ -96,9 +96,7 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             }
         }
     }
-    const qint64 hole = file.firstHole();
-    const qint64 reservedFrom = hole < 0 ? 0 : std::min(hole, oldLength);
-    if (!reservationRefused() && !file.reserve(reservedFrom, newLength))
+    if (!reservationRefused() && (!file.reserveHoles(overwritten) || !file.reserve(oldLength, newLength)))
         return systemReason();
     if (newLength > oldLength
         && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0)) {

@@ -1,5 +1,6 @@
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -38,9 +39,24 @@ bool FileDescriptor::reserve(qint64 offset, qint64 end) const
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
-qint64 FileDescriptor::firstHole() const
+bool FileDescriptor::reserveHoles(qint64 end) const
 {
-    return qint64(::lseek(mDescriptor, 0, SEEK_HOLE));
+    for (qint64 from = 0; from < end;) {
+        const off_t hole = ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
+        if (hole < 0)
+            return reserve(from, end);
+        if (hole >= end)
+            return true;
+        // No data after the hole: it runs to the end of the file.
+        const off_t data = ::lseek(mDescriptor, hole, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            return reserve(hole, end);
+        const qint64 holeEnd = data < 0 ? end : std::min<qint64>(data, end);
+        if (!reserve(hole, holeEnd))
+            return false;
+        from = holeEnd;
+    }
+    return true;
 }
 
 bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const

@@ -28,9 +28,10 @@ public:
     // holds, so that a full disk fails here rather than in the middle of a write. True where the
     // file system cannot reserve room: the caller must then make room by writing.
     bool reserve(qint64 offset, qint64 end) const;
-    // Where the file's first hole begins: its length where it has none, as on a file system that
-    // keeps no holes. -1 where the file cannot be asked.
-    qint64 firstHole() const;
+    // Makes room, as reserve does, for each hole in the file's first end bytes, and for nothing the
+    // file has a block for: a file system may count a reservation over those as new room, as a
+    // nearly full XFS does. Where the file cannot be asked for its holes, for all of them.
+    bool reserveHoles(qint64 end) const;
     // Writes every byte from offset on: the system may take fewer at a time.
     bool writeAllAt(QByteArrayView bytes, off_t offset) const;
 

@@ -41,23 +41,44 @@ bool share(const FileDescriptor& stage, const FileDescriptor& file, qint64 lengt
     return ::ioctl(file.get(), FICLONERANGE, &range) == 0;
 }
 
+// The type of the file system the file itself is on: a layer stacked over another (an overlay,
+// FUSE) reports a type of its own. 0 where it cannot be asked.
+decltype(statfs::f_type) typeOf(const FileDescriptor& file)
+{
+    struct statfs system {};
+    return ::fstatfs(file.get(), &system) == 0 ? system.f_type : 0;
+}
+
 // A file system that keeps its files in memory pages of its own (tmpfs, ramfs) writes a page again
 // where it is, and keeps no other file system's files: unlike a layer's, its type tells how it
 // writes, where it maps no blocks to be asked.
-bool keptInMemory(const FileDescriptor& file)
+bool keptInMemory(decltype(statfs::f_type) type)
 {
-    struct statfs system {};
-    return ::fstatfs(file.get(), &system) == 0
-        && (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+    return type == TMPFS_MAGIC || type == RAMFS_MAGIC;
+}
+
+// ext2, ext3 and ext4 (one type number) and XFS write a block of a file's own where it lies: what
+// the probe finds on them, known where it cannot be run.
+bool rewritesOwnBlocksInPlace(decltype(statfs::f_type) type)
+{
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC;
+}
+
+// Whether the stage holds nothing: a share of nothing from a stage that holds bytes would share
+// them all.
+bool isEmpty(const FileDescriptor& stage)
+{
+    struct stat status {};
+    return ::fstat(stage.get(), &status) == 0 && status.st_size == 0;
 }
 
 } // namespace
 
 StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder)
-    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize), mKeptInMemory(keptInMemory(file))
+    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize), mSystemType(typeOf(file))
 {
     // Nothing is staged where no rewrite takes new room.
-    if (mKeptInMemory)
+    if (keptInMemory(mSystemType))
         return;
     // Unnamed, so that nothing is left in the folder whatever happens, and a folder that keeps every
     // name (append-only) takes it too.
@@ -76,17 +97,19 @@ StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old,
 
 bool StagedRewrite::mayTakeRoom(qint64 length) const
 {
-    if (mKeptInMemory)
+    if (keptInMemory(mSystemType))
         return false;
-    if (!mStage.isOpen())
-        return true;
-    const std::optional<bool> inPlace = BlockMap::rewritesInPlace(mStage);
-    return !inPlace || !*inPlace || !BlockMap::ownsBlocks(mFile, length);
+    // The disk's own answer where it gives one; without a stage, or without a free block to ask
+    // with, what its type is known to do.
+    const std::optional<bool> probed = mStage.isOpen() ? BlockMap::rewritesInPlace(mStage) : std::nullopt;
+    const bool inPlace = probed.value_or(rewritesOwnBlocksInPlace(mSystemType));
+    return !inPlace || !BlockMap::ownsBlocks(mFile, length);
 }
 
 StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes) const
 {
-    if (!mStage.isOpen() || sharingRefusedForTest())
+    // A stage the probe could not empty is not shared from at all.
+    if (!mStage.isOpen() || sharingRefusedForTest() || !isEmpty(mStage))
         return Outcome::NotStaged;
     if (!share(mStage, mFile, 0))
         return cannotShare(errno) ? Outcome::NotStaged : Outcome::Failed;

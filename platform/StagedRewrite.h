@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 // Rewriting a file in place where a rewritten block may go to a new place on the disk, which takes
 // new room: a copy-on-write disk (btrfs, bcachefs, ZFS) or a log-structured one, a block the file
@@ -17,7 +18,7 @@
 // (FICLONERANGE), which takes no room for the text; the file keeps its inode, its links, owner,
 // attributes and flags. Whether a block goes to a new place, and whether the stage can be shared,
 // is asked of the file system the file is on, through whatever layers stand over it (an overlay
-// answers with the disk below), not taken from its name.
+// answers with the disk below); its type answers only where it cannot be asked.
 class StagedRewrite {
 public:
     enum class Outcome {
@@ -34,12 +35,15 @@ public:
 
     // Whether rewriting the file's first length bytes may take new room: where a rewritten block
     // goes to a new place, or a block of the file is shared, or the file system cannot say either
-    // (asked with a block written twice into the stage, BlockMap). With no stage, it may; on a file
-    // system kept in memory (tmpfs), which rewrites a page where it is, it never does.
+    // (asked with a block written twice into the stage, BlockMap). Where that cannot be asked (no
+    // stage, no free block for the question), a file system the file itself is on that is known to
+    // write a file's own blocks where they lie (ext2/3/4, XFS) takes none for blocks the file does
+    // not share; any other may. On a file system kept in memory (tmpfs), which rewrites a page where
+    // it is, it never does.
     bool mayTakeRoom(qint64 length) const;
     // Puts bytes at the front of the file through the stage, where the file system can share the
-    // stage's blocks into the file: asked first with nothing to share, so that a file system that
-    // cannot share costs no staged text.
+    // stage's blocks into the file: asked first with nothing to share, from a stage checked empty,
+    // so that a file system that cannot share costs no staged text.
     Outcome rewrite(QByteArrayView bytes) const;
     // Where no stage could be had: whether the file system has now the room a rewrite of this length
     // takes. The best that can be known without writing.
@@ -53,7 +57,7 @@ private:
     const FileDescriptor& mFile;
     const qint64 mOldLength;
     const qint64 mBlockSize;
-    // On a file system kept in memory (tmpfs), which writes a page again where it is.
-    const bool mKeptInMemory;
+    // The type of the file system the file is on, as it reports it.
+    const decltype(statfs::f_type) mSystemType;
     FileDescriptor mStage;
 };

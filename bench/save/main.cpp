@@ -30,20 +30,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A program of Subs, each of whose Print lines holds the variant: two variants differ in every Sub,
+// at the same places, and have the same length.
 QByteArray generateProgram(qsizetype bytes, char variant)
 {
-    static const char* const block[] = {
-        "Sub Step%d(x As Integer)\n", "  Dim r As Integer = %d\n", "  For i = 1 To x\n",
-        "    Print \"step %c\"; i\n",  "  Next\n",                   "End Sub\n",
-    };
     QByteArray text;
-    text.reserve(bytes + 64);
+    text.reserve(bytes + 128);
     for (int part = 0; text.size() < bytes; ++part) {
-        for (const char* pattern : block) {
-            char line[96];
-            const int length = std::snprintf(line, sizeof line, pattern, part, variant);
-            text.append(line, length);
-        }
+        char sub[128];
+        const int length = std::snprintf(sub, sizeof sub,
+                                         "Sub Step%d(x As Integer)\n  Dim r As Integer = %d\n  For i = 1 To x\n"
+                                         "    Print \"step %c\"; i\n  Next\nEnd Sub\n",
+                                         part, part, variant);
+        text.append(sub, length);
     }
     text.truncate(bytes);
     return text;

@@ -182,6 +182,9 @@ enum class Kind {
     BtrfsNoCopyOnWrite, BtrfsNoCopyOnWriteHardLinked, BtrfsCompressed, FullOverlayLonger, FullOverlaySameLength,
     FullOverlayWithoutSharing, FullFuseOverlayLonger, NearlyFullExt4Longer, NearlyFullExt4SameLength, FullExt4WithoutReservation,
     NearlyFullXfsSameLength, NearlyFullXfsShared,
+    // Saved by an ordinary user on a disk root prepared: where no stage can be had, or the disk has
+    // no block left to ask with, and a hole in a file on XFS.
+    NearlyFullExt4LockedFolder, FullExt4SameLength, NearlyFullXfsHoleAtStart, NearlyFullBtrfsLockedFolder,
     NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
@@ -284,6 +287,18 @@ const SaveRow saveRows[] = {
     // Blocks shared with a copy are written elsewhere.
     {"a text changed throughout on a nearly full XFS, half its blocks shared with a copy, a second link",
      Kind::NearlyFullXfsShared, Way::Refused, Run::OnXfs, "No space left on device"},
+    // Where the disk cannot be asked, ext4 and XFS are known by their type to rewrite a file's own
+    // blocks where they lie; any other disk needs room for the whole text.
+    {"a text changed throughout on a nearly full ext4, in a folder only root may write, a second link, by its user",
+     Kind::NearlyFullExt4LockedFolder, Way::InPlace, Run::OnExt4, nullptr},
+    {"a text changed throughout on an ext4 with no free block, a second link, by its user", Kind::FullExt4SameLength,
+     Way::InPlace, Run::OnExt4, nullptr},
+    {"a text changed throughout on a nearly full btrfs, in a folder only root may write, a second link, by its user",
+     Kind::NearlyFullBtrfsLockedFolder, Way::Refused, Run::OnBtrfs, "No space left on device"},
+    // Room is reserved for the hole alone: a nearly full XFS counts a reservation over the file's own
+    // blocks as new.
+    {"a text changed throughout on a nearly full XFS, a hole at its start, a second link, by its user",
+     Kind::NearlyFullXfsHoleAtStart, Way::InPlace, Run::OnXfs, nullptr},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
 };
 
@@ -308,6 +323,19 @@ bool inSharedFolder(Kind kind)
         || kind == Kind::FolderOwnersLinkInSharedFolder || kind == Kind::OthersLinkInSharedFolderWithoutGuard;
 }
 
+// Rows whose disk root prepares, and whose save an ordinary user then makes.
+bool savedByUser(Kind kind)
+{
+    return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::FullExt4SameLength
+        || kind == Kind::NearlyFullXfsHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder;
+}
+
+// Rows whose file lies in a folder only root may write, where no stage can be made.
+bool inLockedFolder(Kind kind)
+{
+    return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::NearlyFullBtrfsLockedFolder;
+}
+
 bool onFullDisk(Kind kind)
 {
     return kind == Kind::FullDiskWithoutReservation || kind == Kind::FullDiskRewriteLonger
@@ -316,7 +344,7 @@ bool onFullDisk(Kind kind)
         || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
         || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
         || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
-        || kind == Kind::NearlyFullXfsShared;
+        || kind == Kind::NearlyFullXfsShared || savedByUser(kind);
 }
 
 // The full disks that are a small tmpfs, rather than a disk of a file system of their own.
@@ -359,6 +387,10 @@ SaveNames namesOf(Kind kind, const QString& folder)
     default:
         break;
     }
+    if (inLockedFolder(kind)) {
+        names.path = names.target = folder + QStringLiteral("/locked/real.bas");
+        names.otherName = folder + QStringLiteral("/locked/other.bas");
+    }
     if (inSharedFolder(kind)) {
         // shared/report.bas -> ../secret.bas, the user's own file of mode 0600, or ../made.bas.
         names.path = folder + (kind == Kind::OwnLinkToOthersLinkInSharedFolder ? QStringLiteral("/mine.bas")
@@ -369,10 +401,16 @@ SaveNames namesOf(Kind kind, const QString& folder)
     return names;
 }
 
+// Less than the room left on a nearly full disk.
+constexpr qsizetype holeAtStart = 16 * 1024;
+
 // The text a row's file holds before the save, and the one the save writes. The usual new text is
 // shorter than the old, so that a file written in place is cut to its length.
 QByteArray oldTextOf(Kind kind)
 {
+    // The hole reads as zeros.
+    if (kind == Kind::NearlyFullXfsHoleAtStart)
+        return QByteArray(holeAtStart, '\0') + QByteArray(1024 * 1024 - holeAtStart, 'o');
     // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
     if (onFullDisk(kind))
         return QByteArray(onSmallTmpfs(kind) ? 20480 : 1024 * 1024, 'o');
@@ -405,6 +443,10 @@ QByteArray savedTextOf(Kind kind)
     case Kind::NearlyFullExt4SameLength:
     case Kind::NearlyFullXfsSameLength:
     case Kind::NearlyFullXfsShared:
+    case Kind::NearlyFullExt4LockedFolder:
+    case Kind::FullExt4SameLength:
+    case Kind::NearlyFullXfsHoleAtStart:
+    case Kind::NearlyFullBtrfsLockedFolder:
         return QByteArray(oldTextOf(kind).size(), 'n');
     default:
         return "Print \"b\"\n";
@@ -419,10 +461,12 @@ bool isNew(Kind kind)
 }
 
 // The room a row's full disk has left: a copy-on-write one less than its file, an ext4 or XFS one
-// less than a pasted block and more than a typed line.
-qint64 roomLeftOn(Run run)
+// less than a pasted block and more than a typed line, or none.
+qint64 roomLeftOn(const SaveRow& row)
 {
-    switch (run) {
+    if (row.kind == Kind::FullExt4SameLength)
+        return 0;
+    switch (row.run) {
     case Run::OnBtrfs:
     case Run::OnOverlay:
     case Run::OnFuseOverlay:
@@ -515,8 +559,16 @@ QString prepare(const SaveRow& row, const QString& folder)
         if (!setFlags(names.target, row.kind == Kind::BtrfsCompressed ? FS_COMPR_FL : FS_NOCOW_FL))
             return QStringLiteral("the flag cannot be set");
     }
+    if (inLockedFolder(row.kind))
+        makeFolder(QStringLiteral("locked"));
     if (!isNew(row.kind))
         writeFile(names.target, oldTextOf(row.kind));
+    if (row.kind == Kind::NearlyFullXfsHoleAtStart) {
+        const FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+        if (::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, holeAtStart) != 0
+            || ::lseek(file.get(), 0, SEEK_DATA) != holeAtStart)
+            return QStringLiteral("no hole can be made in a file here");
+    }
     if (row.kind == Kind::BoundFile) {
         writeFile(names.otherName, oldTextOf(row.kind));
     } else if (!names.otherName.isEmpty() && !isNew(row.kind)) {
@@ -588,11 +640,23 @@ QString prepare(const SaveRow& row, const QString& folder)
         if (!from.isOpen() || !copy.isOpen() || ::ioctl(copy.get(), FICLONERANGE, &half) != 0)
             return QStringLiteral("this XFS shares no blocks");
     }
+    // The user's file, and the disk's top folder, where the filler lies; a locked folder stays root's.
+    if (savedByUser(row.kind)) {
+        for (const QString& name : {folder, names.target})
+            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+    }
     if (onFullDisk(row.kind))
-        RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row.run));
+        RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row));
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
         return QStringLiteral("the btrfs disk's folder cannot be made immutable");
+    if (row.kind == Kind::FullExt4SameLength) {
+        // The disk takes no further block: an ext4 keeps a few from writes it cannot place whole.
+        const QByteArray probe = encoded("probe");
+        const FileDescriptor file(::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        EXPECT_FALSE(file.writeAllAt(QByteArray(4096, 'p'), 0) && ::fsync(file.get()) == 0) << "the full ext4 takes a block";
+        ::unlink(probe.constData());
+    }
     return {};
 }
 
@@ -723,6 +787,13 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
         if (onDiskOfItsOwn(row.run)) {
             if (const QString why = prepare(row, folder); !why.isEmpty())
                 GTEST_SKIP() << why.toStdString();
+        }
+        if (savedByUser(row.kind)) {
+            const RestrictedRun::ActingAsUser user(folder);
+            if (!user.acting())
+                GTEST_SKIP() << "no unprivileged user here";
+            saveAndCheck(row, folder);
+            return;
         }
         saveAndCheck(row, folder);
         return;

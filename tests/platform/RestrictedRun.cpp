@@ -134,7 +134,8 @@ bool mountImage(const QString& folder, const std::string& kind)
     const bool made = file >= 0 && ftruncate(file, bytes) == 0;
     if (file >= 0)
         ::close(file);
-    const std::vector<std::string> format = kind == "ext4" ? std::vector<std::string>{"mkfs.ext4", "-q", "-F", image}
+    // An ext4 keeps none of its blocks for root: the room left is the same for every user.
+    const std::vector<std::string> format = kind == "ext4" ? std::vector<std::string>{"mkfs.ext4", "-q", "-F", "-m", "0", image}
                                                            : std::vector<std::string>{"mkfs." + kind, "-q", "-f", image};
     return geteuid() == 0 && made && ownMounts() && runProgram(format)
         && runProgram({"mount", "-o", "loop", image, QFile::encodeName(folder).toStdString()});
@@ -266,12 +267,18 @@ void fillDisk(const QString& file, qint64 leftRoom)
         return;
     const std::string block(4096, 'f');
     off_t length = 0;
-    for (ssize_t written = 0; (written = ::write(filler, block.data(), block.size())) > 0;)
-        length += written;
-    if (leftRoom > 0 && ::ftruncate(filler, std::max<off_t>(length - leftRoom, 0)) != 0)
+    const auto fill = [&] {
+        for (ssize_t written = 0; (written = ::write(filler, block.data(), block.size())) > 0;)
+            length += written;
+        // The room a copy-on-write disk gives back, and what a disk held back for writes not yet
+        // placed, is free once the changes are on the disk.
+        ::syncfs(filler);
+    };
+    fill();
+    if (leftRoom == 0)
+        fill();
+    else if (::ftruncate(filler, std::max<off_t>(length - leftRoom, 0)) != 0 || ::syncfs(filler) != 0)
         std::perror("fillDisk");
-    // The room a copy-on-write disk gives back is free once its changes are on the disk.
-    ::syncfs(filler);
     ::close(filler);
 }
 
@@ -288,6 +295,24 @@ bool limitAddressSpace(qint64 room)
     const auto bytes = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room);
     const rlimit limit{bytes, bytes};
     return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+ActingAsUser::ActingAsUser(const QString& mustReach)
+{
+    // The C library changes the ids of every thread of the process, not only the caller's. The saved
+    // user stays root, so that root comes back; meanwhile the process has none of root's rights.
+    mGroups.resize(std::size_t(std::max(getgroups(0, nullptr), 0)));
+    if (geteuid() != 0 || getgroups(int(mGroups.size()), mGroups.data()) != int(mGroups.size()))
+        return;
+    mChanged = setgroups(0, nullptr) == 0;
+    mActing = mChanged && setegid(nobody) == 0 && seteuid(nobody) == 0
+        && faccessat(AT_FDCWD, QFile::encodeName(mustReach).constData(), R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+ActingAsUser::~ActingAsUser()
+{
+    if (mChanged && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(mGroups.size(), mGroups.data()) != 0))
+        std::perror("ActingAsUser");
 }
 
 bool inChild()

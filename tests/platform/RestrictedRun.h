@@ -13,6 +13,9 @@
 #include <QMap>
 #include <QString>
 
+#include <sys/types.h>
+#include <vector>
+
 namespace RestrictedRun {
 
 struct Outcome {
@@ -45,6 +48,22 @@ Outcome thisTest(const QString& restriction, const QMap<QString, QString>& value
 // room more, so that an allocation past that fails as memory that runs short does. Any thread may
 // be running. False when the limit could not be set.
 bool limitAddressSpace(qint64 room);
+
+// In a restricted run as root, whose disk root prepared first: the process acts as the unprivileged
+// user `nobody`, who must reach mustReach, for as long as this lives, then as root again.
+class ActingAsUser {
+public:
+    explicit ActingAsUser(const QString& mustReach);
+    ActingAsUser(const ActingAsUser&) = delete;
+    ActingAsUser& operator=(const ActingAsUser&) = delete;
+    ~ActingAsUser();
+    bool acting() const { return mActing; }
+
+private:
+    std::vector<gid_t> mGroups;
+    bool mChanged = false;
+    bool mActing = false;
+};
 
 // Fills the disk that holds the file, then gives back leftRoom bytes of it, as a disk that is full
 // or nearly full.
