@@ -58,6 +58,7 @@
 
 #include <functional>
 #include <cstdio>
+#include <grp.h>
 #include <sys/resource.h>
 #include <map>
 #include <string>
@@ -1129,6 +1130,66 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
     EXPECT_TRUE(read(path) == old) << "real.bas changed";
     EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
+}
+
+// On a nearly full ext4 disk, a file of an ordinary user's with a second link, in a folder only root
+// may write, where nothing can be staged beside it: fifteen characters typed at its start and Ctrl+S
+// save it in place, under both names, with no message. ext4 rewrites the file's own blocks where
+// they lie, and the disk has room for the growth. The disk is the restricted run's own.
+TEST_F(EndToEndTest, CtrlSOfAUsersFileInAFolderOnlyRootMayWriteOnANearlyFullExt4SavesItUnderBothNames)
+{
+    if (!RestrictedRun::inChild()) {
+        const QString folder = config.filePath(QStringLiteral("ext4"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The user must reach the disk.
+        ASSERT_EQ(::chmod(QFile::encodeName(config.path()).constData(), 0755), 0);
+        const RestrictedRun::Outcome outcome =
+            RestrictedRun::thisTest(QStringLiteral("ext4:") + folder, {{QStringLiteral("folder"), folder}});
+        if (outcome.unavailable)
+            GTEST_SKIP() << "an ext4 disk needs root, a loop device and mkfs.ext4";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    constexpr uid_t nobody = 65534;
+    const QString folder = RestrictedRun::value(QStringLiteral("folder"));
+    const QString path = folder + QStringLiteral("/locked/real.bas");
+    const QString otherName = folder + QStringLiteral("/locked/other.bas");
+    const QByteArray line = "' a line of the old text\n";
+    const QByteArray old = line.repeated(1024 * 1024 / line.size());
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    // The file and the program's settings are the user's; the folder stays root's.
+    for (const QString& name : {path, config.path()})
+        ASSERT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+    RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), 64 * 1024);
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    editor.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(RestrictedRun::unavailableExitCode);
+    });
+
+    start({path});
+    const QString window = windowNamed(QStringLiteral("^real\\.bas"));
+    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
+    QThread::msleep(1000);
+    bringForward(window);
+    const qsizetype shown = shownWindows();
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("Print \"typed\"  "));
+    const QByteArray expected = "Print \"typed\"  " + old;
+    const std::string saved = savedAs(path, expected);
+    EXPECT_TRUE(saved == expected.toStdString()) << "real.bas begins: " << saved.substr(0, 64);
+    QFile other(otherName);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(other.readAll() == expected) << "other.bas does not hold the saved text";
+    QThread::msleep(500);
+    EXPECT_EQ(shownWindows(), shown) << "a message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
 }
 
 // Replace & Find Next from its keys, after Find Next: Ctrl+Shift+= as a US keyboard types it, then
