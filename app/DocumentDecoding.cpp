@@ -3,6 +3,8 @@
 #include "editor/view/CodeEditor.h"
 #include "platform/TextConvert.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,10 +46,25 @@ qsizetype markLength(QByteArrayView bytes, Encoding guess)
     return 0;
 }
 
-std::u32string latin1(QByteArrayView bytes)
+// Windows-1252 differs from Latin-1 only at 0x80 to 0x9F. The five bytes it leaves undefined
+// keep the character of their own number, so that every byte still reads as one character and
+// none is lost.
+constexpr std::array<char32_t, 32> windows1252From0x80{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+std::u32string windows1252(QByteArrayView bytes)
 {
     const auto* const begin = reinterpret_cast<Bytes>(bytes.data());
-    return std::u32string(begin, begin + bytes.size());
+    std::u32string text(static_cast<std::size_t>(bytes.size()), U'\0');
+    std::transform(begin, begin + bytes.size(), text.begin(), [](unsigned char byte) -> char32_t {
+        const unsigned fromHigh = byte - 0x80u;
+        return fromHigh < windows1252From0x80.size() ? windows1252From0x80[fromHigh] : byte;
+    });
+    return text;
 }
 
 std::optional<std::u32string> utf8(QByteArrayView bytes)
@@ -144,7 +161,7 @@ std::u32string DocumentDecoding::decode(QByteArrayView bytes, EditorWin::TextEnc
     case Encoding::SystemDefault:
         break;
     }
-    return text ? std::move(*text) : latin1(body);
+    return text ? std::move(*text) : windows1252(body);
 }
 
 void DocumentDecoding::loadInto(CodeEditor& control, QByteArrayView bytes)

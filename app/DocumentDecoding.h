@@ -9,10 +9,11 @@
 class CodeEditor;
 
 // A file's bytes become the document's text in the encoding guessed for them: UTF-8 as it is,
-// UTF-16 and UTF-32 in the byte order found, ASCII and the system's default as Latin-1. A byte
-// order mark that made the guess is not part of the text (saving writes none). Bytes the chosen
-// decoder rejects (a cut-off sequence, an encoded surrogate, a value past U+10FFFF) make the
-// whole text Latin-1 instead, one character per byte, so that nothing is lost or replaced.
+// UTF-16 and UTF-32 in the byte order found, ASCII and the system's default as Windows-1252 (the
+// bytes it leaves undefined as the characters of their own numbers). A byte order mark that made
+// the guess is not part of the text (saving writes none). Bytes the chosen decoder rejects (a
+// cut-off sequence, an encoded surrogate, a value past U+10FFFF) make the whole text
+// Windows-1252 instead, one character per byte, so that nothing is lost or replaced.
 class DocumentDecoding {
 public:
     DocumentDecoding() = delete;
@@ -21,10 +22,10 @@ public:
     // unread. A document holds at most GapBuffer::longestText characters, and a byte becomes one
     // character at most: UTF-8 and ASCII, the files met most, are decoded straight into the text's
     // storage, which takes room for a character per byte before it knows how many there are, and
-    // Latin-1 is a character per byte. A UTF-16 or UTF-32 file this long holds fewer characters but
-    // is refused all the same: its decoding holds the bytes, the decoded text and the document's
-    // copy at once. Within the bound memory may still run short (a character takes four bytes, and
-    // the file's bytes are held while they are decoded); the opening then says so.
+    // Windows-1252 is a character per byte. A UTF-16 or UTF-32 file this long holds fewer
+    // characters but is refused all the same: its decoding holds the bytes, the decoded text and
+    // the document's copy at once. Within the bound memory may still run short (a character takes
+    // four bytes, and the file's bytes are held while they are decoded); the opening then says so.
     static constexpr qint64 largestFile = static_cast<qint64>(GapBuffer::longestText);
 
     // With the document window's guess.

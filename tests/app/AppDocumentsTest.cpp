@@ -240,7 +240,8 @@ TEST_F(AppDocumentsTest, ALoadedDocumentEqualsItsSavedTextAndIsNotModified)
         {"empty", "", U""},
         {"CR+LF kept", "If a Then\r\n\tPrint a\r\nEnd If\r\n", U"If a Then\r\n\tPrint a\r\nEnd If\r\n"},
         {"UTF-8", "Print \"\xC3\xA9\xE2\x82\xAC\"\n", U"Print \"\u00E9\u20AC\"\n"},
-        {"not UTF-8: Latin-1, nothing lost", "Print \"\xE9\xFF\"\n", U"Print \"\u00E9\u00FF\"\n"},
+        {"not UTF-8: Windows-1252, nothing lost", "Print \x93\xE9\xFF\x81\x94\n",
+         U"Print \u201C\u00E9\u00FF\u0081\u201D\n"},
         {"UTF-8 byte order mark dropped", "\xEF\xBB\xBFx\n", U"x\n"},
     };
     int number = 0;
@@ -362,8 +363,8 @@ TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOth
 
 // Memory that runs short on the way, the process held to its address space and 256 MiB more: for
 // the bytes of a 512 MiB file, for the text of a 100 MiB ASCII file decoded straight into the
-// document (four bytes a character), for the text an 80 MiB Latin-1 file decodes to, also into an
-// empty window. Each gives
+// document (four bytes a character), for the text an 80 MiB Windows-1252 file decodes to, also
+// into an empty window. Each gives
 // the message, never the report; no window is left for it, the empty one stays empty and takes
 // keys, the window with unsaved text keeps it, and once the memory is back a small file opens.
 TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLeavesNoWindow)
@@ -381,9 +382,9 @@ TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLe
     ASSERT_TRUE(LargeFiles::makeSparse(bytes, 512 * mebibyte, "Print 1\n"));
     const QString ascii = files.filePath(QStringLiteral("ascii.bas"));
     ASSERT_TRUE(LargeFiles::makeSparse(ascii, 100 * mebibyte, "Print 1\n"));
-    // A byte that is no ASCII and starts no UTF-8: the whole file is Latin-1.
-    const QString latin1 = files.filePath(QStringLiteral("latin1.bas"));
-    ASSERT_TRUE(LargeFiles::makeSparse(latin1, 80 * mebibyte, "\xFF"));
+    // A byte that is no ASCII and starts no UTF-8: the whole file is Windows-1252.
+    const QString windows1252 = files.filePath(QStringLiteral("windows1252.bas"));
+    ASSERT_TRUE(LargeFiles::makeSparse(windows1252, 80 * mebibyte, "\xFF"));
     ASSERT_TRUE(RestrictedRun::limitAddressSpace(256 * mebibyte));
 
     const struct {
@@ -394,8 +395,8 @@ TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLe
         {"the bytes of 512 MiB", bytes, false},
         {"the text of 100 MiB of ASCII", ascii, false},
         {"the text of 100 MiB of ASCII, into the empty window", ascii, true},
-        {"the text of 80 MiB of Latin-1", latin1, false},
-        {"the text of 80 MiB of Latin-1, into the empty window", latin1, true},
+        {"the text of 80 MiB of Windows-1252", windows1252, false},
+        {"the text of 80 MiB of Windows-1252, into the empty window", windows1252, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

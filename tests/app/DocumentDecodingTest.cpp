@@ -19,7 +19,7 @@ QByteArray bytes(std::initializer_list<unsigned char> values)
     return data;
 }
 
-TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecomeLatin1)
+TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecomeWindows1252)
 {
     const struct {
         const char* what;
@@ -30,6 +30,8 @@ TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecom
         {"UTF-8", "a\xC3\xA9\xF0\x9F\x98\x80\n", Encoding::Utf8, U"a\u00E9\U0001F600\n"},
         {"UTF-8: only the mark of the guess goes", "\xEF\xBB\xBF\xEF\xBB\xBFx", Encoding::Utf8, U"\uFEFFx"},
         {"UTF-8 the decoder turns down", "\xEF\xBB\xBF" "a\xFF", Encoding::Utf8, U"a\u00FF"},
+        {"UTF-8 the decoder turns down, Windows-1252 after the mark", "\xEF\xBB\xBF" "\x93" "a\x85\x94",
+         Encoding::Utf8, U"\u201Ca\u2026\u201D"},
         {"UTF-16 big-endian without a mark", bytes({0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00}), Encoding::Utf16BE,
          U"A\U0001F600"},
         {"UTF-16 little-endian without a mark", bytes({0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE}), Encoding::Utf16LE,
@@ -45,22 +47,52 @@ TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecom
         {"UTF-32 cut off", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00}), Encoding::Utf32LE,
          std::u32string(U"A\0\0", 3)},
         {"ASCII", "Print 1", Encoding::Ascii, U"Print 1"},
-        {"the system's own: Latin-1", bytes({0x80, 0xE9, 0x00, 0xFF}), Encoding::SystemDefault,
-         std::u32string(U"\u0080\u00E9\0\u00FF", 4)},
+        {"the system's own: Windows-1252", bytes({0x80, 0xE9, 0x00, 0xFF}), Encoding::SystemDefault,
+         std::u32string(U"\u20AC\u00E9\0\u00FF", 4)},
+        {"ASCII given, a byte past it: Windows-1252", "x\x96y", Encoding::Ascii, U"x\u2013y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentDecoding::decode(c.bytes, c.guess), c.text) << c.what;
 }
 
-TEST(DocumentDecodingTest, WithTheWindowsGuessNoByteIsLost)
+// Every byte is one character: Windows-1252's at 0x80 to 0x9F, where the five it leaves undefined
+// keep their own numbers; the code point of the same number everywhere else. So it is for the
+// system's guess and for a UTF-8 mark the decoder turns down.
+TEST(DocumentDecodingTest, WithoutAUnicodeReadingEveryByteIsOneWindows1252Character)
 {
+    const std::pair<unsigned char, char32_t> from0x80[]{
+        {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026},
+        {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160}, {0x8B, 0x2039},
+        {0x8C, 0x0152}, {0x8D, 0x008D}, {0x8E, 0x017D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018},
+        {0x92, 0x2019}, {0x93, 0x201C}, {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014},
+        {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153}, {0x9D, 0x009D},
+        {0x9E, 0x017E}, {0x9F, 0x0178},
+    };
+    std::u32string expected;
     QByteArray everyByte;
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 256; ++b) {
         everyByte += static_cast<char>(b);
-    const std::u32string text = DocumentDecoding::decode(everyByte);
-    ASSERT_EQ(text.size(), 256u);
-    for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(text[static_cast<std::size_t>(b)], static_cast<char32_t>(b));
+        expected += static_cast<char32_t>(b);
+    }
+    for (const auto& [byte, character] : from0x80)
+        expected[byte] = character;
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        Encoding guess;
+    } cases[]{
+        {"the system's guess", everyByte, Encoding::SystemDefault},
+        {"a UTF-8 mark, then bytes that are no UTF-8", "\xEF\xBB\xBF" + everyByte, Encoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(EditorWin::GuessEncoding(c.bytes), c.guess);
+        const std::u32string text = DocumentDecoding::decode(c.bytes);
+        ASSERT_EQ(text.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(text[i], expected[i]) << "byte " << std::hex << i;
+    }
 }
 
 TEST(DocumentDecodingTest, LoadingIntoAControlGivesTheTextAndLinesThatDecodeGives)
@@ -72,7 +104,7 @@ TEST(DocumentDecodingTest, LoadingIntoAControlGivesTheTextAndLinesThatDecodeGive
         "a\xC3\xA9\n\xF0\x9F\x98\x80\n",
         "\xEF\xBB\xBFmarked\n",
         "\xEF\xBB\xBF\xEF\xBB\xBFtwo marks",
-        "a\xFF\nb",             // not UTF-8: Latin-1
+        "a\x93\xFF\nb",         // not UTF-8: Windows-1252
         "\xED\xA0\x80 surrogate", // passes the guess, turned down by the decoder
         QByteArray("a\0b\n", 4),
         bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00}),
@@ -120,12 +152,23 @@ TEST_F(DocumentOpenAndSaveTest, EachEncodingOpensAsItsTextAndSavesAsPlainUtf8)
         {"UTF-16 big-endian, no mark", bytes({0x00, 0xE9, 0x00, 0x41}), Encoding::Utf16BE, U"\u00E9A", "\xC3\xA9" "A"},
         {"C3 A9", bytes({0xC3, 0xA9}), Encoding::Utf8, U"\u00E9", {}},
         {"C3 28", bytes({0xC3, 0x28}), Encoding::SystemDefault, U"\u00C3(", "\xC3\x83("},
-        {"C0 80", bytes({0xC0, 0x80}), Encoding::SystemDefault, U"\u00C0\u0080", "\xC3\x80\xC2\x80"},
-        {"F4 90 80 80", bytes({0xF4, 0x90, 0x80, 0x80}), Encoding::SystemDefault, U"\u00F4\u0090\u0080\u0080",
-         "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
-        {"E2 82", bytes({0xE2, 0x82}), Encoding::SystemDefault, U"\u00E2\u0082", "\xC3\xA2\xC2\x82"},
-        {"ED A0 80", bytes({0xED, 0xA0, 0x80}), Encoding::Utf8, U"\u00ED\u00A0\u0080", "\xC3\xAD\xC2\xA0\xC2\x80"},
-        {"Latin-1 text", "caf\xE9\r\n", Encoding::SystemDefault, U"caf\u00E9\r\n", "caf\xC3\xA9\n"},
+        {"C0 80", bytes({0xC0, 0x80}), Encoding::SystemDefault, U"\u00C0\u20AC", "\xC3\x80\xE2\x82\xAC"},
+        {"F4 90 80 80", bytes({0xF4, 0x90, 0x80, 0x80}), Encoding::SystemDefault, U"\u00F4\u0090\u20AC\u20AC",
+         "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"E2 82", bytes({0xE2, 0x82}), Encoding::SystemDefault, U"\u00E2\u201A", "\xC3\xA2\xE2\x80\x9A"},
+        {"ED A0 80", bytes({0xED, 0xA0, 0x80}), Encoding::Utf8, U"\u00ED\u00A0\u20AC",
+         "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"Latin-1 letters", "caf\xE9 na\xEFve \xA0\xFF\r\n", Encoding::SystemDefault,
+         U"caf\u00E9 na\u00EFve \u00A0\u00FF\r\n", "caf\xC3\xA9 na\xC3\xAFve \xC2\xA0\xC3\xBF\n"},
+        {"Windows-1252 quotes, dashes, ellipsis and euro",
+         "Print \x93\x80" "5\x85\x94 \x96 \x91x\x92 \x97\r\n", Encoding::SystemDefault,
+         U"Print \u201C\u20AC" "5\u2026\u201D \u2013 \u2018x\u2019 \u2014\r\n",
+         "Print \xE2\x80\x9C\xE2\x82\xAC" "5\xE2\x80\xA6\xE2\x80\x9D "
+         "\xE2\x80\x93 \xE2\x80\x98x\xE2\x80\x99 \xE2\x80\x94\n"},
+        {"UTF-8, then a Windows-1252 quote", "caf\xC3\xA9 \x93ok\x94", Encoding::SystemDefault,
+         U"caf\u00C3\u00A9 \u201Cok\u201D", "caf\xC3\x83\xC2\xA9 \xE2\x80\x9Cok\xE2\x80\x9D"},
+        {"UTF-8 mark, then Windows-1252", "\xEF\xBB\xBF\x93hi\x94", Encoding::Utf8, U"\u201Chi\u201D",
+         "\xE2\x80\x9Chi\xE2\x80\x9D"},
         {"empty", QByteArray(), Encoding::Ascii, U"", {}},
         {"UTF-8 without a mark, LF", sample, Encoding::Utf8, TextConvert::fromUtf8(sample.toStdString()), {}},
     };

@@ -3,7 +3,7 @@
 // below 128 and UTF-8 only bytes that follow its rules (surrogates let through), and tell
 // UTF-16 only by zero bytes; for bytes without a zero it is fully determined. The text must be
 // what strict decoders written here make of the bytes after the mark, or, where they reject
-// them, the Latin-1 reading of those bytes.
+// them, the Windows-1252 reading of those bytes.
 //
 // Then the text is saved as a document window saves (its DoFileSave: CodeEditor::Save in UTF-8,
 // LF line endings, with the program's reader as the read-back), and the file decoded again must
@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -147,9 +148,18 @@ std::optional<std::u32string> strictUtf32(Bytes bytes, bool bigEndian)
     return text;
 }
 
-std::u32string latin1(Bytes bytes)
+// Windows-1252 as its code chart shows it, 0x80 to 0x9F in order; the five places the chart
+// leaves empty hold the character of their own number.
+constexpr std::u32string_view windows1252Chart =
+    U"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ";
+static_assert(windows1252Chart.size() == 32);
+
+std::u32string windows1252(Bytes bytes)
 {
-    return std::u32string(bytes.begin(), bytes.end());
+    std::u32string text;
+    for (const unsigned char byte : bytes)
+        text += byte >= 0x80 && byte <= 0x9F ? windows1252Chart[byte - 0x80] : char32_t(byte);
+    return text;
 }
 
 std::string utf8(const std::u32string& text)
@@ -275,7 +285,7 @@ std::u32string expectedText(Bytes bytes, Encoding guess)
     case Encoding::SystemDefault:
         break;
     }
-    return text ? *text : latin1(body);
+    return text ? *text : windows1252(body);
 }
 
 // One document window for the process, as the program makes it: default preferences (no file

@@ -276,7 +276,9 @@ write("document_decoding", "ordinary-utf16be-unmarked", "Print \"abc\"\n".encode
 write("document_decoding", "ordinary-utf32le-marked", b"\xff\xfe\x00\x00" + SAMPLE.encode("utf-32-le"))
 write("document_decoding", "ordinary-utf32be-marked", b"\x00\x00\xfe\xff" + SAMPLE.encode("utf-32-be"))
 write("document_decoding", "ordinary-latin1", "Print \"caf\u00e9 na\u00efve\"\n".encode("latin-1"))
-# Bytes the chosen decoder rejects, read as Latin-1: an encoded surrogate that the guess lets
+write("document_decoding", "ordinary-windows1252",
+      "Print \u201ccaf\u00e9 \u2013 \u20ac5\u2026\u201d\r\n".encode("cp1252") + b"\x81\x8d\x8f\x90\x9d")
+# Bytes the chosen decoder rejects, read as Windows-1252: an encoded surrogate that the guess lets
 # through, UTF-16 cut short or with a lone surrogate, UTF-32 past the last code point.
 write("document_decoding", "ordinary-utf8-encoded-surrogate", b"a\xed\xa0\x80b\xc3\xa9")
 write("document_decoding", "ordinary-utf16-odd-length", b"\xff\xfea\x00b")
