@@ -274,13 +274,57 @@ protected:
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             return {};
         file.close();
+        return startOn(path);
+    }
+
+    // Starts the program on a file; its document's window, shown and in front, or empty when none
+    // came.
+    QString startOn(const QString& path)
+    {
         start({path});
-        const QString window = windowNamed(QLatin1Char('^') + QRegularExpression::escape(name));
+        const QString window = windowNamed(QLatin1Char('^') + QRegularExpression::escape(QFileInfo(path).fileName()));
         if (window.isEmpty())
             return {};
         QThread::msleep(1000);
         bringForward(window);
         return window;
+    }
+
+    // In the test run: runs this test again on a new disk of a kind ("btrfs", "ext4") over a folder
+    // of the configuration folder's, which an unprivileged user may reach, and answers false. True
+    // in that restricted run, which makes its files on the disk, in diskFolder(), and checks.
+    bool onDiskOfItsOwn(const QString& kind)
+    {
+        if (RestrictedRun::inChild())
+            return true;
+        const QString folder = config.filePath(kind);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(::chmod(QFile::encodeName(config.path()).constData(), 0755), 0);
+        const RestrictedRun::Outcome outcome =
+            RestrictedRun::thisTest(kind + QLatin1Char(':') + folder, {{QStringLiteral("folder"), folder}});
+        // A skip returns from the function it is written in.
+        const auto skip = [&] {
+            GTEST_SKIP() << "a new " << kind.toStdString() << " disk needs root, a loop device and mkfs." << kind.toStdString();
+        };
+        if (outcome.unavailable)
+            skip();
+        else
+            EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return false;
+    }
+    static QString diskFolder() { return RestrictedRun::value(QStringLiteral("folder")); }
+
+    // A file of 1 MiB of comment lines, with a second name; its text, or none where it could not be
+    // made.
+    static QByteArray writeLinkedFile(const QString& path, const QString& otherName)
+    {
+        const QByteArray line = "' a line of the old text\n";
+        const QByteArray old = line.repeated(1024 * 1024 / line.size());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+            return {};
+        file.close();
+        return ::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0 ? old : QByteArray();
     }
 
     // Ctrl+F, then the find window once it has the keyboard focus; empty when none came or it did
@@ -1090,37 +1134,20 @@ TEST_F(EndToEndTest, StartedOnFilesTooLongForADocumentAndAPlainFileThePlainFiles
 // program goes on, and both names keep the old text whole. The disk is the restricted run's own.
 TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOldText)
 {
-    if (!RestrictedRun::inChild()) {
-        const QString folder = config.filePath(QStringLiteral("btrfs"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const RestrictedRun::Outcome outcome =
-            RestrictedRun::thisTest(QStringLiteral("btrfs:") + folder, {{QStringLiteral("folder"), folder}});
-        if (outcome.unavailable)
-            GTEST_SKIP() << "a btrfs disk needs root, a loop device and mkfs.btrfs";
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!onDiskOfItsOwn(QStringLiteral("btrfs")))
         return;
-    }
-    const QString folder = RestrictedRun::value(QStringLiteral("folder"));
-    const QString path = folder + QStringLiteral("/real.bas");
-    const QString otherName = folder + QStringLiteral("/other.bas");
-    const QByteArray line = "' a line of the old text\n";
-    const QByteArray old = line.repeated(1024 * 1024 / line.size());
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-    }
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
-    RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), 300 * 1024);
+    const QString path = diskFolder() + QStringLiteral("/real.bas");
+    const QString otherName = diskFolder() + QStringLiteral("/other.bas");
+    const QByteArray old = writeLinkedFile(path, otherName);
+    ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
+    RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 300 * 1024);
     const auto read = [](const QString& name) {
         QFile file(name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
 
-    start({path});
-    const QString window = windowNamed(QStringLiteral("^real\\.bas"));
+    const QString window = startOn(path);
     ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
-    QThread::msleep(1000);
-    bringForward(window);
     const qsizetype shown = shownWindows();
     click(window, 300, rowMiddle(0));
     key(QStringLiteral("Home"));
@@ -1138,45 +1165,26 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
 // they lie, and the disk has room for the growth. The disk is the restricted run's own.
 TEST_F(EndToEndTest, CtrlSOfAUsersFileInAFolderOnlyRootMayWriteOnANearlyFullExt4SavesItUnderBothNames)
 {
-    if (!RestrictedRun::inChild()) {
-        const QString folder = config.filePath(QStringLiteral("ext4"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        // The user must reach the disk.
-        ASSERT_EQ(::chmod(QFile::encodeName(config.path()).constData(), 0755), 0);
-        const RestrictedRun::Outcome outcome =
-            RestrictedRun::thisTest(QStringLiteral("ext4:") + folder, {{QStringLiteral("folder"), folder}});
-        if (outcome.unavailable)
-            GTEST_SKIP() << "an ext4 disk needs root, a loop device and mkfs.ext4";
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!onDiskOfItsOwn(QStringLiteral("ext4")))
         return;
-    }
     constexpr uid_t nobody = 65534;
-    const QString folder = RestrictedRun::value(QStringLiteral("folder"));
-    const QString path = folder + QStringLiteral("/locked/real.bas");
-    const QString otherName = folder + QStringLiteral("/locked/other.bas");
-    const QByteArray line = "' a line of the old text\n";
-    const QByteArray old = line.repeated(1024 * 1024 / line.size());
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-    }
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    const QString path = diskFolder() + QStringLiteral("/locked/real.bas");
+    const QString otherName = diskFolder() + QStringLiteral("/locked/other.bas");
+    ASSERT_TRUE(QDir().mkpath(diskFolder() + QStringLiteral("/locked")));
+    const QByteArray old = writeLinkedFile(path, otherName);
+    ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
     // The file and the program's settings are the user's; the folder stays root's.
     for (const QString& name : {path, config.path()})
         ASSERT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
-    RestrictedRun::fillDisk(folder + QStringLiteral("/filler"), 64 * 1024);
+    RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 64 * 1024);
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     editor.setChildProcessModifier([] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(RestrictedRun::unavailableExitCode);
     });
 
-    start({path});
-    const QString window = windowNamed(QStringLiteral("^real\\.bas"));
+    const QString window = startOn(path);
     ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
-    QThread::msleep(1000);
-    bringForward(window);
     const qsizetype shown = shownWindows();
     click(window, lineStartX, rowMiddle(0));
     key(QStringLiteral("ctrl+Left"));

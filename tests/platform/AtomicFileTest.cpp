@@ -18,6 +18,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -788,13 +789,9 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
             if (const QString why = prepare(row, folder); !why.isEmpty())
                 GTEST_SKIP() << why.toStdString();
         }
-        if (savedByUser(row.kind)) {
-            const RestrictedRun::ActingAsUser user(folder);
-            if (!user.acting())
-                GTEST_SKIP() << "no unprivileged user here";
-            saveAndCheck(row, folder);
-            return;
-        }
+        std::optional<RestrictedRun::ActingAsUser> user;
+        if (savedByUser(row.kind) && !user.emplace(folder).acting())
+            GTEST_SKIP() << "no unprivileged user here";
         saveAndCheck(row, folder);
         return;
     }
