@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +21,6 @@ std::function<bool(const QString&)>& failure()
 {
     static std::function<bool(const QString&)> fails;
     return fails;
-}
-
-bool& reservationRefused()
-{
-    static bool refused = false;
-    return refused;
 }
 
 // Empty when nothing failed: the answer of each way of saving.
@@ -69,11 +64,13 @@ bool renameRefused(int error)
 // Puts the bytes at the front of an open plain file, which keeps its old length where that is
 // longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), or,
 // where no stage can be shared into the file, written only while the disk has room for all of it.
-// Otherwise room is reserved for what the file has no block for yet: the growth, and each hole in
-// the part that is overwritten, never a block it has (a reservation over those fails on a nearly
-// full XFS as if they were new). Where the text grows, the part past the old end goes in first and
-// reaches the disk: a disk with no room for it fails there, and cutting the file back leaves the
-// old text whole. Only then is the front overwritten, in blocks the file already has.
+// Otherwise room is made for what the file has no block for yet: each hole in the part that is
+// overwritten (reserved, or, where the file system reserves nothing ahead, filled with the zeros it
+// reads), and the growth; never for a block it has (a reservation over those fails on a nearly full
+// XFS as if they were new). Where the text grows, the part past the old end goes in first and
+// reaches the disk: a disk with no room for it fails there. Only then is the front overwritten, in
+// blocks the file has. A disk that refuses any of this leaves the old text whole, and is given back
+// the room the save took: the file is cut back to its old end, and the holes are punched again.
 Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
@@ -88,7 +85,7 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             case StagedRewrite::Outcome::Failed:
                 return systemReason();
             case StagedRewrite::Outcome::NotStaged:
-                if (!StagedRewrite::hasRoomFor(file, newLength)) {
+                if (!file.hasRoomFor(newLength)) {
                     errno = ENOSPC;
                     return systemReason();
                 }
@@ -96,15 +93,23 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             }
         }
     }
-    if (!reservationRefused() && (!file.reserveHoles(overwritten) || !file.reserve(oldLength, newLength)))
-        return systemReason();
-    if (newLength > oldLength
-        && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0)) {
+    std::vector<FileDescriptor::ByteRange> holes;
+    const auto refused = [&](bool grown) {
         const Reason reason = systemReason();
-        if (::ftruncate(file.get(), off_t(oldLength)) == 0)
+        // Past the end a refused reservation keeps what it took, and a failed write what it wrote,
+        // until the file's length is set again.
+        if (grown && ::ftruncate(file.get(), off_t(oldLength)) == 0)
             ::fsync(file.get());
+        file.giveBack(holes);
         return reason;
-    }
+    };
+    if (!file.reserveHoles(overwritten, holes))
+        return refused(false);
+    if (file.reserve(oldLength, newLength) == FileDescriptor::Reservation::Refused)
+        return refused(true);
+    if (newLength > oldLength
+        && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
+        return refused(true);
     return file.writeAllAt(bytes.first(overwritten), 0) ? Reason() : systemReason();
 }
 
@@ -243,9 +248,4 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
 void AtomicFile::setFailureForTest(std::function<bool(const QString&)> fails)
 {
     failure() = std::move(fails);
-}
-
-void AtomicFile::setReservationRefusedForTest(bool refused)
-{
-    reservationRefused() = refused;
 }

@@ -32,6 +32,4 @@ public:
     // another program could act before the file takes its name. An empty function restores normal
     // writing.
     static void setFailureForTest(std::function<bool(const QString& path)> fails);
-    // Tests make a write in place go on as on a file system that reserves no room ahead.
-    static void setReservationRefusedForTest(bool refused);
 };

@@ -1,11 +1,33 @@
 #include "platform/FileDescriptor.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+bool& reservationNotOfferedForTest()
+{
+    static bool notOffered = false;
+    return notOffered;
+}
+
+qint64 roundedUp(qint64 length, qint64 block)
+{
+    return block > 0 ? (length + block - 1) / block * block : length;
+}
+
+// Zeros written at a time where a hole is filled: a hole may be as long as the text.
+constexpr qint64 zerosAtATime = 1024 * 1024;
+
+} // namespace
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
     : mDescriptor(std::exchange(other.mDescriptor, -1))
@@ -30,31 +52,87 @@ bool FileDescriptor::withinSizeLimit(qint64 length)
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(length) <= limit.rlim_cur;
 }
 
-bool FileDescriptor::reserve(qint64 offset, qint64 end) const
+FileDescriptor::Reservation FileDescriptor::reserve(qint64 offset, qint64 end) const
 {
+    if (end <= offset)
+        return Reservation::Made;
+    if (reservationNotOfferedForTest()) {
+        errno = EOPNOTSUPP;
+        return Reservation::NotOffered;
+    }
     // The size stays as it is: a file extended by zeros before its write would show them if the
     // program stopped there.
-    if (end <= offset || ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset)) == 0)
-        return true;
-    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+    if (::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset)) == 0)
+        return Reservation::Made;
+    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? Reservation::NotOffered : Reservation::Refused;
 }
 
-bool FileDescriptor::reserveHoles(qint64 end) const
+bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) const
 {
+    struct stat status {};
+    if (end <= 0)
+        return true;
+    if (::fstat(mDescriptor, &status) != 0)
+        return false;
+    const qint64 block = status.st_blksize;
+    bool zeroed = false;
     for (qint64 from = 0; from < end;) {
         const off_t hole = ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
-        if (hole < 0)
-            return reserve(from, end);
+        // No data after a hole: it runs to the end of the file.
+        const off_t data = hole < 0 || hole >= end ? hole : ::lseek(mDescriptor, hole, SEEK_DATA);
+        if (hole < 0 || (data < 0 && errno != ENXIO)) {
+            // Holes not known, the rest is reserved whole; what that took cannot be told from the
+            // file's own blocks, so none of it is handed back.
+            const qint64 rest = hole < 0 ? from : qint64(hole);
+            const Reservation reservation = reserve(rest, end);
+            return reservation == Reservation::Made || (reservation == Reservation::NotOffered && hasRoomFor(end - rest));
+        }
         if (hole >= end)
-            return true;
-        // No data after the hole: it runs to the end of the file.
-        const off_t data = ::lseek(mDescriptor, hole, SEEK_DATA);
-        if (data < 0 && errno != ENXIO)
-            return reserve(hole, end);
-        const qint64 holeEnd = data < 0 ? end : std::min<qint64>(data, end);
-        if (!reserve(hole, holeEnd))
+            break;
+        // Whole blocks, so that none is left behind when they are given back; never past the hole.
+        const ByteRange range{hole, std::min<qint64>(data < 0 ? status.st_size : data, roundedUp(end, block))};
+        taken.push_back(range);
+        switch (reserve(range.begin, range.end)) {
+        case Reservation::Made:
+            break;
+        case Reservation::Refused:
             return false;
-        from = holeEnd;
+        case Reservation::NotOffered:
+            if (!writeZeros(range))
+                return false;
+            zeroed = true;
+            break;
+        }
+        from = range.end;
+    }
+    // Zeros a delayed allocation holds in memory have no blocks yet.
+    return !zeroed || ::fdatasync(mDescriptor) == 0;
+}
+
+void FileDescriptor::giveBack(const std::vector<ByteRange>& taken) const
+{
+    // Kept across the calls: the caller reports why the save failed, not why nothing came back.
+    const int error = errno;
+    for (const ByteRange& range : taken)
+        ::fallocate(mDescriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
+    errno = error;
+}
+
+bool FileDescriptor::hasRoomFor(qint64 length) const
+{
+    struct statfs system {};
+    if (::fstatfs(mDescriptor, &system) != 0)
+        return true;
+    const qint64 block = qint64(system.f_bsize);
+    return qint64(system.f_bavail) * block >= roundedUp(length, block);
+}
+
+bool FileDescriptor::writeZeros(ByteRange range) const
+{
+    const QByteArray zeros(qsizetype(std::min(range.end - range.begin, zerosAtATime)), '\0');
+    for (qint64 at = range.begin; at < range.end; at += zeros.size()) {
+        if (!writeAllAt(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), range.end - at))), off_t(at)))
+            return false;
     }
     return true;
 }
@@ -75,4 +153,9 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const
         offset += written;
     }
     return true;
+}
+
+void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
+{
+    reservationNotOfferedForTest() = notOffered;
 }

@@ -3,11 +3,24 @@
 #include <QByteArrayView>
 
 #include <sys/types.h>
+#include <vector>
 
 // A file opened through the operating system, closed when this goes. A member that fails answers
 // false and leaves the reason in errno.
 class FileDescriptor {
 public:
+    // A stretch of a file's bytes: from begin up to, not including, end.
+    struct ByteRange {
+        qint64 begin = 0;
+        qint64 end = 0;
+        bool operator==(const ByteRange&) const = default;
+    };
+    enum class Reservation {
+        Made,       // the room is the file's
+        NotOffered, // the file system reserves nothing ahead (ext2, ext3, an ext4 file without extents)
+        Refused,    // no room, or no right to it: errno says why
+    };
+
     FileDescriptor() = default;
     // Takes the descriptor as it is; a negative one is a file that could not be opened.
     explicit FileDescriptor(int descriptor) : mDescriptor(descriptor) {}
@@ -25,16 +38,33 @@ public:
     static bool withinSizeLimit(qint64 length);
 
     // Makes room on the disk for the file's bytes from offset to end without changing what the file
-    // holds, so that a full disk fails here rather than in the middle of a write. True where the
-    // file system cannot reserve room: the caller must then make room by writing.
-    bool reserve(qint64 offset, qint64 end) const;
-    // Makes room, as reserve does, for each hole in the file's first end bytes, and for nothing the
-    // file has a block for: a file system may count a reservation over those as new room, as a
-    // nearly full XFS does. Where the file cannot be asked for its holes, for all of them.
-    bool reserveHoles(qint64 end) const;
+    // holds, so that a full disk fails here rather than in the middle of a write. Where the file
+    // system reserves nothing ahead, the caller must make room by writing.
+    Reservation reserve(qint64 offset, qint64 end) const;
+    // Makes room for each hole in the file's first end bytes, and for nothing the file has a block
+    // for: a file system may count a reservation over those as new room, as a nearly full XFS does.
+    // Where the file system reserves nothing ahead, a hole is given its blocks by writing there the
+    // zeros it reads, flushed before this returns: a write of the text would otherwise meet the full
+    // disk inside the hole, half-way through. Each stretch that took room, one the disk then refused
+    // too, is added to taken, for giveBack. Where the file cannot be asked for its holes, the rest is
+    // reserved whole, or, where nothing can be reserved, must fit in the room the disk has left.
+    bool reserveHoles(qint64 end, std::vector<ByteRange>& taken) const;
+    // Gives back the room of stretches that read as zeros, as those reserveHoles took do: they become
+    // holes again and the file keeps its length. Where the file system cannot punch a hole, their
+    // zeros stay; what the file reads is the same either way.
+    void giveBack(const std::vector<ByteRange>& taken) const;
+    // Whether the file system has now the room that length bytes of new blocks take: the best that
+    // can be known without writing.
+    bool hasRoomFor(qint64 length) const;
     // Writes every byte from offset on: the system may take fewer at a time.
     bool writeAllAt(QByteArrayView bytes, off_t offset) const;
 
+    // Tests make every reservation answer as a file system that reserves nothing ahead.
+    static void setReservationNotOfferedForTest(bool notOffered);
+
 private:
+    // Writes zeros over a stretch, as much at a time as one buffer holds.
+    bool writeZeros(ByteRange range) const;
+
     int mDescriptor = -1;
 };

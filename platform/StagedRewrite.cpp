@@ -126,15 +126,6 @@ StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes) const
     return cannotShare(errno) ? Outcome::NotStaged : Outcome::Failed;
 }
 
-bool StagedRewrite::hasRoomFor(const FileDescriptor& file, qint64 length)
-{
-    struct statfs system {};
-    if (::fstatfs(file.get(), &system) != 0)
-        return true;
-    const qint64 block = qint64(system.f_bsize);
-    return qint64(system.f_bavail) * block >= roundedUp(length, block);
-}
-
 void StagedRewrite::setSharingRefusedForTest(bool refused)
 {
     sharingRefusedForTest() = refused;

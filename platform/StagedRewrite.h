@@ -45,9 +45,6 @@ public:
     // stage's blocks into the file: asked first with nothing to share, from a stage checked empty,
     // so that a file system that cannot share costs no staged text.
     Outcome rewrite(QByteArrayView bytes) const;
-    // Where no stage could be had: whether the file system has now the room a rewrite of this length
-    // takes. The best that can be known without writing.
-    static bool hasRoomFor(const FileDescriptor& file, qint64 length);
 
     // Tests make the stage one that cannot be shared into the file, as on a layer that passes no
     // sharing down to the disk below.

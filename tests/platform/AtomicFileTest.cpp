@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -81,7 +83,7 @@ protected:
     void TearDown() override
     {
         AtomicFile::setFailureForTest({});
-        AtomicFile::setReservationRefusedForTest(false);
+        FileDescriptor::setReservationNotOfferedForTest(false);
         StagedRewrite::setSharingRefusedForTest(false);
         LinkGuard::setOnForTest(std::nullopt);
     }
@@ -186,6 +188,9 @@ enum class Kind {
     // Saved by an ordinary user on a disk root prepared: where no stage can be had, or the disk has
     // no block left to ask with, and a hole in a file on XFS.
     NearlyFullExt4LockedFolder, FullExt4SameLength, NearlyFullXfsHoleAtStart, NearlyFullBtrfsLockedFolder,
+    // Saved by an ordinary user on a nearly full disk, in a folder the user may write or only root
+    // may: a hole in the part overwritten, or a growth, larger than the room left.
+    HoleLargerThanRoom, HoleLargerThanRoomLockedFolder, GrowthLargerThanRoom, GrowthLargerThanRoomLockedFolder,
     NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
@@ -193,9 +198,12 @@ enum class Kind {
 enum class Way { Replaced, InPlace, New, Refused };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
-// folder mounted read-only, on a new btrfs, ext4 or XFS disk, or through an overlay (the kernel's or
-// a FUSE daemon's) whose upper layer is a new btrfs.
-enum class Run { Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt4, OnXfs, OnOverlay, OnFuseOverlay };
+// folder mounted read-only, on a new btrfs, ext2, ext3, ext4 or XFS disk, or through an overlay (the
+// kernel's or a FUSE daemon's) whose upper layer is a new btrfs.
+enum class Run {
+    Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt2, OnExt3, OnExt4, OnXfs,
+    OnOverlay, OnFuseOverlay
+};
 
 struct SaveRow {
     const char* what;
@@ -300,6 +308,38 @@ const SaveRow saveRows[] = {
     // blocks as new.
     {"a text changed throughout on a nearly full XFS, a hole at its start, a second link, by its user",
      Kind::NearlyFullXfsHoleAtStart, Way::InPlace, Run::OnXfs, nullptr},
+    // ext2 and ext3 reserve nothing ahead: the hole is filled before the text is written, and a disk
+    // without room for it fails there. A refused save leaves the disk the room it had.
+    {"a text changed throughout on a nearly full ext3, a hole larger than the room left, a second link, by its user",
+     Kind::HoleLargerThanRoom, Way::Refused, Run::OnExt3, "No space left on device"},
+    {"a text changed throughout on a nearly full ext3, a hole larger than the room left, in a folder only root may "
+     "write, a second link, by its user",
+     Kind::HoleLargerThanRoomLockedFolder, Way::Refused, Run::OnExt3, "No space left on device"},
+    {"a text changed throughout on a nearly full ext2, a hole larger than the room left, a second link, by its user",
+     Kind::HoleLargerThanRoom, Way::Refused, Run::OnExt2, "No space left on device"},
+    {"a text changed throughout on a nearly full ext2, a hole larger than the room left, in a folder only root may "
+     "write, a second link, by its user",
+     Kind::HoleLargerThanRoomLockedFolder, Way::Refused, Run::OnExt2, "No space left on device"},
+    {"a longer text on a nearly full ext3, in a folder only root may write, a second link, by its user",
+     Kind::GrowthLargerThanRoomLockedFolder, Way::Refused, Run::OnExt3, "No space left on device"},
+    {"a text changed throughout on a nearly full ext4, a hole larger than the room left, a second link, by its user",
+     Kind::HoleLargerThanRoom, Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a text changed throughout on a nearly full ext4, a hole larger than the room left, in a folder only root may "
+     "write, a second link, by its user",
+     Kind::HoleLargerThanRoomLockedFolder, Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a longer text on a nearly full ext4, a second link, by its user", Kind::GrowthLargerThanRoom, Way::Refused,
+     Run::OnExt4, "No space left on device"},
+    {"a longer text on a nearly full ext4, in a folder only root may write, a second link, by its user",
+     Kind::GrowthLargerThanRoomLockedFolder, Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a text changed throughout on a nearly full XFS, a hole larger than the room left, a second link, by its user",
+     Kind::HoleLargerThanRoom, Way::Refused, Run::OnXfs, "No space left on device"},
+    {"a text changed throughout on a nearly full XFS, a hole larger than the room left, in a folder only root may "
+     "write, a second link, by its user",
+     Kind::HoleLargerThanRoomLockedFolder, Way::Refused, Run::OnXfs, "No space left on device"},
+    {"a longer text on a nearly full XFS, a second link, by its user", Kind::GrowthLargerThanRoom, Way::Refused,
+     Run::OnXfs, "No space left on device"},
+    {"a longer text on a nearly full XFS, in a folder only root may write, a second link, by its user",
+     Kind::GrowthLargerThanRoomLockedFolder, Way::Refused, Run::OnXfs, "No space left on device"},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
 };
 
@@ -328,13 +368,16 @@ bool inSharedFolder(Kind kind)
 bool savedByUser(Kind kind)
 {
     return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::FullExt4SameLength
-        || kind == Kind::NearlyFullXfsHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder;
+        || kind == Kind::NearlyFullXfsHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder
+        || kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder
+        || kind == Kind::GrowthLargerThanRoom || kind == Kind::GrowthLargerThanRoomLockedFolder;
 }
 
 // Rows whose file lies in a folder only root may write, where no stage can be made.
 bool inLockedFolder(Kind kind)
 {
-    return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::NearlyFullBtrfsLockedFolder;
+    return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::NearlyFullBtrfsLockedFolder
+        || kind == Kind::HoleLargerThanRoomLockedFolder || kind == Kind::GrowthLargerThanRoomLockedFolder;
 }
 
 bool onFullDisk(Kind kind)
@@ -402,16 +445,30 @@ SaveNames namesOf(Kind kind, const QString& folder)
     return names;
 }
 
-// Less than the room left on a nearly full disk.
-constexpr qsizetype holeAtStart = 16 * 1024;
+// The hole a row's file has: at its start, less than the room left on a nearly full disk; or in its
+// middle, more. Empty where it has none.
+FileDescriptor::ByteRange holeOf(Kind kind)
+{
+    constexpr qint64 holeAtStart = 16 * 1024;
+    constexpr qint64 middleHoleAt = 400 * 1024;
+    constexpr qint64 middleHole = 128 * 1024;
+    if (kind == Kind::NearlyFullXfsHoleAtStart)
+        return {0, holeAtStart};
+    if (kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder)
+        return {middleHoleAt, middleHoleAt + middleHole};
+    return {};
+}
 
 // The text a row's file holds before the save, and the one the save writes. The usual new text is
 // shorter than the old, so that a file written in place is cut to its length.
 QByteArray oldTextOf(Kind kind)
 {
     // The hole reads as zeros.
-    if (kind == Kind::NearlyFullXfsHoleAtStart)
-        return QByteArray(holeAtStart, '\0') + QByteArray(1024 * 1024 - holeAtStart, 'o');
+    if (const FileDescriptor::ByteRange hole = holeOf(kind); hole.end > 0) {
+        QByteArray text(kind == Kind::NearlyFullXfsHoleAtStart ? 1024 * 1024 : 1000000, 'o');
+        std::fill(text.begin() + hole.begin, text.begin() + hole.end, '\0');
+        return text;
+    }
     // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
     if (onFullDisk(kind))
         return QByteArray(onSmallTmpfs(kind) ? 20480 : 1024 * 1024, 'o');
@@ -437,6 +494,9 @@ QByteArray savedTextOf(Kind kind)
     case Kind::FullExt4WithoutReservation:
         // A block pasted at the start, larger than the room left.
         return QByteArray(256 * 1024, 'n') + oldTextOf(kind);
+    case Kind::GrowthLargerThanRoom:
+    case Kind::GrowthLargerThanRoomLockedFolder:
+        return QByteArray(400000, 'n') + oldTextOf(kind);
     case Kind::FullDiskRewriteSameLength:
     case Kind::FullDiskRewriteWithoutStage:
     case Kind::FullBtrfsSameLength:
@@ -448,6 +508,8 @@ QByteArray savedTextOf(Kind kind)
     case Kind::FullExt4SameLength:
     case Kind::NearlyFullXfsHoleAtStart:
     case Kind::NearlyFullBtrfsLockedFolder:
+    case Kind::HoleLargerThanRoom:
+    case Kind::HoleLargerThanRoomLockedFolder:
         return QByteArray(oldTextOf(kind).size(), 'n');
     default:
         return "Print \"b\"\n";
@@ -472,6 +534,8 @@ qint64 roomLeftOn(const SaveRow& row)
     case Run::OnOverlay:
     case Run::OnFuseOverlay:
         return 300 * 1024;
+    case Run::OnExt2:
+    case Run::OnExt3:
     case Run::OnExt4:
     case Run::OnXfs:
         return 64 * 1024;
@@ -482,7 +546,8 @@ qint64 roomLeftOn(const SaveRow& row)
 
 bool onDiskOfItsOwn(Run run)
 {
-    return run == Run::OnSmallDisk || run == Run::OnBtrfs || run == Run::OnExt4 || run == Run::OnXfs
+    return run == Run::OnSmallDisk || run == Run::OnBtrfs || run == Run::OnExt2 || run == Run::OnExt3 || run == Run::OnExt4
+        || run == Run::OnXfs
         || run == Run::OnOverlay || run == Run::OnFuseOverlay;
 }
 
@@ -564,10 +629,13 @@ QString prepare(const SaveRow& row, const QString& folder)
         makeFolder(QStringLiteral("locked"));
     if (!isNew(row.kind))
         writeFile(names.target, oldTextOf(row.kind));
-    if (row.kind == Kind::NearlyFullXfsHoleAtStart) {
+    if (const FileDescriptor::ByteRange hole = holeOf(row.kind); hole.end > 0) {
+        // Placed on the disk first, as a file the user saved long ago: a hole punched among blocks
+        // not yet placed leaves the disk a different count of what it holds back.
         const FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
-        if (::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, holeAtStart) != 0
-            || ::lseek(file.get(), 0, SEEK_DATA) != holeAtStart)
+        if (::fsync(file.get()) != 0
+            || ::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, hole.begin, hole.end - hole.begin) != 0
+            || ::lseek(file.get(), hole.begin, SEEK_DATA) != hole.end)
             return QStringLiteral("no hole can be made in a file here");
     }
     if (row.kind == Kind::BoundFile) {
@@ -661,6 +729,20 @@ QString prepare(const SaveRow& row, const QString& folder)
     return {};
 }
 
+// The blocks free on the disk that holds a folder.
+quint64 freeBlocksOn(const QString& folder)
+{
+    struct statfs system {};
+    return ::statfs(QFile::encodeName(folder).constData(), &system) == 0 ? quint64(system.f_bfree) : 0;
+}
+
+// Disks that give a file's blocks back the moment it lets them go, where a refused save must leave
+// the room it found: a copy-on-write disk frees its blocks only once the change is on the disk.
+bool keepsCountOfFreeBlocks(Run run)
+{
+    return run == Run::OnExt2 || run == Run::OnExt3 || run == Run::OnExt4 || run == Run::OnXfs;
+}
+
 // Another program making the row's file, with a second link and a mode of its own, once: its file
 // as it made it, and the folder as it left it.
 struct OtherProgram {
@@ -687,8 +769,8 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     grownNames << QDir(folder).relativeFilePath(names.target);
     grownNames.sort();
     const std::string grown = grownNames.join(QStringLiteral(", ")).toStdString();
-    AtomicFile::setReservationRefusedForTest(row.kind == Kind::FullDiskWithoutReservation
-                                             || row.kind == Kind::FullExt4WithoutReservation);
+    FileDescriptor::setReservationNotOfferedForTest(row.kind == Kind::FullDiskWithoutReservation
+                                                    || row.kind == Kind::FullExt4WithoutReservation);
     StagedRewrite::setSharingRefusedForTest(row.kind == Kind::FullOverlayWithoutSharing);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
@@ -708,6 +790,7 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
         tree = made.join(QStringLiteral(", ")).toStdString();
     }
 
+    const quint64 freeBlocks = freeBlocksOn(folder);
     QString error;
     const bool written = AtomicFile::write(names.path, saved, &error);
     const struct stat after = statusOf(names.target);
@@ -730,6 +813,9 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
             EXPECT_EQ(shown(contentOf(names.otherName)), shown(old)) << row.what;
         }
         EXPECT_EQ(treeOf(folder), tree) << row.what;
+        if (keepsCountOfFreeBlocks(row.run)) {
+            EXPECT_EQ(freeBlocksOn(folder), freeBlocks) << row.what << ": the refused save kept room";
+        }
         // Once the disk has room again, the same text is saved, under both names (an immutable
         // folder keeps the filler).
         if (onFullDisk(row.kind) && row.kind != Kind::FullDiskRewriteWithoutStage) {
@@ -829,6 +915,8 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
             : row.run == Run::WithBoundFile              ? QStringLiteral("bind:%1:%2").arg(names.otherName, names.target)
             : row.run == Run::ReadOnly                   ? QStringLiteral("read-only:") + folder
             : row.run == Run::OnBtrfs                    ? QStringLiteral("btrfs:") + folder
+            : row.run == Run::OnExt2                     ? QStringLiteral("ext2:") + folder
+            : row.run == Run::OnExt3                     ? QStringLiteral("ext3:") + folder
             : row.run == Run::OnExt4                     ? QStringLiteral("ext4:") + folder
             : row.run == Run::OnXfs                      ? QStringLiteral("xfs:") + folder
             : row.run == Run::OnOverlay                  ? QStringLiteral("overlay-btrfs:") + folder
@@ -839,6 +927,8 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
         if (outcome.unavailable || !outcome.skipped.isEmpty()) {
             const QString why = !outcome.skipped.isEmpty() ? outcome.skipped
                 : row.run == Run::OnBtrfs   ? QStringLiteral("a btrfs disk needs root, a loop device and mkfs.btrfs")
+                : row.run == Run::OnExt2    ? QStringLiteral("an ext2 disk needs root, a loop device and mkfs.ext2")
+                : row.run == Run::OnExt3    ? QStringLiteral("an ext3 disk needs root, a loop device and mkfs.ext3")
                 : row.run == Run::OnExt4    ? QStringLiteral("an ext4 disk needs root, a loop device and mkfs.ext4")
                 : row.run == Run::OnXfs     ? QStringLiteral("an XFS disk needs root, a loop device and mkfs.xfs")
                 : row.run == Run::OnOverlay ? QStringLiteral("an overlay over btrfs needs root, a loop device and mkfs.btrfs")

@@ -129,16 +129,23 @@ bool runProgram(std::vector<std::string> arguments)
 bool mountImage(const QString& folder, const std::string& kind)
 {
     const std::string image = QFile::encodeName(folder).toStdString() + "." + kind;
-    const off_t bytes = kind == "xfs" ? xfsBytes : kind == "ext4" ? ext4Bytes : btrfsBytes;
+    const bool extended = kind.starts_with("ext");
+    const off_t bytes = kind == "xfs" ? xfsBytes : extended ? ext4Bytes : btrfsBytes;
     const int file = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const bool made = file >= 0 && ftruncate(file, bytes) == 0;
     if (file >= 0)
         ::close(file);
-    // An ext4 keeps none of its blocks for root: the room left is the same for every user.
-    const std::vector<std::string> format = kind == "ext4" ? std::vector<std::string>{"mkfs.ext4", "-q", "-F", "-m", "0", image}
-                                                           : std::vector<std::string>{"mkfs." + kind, "-q", "-f", image};
+    // An ext2/3/4 keeps none of its blocks for root: the room left is the same for every user. ext2
+    // and ext3 take the blocks of 4 KiB their users mostly have, as the ext4 keeps the size its
+    // tools choose.
+    std::vector<std::string> format{"mkfs." + kind, "-q", extended ? "-F" : "-f"};
+    if (extended)
+        format.insert(format.end(), {"-m", "0"});
+    if (kind == "ext2" || kind == "ext3")
+        format.insert(format.end(), {"-b", "4096"});
+    format.push_back(image);
     return geteuid() == 0 && made && ownMounts() && runProgram(format)
-        && runProgram({"mount", "-o", "loop", image, QFile::encodeName(folder).toStdString()});
+        && runProgram({"mount", "-t", kind, "-o", "loop", image, QFile::encodeName(folder).toStdString()});
 }
 
 // Layers for an overlay over folder, whose upper and work folders lie on a new btrfs mounted beside
@@ -241,7 +248,8 @@ std::string apply(const QString& restriction)
     }
     if (kind == QLatin1String("read-only"))
         return bindReadOnly(argument) ? "a read-only mount" : "";
-    if (kind == QLatin1String("btrfs") || kind == QLatin1String("ext4") || kind == QLatin1String("xfs"))
+    if (kind == QLatin1String("btrfs") || kind == QLatin1String("ext2") || kind == QLatin1String("ext3")
+        || kind == QLatin1String("ext4") || kind == QLatin1String("xfs"))
         return mountImage(argument, kind.toStdString()) ? "a " + kind.toStdString() + " loop mount" : "";
     if (kind == QLatin1String("overlay-btrfs"))
         return mountOverlayOnBtrfs(argument) ? "an overlay over a btrfs loop mount" : "";
