@@ -89,8 +89,10 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
         }
         if (hole >= end)
             break;
-        // Whole blocks, so that none is left behind when they are given back; never past the hole.
-        const ByteRange range{hole, std::min<qint64>(data < 0 ? status.st_size : data, roundedUp(end, block))};
+        // Whole blocks, the last one of a file too, so that none is left behind when they are given
+        // back; never past the hole.
+        const qint64 holeEnd = data < 0 ? roundedUp(status.st_size, block) : qint64(data);
+        const ByteRange range{hole, std::min(holeEnd, roundedUp(end, block))};
         taken.push_back(range);
         switch (reserve(range.begin, range.end)) {
         case Reservation::Made:
@@ -98,7 +100,8 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
         case Reservation::Refused:
             return false;
         case Reservation::NotOffered:
-            if (!writeZeros(range))
+            // Never past the end: the file keeps its length.
+            if (!writeZeros({range.begin, std::min<qint64>(range.end, status.st_size)}))
                 return false;
             zeroed = true;
             break;

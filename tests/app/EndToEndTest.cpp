@@ -21,7 +21,8 @@
 // file with a second hard link, saved with Ctrl+S, reads the saved text under both names; under a
 // file-size limit, Ctrl+S of a text past it leaves the program running and the file as it was; on a
 // nearly full btrfs disk, Ctrl+S of a longer text in a file of two links fails and both names keep
-// the old text; in the block that ends the text, Shift+Right from a caret that Fold All hid selects
+// the old text; on a nearly full ext3, Ctrl+S of a file with a hole larger than the room left fails
+// and leaves the file and the disk's room as they were; in the block that ends the text, Shift+Right from a caret that Fold All hid selects
 // only the character after it; started on a FIFO, a link to /dev/zero and a plain file, it shows
 // the plain file's window; started on sparse files of 100 GiB and 3 GiB and a plain file, it reads
 // neither of the first two and shows the plain file's window; the find window comes back to the
@@ -54,12 +55,16 @@
 #include "app/vuveZIZED.h"
 #include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
+#include "platform/FileDescriptor.h"
 #include "tests/platform/RestrictedRun.h"
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -313,6 +318,26 @@ protected:
         return false;
     }
     static QString diskFolder() { return RestrictedRun::value(QStringLiteral("folder")); }
+
+    // In a restricted run as root: the program starts as the ordinary user `nobody`, whose its
+    // settings become, and the files named.
+    void startsAsOrdinaryUser(const QStringList& files)
+    {
+        for (const QString& name : files + QStringList{config.path()})
+            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0) << name.toStdString();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        editor.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(RestrictedRun::unavailableExitCode);
+        });
+    }
+    static constexpr uid_t nobody = 65534;
+
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     // A file of 1 MiB of comment lines, with a second name; its text, or none where it could not be
     // made.
@@ -1141,10 +1166,6 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     const QByteArray old = writeLinkedFile(path, otherName);
     ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
     RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 300 * 1024);
-    const auto read = [](const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
 
     const QString window = startOn(path);
     ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
@@ -1155,8 +1176,8 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     key(QStringLiteral("ctrl+s"));
     EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
-    EXPECT_TRUE(read(path) == old) << "real.bas changed";
-    EXPECT_TRUE(read(otherName) == old) << "other.bas changed";
+    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
+    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
 }
 
 // On a nearly full ext4 disk, a file of an ordinary user's with a second link, in a folder only root
@@ -1167,21 +1188,14 @@ TEST_F(EndToEndTest, CtrlSOfAUsersFileInAFolderOnlyRootMayWriteOnANearlyFullExt4
 {
     if (!onDiskOfItsOwn(QStringLiteral("ext4")))
         return;
-    constexpr uid_t nobody = 65534;
     const QString path = diskFolder() + QStringLiteral("/locked/real.bas");
     const QString otherName = diskFolder() + QStringLiteral("/locked/other.bas");
     ASSERT_TRUE(QDir().mkpath(diskFolder() + QStringLiteral("/locked")));
     const QByteArray old = writeLinkedFile(path, otherName);
     ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
-    // The file and the program's settings are the user's; the folder stays root's.
-    for (const QString& name : {path, config.path()})
-        ASSERT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+    // The folder stays root's.
+    startsAsOrdinaryUser({path});
     RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 64 * 1024);
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    editor.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(RestrictedRun::unavailableExitCode);
-    });
 
     const QString window = startOn(path);
     ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
@@ -1198,6 +1212,51 @@ TEST_F(EndToEndTest, CtrlSOfAUsersFileInAFolderOnlyRootMayWriteOnANearlyFullExt4
     QThread::msleep(500);
     EXPECT_EQ(shownWindows(), shown) << "a message came up";
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+}
+
+// On a nearly full ext3 disk, which reserves no room ahead, a file of an ordinary user's with a
+// second link and a hole larger than the room left, in a folder only root may write: a line typed
+// at its start and Ctrl+S bring the save's message, the program goes on, both names keep the old
+// text whole, and the disk keeps the room it had. The disk is the restricted run's own.
+TEST_F(EndToEndTest, CtrlSOfAFileWithAHoleLargerThanTheRoomLeftOnANearlyFullExt3LeavesItWhole)
+{
+    if (!onDiskOfItsOwn(QStringLiteral("ext3")))
+        return;
+    const QString path = diskFolder() + QStringLiteral("/locked/real.bas");
+    const QString otherName = diskFolder() + QStringLiteral("/locked/other.bas");
+    ASSERT_TRUE(QDir().mkpath(diskFolder() + QStringLiteral("/locked")));
+    QByteArray old = writeLinkedFile(path, otherName);
+    ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
+    {
+        // On the disk first, as a file saved long ago; then 128 KiB at 400 KiB become a hole.
+        constexpr qint64 holeAt = 400 * 1024;
+        constexpr qint64 hole = 128 * 1024;
+        const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(::fsync(file.get()) == 0
+                    && ::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, holeAt, hole) == 0)
+            << "no hole can be made in the file";
+        std::fill(old.begin() + holeAt, old.begin() + holeAt + hole, '\0');
+    }
+    startsAsOrdinaryUser({path});
+    RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 64 * 1024);
+    const auto freeBlocks = [] {
+        struct statfs disk {};
+        return ::statfs(QFile::encodeName(diskFolder()).constData(), &disk) == 0 ? quint64(disk.f_bfree) : 0;
+    };
+    const quint64 freeBefore = freeBlocks();
+
+    const QString window = startOn(path);
+    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
+    const qsizetype shown = shownWindows();
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("Print \"typed\"  "));
+    key(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
+    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
+    EXPECT_EQ(freeBlocks(), freeBefore) << "the refused save kept room";
 }
 
 // Replace & Find Next from its keys, after Find Next: Ctrl+Shift+= as a US keyboard types it, then
