@@ -187,7 +187,7 @@ enum class Kind {
     NearlyFullXfsSameLength, NearlyFullXfsShared,
     // Saved by an ordinary user on a disk root prepared: where no stage can be had, or the disk has
     // no block left to ask with, and a hole in a file on XFS.
-    NearlyFullExt4LockedFolder, FullExt4SameLength, NearlyFullXfsHoleAtStart, NearlyFullBtrfsLockedFolder,
+    NearlyFullExt4LockedFolder, FullExt4SameLength, NearlyFullHoleAtStart, NearlyFullBtrfsLockedFolder,
     // Saved by an ordinary user on a nearly full disk, in a folder the user may write or only root
     // may: a hole in the part overwritten, or a growth, larger than the room left.
     HoleLargerThanRoom, HoleLargerThanRoomLockedFolder, GrowthLargerThanRoom, GrowthLargerThanRoomLockedFolder,
@@ -307,7 +307,10 @@ const SaveRow saveRows[] = {
     // Room is reserved for the hole alone: a nearly full XFS counts a reservation over the file's own
     // blocks as new.
     {"a text changed throughout on a nearly full XFS, a hole at its start, a second link, by its user",
-     Kind::NearlyFullXfsHoleAtStart, Way::InPlace, Run::OnXfs, nullptr},
+     Kind::NearlyFullHoleAtStart, Way::InPlace, Run::OnXfs, nullptr},
+    // Where nothing is reserved ahead, the hole is filled first, in the room left.
+    {"a text changed throughout on a nearly full ext3, a hole at its start, a second link, by its user",
+     Kind::NearlyFullHoleAtStart, Way::InPlace, Run::OnExt3, nullptr},
     // ext2 and ext3 reserve nothing ahead: the hole is filled before the text is written, and a disk
     // without room for it fails there. A refused save leaves the disk the room it had.
     {"a text changed throughout on a nearly full ext3, a hole larger than the room left, a second link, by its user",
@@ -368,7 +371,7 @@ bool inSharedFolder(Kind kind)
 bool savedByUser(Kind kind)
 {
     return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::FullExt4SameLength
-        || kind == Kind::NearlyFullXfsHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder
+        || kind == Kind::NearlyFullHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder
         || kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder
         || kind == Kind::GrowthLargerThanRoom || kind == Kind::GrowthLargerThanRoomLockedFolder;
 }
@@ -452,7 +455,7 @@ FileDescriptor::ByteRange holeOf(Kind kind)
     constexpr qint64 holeAtStart = 16 * 1024;
     constexpr qint64 middleHoleAt = 400 * 1024;
     constexpr qint64 middleHole = 128 * 1024;
-    if (kind == Kind::NearlyFullXfsHoleAtStart)
+    if (kind == Kind::NearlyFullHoleAtStart)
         return {0, holeAtStart};
     if (kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder)
         return {middleHoleAt, middleHoleAt + middleHole};
@@ -465,7 +468,7 @@ QByteArray oldTextOf(Kind kind)
 {
     // The hole reads as zeros.
     if (const FileDescriptor::ByteRange hole = holeOf(kind); hole.end > 0) {
-        QByteArray text(kind == Kind::NearlyFullXfsHoleAtStart ? 1024 * 1024 : 1000000, 'o');
+        QByteArray text(kind == Kind::NearlyFullHoleAtStart ? 1024 * 1024 : 1000000, 'o');
         std::fill(text.begin() + hole.begin, text.begin() + hole.end, '\0');
         return text;
     }
@@ -506,7 +509,7 @@ QByteArray savedTextOf(Kind kind)
     case Kind::NearlyFullXfsShared:
     case Kind::NearlyFullExt4LockedFolder:
     case Kind::FullExt4SameLength:
-    case Kind::NearlyFullXfsHoleAtStart:
+    case Kind::NearlyFullHoleAtStart:
     case Kind::NearlyFullBtrfsLockedFolder:
     case Kind::HoleLargerThanRoom:
     case Kind::HoleLargerThanRoomLockedFolder:
