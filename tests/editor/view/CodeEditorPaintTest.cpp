@@ -385,7 +385,7 @@ protected:
 // hid or overlapped what followed it. Every such character is drawn as the box of a character
 // without a glyph, as U+0000 is (U+2029 and FF as nothing, as Qt draws them), the rest of the
 // string follows in its colour, and the caret and clicks find the places the drawing shows.
-TEST_F(SeparatorInAStringTest, WhatFollowsALineOrParagraphSeparatorIsDrawnWhereTheCaretPutsIt)
+TEST_F(SeparatorInAStringTest, WhatFollowsASeparatorOrControlCharacterInAStringIsDrawnWhereTheCaretPutsIt)
 {
     const struct {
         const char* what;
@@ -411,7 +411,8 @@ TEST_F(SeparatorInAStringTest, WhatFollowsALineOrParagraphSeparatorIsDrawnWhereT
         const QImage image = grab();
 
         const int height = editor->TextHeight();
-        EXPECT_EQ(textArea(image, rowTop(0), height, editor->GutterWidth()), textArea(image, rowTop(1), height, editor->GutterWidth()));
+        const int left = editor->GutterWidth();
+        EXPECT_EQ(textArea(image, rowTop(0), height, left), textArea(image, rowTop(1), height, left));
         for (int k = sep + 1; k <= static_cast<int>(shown.size()); ++k)
             ASSERT_EQ(xOf(k), xOf(likeStart + k - shift)) << "offset " << k;
         // The string goes on after the character, in its colour.
