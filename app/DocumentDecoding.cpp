@@ -15,6 +15,10 @@ using Bytes = const unsigned char*;
 
 constexpr char32_t byteOrderMark = 0xFEFF;
 constexpr char32_t lastCodePoint = 0x10FFFF;
+// A unit that is no character (a lone surrogate, a value past U+10FFFF, bytes left over at the
+// end of a file cut off) becomes one replacement character: the file's encoding is known from its
+// mark or its zero bytes, and reading it all as Windows-1252 would show each letter beside a zero.
+constexpr char32_t replacement = 0xFFFD;
 
 bool isSurrogate(char32_t c)
 {
@@ -93,13 +97,12 @@ char32_t unitAt(Bytes bytes, bool bigEndian)
     return unit;
 }
 
-std::optional<std::u32string> utf16(QByteArrayView data, bool bigEndian)
+std::u32string utf16(QByteArrayView data, bool bigEndian)
 {
-    if (data.size() % 2 != 0)
-        return std::nullopt;
     const auto* const bytes = reinterpret_cast<Bytes>(data.data());
     const auto units = static_cast<std::size_t>(data.size()) / 2;
-    std::u32string text(units, U'\0');
+    const bool oddByte = data.size() % 2 != 0;
+    std::u32string text(units + (oddByte ? 1 : 0), U'\0');
     std::size_t length = 0;
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt<2>(bytes + 2 * i, bigEndian);
@@ -107,31 +110,33 @@ std::optional<std::u32string> utf16(QByteArrayView data, bool bigEndian)
             text[length++] = unit;
             continue;
         }
-        if (unit >= 0xDC00 || i + 1 == units)
-            return std::nullopt;
-        const char32_t low = unitAt<2>(bytes + 2 * (i + 1), bigEndian);
-        if (low < 0xDC00 || low > 0xDFFF)
-            return std::nullopt;
+        const char32_t low = unit < 0xDC00 && i + 1 < units ? unitAt<2>(bytes + 2 * (i + 1), bigEndian) : 0;
+        if (low < 0xDC00 || low > 0xDFFF) {
+            // A lone surrogate; the unit after a high one is read for itself.
+            text[length++] = replacement;
+            continue;
+        }
         text[length++] = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         ++i;
     }
+    if (oddByte)
+        text[length++] = replacement;
     text.resize(length);
     return text;
 }
 
-std::optional<std::u32string> utf32(QByteArrayView data, bool bigEndian)
+std::u32string utf32(QByteArrayView data, bool bigEndian)
 {
-    if (data.size() % 4 != 0)
-        return std::nullopt;
     const auto* const bytes = reinterpret_cast<Bytes>(data.data());
     const auto count = static_cast<std::size_t>(data.size()) / 4;
-    std::u32string text(count, U'\0');
+    const bool cutOff = data.size() % 4 != 0;
+    std::u32string text(count + (cutOff ? 1 : 0), U'\0');
     for (std::size_t i = 0; i < count; ++i) {
         const char32_t c = unitAt<4>(bytes + 4 * i, bigEndian);
-        if (c > lastCodePoint || isSurrogate(c))
-            return std::nullopt;
-        text[i] = c;
+        text[i] = c > lastCodePoint || isSurrogate(c) ? replacement : c;
     }
+    if (cutOff)
+        text[count] = replacement;
     return text;
 }
 } // namespace
@@ -144,24 +149,22 @@ std::u32string DocumentDecoding::decode(QByteArrayView bytes)
 std::u32string DocumentDecoding::decode(QByteArrayView bytes, EditorWin::TextEncoding guess)
 {
     const QByteArrayView body = bytes.sliced(markLength(bytes, guess));
-    std::optional<std::u32string> text;
     switch (guess) {
     case Encoding::Utf8:
-        text = utf8(body);
+        if (std::optional<std::u32string> text = utf8(body))
+            return std::move(*text);
         break;
     case Encoding::Utf16BE:
     case Encoding::Utf16LE:
-        text = utf16(body, guess == Encoding::Utf16BE);
-        break;
+        return utf16(body, guess == Encoding::Utf16BE);
     case Encoding::Utf32BE:
     case Encoding::Utf32LE:
-        text = utf32(body, guess == Encoding::Utf32BE);
-        break;
+        return utf32(body, guess == Encoding::Utf32BE);
     case Encoding::Ascii:
     case Encoding::SystemDefault:
         break;
     }
-    return text ? std::move(*text) : windows1252(body);
+    return windows1252(body);
 }
 
 void DocumentDecoding::loadInto(CodeEditor& control, QByteArrayView bytes)

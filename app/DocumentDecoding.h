@@ -11,9 +11,12 @@ class CodeEditor;
 // A file's bytes become the document's text in the encoding guessed for them: UTF-8 as it is,
 // UTF-16 and UTF-32 in the byte order found, ASCII and the system's default as Windows-1252 (the
 // bytes it leaves undefined as the characters of their own numbers). A byte order mark that made
-// the guess is not part of the text (saving writes none). Bytes the chosen decoder rejects (a
-// cut-off sequence, an encoded surrogate, a value past U+10FFFF) make the whole text
-// Windows-1252 instead, one character per byte, so that nothing is lost or replaced.
+// the guess is not part of the text (saving writes none). UTF-16 and UTF-32 read whatever they
+// hold: each unit that is no character (a lone surrogate, a value past U+10FFFF, the bytes of a
+// unit cut off at the end) becomes one U+FFFD, since the mark or the zero bytes leave no doubt
+// about the encoding. UTF-8 the decoder rejects (a cut-off sequence, an encoded surrogate, a
+// value past U+10FFFF) makes the whole text Windows-1252 instead, one character per byte, so that
+// nothing is lost or replaced: such bytes are more likely another encoding than broken UTF-8.
 class DocumentDecoding {
 public:
     DocumentDecoding() = delete;

@@ -6,6 +6,7 @@
 #include "docwindow/EditorWin.h"
 
 #include "editor/view/CodeEditor.h"
+#include "platform/DrawableText.h"
 #include "platform/RegexMatch.h"
 #include "platform/RegexSearch.h"
 #include "platform/TextConvert.h"
@@ -22,12 +23,13 @@ namespace {
 constexpr int offsetRole = Qt::UserRole;
 constexpr int lengthRole = Qt::UserRole + 1;
 
-// The line's text as a row shows it: without its line end.
+// The line's text as a row shows it: without its line end, and on one row as the editor draws it
+// (the list lays its rows out with Qt's text layout, which would break at a U+2028).
 QString shownLine(std::u32string text)
 {
     while (!text.empty() && (text.back() == U'\n' || text.back() == U'\r'))
         text.pop_back();
-    return TextConvert::toQString(text);
+    return DrawableText::of(TextConvert::toQString(text));
 }
 } // namespace
 

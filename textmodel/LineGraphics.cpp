@@ -1,5 +1,6 @@
 #include "textmodel/LineGraphics.h"
 
+#include "platform/DrawableText.h"
 #include "platform/Exceptions.h"
 #include "platform/TextConvert.h"
 #include "textmodel/ShapedTexts.h"
@@ -78,20 +79,17 @@ double LineGraphics::textWidth(const std::u32string& text) const
 
 double LineGraphics::textWidth(const QString& text) const
 {
-    if (text.isEmpty())
-        return 0;
-    if (ShapedTexts::canServe(mPainter))
-        return ShapedTexts::advance(mPainter, mPainter.font(), text);
-    return QFontMetricsF(mPainter.font(), mPainter.device()).horizontalAdvance(text);
+    return textWidth(text, mPainter.font());
 }
 
 double LineGraphics::textWidth(const QString& text, const QFont& font) const
 {
     if (text.isEmpty())
         return 0;
+    const QString measured = DrawableText::of(text);
     if (ShapedTexts::canServe(mPainter))
-        return ShapedTexts::advance(mPainter, font, text);
-    return QFontMetricsF(font, mPainter.device()).horizontalAdvance(text);
+        return ShapedTexts::advance(mPainter, font, measured);
+    return QFontMetricsF(font, mPainter.device()).horizontalAdvance(measured);
 }
 
 double LineGraphics::cellAdvance() const
@@ -147,11 +145,12 @@ void LineGraphics::drawText(double x, double y, const QString& text)
         return;
     applyPen();
     const QPoint at(toPixel(x), toPixel(y));
+    const QString drawn = DrawableText::of(text);
     if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(mPainter.font())) {
-        mPainter.drawText(at, text);
+        mPainter.drawText(at, drawn);
         return;
     }
-    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, mPainter.font(), text))
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, mPainter.font(), drawn))
         mPainter.drawGlyphRun(at, run);
 }
 
@@ -161,15 +160,16 @@ void LineGraphics::drawText(double x, double y, const QString& text, const QFont
         return;
     applyPen();
     const QPoint at(toPixel(x), toPixel(y));
+    const QString drawn = DrawableText::of(text);
     if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(font)) {
         const QFont kept = mPainter.font();
         mPainter.setFont(font);
-        mPainter.drawText(at, text);
+        mPainter.drawText(at, drawn);
         mPainter.setFont(kept);
         return;
     }
     // Glyphs carry their font: the painter's stays as it is.
-    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, text))
+    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, drawn))
         mPainter.drawGlyphRun(at, run);
 }
 

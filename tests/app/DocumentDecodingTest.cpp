@@ -19,7 +19,7 @@ QByteArray bytes(std::initializer_list<unsigned char> values)
     return data;
 }
 
-TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecomeWindows1252)
+TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndUtf8ItRejectsBecomesWindows1252)
 {
     const struct {
         const char* what;
@@ -38,14 +38,30 @@ TEST(DocumentDecodingTest, AGivenGuessDecodesInItsByteOrderAndRejectedBytesBecom
          U"A\U0001F600"},
         {"UTF-16 little-endian: a second mark is a character", bytes({0xFF, 0xFE, 0xFF, 0xFE, 0x41, 0x00}),
          Encoding::Utf16LE, U"\uFEFFA"},
-        {"UTF-16 with a lone low surrogate", bytes({0x00, 0x41, 0xDC, 0x00}), Encoding::Utf16BE,
-         std::u32string(U"\0A\u00DC\0", 4)},
-        {"UTF-16 ending in a high surrogate", bytes({0x41, 0x00, 0x3D, 0xD8}), Encoding::Utf16LE,
-         std::u32string(U"A\0=\u00D8", 4)},
-        {"UTF-32 past U+10FFFF", bytes({0x00, 0x11, 0x00, 0x00}), Encoding::Utf32BE,
-         std::u32string(U"\0\u0011\0\0", 4)},
-        {"UTF-32 cut off", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00}), Encoding::Utf32LE,
-         std::u32string(U"A\0\0", 3)},
+        {"UTF-16 big-endian with a lone low surrogate", bytes({0x00, 0x41, 0xDC, 0x00}), Encoding::Utf16BE,
+         U"A\uFFFD"},
+        {"UTF-16 little-endian ending in a high surrogate", bytes({0x41, 0x00, 0x3D, 0xD8}), Encoding::Utf16LE,
+         U"A\uFFFD"},
+        {"UTF-16 little-endian marked, cut off after one byte", bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00, 0x21}),
+         Encoding::Utf16LE, U"A\n\uFFFD"},
+        {"UTF-16 big-endian marked, cut off after one byte", bytes({0xFE, 0xFF, 0x00, 0x41, 0x00}),
+         Encoding::Utf16BE, U"A\uFFFD"},
+        {"UTF-16 little-endian marked, a high surrogate before a letter",
+         bytes({0xFF, 0xFE, 0x41, 0x00, 0x3D, 0xD8, 0x42, 0x00}), Encoding::Utf16LE, U"A\uFFFDB"},
+        {"UTF-16 big-endian marked, a low surrogate before a pair",
+         bytes({0xFE, 0xFF, 0xDE, 0x00, 0xD8, 0x3D, 0xDE, 0x00}), Encoding::Utf16BE, U"\uFFFD\U0001F600"},
+        {"UTF-16 big-endian marked, a high surrogate before another high one and its low",
+         bytes({0xFE, 0xFF, 0xD8, 0x3D, 0xD8, 0x3D, 0xDE, 0x00}), Encoding::Utf16BE, U"\uFFFD\U0001F600"},
+        {"UTF-16 little-endian, a high surrogate before the cut", bytes({0x3D, 0xD8, 0x21}), Encoding::Utf16LE,
+         U"\uFFFD\uFFFD"},
+        {"UTF-32 big-endian past U+10FFFF", bytes({0x00, 0x11, 0x00, 0x00}), Encoding::Utf32BE, U"\uFFFD"},
+        {"UTF-32 little-endian marked, past U+10FFFF between letters",
+         bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0, 0, 0, 0x00, 0x00, 0x11, 0x00, 0x42, 0, 0, 0}), Encoding::Utf32LE,
+         U"A\uFFFDB"},
+        {"UTF-32 big-endian marked, a surrogate's value", bytes({0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0xD8, 0x00}),
+         Encoding::Utf32BE, U"\uFFFD"},
+        {"UTF-32 little-endian marked, cut off", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00}), Encoding::Utf32LE,
+         U"\uFFFD"},
         {"ASCII", "Print 1", Encoding::Ascii, U"Print 1"},
         {"the system's own: Windows-1252", bytes({0x80, 0xE9, 0x00, 0xFF}), Encoding::SystemDefault,
          std::u32string(U"\u20AC\u00E9\0\u00FF", 4)},
@@ -108,6 +124,7 @@ TEST(DocumentDecodingTest, LoadingIntoAControlGivesTheTextAndLinesThatDecodeGive
         "\xED\xA0\x80 surrogate", // passes the guess, turned down by the decoder
         QByteArray("a\0b\n", 4),
         bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00}),
+        bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00, 0x3D, 0xD8, 0x0D, 0x00, 0x21}), // a lone surrogate, cut off
     };
     for (const QByteArray& data : cases) {
         SCOPED_TRACE(data.toHex().toStdString());
@@ -150,6 +167,15 @@ TEST_F(DocumentOpenAndSaveTest, EachEncodingOpensAsItsTextAndSavesAsPlainUtf8)
         {"UTF-16 big-endian, ASCII, no mark", bytes({0x00, 0x41, 0x00, 0x0A}), Encoding::Utf16BE, U"A\n", "A\n"},
         {"UTF-16 little-endian, no mark", bytes({0xE9, 0x00, 0x41, 0x00}), Encoding::Utf16LE, U"\u00E9A", "\xC3\xA9" "A"},
         {"UTF-16 big-endian, no mark", bytes({0x00, 0xE9, 0x00, 0x41}), Encoding::Utf16BE, U"\u00E9A", "\xC3\xA9" "A"},
+        {"UTF-16 little-endian mark, cut off after one byte",
+         QByteArray("\xFF\xFE" "S\0u\0b\0 \0A\0(\0)\0\n\0E\0n\0d\0 \0S\0u\0b\0\n\0!", 35), Encoding::Utf16LE,
+         U"Sub A()\nEnd Sub\n\uFFFD", "Sub A()\nEnd Sub\n\xEF\xBF\xBD"},
+        {"UTF-16 big-endian mark, a lone low surrogate", bytes({0xFE, 0xFF, 0x00, 0x41, 0xDC, 0x00, 0x00, 0x42}),
+         Encoding::Utf16BE, U"A\uFFFDB", "A\xEF\xBF\xBD" "B"},
+        {"UTF-16 big-endian, no mark, cut off after a zero byte", bytes({0x00, 0x41, 0x00, 0x42, 0x00}),
+         Encoding::Utf16BE, U"AB\uFFFD", "AB\xEF\xBF\xBD"},
+        {"UTF-32 little-endian mark, past U+10FFFF", bytes({0xFF, 0xFE, 0x00, 0x00, 0x41, 0, 0, 0, 0, 0, 0x11, 0}),
+         Encoding::Utf32LE, U"A\uFFFD", "A\xEF\xBF\xBD"},
         {"C3 A9", bytes({0xC3, 0xA9}), Encoding::Utf8, U"\u00E9", {}},
         {"C3 28", bytes({0xC3, 0x28}), Encoding::SystemDefault, U"\u00C3(", "\xC3\x83("},
         {"C0 80", bytes({0xC0, 0x80}), Encoding::SystemDefault, U"\u00C0\u20AC", "\xC3\x80\xE2\x82\xAC"},

@@ -28,8 +28,9 @@
 // neither of the first two and shows the plain file's window; the find window comes back to the
 // corner it was moved to, closed and opened again and after a restart, under a window manager that
 // frames it and under none; Replace & Find Next fires from Ctrl+Shift+= and from Ctrl with the
-// keypad's plus key, and no press matches two shortcuts. Skipped where Xvfb or xdotool is missing
-// (openbox, for the framed case).
+// keypad's plus key, and no press matches two shortcuts; a UTF-16 file cut off after one byte opens
+// as its text and a typed key saves it as UTF-8; a line separator in a string hides nothing after
+// it. Skipped where Xvfb or xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -48,6 +49,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -1313,6 +1315,42 @@ TEST_F(EndToEndTest, ShiftRightFromACaretThatFoldAllHidInTheBlockEndingTheTextSe
 
     const QByteArray expected = "Sub A()\n  x = 1\nEnd Sub\nSub B()\n  z = 3\n  w = 4\nEnd Su#";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// A UTF-16 file with its mark, cut off after one byte: it opens as its text with one U+FFFD for
+// that byte, not as Windows-1252 with a zero beside every letter, and a typed key saves it as UTF-8.
+TEST_F(EndToEndTest, AUtf16FileCutOffAfterOneByteOpensAsItsTextAndATypedKeySavesItAsUtf8)
+{
+    QStringEncoder littleEndian(QStringConverter::Utf16LE);
+    const QByteArray utf16 = littleEndian.encode(QStringLiteral("Sub A()\n  Print \"x\"\nEnd Sub\n"));
+    const QString path = config.filePath(QStringLiteral("u16odd.bas"));
+    const QString window = startOnFile(QStringLiteral("u16odd.bas"), "\xFF\xFE" + utf16 + "!");
+    ASSERT_FALSE(window.isEmpty()) << "no window for u16odd.bas";
+
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("x"));
+
+    const QByteArray expected = "xSub A()\n  Print \"x\"\nEnd Sub\n\xEF\xBF\xBD";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// A line separator (U+2028) inside a string hides nothing after it: its row shows as much ink as
+// the same line with a space in its place.
+TEST_F(EndToEndTest, ALineSeparatorInAStringHidesNothingAfterIt)
+{
+    const QByteArray separated = "Print \"q\xE2\x80\xA8rest of the string\" + Str(1)\n";
+    const QByteArray spaced = "Print \"q rest of the string\" + Str(1)\n";
+    const QString window = startOnFile(QStringLiteral("separator.bas"), separated + spaced + "\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for separator.bas";
+    // The caret and its row's background away from the two rows.
+    click(window, lineStartX, rowMiddle(2));
+    QThread::msleep(500);
+
+    const auto row = [](int index) { return QRect(lineStartX, firstRowTop + index * rowHeight, 560, rowHeight); };
+    const int withSpace = darkPixelsIn(window, row(1));
+    EXPECT_GT(withSpace, 100) << "the line with a space is not drawn";
+    EXPECT_GE(darkPixelsIn(window, row(0)), withSpace);
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under

@@ -158,3 +158,19 @@ TEST_F(EditorWinFindBarTest, ClearingTheFieldStopsTheSearchAndEmptiesTheList)
     EXPECT_FALSE(win->FindingTimer()->isActive());
     EXPECT_EQ(win->mlb()->topLevelItemCount(), 0);
 }
+
+// The list lays a row out with Qt's text layout, which breaks a line at U+2028: the row of a line
+// holding one shows the whole line on its one row, the character as the box a U+0000 gets.
+TEST_F(EditorWinFindBarTest, ARowShowsAllOfALineThatHoldsALineSeparator)
+{
+    load(U"q\u2028W rest\nrest\nq" + std::u32string(1, U'\0') + U"W rest");
+    ASSERT_EQ(find(QStringLiteral("rest")).size(), 3u);
+    QTreeWidget* const list = win->mlb();
+    const QImage rows = list->viewport()->grab().toImage();
+    // The line's column of rows 0 and 2, which share their background.
+    const auto lineCell = [list](int row) {
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        return QRect(list->columnViewportPosition(1), rect.y(), list->columnWidth(1), rect.height());
+    };
+    EXPECT_EQ(rows.copy(lineCell(0)), rows.copy(lineCell(2)));
+}

@@ -187,6 +187,8 @@ TEST_F(EditorWinSaveTest, SavedBytesOpenAgainAsTheSameText)
         {"U+FEFF first, from UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBFPrint 1\n", "\xEF\xBB\xBF\xEF\xBB\xBFPrint 1\n"},
         {"zero characters that look like UTF-16", QByteArray("\xFF\xFE#\0\0\0", 6), QByteArray("\xEF\xBB\xBF#\0", 5)},
         {"a zero character read back as it is", QByteArray("a\0b\n", 4), QByteArray("a\0b\n", 4)},
+        {"zero characters that would read as UTF-16 cut off", QByteArray("\xEF\xBB\xBF\0A\0", 6),
+         QByteArray("\xEF\xBB\xBF\0A\0", 6)},
         {"U+FEFF inside", "x\xEF\xBB\xBF\n", "x\xEF\xBB\xBF\n"},
         {"plain text, CR+LF", "Print 1\r\n", "Print 1\n"},
     };

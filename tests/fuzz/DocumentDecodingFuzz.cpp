@@ -2,8 +2,10 @@
 // input is the file. The encoding guess must honour the byte order marks, call ASCII only bytes
 // below 128 and UTF-8 only bytes that follow its rules (surrogates let through), and tell
 // UTF-16 only by zero bytes; for bytes without a zero it is fully determined. The text must be
-// what strict decoders written here make of the bytes after the mark, or, where they reject
-// them, the Windows-1252 reading of those bytes.
+// what decoders written here make of the bytes after the mark: UTF-16 and UTF-32 read whole, each
+// unit that is no character (a lone surrogate, a value past U+10FFFF, a unit cut off at the end)
+// one U+FFFD; UTF-8 by the letter of its rules, and where they reject the bytes, the Windows-1252
+// reading of them, as for ASCII and the system's default.
 //
 // Then the text is saved as a document window saves (its DoFileSave: CodeEditor::Save in UTF-8,
 // LF line endings, with the program's reader as the read-back), and the file decoded again must
@@ -112,39 +114,39 @@ char32_t unitAt(Bytes bytes, std::size_t at, int width, bool bigEndian)
     return unit;
 }
 
-std::optional<std::u32string> strictUtf16(Bytes bytes, bool bigEndian)
+constexpr char32_t replacement = 0xFFFD;
+
+std::u32string utf16(Bytes bytes, bool bigEndian)
 {
-    if (bytes.size() % 2 != 0)
-        return std::nullopt;
     std::u32string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
         const char32_t unit = unitAt(bytes, i, 2, bigEndian);
+        const char32_t next = i + 3 < bytes.size() ? unitAt(bytes, i + 2, 2, bigEndian) : 0;
         if (!isSurrogate(unit)) {
             text += unit;
-        } else if (unit < 0xDC00 && i + 2 < bytes.size()) {
-            const char32_t low = unitAt(bytes, i + 2, 2, bigEndian);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return std::nullopt;
-            text += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        } else if (unit < 0xDC00 && next >= 0xDC00 && next <= 0xDFFF) {
+            text += 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
             i += 2;
         } else {
-            return std::nullopt;
+            text += replacement;
         }
     }
+    if (i < bytes.size())
+        text += replacement;
     return text;
 }
 
-std::optional<std::u32string> strictUtf32(Bytes bytes, bool bigEndian)
+std::u32string utf32(Bytes bytes, bool bigEndian)
 {
-    if (bytes.size() % 4 != 0)
-        return std::nullopt;
     std::u32string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    std::size_t i = 0;
+    for (; i + 3 < bytes.size(); i += 4) {
         const char32_t c = unitAt(bytes, i, 4, bigEndian);
-        if (c > 0x10FFFF || isSurrogate(c))
-            return std::nullopt;
-        text += c;
+        text += c > 0x10FFFF || isSurrogate(c) ? replacement : c;
     }
+    if (i < bytes.size())
+        text += replacement;
     return text;
 }
 
@@ -272,12 +274,10 @@ std::u32string expectedText(Bytes bytes, Encoding guess)
     switch (guess) {
     case Encoding::Utf32BE:
     case Encoding::Utf32LE:
-        text = strictUtf32(body, guess == Encoding::Utf32BE);
-        break;
+        return utf32(body, guess == Encoding::Utf32BE);
     case Encoding::Utf16BE:
     case Encoding::Utf16LE:
-        text = strictUtf16(body, guess == Encoding::Utf16BE);
-        break;
+        return utf16(body, guess == Encoding::Utf16BE);
     case Encoding::Utf8:
         text = strictUtf8(body, false);
         break;
@@ -330,7 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string text = DocumentDecoding::decode(file);
     const std::u32string expected = expectedText(bytes, guess);
     FUZZ_CHECK(text == expected, "bytes " << hex(bytes) << " taken for " << nameOf(guess) << " read as " << shown(text)
-                                          << ", strictly " << shown(expected));
+                                          << ", not as " << shown(expected));
 
     EditorWin& document = documentWindow();
     document.TestField()->setText(text);

@@ -278,12 +278,15 @@ write("document_decoding", "ordinary-utf32be-marked", b"\x00\x00\xfe\xff" + SAMP
 write("document_decoding", "ordinary-latin1", "Print \"caf\u00e9 na\u00efve\"\n".encode("latin-1"))
 write("document_decoding", "ordinary-windows1252",
       "Print \u201ccaf\u00e9 \u2013 \u20ac5\u2026\u201d\r\n".encode("cp1252") + b"\x81\x8d\x8f\x90\x9d")
-# Bytes the chosen decoder rejects, read as Windows-1252: an encoded surrogate that the guess lets
-# through, UTF-16 cut short or with a lone surrogate, UTF-32 past the last code point.
+# UTF-8 the decoder rejects, read as Windows-1252: an encoded surrogate that the guess lets through.
+# Units that are no character, each read as U+FFFD: UTF-16 cut short (with a mark and by its zero
+# bytes) or with a lone surrogate, UTF-32 past the last code point or cut short.
 write("document_decoding", "ordinary-utf8-encoded-surrogate", b"a\xed\xa0\x80b\xc3\xa9")
 write("document_decoding", "ordinary-utf16-odd-length", b"\xff\xfea\x00b")
+write("document_decoding", "ordinary-utf16-unmarked-odd-length", b"\x00a\x00b\x00")
 write("document_decoding", "ordinary-utf16-lone-surrogate", b"\xfe\xff\xd8\x00\x00a")
 write("document_decoding", "ordinary-utf32-past-the-last-code-point", b"\x00\x00\xfe\xff\x00\x11\x00\x00")
+write("document_decoding", "ordinary-utf32-cut-off", b"\xff\xfe\x00\x00a\x00\x00\x00b\x00")
 # Texts that read back wrong without a mark: one that starts with U+FEFF, one with zero characters
 # that look like UTF-16.
 write("document_decoding", "ordinary-text-starting-with-feff", BOM8 + BOM8 + b"x\r\ny")

@@ -70,6 +70,17 @@ TEST_F(TextLinePrint, WithoutWrapTheLineIsCutAtTheWidth)
     EXPECT_NEAR(line->Width, widthOf(U"aaaa bbbb "), 0.01);
 }
 
+// Qt's text layout would end the row at a line separator: it prints as the box a U+0000 gets, and
+// the rest of the line after it on the same row.
+TEST_F(TextLinePrint, ALineSeparatorPrintsAsABoxWithTheRestOfTheLineAfterIt)
+{
+    auto line = makeLine("aa\xE2\x80\xA8" "bb");
+    EXPECT_EQ(print(*line, 20 * charWidth(), true), 1);
+    EXPECT_NEAR(line->Width, widthOf(std::u32string(U"aa\0bb", 5)), 0.01);
+    EXPECT_GT(rowInk(0).second, Left + 4 * charWidth()) << "the last b";
+    EXPECT_FALSE(hasInk(rowTop(1)));
+}
+
 TEST_F(TextLinePrint, AnOverWideWordIsCutIntoTheLargestPrefixesThatFit)
 {
     auto line = makeLine("abcdefghij");

@@ -346,3 +346,88 @@ TEST_F(RowOnABackgroundTest, APaintVisitsTheRowsSegmentsAFixedNumberOfTimes)
         EXPECT_LE(visits, 4 * segments) << c.what << ": " << visits << " visits of " << segments << " segments";
     }
 }
+
+namespace {
+// A string in a colour of its own, so that a character inside it sits in a run of that colour.
+class SeparatorInAStringTest : public HighlightFixture {
+protected:
+    static constexpr Color StringInk = 0xCC0000;
+    static constexpr Color CaretInk = 0x00CC00;
+
+    void SetUp() override
+    {
+        HighlightFixture::SetUp();
+        definition = std::make_shared<HighlightDefinition>();
+        auto string = std::make_shared<HighlightContext>(false, true);
+        string->setName(U"string");
+        string->setHighlightColor(StringInk);
+        string->setEntryRegEx(U"\"[^\"]*\"?");
+        definition->addContext(string);
+        editor->setCaretColor(CaretInk);
+    }
+
+    int xOf(int offset)
+    {
+        int x = 0;
+        int y = 0;
+        editor->XYAtCharPos(offset, x, y);
+        return x;
+    }
+    // The row's text area as drawn, without the gutter.
+    static QImage textArea(const QImage& image, int top, int height, int left)
+    {
+        return image.copy(left, top, image.width() - left, height);
+    }
+};
+} // namespace
+
+// Qt's text layout ends a line at U+2028 and its measuring stops at U+009C: inside a string, each
+// hid or overlapped what followed it. Every such character is drawn as the box of a character
+// without a glyph, as U+0000 is (U+2029 and FF as nothing, as Qt draws them), the rest of the
+// string follows in its colour, and the caret and clicks find the places the drawing shows.
+TEST_F(SeparatorInAStringTest, WhatFollowsASeparatorOrControlCharacterInAStringIsDrawnWhereTheCaretPutsIt)
+{
+    const struct {
+        const char* what;
+        char32_t character;
+        bool drawnAsABox; // else as nothing, no wider than nothing
+    } cases[]{
+        {"U+2028", U'\u2028', true}, {"U+009C", U'\u009C', true}, {"NEL", U'\u0085', true},
+        {"VT", U'\v', true},         {"U+2029", U'\u2029', false}, {"FF", U'\f', false},
+    };
+    const std::u32string before = U"x = \"q";
+    const std::u32string after = U"W rest\" + 1";
+    const int sep = static_cast<int>(before.size());
+    editor->Event_GotFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Row 0 holds the character; row 1 what it should draw as: a U+0000 or nothing.
+        const std::u32string shown = before + c.character + after;
+        const std::u32string like = c.drawnAsABox ? before + U'\0' + after : before + after;
+        ASSERT_NO_FATAL_FAILURE(loadHighlighted(shown + U'\n' + like + U'\n'));
+        const int likeStart = static_cast<int>(shown.size()) + 1;
+        const int shift = c.drawnAsABox ? 0 : 1;
+        editor->setCaretPos(likeStart + static_cast<int>(like.size()) + 1); // the empty last row
+        const QImage image = grab();
+
+        const int height = editor->TextHeight();
+        const int left = editor->GutterWidth();
+        EXPECT_EQ(textArea(image, rowTop(0), height, left), textArea(image, rowTop(1), height, left));
+        for (int k = sep + 1; k <= static_cast<int>(shown.size()); ++k)
+            ASSERT_EQ(xOf(k), xOf(likeStart + k - shift)) << "offset " << k;
+        // The string goes on after the character, in its colour.
+        int stringInk = 0;
+        for (int x = xOf(sep + 1); x < xOf(sep + 2); ++x)
+            for (int y = rowTop(0); y < rowTop(1); ++y)
+                stringInk += at(image, x, y) == StringInk;
+        EXPECT_GT(stringInk, 0) << "no W after the character";
+
+        // The caret after the character stands before the W, and a click after the W puts it there.
+        editor->setCaretPos(sep + 1);
+        int x = 0;
+        int y = 0;
+        editor->XYAtCharPos(sep + 1, x, y);
+        EXPECT_EQ(at(grab(), x - 1, y - 3), CaretInk);
+        EXPECT_EQ(editor->CharPosAtXY(xOf(sep + 2), y - 3), sep + 2);
+    }
+}
