@@ -1,0 +1,173 @@
+// Saves a generated 50 MiB (52 MB) vuveZIZED program of about 2.4 million lines through the document
+// window (EditorWin::DoFileSave in the whole program, headless) after a line typed at its start,
+// and in the same run writes the same bytes with the saving function alone (AtomicFile::write), to
+// a file of its own in the same folder: the difference is what the save costs before and after its
+// write. Each round types a line and does both; the figures are each round's and the medians, with
+// the ratio of the medians.
+//
+// Peak memory is the resident size's high-water mark: /proc/self/clear_refs (writing 5) sets
+// VmHWM back to the present VmRSS just before each timed call, and VmHWM less that VmRSS after it
+// is the memory the call added at its peak, counted in the pages it touched. Divided by the bytes
+// written it gives bytes of memory per byte of text. The highlighter waits for the baton while the
+// main thread saves, so nothing else runs in between. Asserts nothing.
+//
+// Usage: bench_docsave [megabytes] [rounds]   (defaults 50, 3)
+#include "bench/Figures.h"
+#include "bench/HeadlessProgram.h"
+#include "docwindow/EditorWin.h"
+#include "editor/view/CodeEditor.h"
+#include "platform/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Typed at the start before each save, so that each save writes a changed document.
+const std::u32string typedLine = U"' a line typed before the save\n";
+
+// Numbered subs whose comments hold letters that are no ASCII (UTF-8 of two bytes), about 22 bytes
+// a line, until the text has the given size.
+QByteArray generateProgram(qsizetype bytes)
+{
+    static const char* const block[] = {
+        "' Schritt %d: gr\u00F6\u00DFer als n\u00F6tig",
+        "Sub Step%d(x As Integer, y As Integer)",
+        "\tDim r As Integer = x * %d",
+        "\tIf r > y Then",
+        "\t\tr = r - (y + %d) / 2",
+        "\t\tPrint \"step\"; r",
+        "\tEnd If",
+        "End Sub",
+        "",
+    };
+    QByteArray text;
+    text.reserve(bytes + 256);
+    for (int part = 0; text.size() < bytes; ++part) {
+        for (const char* pattern : block) {
+            char line[128];
+            const int length = std::snprintf(line, sizeof line, pattern, part);
+            text.append(line, length);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+// The memory an operation adds at its peak, in bytes (see the file's comment).
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        mReset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+        mBefore = statusMiB("VmRSS:");
+    }
+    bool reset() const { return mReset; }
+    double added() const { return (statusMiB("VmHWM:") - mBefore) * 1024 * 1024; }
+
+private:
+    bool mReset = false;
+    double mBefore = 0;
+};
+
+struct Round {
+    double saveMs = 0;
+    double saveAdded = 0;
+    double writeMs = 0;
+    double writeAdded = 0;
+    bool sameBytes = false;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    HeadlessProgram program(argc, argv);
+    if (!program.open())
+        return EXIT_FAILURE;
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype megabytes = arguments.size() > 1 ? arguments[1].toLongLong() : 50;
+    const int rounds = arguments.size() > 2 ? arguments[2].toInt() : 3;
+
+    QByteArray expected = generateProgram(megabytes * 1024 * 1024);
+    if (!program.openWritten(QStringLiteral("document.bas"), expected))
+        return EXIT_FAILURE;
+    EditorWin* const window = program.app().FrontmostEditorWin();
+    if (!window) {
+        std::fprintf(stderr, "no window was opened\n");
+        return EXIT_FAILURE;
+    }
+    CodeEditor* const control = window->TestField();
+    figure("lines", control->LineCount(), "");
+    figure("characters", control->TextLength(), "");
+
+    const QString savedPath = program.home().filePath(QStringLiteral("saved.bas"));
+    const QString writtenPath = program.home().filePath(QStringLiteral("written.bas"));
+    const QByteArray typedBytes = QString::fromUcs4(typedLine.data(), qsizetype(typedLine.size())).toUtf8();
+    std::vector<Round> done;
+    for (int round = 1; round <= rounds; ++round) {
+        control->setSelStart(0);
+        control->setSelText(typedLine);
+        expected.prepend(typedBytes);
+        Round r;
+        {
+            const PeakMemory peak;
+            if (!peak.reset())
+                std::printf("note: the peak could not be reset; the peak figures are the run's\n");
+            const Clock::time_point start = Clock::now();
+            const bool saved = window->DoFileSave(savedPath);
+            r.saveMs = millisecondsSince(start);
+            r.saveAdded = peak.added();
+            if (!saved || window->TextDiffersFromSaved() || window->isWindowModified())
+                std::printf("note: the save failed\n");
+        }
+        {
+            const PeakMemory peak;
+            const Clock::time_point start = Clock::now();
+            QString error;
+            if (!AtomicFile::write(writtenPath, expected, &error))
+                std::printf("note: the write alone failed: %s\n", qPrintable(error));
+            r.writeMs = millisecondsSince(start);
+            r.writeAdded = peak.added();
+        }
+        r.sameBytes = fileBytes(savedPath) == expected && fileBytes(writtenPath) == expected;
+        const double bytes = double(expected.size());
+        const std::string prefix = "round " + std::to_string(round) + ": ";
+        figure((prefix + "EditorWin::DoFileSave").c_str(), r.saveMs, "ms");
+        figure((prefix + "AtomicFile::write alone").c_str(), r.writeMs, "ms");
+        figure((prefix + "save / write alone").c_str(), r.saveMs / r.writeMs, "");
+        figure((prefix + "save's peak memory added per byte of text").c_str(), r.saveAdded / bytes, "bytes");
+        figure((prefix + "write's peak memory added per byte of text").c_str(), r.writeAdded / bytes, "bytes");
+        std::printf("%sthe files hold the expected bytes: %s\n", prefix.c_str(), r.sameBytes ? "yes" : "NO");
+        done.push_back(r);
+    }
+
+    std::vector<double> saves, writes, peaks;
+    for (const Round& r : done) {
+        saves.push_back(r.saveMs);
+        writes.push_back(r.writeMs);
+        peaks.push_back(r.saveAdded / double(expected.size()));
+    }
+    figure("bytes saved", double(expected.size()), "");
+    figure("EditorWin::DoFileSave, median", percentile(saves, 0.5), "ms");
+    figure("AtomicFile::write alone, median", percentile(writes, 0.5), "ms");
+    figure("save / write alone, medians", percentile(saves, 0.5) / percentile(writes, 0.5), "");
+    figure("save's peak memory added per byte of text, largest", percentile(peaks, 1), "bytes");
+    return EXIT_SUCCESS;
+}
