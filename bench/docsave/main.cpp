@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         control->setSelText(typedLine);
         expected.prepend(typedBytes);
         Round r;
-        {
+        const auto save = [&] {
             const PeakMemory peak;
             if (!peak.reset())
                 std::printf("note: the peak could not be reset; the peak figures are the run's\n");
@@ -136,8 +136,8 @@ int main(int argc, char** argv)
             r.saveAdded = peak.added();
             if (!saved || window->TextDiffersFromSaved() || window->isWindowModified())
                 std::printf("note: the save failed\n");
-        }
-        {
+        };
+        const auto writeAlone = [&] {
             const PeakMemory peak;
             const Clock::time_point start = Clock::now();
             QString error;
@@ -145,6 +145,15 @@ int main(int argc, char** argv)
                 std::printf("note: the write alone failed: %s\n", qPrintable(error));
             r.writeMs = millisecondsSince(start);
             r.writeAdded = peak.added();
+        };
+        // Each goes first in every other round: the one that goes second writes into the file
+        // cache the other's replaced file has just given back, which is quicker to have.
+        if (round % 2 == 1) {
+            save();
+            writeAlone();
+        } else {
+            writeAlone();
+            save();
         }
         r.sameBytes = fileBytes(savedPath) == expected && fileBytes(writtenPath) == expected;
         const double bytes = double(expected.size());

@@ -341,10 +341,15 @@ public:
     // False, with the file and the undo state as they were, when anything fails. The file type
     // is a name only: the system keeps no type information in its files. readBack, when given,
     // is how the file will be read again: UTF-8 that it would misread (a text that starts with
-    // U+FEFF, zero characters taken for UTF-16) gets a byte order mark in front.
+    // U+FEFF, zero characters taken for UTF-16) gets a byte order mark in front. savedText, when
+    // given, is the owner's saved text, the one markBaseline last took: after a save that succeeded
+    // it holds the text as saved (with its own line endings) and is the baseline again; after a
+    // failure it is as it was. It is brought up to date where it lies when it has room for the text,
+    // only what changed since copied, else copied anew before anything is written: memory that
+    // runs short for it, as for the bytes, fails the save with a reason that says so.
     using ReadBack = std::function<std::u32string(QByteArrayView bytes)>;
-    bool Save(const QString& path, const QString& fileType,
-              std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack = {});
+    bool Save(const QString& path, const QString& fileType, std::optional<QStringConverter::Encoding> encoding,
+              const ReadBack& readBack = {}, std::u32string* savedText = nullptr);
     bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
     {
         return Save(path, QStringLiteral("Text"), encoding);

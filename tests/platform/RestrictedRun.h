@@ -48,6 +48,8 @@ Outcome thisTest(const QString& restriction, const QMap<QString, QString>& value
 // room more, so that an allocation past that fails as memory that runs short does. Any thread may
 // be running. False when the limit could not be set.
 bool limitAddressSpace(qint64 room);
+// Gives the room back that limitAddressSpace took away.
+bool liftAddressSpaceLimit();
 
 // In a restricted run as root, whose disk root prepared first: the process acts as the unprivileged
 // user `nobody`, who must reach mustReach, for as long as this lives, then as root again.
