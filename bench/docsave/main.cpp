@@ -1,9 +1,11 @@
-// Saves a generated 50 MiB (52 MB) vuveZIZED program of about 2.4 million lines through the document
+// Saves a generated 50 MiB (52 MB) vuveZIZED program of 2.4 million lines through the document
 // window (EditorWin::DoFileSave in the whole program, headless) after a line typed at its start,
 // and in the same run writes the same bytes with the saving function alone (AtomicFile::write), to
 // a file of its own in the same folder: the difference is what the save costs before and after its
-// write. Each round types a line and does both; the figures are each round's and the medians, with
-// the ratio of the medians.
+// write. Each round types a line and does both, each of them first in every other round. The first
+// round is the first save after the open, which copies the saved text anew (the typed line leaves
+// it no room); the later ones bring it up to date where it lies. The figures are each round's, the
+// first save's and the later saves' median against the median of the writes alone.
 //
 // Peak memory is the resident size's high-water mark: /proc/self/clear_refs (writing 5) sets
 // VmHWM back to the present VmRSS just before each timed call, and VmHWM less that VmRSS after it
@@ -11,7 +13,7 @@
 // written it gives bytes of memory per byte of text. The highlighter waits for the baton while the
 // main thread saves, so nothing else runs in between. Asserts nothing.
 //
-// Usage: bench_docsave [megabytes] [rounds]   (defaults 50, 3)
+// Usage: bench_docsave [megabytes] [rounds]   (defaults 50, 7)
 #include "bench/Figures.h"
 #include "bench/HeadlessProgram.h"
 #include "docwindow/EditorWin.h"
@@ -45,7 +47,7 @@ QByteArray generateProgram(qsizetype bytes)
         "\tDim r As Integer = x * %d",
         "\tIf r > y Then",
         "\t\tr = r - (y + %d) / 2",
-        "\t\tPrint \"step\"; r",
+        "\t\tPrint \"step\"; r; \" of\"; y",
         "\tEnd If",
         "End Sub",
         "",
@@ -103,11 +105,19 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype megabytes = arguments.size() > 1 ? arguments[1].toLongLong() : 50;
-    const int rounds = arguments.size() > 2 ? arguments[2].toInt() : 3;
+    const int rounds = arguments.size() > 2 ? arguments[2].toInt() : 7;
 
     QByteArray expected = generateProgram(megabytes * 1024 * 1024);
-    if (!program.openWritten(QStringLiteral("document.bas"), expected))
+    const QString documentPath = program.home().filePath(QStringLiteral("document.bas"));
+    QFile document(documentPath);
+    if (!document.open(QIODevice::WriteOnly) || document.write(expected) != expected.size()) {
+        std::fprintf(stderr, "the document could not be written\n");
         return EXIT_FAILURE;
+    }
+    document.close();
+    const Clock::time_point opening = Clock::now();
+    program.app().DoFileOpen(nullptr, documentPath);
+    figure("App::DoFileOpen", millisecondsSince(opening), "ms");
     EditorWin* const window = program.app().FrontmostEditorWin();
     if (!window) {
         std::fprintf(stderr, "no window was opened\n");
@@ -167,16 +177,24 @@ int main(int argc, char** argv)
         done.push_back(r);
     }
 
-    std::vector<double> saves, writes, peaks;
-    for (const Round& r : done) {
-        saves.push_back(r.saveMs);
-        writes.push_back(r.writeMs);
-        peaks.push_back(r.saveAdded / double(expected.size()));
+    // The first save, which copies the saved text anew, apart from the later ones; the writes alone
+    // are alike in every round.
+    std::vector<double> laterSaves, writes, peaks;
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        if (i > 0)
+            laterSaves.push_back(done[i].saveMs);
+        writes.push_back(done[i].writeMs);
+        peaks.push_back(done[i].saveAdded / double(expected.size()));
     }
+    const double write = percentile(writes, 0.5);
     figure("bytes saved", double(expected.size()), "");
-    figure("EditorWin::DoFileSave, median", percentile(saves, 0.5), "ms");
-    figure("AtomicFile::write alone, median", percentile(writes, 0.5), "ms");
-    figure("save / write alone, medians", percentile(saves, 0.5) / percentile(writes, 0.5), "");
+    figure("AtomicFile::write alone, median", write, "ms");
+    figure("first save after the open", done.front().saveMs, "ms");
+    figure("first save / write alone's median", done.front().saveMs / write, "");
+    if (!laterSaves.empty()) {
+        figure("later saves, median", percentile(laterSaves, 0.5), "ms");
+        figure("later saves' median / write alone's median", percentile(laterSaves, 0.5) / write, "");
+    }
     figure("save's peak memory added per byte of text, largest", percentile(peaks, 1), "bytes");
     return EXIT_SUCCESS;
 }
