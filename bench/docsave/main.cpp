@@ -118,6 +118,7 @@ int main(int argc, char** argv)
     const Clock::time_point opening = Clock::now();
     program.app().DoFileOpen(nullptr, documentPath);
     figure("App::DoFileOpen", millisecondsSince(opening), "ms");
+    figure("peak memory after the open", peakResidentMiB(), "MiB");
     EditorWin* const window = program.app().FrontmostEditorWin();
     if (!window) {
         std::fprintf(stderr, "no window was opened\n");

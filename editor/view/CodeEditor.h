@@ -259,6 +259,9 @@ public:
     // however large the document, or else the whole text.
     void markBaseline(std::u32string_view baseline);
     bool TextEqualsBaseline(std::u32string_view baseline);
+    // A copy of the whole text for an owner to keep as its saved text: with room for changes, so
+    // that a Save given it brings it up to date where it lies instead of copying the text anew.
+    std::u32string BaselineCopy();
     // Goes up with every change of the text, undo, redo and a new text included: an owner that
     // derives something from the text works it out again only when the count has moved.
     std::uint64_t ChangeCount() const { return mChangeCount; }

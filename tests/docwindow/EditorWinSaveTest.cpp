@@ -399,10 +399,11 @@ TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
     }
 }
 
-// Memory that runs short while a save makes its bytes (16 MiB of UTF-8) or takes the text it keeps
-// as saved (72 MiB of characters), the process held to its address space and some room more: the
-// save's own message says so, never the report of an unexpected failure; the file keeps its old
-// bytes, and the window its text and modified mark. Once the memory is back the same save works.
+// Memory that runs short while a save makes its bytes (16 MiB of UTF-8) or copies the text it keeps
+// as saved anew (74 MiB of characters: a typed line of half a million outgrows the room the open
+// gave the saved text), the process held to its address space and some room more: the save's own
+// message says so, never the report of an unexpected failure; the file keeps its old bytes, and the
+// window its text and modified mark. Once the memory is back the same save works.
 TEST_F(EditorWinSaveTest, MemoryThatRunsShortForTheBytesOrTheSavedTextIsToldAndChangesNothing)
 {
     if (!RestrictedRun::inChild()) {
@@ -417,7 +418,8 @@ TEST_F(EditorWinSaveTest, MemoryThatRunsShortForTheBytesOrTheSavedTextIsToldAndC
     const QString path = file(QStringLiteral("large.bas"), old);
     EditorWin* const window = open(path);
     ASSERT_TRUE(window);
-    type(window, U"' typed\n");
+    const std::u32string typed = std::u32string(mebibyte / 2, U'x') + U"\n";
+    type(window, typed);
     settle();
     const std::u32string text = textOf(window);
     const QString message = QStringLiteral("The document could not be saved as \u201C%1\u201D: There is not enough memory to save it")
@@ -451,7 +453,7 @@ TEST_F(EditorWinSaveTest, MemoryThatRunsShortForTheBytesOrTheSavedTextIsToldAndC
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_FALSE(window->TextDiffersFromSaved());
-    EXPECT_TRUE(read(path) == "' typed\n" + QByteArray("Print 1\n").repeated(2 * mebibyte));
+    EXPECT_TRUE(read(path) == QByteArray(mebibyte / 2, 'x') + "\n" + QByteArray("Print 1\n").repeated(2 * mebibyte));
 }
 
 TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
@@ -530,9 +532,9 @@ TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
     EXPECT_EQ(asked.cancel, QStringLiteral("Cancel"));
 }
 
-// Each save leaves the saved text equal to the text, letter case and line endings included: the
-// first after the open copies it anew (the text grew past the saved text's room), the later ones
-// bring it up to date where it lies. The close question then asks after any change since.
+// Each save leaves the saved text equal to the text, letter case and line endings included: it is
+// brought up to date where it lies while it has room for the text (the open gives it some), and
+// copied anew once the text outgrows that. The close question then asks after any change since.
 TEST_F(EditorWinSaveTest, EverySaveLeavesTheSavedTextExactlyTheText)
 {
     EditorWin* const window = open(file(QStringLiteral("saved.bas"), "Print 1\r\nPrint 2\r\n"));
@@ -544,8 +546,9 @@ TEST_F(EditorWinSaveTest, EverySaveLeavesTheSavedTextExactlyTheText)
         std::u32string inserted;
         bool inItsRoom;
     } edits[] = {
-        {"a line typed at the start", 0, 0, U"' first\r\n", false},
-        {"the line removed again", 0, 9, U"", true},
+        {"a line typed at the start", 0, 0, U"' first\r\n", true},
+        {"a line longer than the saved text's room", 0, 0, std::u32string(300, U'x') + U"\r\n", false},
+        {"both lines removed again", 0, 311, U"", true},
         {"letter case only", 9, 5, U"PRINT", true},
         {"a CR+LF made an LF", 6, 3, U"1\n", true},
         {"a line added at the end", 16, 0, U"End", true},
