@@ -2,10 +2,11 @@
 // window (EditorWin::DoFileSave in the whole program, headless) after a line typed at its start,
 // and in the same run writes the same bytes with the saving function alone (AtomicFile::write), to
 // a file of its own in the same folder: the difference is what the save costs before and after its
-// write. Each round types a line and does both, each of them first in every other round. The first
-// round is the first save after the open, which copies the saved text anew (the typed line leaves
-// it no room); the later ones bring it up to date where it lies. The figures are each round's, the
-// first save's and the later saves' median against the median of the writes alone.
+// write. Each round types a line and does both, each of them first in every other round; the saves
+// bring the saved text up to date where it lies. A last round types a line longer than the room the
+// saved text has for changes, so that its save copies the saved text anew. The figures are each
+// round's, then the first save's, the later saves' median and the last save against the median of
+// the writes alone.
 //
 // Peak memory is the resident size's high-water mark: /proc/self/clear_refs (writing 5) sets
 // VmHWM back to the present VmRSS just before each timed call, and VmHWM less that VmRSS after it
@@ -84,10 +85,10 @@ private:
 
 struct Round {
     double saveMs = 0;
-    double saveAdded = 0;
     double writeMs = 0;
-    double writeAdded = 0;
-    bool sameBytes = false;
+    // Peak memory added, in bytes per byte of text.
+    double savePeak = 0;
+    double writePeak = 0;
 };
 
 QByteArray fileBytes(const QString& path)
@@ -130,12 +131,13 @@ int main(int argc, char** argv)
 
     const QString savedPath = program.home().filePath(QStringLiteral("saved.bas"));
     const QString writtenPath = program.home().filePath(QStringLiteral("written.bas"));
-    const QByteArray typedBytes = QString::fromUcs4(typedLine.data(), qsizetype(typedLine.size())).toUtf8();
-    std::vector<Round> done;
-    for (int round = 1; round <= rounds; ++round) {
+    // Types at the start, then saves and writes alone, each of them first in every other round: the
+    // one that goes second writes into the file cache that the other's replaced file has just given
+    // back, which is quicker to have.
+    const auto runRound = [&](const std::string& label, const std::u32string& typed, bool saveFirst) {
         control->setSelStart(0);
-        control->setSelText(typedLine);
-        expected.prepend(typedBytes);
+        control->setSelText(typed);
+        expected.prepend(QString::fromUcs4(typed.data(), qsizetype(typed.size())).toUtf8());
         Round r;
         const auto save = [&] {
             const PeakMemory peak;
@@ -144,7 +146,7 @@ int main(int argc, char** argv)
             const Clock::time_point start = Clock::now();
             const bool saved = window->DoFileSave(savedPath);
             r.saveMs = millisecondsSince(start);
-            r.saveAdded = peak.added();
+            r.savePeak = peak.added() / double(expected.size());
             if (!saved || window->TextDiffersFromSaved() || window->isWindowModified())
                 std::printf("note: the save failed\n");
         };
@@ -155,47 +157,48 @@ int main(int argc, char** argv)
             if (!AtomicFile::write(writtenPath, expected, &error))
                 std::printf("note: the write alone failed: %s\n", qPrintable(error));
             r.writeMs = millisecondsSince(start);
-            r.writeAdded = peak.added();
+            r.writePeak = peak.added() / double(expected.size());
         };
-        // Each goes first in every other round: the one that goes second writes into the file
-        // cache the other's replaced file has just given back, which is quicker to have.
-        if (round % 2 == 1) {
+        if (saveFirst) {
             save();
             writeAlone();
         } else {
             writeAlone();
             save();
         }
-        r.sameBytes = fileBytes(savedPath) == expected && fileBytes(writtenPath) == expected;
-        const double bytes = double(expected.size());
-        const std::string prefix = "round " + std::to_string(round) + ": ";
+        const std::string prefix = label + ": ";
         figure((prefix + "EditorWin::DoFileSave").c_str(), r.saveMs, "ms");
         figure((prefix + "AtomicFile::write alone").c_str(), r.writeMs, "ms");
         figure((prefix + "save / write alone").c_str(), r.saveMs / r.writeMs, "");
-        figure((prefix + "save's peak memory added per byte of text").c_str(), r.saveAdded / bytes, "bytes");
-        figure((prefix + "write's peak memory added per byte of text").c_str(), r.writeAdded / bytes, "bytes");
-        std::printf("%sthe files hold the expected bytes: %s\n", prefix.c_str(), r.sameBytes ? "yes" : "NO");
-        done.push_back(r);
-    }
+        figure((prefix + "save's peak memory added per byte of text").c_str(), r.savePeak, "bytes");
+        figure((prefix + "write's peak memory added per byte of text").c_str(), r.writePeak, "bytes");
+        const bool sameBytes = fileBytes(savedPath) == expected && fileBytes(writtenPath) == expected;
+        std::printf("%sthe files hold the expected bytes: %s\n", prefix.c_str(), sameBytes ? "yes" : "NO");
+        return r;
+    };
 
-    // The first save, which copies the saved text anew, apart from the later ones; the writes alone
-    // are alike in every round.
+    std::vector<Round> done;
+    for (int round = 1; round <= rounds; ++round)
+        done.push_back(runRound("round " + std::to_string(round), typedLine, round % 2 == 1));
+    // A line longer than the room the saved text has for changes: the save copies it anew.
+    const std::u32string longLine = std::u32string(std::size_t(control->TextLength()) / 64 + 1000, U'x') + U"\n";
+    const Round outgrown = runRound("a save after a line that outgrows the saved text's room", longLine, true);
+
     std::vector<double> laterSaves, writes, peaks;
     for (std::size_t i = 0; i < done.size(); ++i) {
         if (i > 0)
             laterSaves.push_back(done[i].saveMs);
         writes.push_back(done[i].writeMs);
-        peaks.push_back(done[i].saveAdded / double(expected.size()));
+        peaks.push_back(done[i].savePeak);
     }
     const double write = percentile(writes, 0.5);
     figure("bytes saved", double(expected.size()), "");
     figure("AtomicFile::write alone, median", write, "ms");
-    figure("first save after the open", done.front().saveMs, "ms");
-    figure("first save / write alone's median", done.front().saveMs / write, "");
-    if (!laterSaves.empty()) {
-        figure("later saves, median", percentile(laterSaves, 0.5), "ms");
+    figure("first save after the open / write alone's median", done.front().saveMs / write, "");
+    if (!laterSaves.empty())
         figure("later saves' median / write alone's median", percentile(laterSaves, 0.5) / write, "");
-    }
     figure("save's peak memory added per byte of text, largest", percentile(peaks, 1), "bytes");
+    figure("the save after the outgrowing line / write alone's median", outgrown.saveMs / write, "");
+    figure("its peak memory added per byte of text", outgrown.savePeak, "bytes");
     return EXIT_SUCCESS;
 }
