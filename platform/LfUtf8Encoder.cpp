@@ -139,20 +139,15 @@ void LfUtf8Encoder::encodeChunk(std::u32string_view chunk)
         if (p == end)
             break;
         const char32_t c = *p++;
-        if (c < 0x80) {
-            // Program text is nearly all ASCII above the line ending's CR.
-            if (c > U'\r') {
-                *out++ = static_cast<char>(c);
-            } else if (c == U'\r') {
-                *out++ = '\n';
-                if (p == end)
-                    mAfterCr = true;
-                else if (*p == U'\n')
-                    ++p;
-            } else {
-                mSawZero = mSawZero || c == 0;
-                *out++ = static_cast<char>(c);
-            }
+        if (c == U'\r') {
+            *out++ = '\n';
+            if (p == end)
+                mAfterCr = true;
+            else if (*p == U'\n')
+                ++p;
+        } else if (c < 0x80) {
+            mSawZero = mSawZero || c == 0;
+            *out++ = static_cast<char>(c);
         } else if (isHighSurrogate(c)) {
             if (p == end)
                 mHeldHigh = c;
