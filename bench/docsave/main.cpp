@@ -1,4 +1,4 @@
-// Saves a generated 50 MiB (52 MB) vuveZIZED program of 2.4 million lines through the document
+// Saves a generated vuveZIZED program of 2.4 million lines (53 MB) through the document
 // window (EditorWin::DoFileSave in the whole program, headless) after a line typed at its start,
 // and in the same run writes the same bytes with the saving function alone (AtomicFile::write), to
 // a file of its own in the same folder: the difference is what the save costs before and after its
@@ -14,12 +14,14 @@
 // written it gives bytes of memory per byte of text. The highlighter waits for the baton while the
 // main thread saves, so nothing else runs in between. Asserts nothing.
 //
-// Usage: bench_docsave [megabytes] [rounds]   (defaults 50, 7)
+// Usage: bench_docsave [lines] [rounds]   (defaults 2400000, 7)
 #include "bench/Figures.h"
 #include "bench/HeadlessProgram.h"
+#include "bench/RepeatedBlock.h"
 #include "docwindow/EditorWin.h"
 #include "editor/view/CodeEditor.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextConvert.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,12 +40,12 @@ using Clock = std::chrono::steady_clock;
 // Typed at the start before each save, so that each save writes a changed document.
 const std::u32string typedLine = U"' a line typed before the save\n";
 
-// Numbered subs whose comments hold letters that are no ASCII (UTF-8 of two bytes), about 22 bytes
-// a line, until the text has the given size.
-QByteArray generateProgram(qsizetype bytes)
+// Numbered subs whose comments hold letters that are no ASCII (Latin-1 in the patterns, two bytes
+// each in UTF-8), about 22 bytes a line, each line ended by an LF.
+QByteArray generateProgram(int lines)
 {
-    static const char* const block[] = {
-        "' Schritt %d: gr\u00F6\u00DFer als n\u00F6tig",
+    const auto block = {
+        "' Schritt %d: gr\xF6\xDF" "er als n\xF6tig",
         "Sub Step%d(x As Integer, y As Integer)",
         "\tDim r As Integer = x * %d",
         "\tIf r > y Then",
@@ -53,17 +55,8 @@ QByteArray generateProgram(qsizetype bytes)
         "End Sub",
         "",
     };
-    QByteArray text;
-    text.reserve(bytes + 256);
-    for (int part = 0; text.size() < bytes; ++part) {
-        for (const char* pattern : block) {
-            char line[128];
-            const int length = std::snprintf(line, sizeof line, pattern, part);
-            text.append(line, length);
-            text += '\n';
-        }
-    }
-    return text;
+    const std::string utf8 = TextConvert::toUtf8(repeatedBlock(block, lines) + U"\n");
+    return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // The memory an operation adds at its peak, in bytes (see the file's comment).
@@ -105,10 +98,10 @@ int main(int argc, char** argv)
     if (!program.open())
         return EXIT_FAILURE;
     const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype megabytes = arguments.size() > 1 ? arguments[1].toLongLong() : 50;
+    const int lines = arguments.size() > 1 ? arguments[1].toInt() : 2400000;
     const int rounds = arguments.size() > 2 ? arguments[2].toInt() : 7;
 
-    QByteArray expected = generateProgram(megabytes * 1024 * 1024);
+    QByteArray expected = generateProgram(lines);
     const QString documentPath = program.home().filePath(QStringLiteral("document.bas"));
     QFile document(documentPath);
     if (!document.open(QIODevice::WriteOnly) || document.write(expected) != expected.size()) {

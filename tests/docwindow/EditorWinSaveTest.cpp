@@ -406,13 +406,8 @@ TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
 // window its text and modified mark. Once the memory is back the same save works.
 TEST_F(EditorWinSaveTest, MemoryThatRunsShortForTheBytesOrTheSavedTextIsToldAndChangesNothing)
 {
-    if (!RestrictedRun::inChild()) {
-        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("address-space"));
-        if (outcome.unavailable)
-            GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!RestrictedRun::inAddressSpaceRun())
         return;
-    }
     constexpr qint64 mebibyte = qint64(1) << 20;
     const QByteArray old = QByteArray("Print 1\r\n").repeated(2 * mebibyte);
     const QString path = file(QStringLiteral("large.bas"), old);

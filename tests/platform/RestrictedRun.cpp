@@ -282,6 +282,20 @@ void fillDisk(const QString& file, qint64 leftRoom)
     ::close(filler);
 }
 
+bool inAddressSpaceRun()
+{
+    if (inChild())
+        return true;
+    const Outcome outcome = thisTest(QStringLiteral("address-space"));
+    // GTEST_SKIP returns from the function it is written in.
+    [&outcome] {
+        if (outcome.unavailable)
+            GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    }();
+    return false;
+}
+
 bool limitAddressSpace(qint64 room)
 {
     // The first field: the address space the process has, in pages.

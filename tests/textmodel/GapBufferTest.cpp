@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -370,11 +371,8 @@ TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
 // as a save makes once the saved text has no room left, starts the next round.
 TEST(GapBuffer, ABaselineBroughtUpToDateWhereItLiesEqualsTheText)
 {
-    unsigned seed = 91;
-    const auto next = [&seed](int bound) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(bound));
-    };
+    std::mt19937 random(91);
+    const auto next = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
     GapBuffer b;
     std::u32string text(1000, U'a');
     b.setTextForEditing(text);
