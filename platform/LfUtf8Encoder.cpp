@@ -62,8 +62,10 @@ constexpr char32_t replacementCharacter = 0xFFFD;
 
 LfUtf8Encoder::LfUtf8Encoder(std::size_t characters)
 {
-    // Room for a text of ASCII and one chunk more, so that such a text never grows its bytes.
-    makeRoom(characters + longestCharacter * (chunkLength + 1));
+    // Room for a text of ASCII with up to one character in sixteen of two bytes, and a chunk more:
+    // program text, comments in another language included, then never grows its bytes, which
+    // would move them. Room it leaves is never touched, so it costs no memory.
+    makeRoom(characters + characters / 16 + longestCharacter * (chunkLength + 1));
 }
 
 void LfUtf8Encoder::append(std::u32string_view piece)
