@@ -100,8 +100,9 @@ EditorWin* App::loadDocument(EditorWin* win, const QString& file, const QString&
             throw NilObjectException("The document window has no editor control");
         DocumentDecoding::loadInto(*control, *bytes);
         // The text is in the document now; its saved copy need not be made beside the bytes too.
+        // The copy has room for changes, so that the first save need not copy the text again.
         bytes.reset();
-        window->setSavedData(control->Text());
+        window->setSavedData(control->BaselineCopy());
     } catch (const std::bad_alloc&) {
         // Memory ran short on the way (for the bytes, the text or its saved copy), whatever
         // allocated it. The bytes are given back by now and a window made for the file goes as

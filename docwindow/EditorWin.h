@@ -384,6 +384,7 @@ private:
     // --- saving (EditorWinSave.cpp)
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome saveDocument(const QString& file);
+    // Brought up to date by the control's Save, where it lies when it has room for the text.
     std::u32string mSavedData;
     // The last answer of TextDiffersFromSaved and the control's change count it was given at;
     // empty once the saved text changes.

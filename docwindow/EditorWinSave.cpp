@@ -73,7 +73,9 @@ EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
     CodeEditor* const field = mControls.TestField;
     const QString name = QFileInfo(target).fileName();
     const auto readBack = [](QByteArrayView bytes) { return DocumentDecoding::decode(bytes); };
-    if (!field->Save(target, documentType, QStringConverter::Utf8, readBack)) {
+    // The save brings the saved text up to date with the file, copying what changed since the last
+    // save rather than the whole document where it can.
+    if (!field->Save(target, documentType, QStringConverter::Utf8, readBack, &mSavedData)) {
         SimpleMessageBox::show(QStringLiteral("The document could not be saved as \u201C%1\u201D: %2")
                                    .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                                         field->SaveError()));
@@ -81,7 +83,7 @@ EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
     }
     mFile = QFileInfo(target).absoluteFilePath();
     setTitle(name);
-    setSavedData(field->Text());
+    mChangedTest.reset();
     if (fromDialog && App::exists())
         App::instance().TitleThisWindow(this, name);
     SetWindowModified(field->IsDirty());

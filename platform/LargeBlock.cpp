@@ -1,7 +1,9 @@
 #include "platform/LargeBlock.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -41,4 +43,18 @@ void* LargeBlock::allocate(std::size_t bytes)
 void LargeBlock::release(void* block, std::size_t) noexcept
 {
     std::free(block);
+}
+
+void LargeBlock::adviseHugePages(void* block, std::size_t bytes) noexcept
+{
+    if (!isLarge(bytes))
+        return;
+    // Every page the block touches, not only its whole huge pages: advice on a part of a mapping
+    // would split it in several, and the allocator could then no longer grow the block where it
+    // lies (a byte array's realloc) but would copy it.
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = start / page * page;
+    const std::uintptr_t end = (start + bytes + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }

@@ -13,4 +13,7 @@ public:
     static void* allocate(std::size_t bytes);
     // Takes back a block from allocate of the same size.
     static void release(void* block, std::size_t bytes) noexcept;
+    // Asks for huge pages for a block of many megabytes that another allocator made (a string's,
+    // a byte array's), before it is filled: only advice. A smaller block is left as it is.
+    static void adviseHugePages(void* block, std::size_t bytes) noexcept;
 };

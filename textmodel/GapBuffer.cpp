@@ -1,11 +1,13 @@
 #include "textmodel/GapBuffer.h"
 
 #include "platform/Exceptions.h"
+#include "platform/LargeBlock.h"
 #include "platform/TextConvert.h"
 #include "textmodel/MemoryBlockStorageWide.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 GapBuffer::GapBuffer()
@@ -96,6 +98,13 @@ int GapBuffer::copyText(int offset, int count, char32_t* into) const
     });
 }
 
+std::array<std::u32string_view, 2> GapBuffer::pieces() const
+{
+    const char32_t* const units = buffer->Data();
+    return {std::u32string_view(units, static_cast<std::size_t>(gapStart)),
+            std::u32string_view(units + gapEnd(), static_cast<std::size_t>(Length() - gapStart))};
+}
+
 bool GapBuffer::equals(std::u32string_view other) const
 {
     if (other.size() != static_cast<std::size_t>(Length()))
@@ -161,6 +170,43 @@ bool GapBuffer::equalsBaseline(std::u32string_view baseline) const
             == std::u32string_view(units + physicalFrom, static_cast<std::size_t>(to - from));
     };
     return span(begin, beforeGapEnd, begin) && span(beforeGapEnd, end, beforeGapEnd + GapLength());
+}
+
+std::u32string GapBuffer::baselineCopy() const
+{
+    std::u32string copy;
+    const int length = Length();
+    const auto room = static_cast<std::size_t>(length + grownGapSize(length));
+    copy.reserve(room);
+    LargeBlock::adviseHugePages(copy.data(), room * sizeof(char32_t));
+    for (const std::u32string_view piece : pieces())
+        copy.append(piece);
+    return copy;
+}
+
+void GapBuffer::updateBaseline(std::u32string& baseline)
+{
+    const int length = Length();
+    auto begin = static_cast<std::size_t>(std::min(mUnchangedFront, length));
+    auto end = static_cast<std::size_t>(std::max(std::min(mUnchangedFront, length), length - mUnchangedBack));
+    auto back = static_cast<std::size_t>(length) - end;
+    // The changes keep the untouched front and back within the baseline; a baseline that was not
+    // the one marked is copied whole rather than read outside its end.
+    if (back > baseline.size() || begin > baseline.size() - back) {
+        begin = 0;
+        end = static_cast<std::size_t>(length);
+        back = 0;
+    }
+    const std::size_t oldEnd = baseline.size() - back;
+    if (end > oldEnd) {
+        baseline.resize(static_cast<std::size_t>(length));
+        std::memmove(baseline.data() + end, baseline.data() + oldEnd, back * sizeof(char32_t));
+    } else if (end < oldEnd) {
+        std::memmove(baseline.data() + end, baseline.data() + oldEnd, back * sizeof(char32_t));
+        baseline.resize(static_cast<std::size_t>(length));
+    }
+    copyText(static_cast<int>(begin), static_cast<int>(end - begin), baseline.data() + begin);
+    markBaseline();
 }
 
 void GapBuffer::insert(int offset, const std::u32string& text)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -38,6 +39,10 @@ public:
     void readText(int offset, int count, std::u32string& into) const;
     // The same into room of the caller's that holds count characters; answers how many it copied.
     int copyText(int offset, int count, char32_t* into) const;
+    // The whole text as it lies, the run in front of the gap and the run behind it: for reading all
+    // of it once (a save's bytes) without a copy and without moving the gap, which in a large
+    // document moves as much as a copy. Valid until the next change.
+    std::array<std::u32string_view, 2> pieces() const;
     // Whether the whole text equals other, compared where it lies: nothing copied, the gap not moved.
     bool equals(std::u32string_view other) const;
     // Whether the text from offset on begins with piece, compared where it lies.
@@ -66,6 +71,16 @@ public:
     bool equalsBaseline(std::u32string_view baseline) const;
     // Back to comparing the whole text.
     void forgetBaseline() { mUnchangedFront = mUnchangedBack = 0; }
+    // A copy of the whole text for the caller to keep as its baseline (a saved text): a large one in
+    // huge pages, as the storage's, and with room for as many changes as the gap takes before it
+    // grows, so that updateBaseline can later bring it up to date where it lies.
+    std::u32string baselineCopy() const;
+    // Brings baseline, the caller's copy of the text as it was at markBaseline, up to the present
+    // text where it lies: only the span changed since is copied (the whole text without a mark), and
+    // the part behind it moved when the length changed. Then takes the present text as the baseline.
+    // baseline must have room (capacity) for the present text: nothing is allocated, so that this
+    // cannot fail once a save has written its file.
+    void updateBaseline(std::u32string& baseline);
     virtual void insert(int offset, const std::u32string& text);
     // False, changing nothing, for an offset outside 0..Length() or an empty text.
     virtual bool remove(int offset, int count);

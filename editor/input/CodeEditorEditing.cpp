@@ -217,6 +217,11 @@ bool CodeEditor::TextEqualsBaseline(std::u32string_view baseline)
     return TextStorage()->equalsBaseline(baseline);
 }
 
+std::u32string CodeEditor::BaselineCopy()
+{
+    return TextStorage()->baselineCopy();
+}
+
 // Every change a key or a command makes passes here first. Made in lines a fold hides, it would
 // change text nobody sees, and the selection it leaves, kept out of hidden lines, would land on the
 // next line shown: the following keys would edit another line than the first one did. The lines

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Beep.h"
+#include "platform/LfUtf8Encoder.h"
 #include "platform/RegexSearch.h"
 #include "platform/TextConvert.h"
 #include "textmodel/GapBuffer.h"
@@ -12,60 +13,83 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <new>
 
 namespace {
 
-// Every line ending (CR, LF or CR+LF) as one LF.
-std::u32string withUnixLineEndings(const std::u32string& text)
-{
-    std::u32string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r') {
-            result += U'\n';
-            if (i + 1 < text.size() && text[i + 1] == U'\n')
-                ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
+// Told when memory runs short for the bytes or the saved text, as an open says it for a file.
+const QString notEnoughMemory = QStringLiteral("There is not enough memory to save it");
 
-// The bytes of text in an encoding; nullopt when a character has no form in it.
-std::optional<QByteArray> encoded(const std::u32string& text, std::optional<QStringConverter::Encoding> encoding)
+// The bytes of text in an encoding other than UTF-8; nullopt when a character has no form in it.
+std::optional<QByteArray> encoded(const std::u32string& text, QStringConverter::Encoding encoding)
 {
-    if (!encoding || *encoding == QStringConverter::Utf8) {
-        const std::string utf8 = TextConvert::toUtf8(text);
-        return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    }
     // No byte order mark: the file holds the text and nothing else.
     const QString unicode = TextConvert::toQString(text);
-    QStringEncoder encoder(*encoding, QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(unicode);
     // Some encoders put a substitute in silently for a character they cannot write: only a
     // text that reads back as it was is written.
-    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     const QString readBack = decoder.decode(bytes);
     if (encoder.hasError() || decoder.hasError() || readBack != unicode)
         return std::nullopt;
     return bytes;
 }
 
-// Puts a byte order mark before UTF-8 that would be read back as another text, when the mark
-// makes it read right. Only a text that starts with U+FEFF (taken for a mark) or holds U+0000
-// (zero bytes taken for UTF-16) can be misread: every other text's bytes stay as they are, and
-// cost no reading.
-void markWhereMisread(QByteArray& bytes, const std::u32string& text, const CodeEditor::ReadBack& readBack)
+// Whether readBack is the text of the pieces with every line ending as one LF, compared where the
+// text lies.
+bool isWithUnixLineEndings(std::u32string_view readBack, const std::array<std::u32string_view, 2>& pieces)
 {
-    if (!text.starts_with(U'\uFEFF') && text.find(U'\0') == std::u32string::npos)
+    std::size_t at = 0;
+    bool afterCr = false;
+    for (const std::u32string_view piece : pieces) {
+        for (const char32_t c : piece) {
+            if (afterCr && c == U'\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == U'\r';
+            if (at == readBack.size() || readBack[at++] != (afterCr ? U'\n' : c))
+                return false;
+        }
+    }
+    return at == readBack.size();
+}
+
+// Puts a byte order mark before UTF-8 that would be read back as another text than the storage's
+// (with LF line endings), when the mark makes it read right. Only a text that starts with U+FEFF
+// (taken for a mark) or holds U+0000 (zero bytes taken for UTF-16) can be misread: every other
+// text's bytes stay as they are, and cost no reading.
+void markWhereMisread(QByteArray& bytes, bool holdsZero, const GapBuffer& storage,
+                      const CodeEditor::ReadBack& readBack)
+{
+    if (!storage.holdsAt(0, U"\uFEFF") && !holdsZero)
         return;
-    if (readBack(bytes) == text)
+    if (isWithUnixLineEndings(readBack(bytes), storage.pieces()))
         return;
     const QByteArray marked = QByteArrayLiteral("\xEF\xBB\xBF") + bytes;
-    if (readBack(marked) == text)
+    if (isWithUnixLineEndings(readBack(marked), storage.pieces()))
         bytes = marked;
+}
+
+// The bytes a save writes of the storage's text; nullopt when a character has no form in the
+// encoding. UTF-8, the encoding of every document window's save, is made from the storage in one
+// pass, without a copy of the text.
+std::optional<QByteArray> savedBytes(const GapBuffer& storage, std::optional<QStringConverter::Encoding> encoding,
+                                     const CodeEditor::ReadBack& readBack)
+{
+    if (encoding && *encoding != QStringConverter::Utf8)
+        return encoded(LfUtf8Encoder::withUnixLineEndings(storage.getText(0, storage.Length())), *encoding);
+    LfUtf8Encoder encoder(static_cast<std::size_t>(storage.Length()));
+    for (const std::u32string_view piece : storage.pieces())
+        encoder.append(piece);
+    const bool holdsZero = encoder.sawZero();
+    QByteArray bytes = encoder.take();
+    if (readBack)
+        markWhereMisread(bytes, holdsZero, storage, readBack);
+    return bytes;
 }
 
 } // namespace
@@ -111,23 +135,39 @@ int CodeEditor::Find(const std::u32string& what, bool ignoreCase, bool wrapAroun
 }
 
 bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
-                      std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack)
+                      std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack,
+                      std::u32string* savedText)
 {
     mSaveError.clear();
     if (path.isEmpty()) {
         mSaveError = QStringLiteral("No file was named.");
         return false;
     }
-    const std::u32string text = withUnixLineEndings(Text());
-    std::optional<QByteArray> bytes = encoded(text, encoding);
+    const std::shared_ptr<GapBuffer> storage = TextStorage();
+    std::optional<QByteArray> bytes;
+    // A saved text without room for the present one is copied anew before anything is written, so
+    // that memory that runs short for it leaves the file as it was, as for the bytes.
+    std::optional<std::u32string> newSavedText;
+    try {
+        bytes = savedBytes(*storage, encoding, readBack);
+        if (bytes && savedText && savedText->capacity() < static_cast<std::size_t>(storage->Length()))
+            newSavedText = storage->baselineCopy();
+    } catch (const std::bad_alloc&) {
+        mSaveError = notEnoughMemory;
+        return false;
+    }
     if (!bytes) {
         mSaveError = QStringLiteral("The text holds characters that the chosen encoding cannot write.");
         return false;
     }
-    if (readBack && (!encoding || *encoding == QStringConverter::Utf8))
-        markWhereMisread(*bytes, text, readBack);
     if (!AtomicFile::write(path, *bytes, &mSaveError))
         return false;
+    if (newSavedText) {
+        *savedText = std::move(*newSavedText);
+        storage->markBaseline();
+    } else if (savedText) {
+        storage->updateBaseline(*savedText);
+    }
     ResetUndoDirtyFlag();
     ClearDirtyLines();
     return true;

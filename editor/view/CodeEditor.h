@@ -259,6 +259,9 @@ public:
     // however large the document, or else the whole text.
     void markBaseline(std::u32string_view baseline);
     bool TextEqualsBaseline(std::u32string_view baseline);
+    // A copy of the whole text for an owner to keep as its saved text: with room for changes, so
+    // that a Save given it brings it up to date where it lies instead of copying the text anew.
+    std::u32string BaselineCopy();
     // Goes up with every change of the text, undo, redo and a new text included: an owner that
     // derives something from the text works it out again only when the count has moved.
     std::uint64_t ChangeCount() const { return mChangeCount; }
@@ -341,10 +344,15 @@ public:
     // False, with the file and the undo state as they were, when anything fails. The file type
     // is a name only: the system keeps no type information in its files. readBack, when given,
     // is how the file will be read again: UTF-8 that it would misread (a text that starts with
-    // U+FEFF, zero characters taken for UTF-16) gets a byte order mark in front.
+    // U+FEFF, zero characters taken for UTF-16) gets a byte order mark in front. savedText, when
+    // given, is the owner's saved text, the one markBaseline last took: after a save that succeeded
+    // it holds the text as saved (with its own line endings) and is the baseline again; after a
+    // failure it is as it was. It is brought up to date where it lies when it has room for the text,
+    // only what changed since copied, else copied anew before anything is written: memory that
+    // runs short for it, as for the bytes, fails the save with a reason that says so.
     using ReadBack = std::function<std::u32string(QByteArrayView bytes)>;
-    bool Save(const QString& path, const QString& fileType,
-              std::optional<QStringConverter::Encoding> encoding, const ReadBack& readBack = {});
+    bool Save(const QString& path, const QString& fileType, std::optional<QStringConverter::Encoding> encoding,
+              const ReadBack& readBack = {}, std::u32string* savedText = nullptr);
     bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
     {
         return Save(path, QStringLiteral("Text"), encoding);

@@ -369,13 +369,8 @@ TEST_F(AppDocumentsTest, AFileLongerThanADocumentCanHoldIsRefusedUnreadAndTheOth
 // keys, the window with unsaved text keeps it, and once the memory is back a small file opens.
 TEST_F(AppDocumentsTest, MemoryThatRunsShortWhileAFileIsReadOrDecodedIsToldAndLeavesNoWindow)
 {
-    if (!RestrictedRun::inChild()) {
-        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("address-space"));
-        if (outcome.unavailable)
-            GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!RestrictedRun::inAddressSpaceRun())
         return;
-    }
     ASSERT_NO_FATAL_FAILURE(openHeldAndEmpty());
     constexpr qint64 mebibyte = qint64(1) << 20;
     const QString bytes = files.filePath(QStringLiteral("bytes.bas"));

@@ -401,6 +401,58 @@ TEST_F(EditorWinSaveTest, AFullFilesystemFailsTheSave)
     }
 }
 
+// Memory that runs short while a save makes its bytes (16 MiB of UTF-8) or copies the text it keeps
+// as saved anew (74 MiB of characters: a typed line of half a million outgrows the room the open
+// gave the saved text), the process held to its address space and some room more: the save's own
+// message says so, never the report of an unexpected failure; the file keeps its old bytes, and the
+// window its text and modified mark. Once the memory is back the same save works.
+TEST_F(EditorWinSaveTest, MemoryThatRunsShortForTheBytesOrTheSavedTextIsToldAndChangesNothing)
+{
+    if (!RestrictedRun::inAddressSpaceRun())
+        return;
+    constexpr qint64 mebibyte = qint64(1) << 20;
+    const QByteArray old = QByteArray("Print 1\r\n").repeated(2 * mebibyte);
+    const QString path = file(QStringLiteral("large.bas"), old);
+    EditorWin* const window = open(path);
+    ASSERT_TRUE(window);
+    const std::u32string typed = std::u32string(mebibyte / 2, U'x') + U"\n";
+    type(window, typed);
+    settle();
+    const std::u32string text = textOf(window);
+    const QString message = QStringLiteral("The document could not be saved as \u201C%1\u201D: There is not enough memory to save it")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+
+    const struct {
+        const char* what;
+        qint64 room;
+    } cases[] = {
+        {"the bytes", 8 * mebibyte},
+        {"the saved text", 40 * mebibyte},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        ASSERT_TRUE(RestrictedRun::limitAddressSpace(c.room));
+        const bool saved = window->MenuItemAction(QStringLiteral("FileSave"));
+        ASSERT_TRUE(RestrictedRun::liftAddressSpaceLimit());
+        settle();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(messages, QStringList{message});
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+        EXPECT_TRUE(read(path) == old) << "the file changed";
+        EXPECT_TRUE(window->TestField()->TextEquals(text)) << "the text changed";
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_TRUE(window->TextDiffersFromSaved());
+    }
+
+    messages.clear();
+    EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSave")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window->TextDiffersFromSaved());
+    EXPECT_TRUE(read(path) == QByteArray(mebibyte / 2, 'x') + "\n" + QByteArray("Print 1\n").repeated(2 * mebibyte));
+}
+
 TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
 {
     enum class Edit { None, CaseOnly, Change };
@@ -475,6 +527,51 @@ TEST_F(EditorWinSaveTest, TheCloseQuestionClosesOnlyWhenNothingIsLost)
     EXPECT_EQ(asked.action, QStringLiteral("Save"));
     EXPECT_EQ(asked.alternate, QStringLiteral("Don't Save"));
     EXPECT_EQ(asked.cancel, QStringLiteral("Cancel"));
+}
+
+// Each save leaves the saved text equal to the text, letter case and line endings included: it is
+// brought up to date where it lies while it has room for the text (the open gives it some), and
+// copied anew once the text outgrows that. The close question then asks after any change since.
+TEST_F(EditorWinSaveTest, EverySaveLeavesTheSavedTextExactlyTheText)
+{
+    EditorWin* const window = open(file(QStringLiteral("saved.bas"), "Print 1\r\nPrint 2\r\n"));
+    CodeEditor& field = *window->TestField();
+    const struct {
+        const char* what;
+        int at;
+        int removed;
+        std::u32string inserted;
+        bool inItsRoom;
+    } edits[] = {
+        {"a line typed at the start", 0, 0, U"' first\r\n", true},
+        {"a line longer than the saved text's room", 0, 0, std::u32string(300, U'x') + U"\r\n", false},
+        {"both lines removed again", 0, 311, U"", true},
+        {"letter case only", 9, 5, U"PRINT", true},
+        {"a CR+LF made an LF", 6, 3, U"1\n", true},
+        {"a line added at the end", 16, 0, U"End", true},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        const char32_t* const savedBefore = window->SavedData().data();
+        field.setSelStart(e.at);
+        field.setSelLength(e.removed);
+        field.setSelText(e.inserted);
+        ASSERT_TRUE(window->TextDiffersFromSaved());
+        ASSERT_TRUE(window->DoFileSave(window->mFile));
+        EXPECT_EQ(window->SavedData(), textOf(window));
+        EXPECT_EQ(window->SavedData().data() == savedBefore, e.inItsRoom);
+        EXPECT_FALSE(window->TextDiffersFromSaved());
+        EXPECT_FALSE(window->isWindowModified());
+    }
+    EXPECT_EQ(read(window->mFile), QByteArray("Print 1\nPRINT 2\nEnd"));
+    field.setSelStart(0);
+    field.setSelLength(1);
+    field.setSelText(U"p");
+    EXPECT_TRUE(window->TextDiffersFromSaved());
+    field.setSelStart(0);
+    field.setSelLength(1);
+    field.setSelText(U"P");
+    EXPECT_FALSE(window->TextDiffersFromSaved());
 }
 
 TEST_F(EditorWinSaveTest, AQuitStopsAtADocumentWhoseQuestionIsCancelled)

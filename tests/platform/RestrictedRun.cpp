@@ -290,6 +290,20 @@ void fillDisk(const QString& file, qint64 leftRoom)
     ::close(filler);
 }
 
+bool inAddressSpaceRun()
+{
+    if (inChild())
+        return true;
+    const Outcome outcome = thisTest(QStringLiteral("address-space"));
+    // GTEST_SKIP returns from the function it is written in.
+    [&outcome] {
+        if (outcome.unavailable)
+            GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    }();
+    return false;
+}
+
 bool limitAddressSpace(qint64 room)
 {
     // The first field: the address space the process has, in pages.
@@ -300,8 +314,20 @@ bool limitAddressSpace(qint64 room)
     const qint64 pages = status.readLine().split(' ').value(0).toLongLong(&read);
     if (!read)
         return false;
-    const auto bytes = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room);
-    const rlimit limit{bytes, bytes};
+    // Only the soft limit: the hard one stays, so that the room can be given back.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min(rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room), limit.rlim_max);
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+bool liftAddressSpaceLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = limit.rlim_max;
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 

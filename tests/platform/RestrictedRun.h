@@ -44,10 +44,17 @@ struct Outcome {
 // limitAddressSpace; not under a sanitizer, whose shadow memory no such limit fits).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
 
+// For a test held to its address space. In the test run: runs the test again as a restricted run
+// of "address-space" and expects it to pass there, or skips it where no such limit can be had (under
+// a sanitizer); answers false. In that restricted run: answers true, and the test does its work.
+bool inAddressSpaceRun();
+
 // In a restricted run of "address-space": holds the process to the address space it has now and
 // room more, so that an allocation past that fails as memory that runs short does. Any thread may
 // be running. False when the limit could not be set.
 bool limitAddressSpace(qint64 room);
+// Gives the room back that limitAddressSpace took away.
+bool liftAddressSpaceLimit();
 
 // In a restricted run as root, whose disk root prepared first: the process acts as the unprivileged
 // user `nobody`, who must reach mustReach, for as long as this lives, then as root again.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -363,6 +364,49 @@ TEST(GapBuffer, TheBaselineCompareAgreesWithAFullCompareAfterAnyEdits)
     b.setTextForEditing(U"two");
     EXPECT_FALSE(b.equalsBaseline(U"one"));
     EXPECT_TRUE(b.equalsBaseline(U"two"));
+}
+
+// A saved text kept as the baseline and brought up to date where it lies after every few edits
+// equals the text, whatever the edits did to its length and wherever the gap stood; a new copy,
+// as a save makes once the saved text has no room left, starts the next round.
+TEST(GapBuffer, ABaselineBroughtUpToDateWhereItLiesEqualsTheText)
+{
+    std::mt19937 random(91);
+    const auto next = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    GapBuffer b;
+    std::u32string text(1000, U'a');
+    b.setTextForEditing(text);
+    std::u32string baseline = b.baselineCopy();
+    b.markBaseline();
+    int inPlace = 0;
+    for (int round = 0; round < 300; ++round) {
+        for (int step = next(4); step > 0; --step) {
+            const int offset = next(static_cast<int>(text.size()) + 1);
+            const int count = std::min(next(40), static_cast<int>(text.size()) - offset);
+            const std::u32string inserted(static_cast<std::size_t>(next(50)), char32_t(U'b' + next(3)));
+            b.replace(offset, count, inserted);
+            text.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(count), inserted);
+        }
+        if (baseline.capacity() < text.size()) {
+            baseline = b.baselineCopy();
+            b.markBaseline();
+        } else {
+            const char32_t* const room = baseline.data();
+            b.updateBaseline(baseline);
+            ASSERT_EQ(baseline.data(), room) << "round " << round << ": the baseline moved";
+            ++inPlace;
+        }
+        ASSERT_EQ(baseline, text) << "round " << round;
+        ASSERT_TRUE(b.equalsBaseline(baseline)) << "round " << round;
+    }
+    EXPECT_GT(inPlace, 200);
+
+    // Without a mark the whole text is copied.
+    b.setTextForEditing(U"new text");
+    baseline = U"old";
+    baseline.reserve(100);
+    b.updateBaseline(baseline);
+    EXPECT_EQ(baseline, U"new text");
 }
 
 TEST(GapBuffer, AChangeKeepsTheLineEndingsAtItsEdgesApart)

@@ -1,7 +1,10 @@
 #include "../view/HighlightFixture.h"
 
+#include "app/DocumentDecoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/Beep.h"
+#include "platform/LfUtf8Encoder.h"
+#include "platform/TextConvert.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,6 +134,50 @@ TEST_F(CodeEditorFindSaveTest, SavingWritesTheTextWithUnixLineEndingsAndNothingE
 
     ASSERT_TRUE(editor->Save(path, QStringLiteral("basicText"), QStringConverter::Latin1));
     EXPECT_EQ(fileBytes(path), QByteArray("one\ntwo\nthree\nfour \xE9"));
+}
+
+// The bytes of a save as a document window asks for them (UTF-8, read back as an open reads them)
+// against the composition they replace: the whole text copied with LF line endings, its UTF-8, and
+// a byte order mark in front where the bytes would otherwise read back as another text. The gap
+// stands inside a line ending or beside one, where the storage is read in two pieces.
+TEST_F(CodeEditorFindSaveTest, SavedUtf8AndItsMarkAreThoseOfTheWholeTextWithLfEndingsWhereverTheGapStands)
+{
+    const auto readBack = [](QByteArrayView bytes) { return DocumentDecoding::decode(bytes); };
+    const auto composed = [&readBack](const std::u32string& text) {
+        const std::u32string lf = LfUtf8Encoder::withUnixLineEndings(text);
+        const std::string utf8 = TextConvert::toUtf8(lf);
+        const QByteArray bytes(utf8.data(), qsizetype(utf8.size()));
+        if ((lf.starts_with(U'\uFEFF') || lf.find(U'\0') != std::u32string::npos) && readBack(bytes) != lf) {
+            const QByteArray marked = "\xEF\xBB\xBF" + bytes;
+            if (readBack(marked) == lf)
+                return marked;
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::u32string text;
+        int gap;
+        bool marked;
+    } cases[] = {
+        {"U+FEFF first, CR+LF split by the gap", U"\uFEFFPrint 1\r\nEnd\r\n", 9, true},
+        {"U+FEFF first, lone CRs", U"\uFEFF\r\uFEFF\r", 2, true},
+        {"U+FEFF inside only", U"x\uFEFF\r\n", 3, false},
+        {"NUL read back as it is, CR+LF split by the gap", std::u32string(U"a\0b\r\nc", 6), 4, false},
+        {"NUL that reads back as UTF-16 without the mark", std::u32string(U"#\0", 2), 1, true},
+        {"NULs that read back as UTF-16, CR+LF split by the gap", std::u32string(U"#\0\r\n\0", 5), 3, true},
+        {"empty", U"", 0, false},
+    };
+    const QString path = folder.filePath("doc.bas");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.text);
+        editor->TextStorage()->replace(c.gap, 0, std::u32string());
+        ASSERT_TRUE(editor->Save(path, QStringLiteral("basicText"), QStringConverter::Utf8, readBack));
+        const QByteArray expected = composed(c.text);
+        EXPECT_EQ(fileBytes(path), expected);
+        EXPECT_EQ(expected.startsWith("\xEF\xBB\xBF") && !c.text.starts_with(U"\uFEFF\uFEFF"), c.marked);
+    }
 }
 
 TEST_F(CodeEditorFindSaveTest, AFailedSaveLeavesTheOldFileAndTheModifiedStateAsTheyWere)
