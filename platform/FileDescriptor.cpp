@@ -19,11 +19,6 @@ bool& reservationNotOfferedForTest()
     return notOffered;
 }
 
-qint64 roundedUp(qint64 length, qint64 block)
-{
-    return block > 0 ? (length + block - 1) / block * block : length;
-}
-
 // Zeros written at a time where a hole is filled: a hole may be as long as the text.
 constexpr qint64 zerosAtATime = 1024 * 1024;
 
@@ -91,8 +86,8 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
             break;
         // Whole blocks, the last one of a file too, so that none is left behind when they are given
         // back; never past the hole.
-        const qint64 holeEnd = data < 0 ? roundedUp(status.st_size, block) : qint64(data);
-        const ByteRange range{hole, std::min(holeEnd, roundedUp(end, block))};
+        const qint64 holeEnd = data < 0 ? inWholeBlocks(status.st_size, block) : qint64(data);
+        const ByteRange range{hole, std::min(holeEnd, inWholeBlocks(end, block))};
         taken.push_back(range);
         switch (reserve(range.begin, range.end)) {
         case Reservation::Made:
@@ -127,7 +122,7 @@ bool FileDescriptor::hasRoomFor(qint64 length) const
     if (::fstatfs(mDescriptor, &system) != 0)
         return true;
     const qint64 block = qint64(system.f_bsize);
-    return qint64(system.f_bavail) * block >= roundedUp(length, block);
+    return qint64(system.f_bavail) * block >= inWholeBlocks(length, block);
 }
 
 bool FileDescriptor::writeZeros(ByteRange range) const

@@ -33,6 +33,11 @@ public:
     bool isOpen() const { return mDescriptor >= 0; }
     int get() const { return mDescriptor; }
 
+    // A length rounded up to whole blocks of a file system; as it is where the block is unknown (0).
+    static qint64 inWholeBlocks(qint64 length, qint64 block)
+    {
+        return block > 0 ? (length + block - 1) / block * block : length;
+    }
     // Whether the process may have a file of this length. A write or a change of length past the
     // limit would end the process with SIGXFSZ, unless the signal is ignored.
     static bool withinSizeLimit(qint64 length);
