@@ -112,7 +112,8 @@ void FileDescriptor::giveBack(const std::vector<ByteRange>& taken) const
     // Kept across the calls: the caller reports why the save failed, not why nothing came back.
     const int error = errno;
     for (const ByteRange& range : taken)
-        ::fallocate(mDescriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
+        ::fallocate(mDescriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(range.begin),
+                    off_t(range.end - range.begin));
     errno = error;
 }
 

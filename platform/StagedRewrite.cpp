@@ -112,7 +112,9 @@ StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes) const
     // staged to the end of its last block (the end of the old text at most), and the file is cut
     // to its length afterwards.
     const qint64 newLength = bytes.size();
-    const qint64 stagedLength = newLength >= mOldLength ? newLength : std::min(mOldLength, FileDescriptor::inWholeBlocks(newLength, mBlockSize));
+    const qint64 stagedLength = newLength >= mOldLength
+        ? newLength
+        : std::min(mOldLength, FileDescriptor::inWholeBlocks(newLength, mBlockSize));
     if (!mStage.writeAllAt(bytes, 0) || (stagedLength > newLength && ::ftruncate(mStage.get(), off_t(stagedLength)) != 0)
         || ::fdatasync(mStage.get()) != 0)
         return Outcome::Failed;

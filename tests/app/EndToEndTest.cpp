@@ -22,15 +22,16 @@
 // file-size limit, Ctrl+S of a text past it leaves the program running and the file as it was; on a
 // nearly full btrfs disk, Ctrl+S of a longer text in a file of two links fails and both names keep
 // the old text; on a nearly full ext3, Ctrl+S of a file with a hole larger than the room left fails
-// and leaves the file and the disk's room as they were; in the block that ends the text, Shift+Right from a caret that Fold All hid selects
-// only the character after it; started on a FIFO, a link to /dev/zero and a plain file, it shows
-// the plain file's window; started on sparse files of 100 GiB and 3 GiB and a plain file, it reads
-// neither of the first two and shows the plain file's window; the find window comes back to the
-// corner it was moved to, closed and opened again and after a restart, under a window manager that
-// frames it and under none; Replace & Find Next fires from Ctrl+Shift+= and from Ctrl with the
-// keypad's plus key, and no press matches two shortcuts; a UTF-16 file cut off after one byte opens
-// as its text and a typed key saves it as UTF-8; a line separator in a string hides nothing after
-// it. Skipped where Xvfb or xdotool is missing (openbox, for the framed case).
+// and leaves the file and the disk's room as they were; in the block that ends the text,
+// Shift+Right from a caret that Fold All hid selects only the character after it; started on a
+// FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on sparse
+// files of 100 GiB and 3 GiB and a plain file, it reads neither of the first two and shows the
+// plain file's window; the find window comes back to the corner it was moved to, closed and opened
+// again and after a restart, under a window manager that frames it and under none; Replace & Find
+// Next fires from Ctrl+Shift+= and from Ctrl with the keypad's plus key, and no press matches two
+// shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
+// UTF-8; a line separator in a string hides nothing after it. Skipped where Xvfb or xdotool is
+// missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.

@@ -526,8 +526,9 @@ bool isNew(Kind kind)
         || kind == Kind::NameTakenBeforeRename;
 }
 
-// The room a row's full disk has left: a copy-on-write one less than its file, an ext4 or XFS one
-// less than a pasted block and more than a typed line, or none.
+// The room a row's full disk has left: a copy-on-write one less than its file, an ext2/3/4 or XFS
+// one less than a pasted block, a growth of 400,000 bytes or a hole of 128 KiB and more than a typed
+// line or a hole of 16 KiB, or none.
 qint64 roomLeftOn(const SaveRow& row)
 {
     if (row.kind == Kind::FullExt4SameLength)

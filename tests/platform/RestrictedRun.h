@@ -31,17 +31,18 @@ struct Outcome {
     QString output;
 };
 
-// restriction: "user:<folder the user must reach>", "small-disk:<folder>" (a 64 KiB tmpfs over
-// the folder, or a 64 KiB file-size limit where no mount is allowed), "tmpfs:<folder>" (the tmpfs
-// only), "file-size:<bytes>", "file-size-fatal:<bytes>" (the same, but a write past
-// the limit ends the process, as in a program that does not ignore SIGXFSZ),
-// "bind:<file>:<file it is bound over>", "read-only:<folder>" (the folder as a read-only mount),
-// "btrfs:<folder>", "ext2:<folder>", "ext3:<folder>", "ext4:<folder>" or "xfs:<folder>" (a new
-// btrfs of 128 MiB, ext2, ext3 or ext4 of 32 MiB or XFS of 320 MiB over the folder, its image beside
-// it as <folder>.btrfs and so on: root only, with loop devices and the kind's mkfs), "overlay-btrfs:<folder>" (an overlay over the folder whose
-// upper layer is a new btrfs beside it, <folder>.layers), "fuse-overlay-btrfs:<folder>" (the same
-// made by fuse-overlayfs) or "address-space" (a limit the restricted run sets itself with
-// limitAddressSpace; not under a sanitizer, whose shadow memory no such limit fits).
+// restriction: "user:<folder the user must reach>", "small-disk:<folder>" (a 64 KiB tmpfs over the
+// folder, or a 64 KiB file-size limit where no mount is allowed), "tmpfs:<folder>" (the tmpfs
+// only), "file-size:<bytes>", "file-size-fatal:<bytes>" (the same, but a write past the limit ends
+// the process, as in a program that does not ignore SIGXFSZ), "bind:<file>:<file it is bound
+// over>", "read-only:<folder>" (the folder as a read-only mount), "btrfs:<folder>",
+// "ext2:<folder>", "ext3:<folder>", "ext4:<folder>" or "xfs:<folder>" (a new btrfs of 128 MiB,
+// ext2, ext3 or ext4 of 32 MiB or XFS of 320 MiB over the folder, its image beside it as
+// <folder>.btrfs and so on: root only, with loop devices and the kind's mkfs),
+// "overlay-btrfs:<folder>" (an overlay over the folder whose upper layer is a new btrfs beside it,
+// <folder>.layers), "fuse-overlay-btrfs:<folder>" (the same made by fuse-overlayfs) or
+// "address-space" (a limit the restricted run sets itself with limitAddressSpace; not under a
+// sanitizer, whose shadow memory no such limit fits).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
 
 // For a test held to its address space. In the test run: runs the test again as a restricted run
