@@ -84,7 +84,10 @@ bool App::DoFileOpen(EditorWin* win, QString file)
 
 EditorWin* App::loadDocument(EditorWin* win, const QString& file, const QString& name, QString& reason)
 {
-    const bool intoCaller = win && win->TestField() && win->TestField()->TextLength() == 0;
+    // Only a window with nothing to lose takes the file: an empty text that is also its saved text.
+    // A document the user emptied by editing keeps its changes and undo history, as closing would.
+    const bool intoCaller = win && win->TestField() && win->TestField()->TextLength() == 0
+                            && !win->TextDiffersFromSaved();
     std::unique_ptr<EditorWin> made;
     try {
         std::optional<QByteArray> bytes = PlainFileReader::read(file, DocumentDecoding::largestFile, &reason);

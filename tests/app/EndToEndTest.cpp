@@ -2,7 +2,8 @@
 // document given on its command line, shows its window with menu bar, toolbar and the control's
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only window;
 // started without a file, its untitled document takes two lines and saves them through the save
-// dialog; a file of one 5 MB line opens and takes keys; the toolbar's "References" brings an open
+// dialog; the toolbar's Open gives a file a window of its own when the document was emptied by
+// editing, which keeps its undo; a file of one 5 MB line opens and takes keys; the toolbar's "References" brings an open
 // help window to the front; a block copied and pasted folds with Fold All; Fold All and Unfold All
 // chosen from the menu while the find field has the focus show their rows at once, and a key typed
 // after a click on a row goes into the line that row shows; with the whole text kept indented, the
@@ -130,6 +131,7 @@ private:
 // and where its text area begins.
 constexpr int referencesFromRight = 46;
 constexpr int toolbarMiddle = 45;
+constexpr int openToolX = 72;
 constexpr QPoint intoTheText(60, 125);
 // The text's rows: the top of the first, their height, and an x left of the first character of a
 // line; the x of the menu bar's "Foldings" and the menu bar's middle.
@@ -501,6 +503,44 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
 
     bringForward(window);
     expectCtrlWEndsTheProgram();
+}
+
+// A document emptied by editing is changed work: the toolbar's Open gives the chosen file a window
+// of its own, and the emptied one keeps its text's history, so an undo and Ctrl+S save the typed line.
+TEST_F(EndToEndTest, TheToolbarsOpenLeavesADocumentEmptiedByEditingWithItsUndo)
+{
+    const QString path = config.filePath(QStringLiteral("a.bas"));
+    const QString other = config.filePath(QStringLiteral("b.bas"));
+    QFile second(other);
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly) && second.write("Print 2\n") == 8);
+    second.close();
+    const QString window = startOnFile(QStringLiteral("a.bas"), "Print 1\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for a.bas";
+    // Below the text: the caret goes to its end.
+    click(window, 300, 400);
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Print 42"));
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("Delete"));
+    QThread::msleep(300);
+
+    click(window, openToolX, toolbarMiddle);
+    const QString dialog = windowNamed(QStringLiteral("^Open$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the toolbar's Open showed no dialog";
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
+        << "the open dialog did not take the focus";
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+a"));
+    type(other);
+    key(QStringLiteral("Return"));
+    EXPECT_FALSE(windowNamed(QStringLiteral("^b\\.bas")).isEmpty()) << "b.bas got no window";
+
+    const QString emptied = windowNamed(QStringLiteral("^a\\.bas"));
+    ASSERT_FALSE(emptied.isEmpty()) << "the emptied document's window is gone";
+    bringForward(emptied);
+    key(QStringLiteral("ctrl+z"));
+    const QByteArray expected = "Print 1\n\nPrint 42";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
 TEST_F(EndToEndTest, AFileOfOneLongLineOpensAndTakesKeys)

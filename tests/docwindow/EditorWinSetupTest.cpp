@@ -1,5 +1,5 @@
 // A document window as it opens: the shared syntax definition and the editor preferences on its
-// control, and files dropped on it.
+// control, and files dropped on it or opened from its toolbar.
 
 #include "tests/app/AppFixture.h"
 
@@ -7,6 +7,7 @@
 #include "app/PreferClass.h"
 #include "app/vuveZIZED.h"
 #include "docwindow/PictureButton.h"
+#include "docwindow/TestToolbar.h"
 #include "highlight/HighlightDefinition.h"
 #include "platform/Beep.h"
 #include "platform/DefaultPageSetup.h"
@@ -16,9 +17,13 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVariant>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,19 @@ protected:
     {
         app().CreateNewWindow();
         return app().FrontmostEditorWin();
+    }
+
+    // Files dropped on the window as a file manager drops them.
+    void drop(EditorWin* target, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        // Qt sends a drop to the widget that took the drag's entry.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        settle();
     }
 
     // Every setting away from its default and from the control's design value.
@@ -214,17 +232,6 @@ TEST_F(EditorWinSetupTest, DroppedDocumentsFillAnEmptyWindowThenNewOnesAndAnOpen
     const QString first = file(QStringLiteral("first.bas"), "Print 1\n");
     const QString second = file(QStringLiteral("second.TXT"), "Print 2\n");
     const QString picture = file(QStringLiteral("picture.png"), "not a document");
-    const auto drop = [](EditorWin* target, const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        // Qt sends a drop to the widget that took the drag's entry.
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-        settle();
-    };
-
     drop(window, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(picture), QUrl(QStringLiteral("https://example.invalid/x.bas")),
                   QUrl::fromLocalFile(second)});
     EXPECT_EQ(textOf(window), U"Print 1\n");
@@ -240,6 +247,65 @@ TEST_F(EditorWinSetupTest, DroppedDocumentsFillAnEmptyWindowThenNewOnesAndAnOpen
     EXPECT_EQ(Beep::count(), beeps + 1);
     EXPECT_EQ(App::EditorWindows().size(), 2);
     EXPECT_EQ(textOf(other), U"Print 2\n");
+}
+
+TEST_F(EditorWinSetupTest, OnlyAWindowWithNothingToLoseTakesAFileFromItsToolbarOrADrop)
+{
+    // A document the user emptied by editing is changed work: closing it would ask, so a file
+    // opened from it or dropped on it gets a window of its own and the emptied one keeps its undo.
+    struct Case {
+        const char* what;
+        std::function<void(EditorWin*, const QString&)> give;
+    };
+    const std::vector<Case> cases{
+        {"the toolbar's Open",
+         [this](EditorWin* window, const QString& path) {
+             dialogAnswer = path;
+             window->testTool_Action(window->testTool()->openTool);
+         }},
+        {"a drop", [this](EditorWin* window, const QString& path) { drop(window, {QUrl::fromLocalFile(path)}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = file(QStringLiteral("a.bas"), "Print 1\n");
+        const QString b = file(QStringLiteral("b.bas"), "Print 2\n");
+        app().Event_OpenDocument(a);
+        EditorWin* const emptied = windowTitled(QStringLiteral("a.bas"));
+        ASSERT_TRUE(emptied);
+        CodeEditor* const field = emptied->TestField();
+        field->setSelStart(field->TextLength());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("Print 42"));
+        field->SelectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        ASSERT_EQ(textOf(emptied), U"");
+        ASSERT_TRUE(emptied->TextDiffersFromSaved());
+
+        c.give(emptied, b);
+        EditorWin* const opened = windowTitled(QStringLiteral("b.bas"));
+        ASSERT_TRUE(opened);
+        EXPECT_NE(opened, emptied);
+        EXPECT_EQ(textOf(opened), U"Print 2\n");
+        EXPECT_EQ(App::EditorWindows().size(), 2);
+        EXPECT_EQ(emptied->Title(), QStringLiteral("a.bas"));
+        EXPECT_EQ(emptied->mFile, a);
+        EXPECT_TRUE(emptied->isWindowModified());
+        field->Undo();
+        EXPECT_EQ(textOf(emptied), U"Print 1\n\nPrint 42");
+
+        // A fresh untitled window has nothing to lose and still takes the file itself.
+        delete opened;
+        settle();
+        EditorWin* const fresh = newWindow();
+        c.give(fresh, b);
+        EXPECT_EQ(textOf(fresh), U"Print 2\n");
+        EXPECT_EQ(fresh->Title(), QStringLiteral("b.bas"));
+        EXPECT_EQ(App::EditorWindows().size(), 2);
+
+        for (EditorWin* window : allDocumentWindows())
+            delete window;
+        settle();
+    }
 }
 
 TEST_F(EditorWinSetupTest, TheBackAndForwardButtonsStayCentredAsTheWindowChangesWidth)
