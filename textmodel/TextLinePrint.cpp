@@ -78,6 +78,7 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         x = left;
         return true;
     };
+
     // The indent moves what is drawn, not where rows break.
     const double shift = indentVisually ? indent() : 0;
     const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,

@@ -122,8 +122,11 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
     double baseline = y + ascent;
     const double bottom = std::min(y + height, pageHeight);
     // Wrapped lines are measured before they are drawn, on a page of g's resolution that is never
-    // printed: one that would pass the bottom waits for the next page instead of being cut there.
+    // printed: one that would pass the bottom waits for the next page instead of being cut there,
+    // unless its rows are to continue and it is taller than a page, when waiting would only leave
+    // this page's rest empty.
     std::unique_ptr<MeasuringPage> measuring;
+    const int pageRows = std::max(rowsBetween(y, bottom, graphics.textHeight()), 1);
     bool drewAny = false;
 
     // Indexes that name no line are skipped without a page test, so only the lines that exist
@@ -138,12 +141,14 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
         if (drewAny && wrap) {
             if (!measuring)
                 measuring = std::make_unique<MeasuringPage>(*g);
-            // Only whether it fits is asked, so no more rows are laid out than the room and one.
+            // Only whether it fits is asked, so no more rows are laid out than are compared.
+            const int compared = rowsContinue ? pageRows : room;
             const TextLine::PrintedRows needed =
                 line->PrinterPaint(TextStorage.get(), &measuring->painter, x + numberColumn, ascent,
                                    width - numberColumn, defaultColor, displayInvisible, wrap, indentVisually, 0,
-                                   room + 1);
-            if (needed.rows > room)
+                                   compared + 1);
+            const bool tallerThanAPage = rowsContinue && needed.rows > pageRows;
+            if (needed.rows > room && !tallerThanAPage)
                 return {i};
         }
         drewAny = true;

@@ -39,12 +39,12 @@ public:
     int DrawBlock(int x, int y, int width, int height, const DataRange* lineRange, bool wrap,
                   bool printLineNumbers);
     // The same from a position within the range (its first line, row 0, to begin; after that what
-    // the call before answered), and rows of the first line that pass the bottom continue at the
-    // top of the next page: a line taller than the page is printed over as many pages as it
-    // needs, each row once, its number before its first row only. A later line that does not fit
-    // the rest of the page is still left for the next page whole. Answers where the next page
-    // starts, a line past the range's last once the range is printed; nothing without a painter.
-    // Each call draws at least one row, so a caller that goes on from the answer ends.
+    // the call before answered), but a line is printed row by row: rows that pass the bottom
+    // continue at the top of the next page, each once, its number before its first row only. A
+    // line that fits a page and not the rest of this one is still left for the next page whole;
+    // one taller than a page starts where it is. Answers where the next page starts, a line past
+    // the range's last once the range is printed; nothing without a painter. Each call draws at
+    // least one row, so a caller that goes on from the answer ends.
     std::optional<PrintPosition> DrawBlock(int x, int y, int width, int height, const DataRange* lineRange,
                                            const PrintPosition& from, bool wrap, bool printLineNumbers);
 

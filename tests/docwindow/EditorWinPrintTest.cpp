@@ -161,8 +161,9 @@ TEST_F(EditorWinPrintTest, PagesFollowEachOtherWithoutALineTwiceOrMissing)
 
 TEST_F(EditorWinPrintTest, AWrappedLineThatDoesNotFitStartsTheNextPageWhole)
 {
-    // Three short lines, then one that wraps onto many rows: it does not fit below them.
-    std::u32string longLine(400, U'x');
+    // Three short lines, then one that wraps onto many rows: it does not fit below them, though
+    // it fits a page.
+    const std::u32string longLine(200, U'x');
     load(U"a\nb\nc\n" + longLine + U"\nd");
     const QSize size(200, 150);
     const std::vector<int> ends = lastLines(printOnImages(size));
@@ -177,14 +178,15 @@ TEST_F(EditorWinPrintTest, AWrappedLineThatDoesNotFitStartsTheNextPageWhole)
     const QImage& second = *std::next(pages.begin());
     EXPECT_TRUE(hasInk(second, TextInk, QRect(1, 1, size.width() - 2, 20)));
 
-    // A line taller than a page goes on over the next pages, row after row, then the next line.
-    load(longLine + longLine + U"\nz");
+    // A line taller than a page starts below the line before it, since waiting would gain
+    // nothing, and goes on over the next pages row after row; then the next line.
+    load(U"a\n" + std::u32string(800, U'x') + U"\nz");
     const std::vector<PrintPosition> tall = printOnImages(QSize(200, 60));
     ASSERT_GE(tall.size(), 3u);
-    EXPECT_EQ(tall.back(), PrintPosition{2});
+    EXPECT_EQ(tall.back(), PrintPosition{3});
     // Pages end inside the long line, further each time, until one ends with it (or with z).
     std::size_t page = 0;
-    for (; tall[page].line == 0; ++page)
+    for (; tall[page].line == 1; ++page)
         EXPECT_GT(tall[page].row, page == 0 ? 0 : tall[page - 1].row) << page;
     EXPECT_GE(page, 2u);
     EXPECT_GE(page + 2, tall.size());

@@ -395,14 +395,13 @@ TEST_F(CodeEditorPrinterTest, ALineTallerThanAPageGoesOnRowByRowOverTheNextPages
             });
             EXPECT_EQ(outside, 0) << "texts drawn past the rectangle";
 
-            // The top line alone, since the long one does not fit below it; then full pages of
-            // the long line's rows, more than two of them; then its last rows and the end line.
-            ASSERT_GE(ends.size(), 5u);
-            EXPECT_EQ(ends.front(), PrintPosition{1});
-            for (std::size_t page = 1; page + 1 < ends.size(); ++page) {
-                EXPECT_EQ(ends[page].line, 1) << page;
-                EXPECT_EQ(ends[page].row, static_cast<int>(page) * rowsPerPage) << page;
-            }
+            // The long line starts below the top line, since it would not fit a page of its own
+            // either; then full pages of its rows; then its last rows and the end line.
+            std::size_t page = 0;
+            for (; page < ends.size() && ends[page].line == 1; ++page)
+                EXPECT_EQ(ends[page].row, static_cast<int>(page + 1) * rowsPerPage - 1) << page;
+            EXPECT_GE(page, 2u) << "pages that end inside the long line";
+            EXPECT_GE(page + 2, ends.size()) << "then at most a page that ends with it";
             EXPECT_EQ(ends.back(), PrintPosition{3});
             EXPECT_EQ(pages.pageCount(), static_cast<int>(ends.size()));
 
