@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/view/PrintPosition.h"
 #include "platform/CaseInsensitiveDictionary.h"
 #include "platform/Color.h"
 
@@ -241,8 +242,9 @@ public:
     void print();
     // print's page loop: the document onto g, page by page, each page framed in the printable
     // area of the size given (its top left at g's origin); newPage starts the next page. Answers
-    // the last line of each page.
-    std::vector<int> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
+    // where each page ended: the line and row the next page starts with, past the last line for
+    // the last page.
+    std::vector<PrintPosition> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
 
     // The encodings a file's bytes are told apart into (EditorWinEncoding.cpp).
     enum class TextEncoding { Utf32BE, Utf32LE, Utf16BE, Utf16LE, Utf8, Ascii, SystemDefault };

@@ -56,16 +56,18 @@ void EditorWin::print()
     g.end();
 }
 
-std::vector<int> EditorWin::printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage)
+std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area,
+                                                 const std::function<void()>& newPage)
 {
     CodeEditor* const field = mControls.TestField;
     const std::unique_ptr<CodeEditorPrinter> printer = field->CodeEditorPrinter(&g);
     const QRect page(0, 0, static_cast<int>(area.width()), static_cast<int>(area.height()));
     const bool numbers = field->DisplayLineNumbers();
     const int last = field->LineCount() - 1;
+    const DataRange everyLine(0, last);
 
-    std::vector<int> pageEnds;
-    DataRange range(0, last);
+    std::vector<PrintPosition> pageEnds;
+    PrintPosition next;
     while (true) {
         g.save();
         g.setPen(QColor::fromRgb(frameColor));
@@ -73,12 +75,15 @@ std::vector<int> EditorWin::printPages(QPainter& g, const QSizeF& area, const st
         // A one-pixel pen draws one pixel beyond the right and bottom edges.
         g.drawRect(page.adjusted(0, 0, -1, -1));
         g.restore();
-        const int drawn = printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &range, true, numbers);
-        pageEnds.push_back(drawn);
-        // -1: nothing can be printed; a page never ends before its first line, so this ends.
-        if (drawn < 0 || drawn >= last || drawn < range.Offset())
+        const std::optional<PrintPosition> end =
+            printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &everyLine, next, true, numbers);
+        // Nothing can be printed without a painter; a page takes at least one row, so this ends.
+        if (!end)
             break;
-        range = DataRange(drawn + 1, last - (drawn + 1));
+        pageEnds.push_back(*end);
+        if (end->line > last || !(next < *end))
+            break;
+        next = *end;
         newPage();
     }
     return pageEnds;

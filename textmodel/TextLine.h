@@ -122,6 +122,19 @@ public:
     // at the width; answers the rows used (at least 1).
     int PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth, Color textColor,
                      bool showInvisibles, bool wrap, bool indentVisually);
+    // What one call of the printing below drew: its rows, and where the line's next row starts
+    // (an offset in the line) when rows were left undrawn, -1 when the line was printed to its end.
+    struct PrintedRows {
+        int rows = 1;
+        int nextRowStart = -1;
+    };
+    // The same from the row that starts at the line offset `from` (0, or a nextRowStart answered
+    // before), drawing at most maxRows rows (at least one). A line taller than a page is printed a
+    // page at a time this way: each call lays out only the rows it draws, however far into the
+    // line they are, and a row starts as it would have had the line been printed in one call.
+    PrintedRows PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth,
+                             Color textColor, bool showInvisibles, bool wrap, bool indentVisually, int from,
+                             int maxRows);
 
     // --- highlighting
     // Rebuilds segments, placeholders and symbols; answers the context still open at the end of

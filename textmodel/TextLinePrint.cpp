@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,6 +31,15 @@ int fittingPrefixLength(const std::u32string& text, int maxWidth, const LineGrap
 int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth, Color textColor,
                            bool showInvisibles, bool wrap, bool indentVisually)
 {
+    return PrinterPaint(storage, g, x, y, maxWidth, textColor, showInvisibles, wrap, indentVisually, 0,
+                        std::numeric_limits<int>::max())
+        .rows;
+}
+
+TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth,
+                                             Color textColor, bool showInvisibles, bool wrap, bool indentVisually,
+                                             int from, int maxRows)
+{
     if (storage == nullptr)
         throw NilObjectException("No text storage");
     LineGraphics graphics(g);
@@ -39,19 +49,34 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
     if (words.empty() && Length() > 0)
         ParseLine(*storage, textColor);
 
+    // The page has a font and resolution of its own: every copy is measured afresh. A row that
+    // starts inside a segment starts with the segment's rest, as the cut that made the row did.
     std::vector<std::shared_ptr<TextSegment>> work;
     work.reserve(words.size());
-    // The page has a font and resolution of its own: every copy is measured afresh.
     for (const std::shared_ptr<TextSegment>& segment : words) {
-        work.push_back(segment->Clone());
-        work.back()->Width = -1;
+        if (segment->Offset() + segment->Length() <= from)
+            continue;
+        std::shared_ptr<TextSegment> copy = segment->Clone();
+        if (copy->Offset() < from)
+            copy = copy->SplitAtLength(from - copy->Offset());
+        copy->Width = -1;
+        work.push_back(std::move(copy));
     }
-    Width = 0;
-    int rows = 1;
-    const auto startRow = [&] {
-        ++rows;
+    // Printed a page at a time, the line's width is that of all its pages once the last is drawn.
+    if (from <= 0)
+        Width = 0;
+    PrintedRows printed;
+    // Starts the next row; false, with the rest left for the next call, when this call has drawn
+    // all the rows it may.
+    const auto startRow = [&](const TextSegment& first) {
+        if (printed.rows >= maxRows) {
+            printed.nextRowStart = first.Offset();
+            return false;
+        }
+        ++printed.rows;
         y += graphics.textHeight();
         x = left;
+        return true;
     };
 
     // The indent moves what is drawn, not where rows break.
@@ -76,7 +101,8 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
                 int fitting = static_cast<int>(std::floor((right - x) / cell));
                 if (fitting < 1) {
                     if (x > left) {
-                        startRow();
+                        if (!startRow(copy))
+                            break;
                         continue;
                     }
                     fitting = 1; // a row narrower than one cell still takes one
@@ -102,14 +128,15 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
                 // a row of its own and is clipped at the row's end.
                 if (x > left) {
                     if (!wrap)
-                        return rows;
-                    startRow();
+                        return printed;
+                    if (!startRow(copy))
+                        break;
                 }
                 clipToRow = true;
             } else if (!wrap) {
-                return rows;
-            } else {
-                startRow();
+                return printed;
+            } else if (!startRow(copy)) {
+                break;
             }
         }
 
@@ -135,5 +162,5 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
     }
 
     showInvisible = showInvisibles;
-    return rows;
+    return printed;
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,22 @@ struct MeasuringPage {
     QPainter painter;
 };
 
+// How many rows of the height fit between top and bottom, none when top is below bottom; settled
+// by the comparison rows are placed with, where the division could round across a whole number.
+// A font without height fits any number of rows, within a bound that leaves room to count on.
+int rowsBetween(double top, double bottom, double rowHeight)
+{
+    constexpr int anyNumber = 1 << 30;
+    if (!(rowHeight > 0))
+        return anyNumber;
+    auto rows = static_cast<int>(std::clamp(std::floor((bottom - top) / rowHeight), 0.0, double(anyNumber)));
+    while (rows > 0 && bottom < top + rows * rowHeight)
+        --rows;
+    while (rows < anyNumber && !(bottom < top + (rows + 1) * rowHeight))
+        ++rows;
+    return rows;
+}
+
 } // namespace
 
 CodeEditorPrinter::CodeEditorPrinter(QPainter* g, std::shared_ptr<GapBuffer> storage,
@@ -75,6 +92,24 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
 {
     if (g == nullptr || !lines)
         return -1;
+    const PrintPosition start{lineRange ? lineRange->Offset() : 0};
+    // Lines are drawn whole here, so the page ends with the line before the one the next starts with.
+    return drawPage(x, y, width, height, lineRange, start, wrap, printLineNumbers, false).line - 1;
+}
+
+std::optional<PrintPosition> CodeEditorPrinter::DrawBlock(int x, int y, int width, int height,
+                                                          const DataRange* lineRange, const PrintPosition& from,
+                                                          bool wrap, bool printLineNumbers)
+{
+    if (g == nullptr || !lines)
+        return std::nullopt;
+    return drawPage(x, y, width, height, lineRange, from, wrap, printLineNumbers, true);
+}
+
+PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, const DataRange* lineRange,
+                                          const PrintPosition& from, bool wrap, bool printLineNumbers,
+                                          bool rowsContinue)
+{
     const CriticalSectionGuard lock(linesLockOf(*lines));
     const int first = lineRange ? lineRange->Offset() : 0;
     const int last = lineRange ? lineRange->Offset() + lineRange->Length() : lines->Count() - 1;
@@ -87,47 +122,63 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
     double baseline = y + ascent;
     const double bottom = std::min(y + height, pageHeight);
     // Wrapped lines are measured before they are drawn, on a page of g's resolution that is never
-    // printed: one that would pass the bottom waits for the next page instead of being cut there.
+    // printed: one that would pass the bottom waits for the next page instead of being cut there,
+    // unless its rows are to continue and it is taller than a page, when waiting would only leave
+    // this page's rest empty.
     std::unique_ptr<MeasuringPage> measuring;
-    int lastDrawn = -1;
+    const int pageRows = std::max(rowsBetween(y, bottom, graphics.textHeight()), 1);
+    bool drewAny = false;
 
     // Indexes that name no line are skipped without a page test, so only the lines that exist
     // are walked.
     const int end = std::min(last, lines->Count() - 1);
-    for (int i = std::max(first, 0); i <= end; ++i) {
+    for (int i = std::max({first, from.line, 0}); i <= end; ++i) {
         const LineManager::LinePtr line = lines->getLine(i);
         if (!line)
             continue;
-        if (lastDrawn >= 0 && wrap) {
+        const bool continued = i == from.line && from.row > 0;
+        const int room = rowsBetween(baseline - ascent, bottom, graphics.textHeight());
+        if (drewAny && wrap) {
             if (!measuring)
                 measuring = std::make_unique<MeasuringPage>(*g);
-            const int needed = line->PrinterPaint(TextStorage.get(), &measuring->painter, x + numberColumn, ascent,
-                                                  width - numberColumn, defaultColor, displayInvisible, wrap,
-                                                  indentVisually);
-            if (bottom < baseline - ascent + needed * graphics.textHeight())
-                return lastDrawn;
+            // Only whether it fits is asked, so no more rows are laid out than are compared.
+            const int compared = rowsContinue ? pageRows : room;
+            const TextLine::PrintedRows needed =
+                line->PrinterPaint(TextStorage.get(), &measuring->painter, x + numberColumn, ascent,
+                                   width - numberColumn, defaultColor, displayInvisible, wrap, indentVisually, 0,
+                                   compared + 1);
+            const bool tallerThanAPage = rowsContinue && needed.rows > pageRows;
+            if (needed.rows > room && !tallerThanAPage)
+                return {i};
         }
-        lastDrawn = i;
-        const int rows = line->PrinterPaint(TextStorage.get(), g, x + numberColumn, baseline, width - numberColumn,
-                                            defaultColor, displayInvisible, wrap, indentVisually);
+        drewAny = true;
+        // Whatever the measure said, a page takes no more rows than it has room for (one at least).
+        const int maxRows = rowsContinue ? std::max(room, 1) : std::numeric_limits<int>::max();
+        const TextLine::PrintedRows printed =
+            line->PrinterPaint(TextStorage.get(), g, x + numberColumn, baseline, width - numberColumn, defaultColor,
+                               displayInvisible, wrap, indentVisually, continued ? from.rowStart : 0, maxRows);
         // Numbers and the next line's measure are in the plain font, whatever the line left set.
         graphics.setStyles(false, false, false);
         const double textHeight = graphics.textHeight();
         if (printLineNumbers) {
-            const std::u32string number = numberText(i);
-            graphics.setColor(lineNumberColor);
-            graphics.drawText(static_cast<int>(x + numberColumn - graphics.textWidth(number + U".") - numberGap),
-                              baseline, number);
+            if (!continued) {
+                const std::u32string number = numberText(i);
+                graphics.setColor(lineNumberColor);
+                graphics.drawText(static_cast<int>(x + numberColumn - graphics.textWidth(number + U".") - numberGap),
+                                  baseline, number);
+            }
             graphics.setColor(separatorColor);
             const int separatorX = x + numberColumn - numberGap;
             const double top = baseline - ascent;
             g->drawLine(separatorX, LineGraphics::toPixel(top), separatorX,
-                        LineGraphics::toPixel(top + rows * textHeight));
+                        LineGraphics::toPixel(top + printed.rows * textHeight));
         }
-        baseline += rows * textHeight;
+        baseline += printed.rows * textHeight;
+        if (printed.nextRowStart >= 0)
+            return {i, (continued ? from.row : 0) + printed.rows, printed.nextRowStart};
         // Not even one more row fits.
-        if (bottom < baseline - ascent + textHeight)
-            return i;
+        if (rowsBetween(baseline - ascent, bottom, textHeight) < 1)
+            return {i + 1};
     }
-    return last;
+    return {last + 1};
 }

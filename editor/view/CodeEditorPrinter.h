@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/view/PrintPosition.h"
 #include "platform/Color.h"
 
 #include <memory>
+#include <optional>
 
 class DataRange;
 class GapBuffer;
@@ -11,8 +13,8 @@ class QPainter;
 
 // Prints a range of an editor control's lines onto one page: each line through its own print
 // painting, wrapped at the page width or cut there, optionally with line numbers in a column on
-// the left. The caller drives the pages: it starts a new page and calls DrawBlock again from the
-// line after the one answered, until the last line is printed, and stops on -1 (no page).
+// the left. The caller drives the pages: it starts a new page and calls DrawBlock again from where
+// the last call stopped, until the last line is printed, and stops when there is no page.
 //
 // Holds the control's own text and line table, not copies. Main thread only; each page is drawn
 // under the lines lock, like the screen's paint, so the highlighter changes no line on a page
@@ -36,6 +38,15 @@ public:
     // Answers -1, drawing nothing, without a painter.
     int DrawBlock(int x, int y, int width, int height, const DataRange* lineRange, bool wrap,
                   bool printLineNumbers);
+    // The same from a position within the range (its first line, row 0, to begin; after that what
+    // the call before answered), but a line is printed row by row: rows that pass the bottom
+    // continue at the top of the next page, each once, its number before its first row only. A
+    // line that fits a page and not the rest of this one is still left for the next page whole;
+    // one taller than a page starts where it is. Answers where the next page starts, a line past
+    // the range's last once the range is printed; nothing without a painter. Each call draws at
+    // least one row, so a caller that goes on from the answer ends.
+    std::optional<PrintPosition> DrawBlock(int x, int y, int width, int height, const DataRange* lineRange,
+                                           const PrintPosition& from, bool wrap, bool printLineNumbers);
 
 protected:
     Color defaultColor;
@@ -44,4 +55,10 @@ protected:
     bool indentVisually;
     std::shared_ptr<LineManager> lines;
     std::shared_ptr<GapBuffer> TextStorage;
+
+private:
+    // Both DrawBlocks: rowsContinue says whether a line that passes the bottom is cut there and
+    // continued (or drawn whole). Needs a painter.
+    PrintPosition drawPage(int x, int y, int width, int height, const DataRange* lineRange,
+                           const PrintPosition& from, bool wrap, bool printLineNumbers, bool rowsContinue);
 };

@@ -1,6 +1,7 @@
 // Page setup per window and printing page by page: frames, consecutive line ranges, numbers.
 
 #include "tests/docwindow/EditorWinFixture.h"
+#include "tests/editor/view/RecordedPages.h"
 
 #include "app/PreferClass.h"
 #include "platform/PageSetupDialog.h"
@@ -49,8 +50,17 @@ protected:
         return text;
     }
 
-    // Prints onto white images of the size, one a page; answers each page's last line.
-    std::vector<int> printOnImages(QSize size)
+    // The last line each page ended in, whole or in part.
+    static std::vector<int> lastLines(const std::vector<PrintPosition>& ends)
+    {
+        std::vector<int> last;
+        for (const PrintPosition& end : ends)
+            last.push_back(end.row == 0 ? end.line - 1 : end.line);
+        return last;
+    }
+
+    // Prints onto white images of the size, one a page; answers where each page ended.
+    std::vector<PrintPosition> printOnImages(QSize size)
     {
         pages.clear();
         const auto newImage = [this, size] {
@@ -59,7 +69,7 @@ protected:
         };
         newImage();
         QPainter g(&pages.back());
-        const std::vector<int> ends = win->printPages(g, QSizeF(size), [&] {
+        const std::vector<PrintPosition> ends = win->printPages(g, QSizeF(size), [&] {
             // The painter moves on to a fresh image with the font the control gave it.
             const QFont font = g.font();
             g.end();
@@ -112,7 +122,7 @@ const QPageLayout A5Landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, 
 TEST_F(EditorWinPrintTest, AnEmptyDocumentPrintsOneFramedPage)
 {
     load(U"");
-    EXPECT_EQ(printOnImages(QSize(300, 200)), std::vector<int>{0});
+    EXPECT_EQ(lastLines(printOnImages(QSize(300, 200))), std::vector<int>{0});
     ASSERT_EQ(pages.size(), 1u);
     const QImage& page = pages.front();
     // The frame lies on the printable area's own edges, from its origin.
@@ -128,7 +138,7 @@ TEST_F(EditorWinPrintTest, AnEmptyDocumentPrintsOneFramedPage)
 TEST_F(EditorWinPrintTest, PagesFollowEachOtherWithoutALineTwiceOrMissing)
 {
     load(numberedLines(60));
-    const std::vector<int> ends = printOnImages(QSize(300, 200));
+    const std::vector<int> ends = lastLines(printOnImages(QSize(300, 200)));
     ASSERT_GE(ends.size(), 4u);
     EXPECT_EQ(pages.size(), ends.size());
     EXPECT_EQ(ends.back(), 59);
@@ -151,11 +161,12 @@ TEST_F(EditorWinPrintTest, PagesFollowEachOtherWithoutALineTwiceOrMissing)
 
 TEST_F(EditorWinPrintTest, AWrappedLineThatDoesNotFitStartsTheNextPageWhole)
 {
-    // Three short lines, then one that wraps onto many rows: it does not fit below them.
-    std::u32string longLine(400, U'x');
+    // Three short lines, then one that wraps onto many rows: it does not fit below them, though
+    // it fits a page.
+    const std::u32string longLine(200, U'x');
     load(U"a\nb\nc\n" + longLine + U"\nd");
     const QSize size(200, 150);
-    const std::vector<int> ends = printOnImages(size);
+    const std::vector<int> ends = lastLines(printOnImages(size));
     ASSERT_GE(ends.size(), 2u);
     EXPECT_EQ(ends[0], 2) << "the long line waits for the next page";
     EXPECT_EQ(ends.back(), 4);
@@ -167,10 +178,53 @@ TEST_F(EditorWinPrintTest, AWrappedLineThatDoesNotFitStartsTheNextPageWhole)
     const QImage& second = *std::next(pages.begin());
     EXPECT_TRUE(hasInk(second, TextInk, QRect(1, 1, size.width() - 2, 20)));
 
-    // A line taller than a page still prints, alone, rather than stopping the printing.
-    load(longLine + longLine + U"\nz");
-    const std::vector<int> tall = printOnImages(QSize(200, 60));
-    EXPECT_EQ(tall, (std::vector<int>{0, 1}));
+    // A line taller than a page starts below the line before it, since waiting would gain
+    // nothing, and goes on over the next pages row after row; then the next line.
+    load(U"a\n" + std::u32string(800, U'x') + U"\nz");
+    const std::vector<PrintPosition> tall = printOnImages(QSize(200, 60));
+    ASSERT_GE(tall.size(), 3u);
+    EXPECT_EQ(tall.back(), PrintPosition{3});
+    // Pages end inside the long line, further each time, until one ends with it (or with z).
+    std::size_t page = 0;
+    for (; tall[page].line == 1; ++page)
+        EXPECT_GT(tall[page].row, page == 0 ? 0 : tall[page - 1].row) << page;
+    EXPECT_GE(page, 2u);
+    EXPECT_GE(page + 2, tall.size());
+}
+
+// A string of 1,500 numbered words between two short lines takes about three pages of rows: every
+// word is printed once, in order, between the two lines, and with line numbers shown each line's
+// number stands before its first row only. The pages keep the texts drawn on them, to be read back.
+TEST_F(EditorWinPrintTest, ALineOfSeveralPagesPrintsEveryWordOnceInOrder)
+{
+    const std::u32string document = U"Print \"top line\"\n" + numberedWordsInAString(1500) + U"\nPrint \"end line\"";
+    load(document);
+    const QSize page(540, 770); // an A4 sheet's printable area, in points
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "numbered" : "not numbered");
+        field().setDisplayLineNumbers(shown);
+        RecordedPages pages(page.width(), page.height());
+        QPainter g(&pages);
+        const std::vector<PrintPosition> ends = win->printPages(g, QSizeF(page), [&pages] { pages.newPage(); });
+        g.end();
+
+        EXPECT_EQ(pages.characters(TextInk).toStdString(),
+                  RecordedPages::nonBlank(QString::fromStdU32String(document)).toStdString());
+        const auto insideTheLongLine = std::count_if(ends.begin(), ends.end(), [](const PrintPosition& end) {
+            return end.line == 1 && end.row > 0;
+        });
+        EXPECT_GE(insideTheLongLine, 2) << "the long line needs more than two pages";
+        EXPECT_EQ(ends.back(), PrintPosition{3});
+        EXPECT_EQ(pages.characters(NumberInk).toStdString(), shown ? "123" : "");
+        if (shown) {
+            const RecordedPages::DrawnText* number = pages.textStartingAt(NumberInk, 1);
+            const RecordedPages::DrawnText* first = pages.textStartingAt(TextInk, static_cast<int>(QStringLiteral("Print\"topline\"").size()));
+            ASSERT_TRUE(number && first);
+            EXPECT_EQ(first->text, QStringLiteral("x"));
+            EXPECT_EQ(number->page, first->page);
+            EXPECT_EQ(number->at.y(), first->at.y());
+        }
+    }
 }
 
 TEST_F(EditorWinPrintTest, LineNumbersArePrintedWhenTheControlShowsThem)

@@ -172,6 +172,61 @@ TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
     EXPECT_FALSE(hasInk(rowTop(1)));
 }
 
+// A line taller than a page is printed a few rows at a time, each call going on from the row where
+// the one before stopped: together the calls print it exactly as one call does, every row once.
+TEST_F(TextLinePrint, PrintedAFewRowsAtATimeALineLooksAsPrintedInOneCall)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        double columns; // the row's width in characters
+        bool showInvisibles;
+    };
+    const Case cases[] = {
+        {"words, spaces and the line end", "aaaa bbbb cccc dddd eeee ffff gggg\r\n", 10.5, true},
+        {"a word cut into rows", "abcdefghijklmnopqrstuvwxyz", 3.5, false},
+        {"a tab and a word wider than a row", "x\tyyyyyyyyyyyy z", 5.5, true},
+        {"a long line's head and tail",
+         std::string(TextLine::longLineHead - 50, 'h') + " " + std::string(450, 't') + "\n", 100.5, false},
+    };
+    const auto freshPage = [this](double maxWidth) {
+        painter.reset();
+        image = QImage(static_cast<int>(2 * Left + maxWidth), 50 * 18, QImage::Format_RGB32);
+        image.fill(toQColor(White));
+        painter = std::make_unique<QPainter>(&image);
+        setFontPixels(FontPixels);
+    };
+    for (const Case& c : cases) {
+        const double maxWidth = c.columns * charWidth();
+        auto line = makeLine(c.text);
+        freshPage(maxWidth);
+        const int rows = print(*line, maxWidth, true, c.showInvisibles);
+        ASSERT_LT(rowBottom(rows), image.height()) << c.what;
+        const QImage whole = image.copy();
+        const double width = line->Width;
+        for (const int rowsPerCall : {1, 2, 5}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows per call " + std::to_string(rowsPerCall));
+            freshPage(maxWidth);
+            int printed = 0;
+            int from = 0;
+            for (int calls = 0; from >= 0 && calls < 1000; ++calls) {
+                const TextLine::PrintedRows call =
+                    line->PrinterPaint(&buffer, painter.get(), Left, Baseline + printed * textHeight(),
+                                       static_cast<int>(maxWidth), Ink, c.showInvisibles, true, false, from,
+                                       rowsPerCall);
+                EXPECT_GE(call.rows, 1);
+                EXPECT_LE(call.rows, rowsPerCall);
+                EXPECT_TRUE(call.nextRowStart < 0 || call.nextRowStart > from) << "each call moves on";
+                printed += call.rows;
+                from = call.nextRowStart;
+            }
+            EXPECT_EQ(printed, rows);
+            EXPECT_EQ(image, whole);
+            EXPECT_NEAR(line->Width, width, 0.01) << "the pages' widths add up to the line's";
+        }
+    }
+}
+
 TEST_F(TextLinePrint, APlaceholderWiderThanARowIsClippedToIt)
 {
     auto line = makeLine("<#a long label#>");

@@ -1,5 +1,7 @@
 #include "editor/view/CodeEditorPrinter.h"
 
+#include "RecordedPages.h"
+
 #include "platform/Color.h"
 #include "platform/CriticalSection.h"
 #include "textmodel/DataRange.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -333,6 +336,95 @@ TEST_F(CodeEditorPrinterTest, AMultiPageDocumentPrintsToAPdfPageByPage)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains(QByteArray("/Count ") + QByteArray::number(static_cast<int>(ends.size()))))
         << "one PDF page per call";
+}
+
+// A line that needs more rows than a page holds: the rows that do not fit continue at the top of
+// the next page, each once and in order, and the number stands before the first row only. The
+// pages are read back as the texts drawn on them.
+TEST_F(CodeEditorPrinterTest, ALineTallerThanAPageGoesOnRowByRowOverTheNextPages)
+{
+    const struct {
+        const char* what;
+        std::u32string middle;
+    } cases[] = {
+        {"words wrapped between them", numberedWordsInAString(600)},
+        {"a long line's head and its tail", numberedWordsInAString(1500)},
+        {"one word wider than any row", [] {
+             std::u32string digits;
+             for (int i = 0; i < 3000; ++i)
+                 digits += static_cast<char32_t>(U'0' + i % 10);
+             return digits;
+         }()},
+    };
+    const std::u32string topLine = U"Print \"top line\"";
+    const int rectangleHeight = PageHeight - 2 * Top;
+    const int rowsPerPage = static_cast<int>(rectangleHeight / textHeight());
+    const QFontMetricsF metrics(pageFont());
+    for (const auto& c : cases) {
+        for (const bool numbers : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (numbers ? ", numbered" : ""));
+            const std::u32string document = topLine + U"\n" + c.middle + U"\nPrint \"end line\"";
+            load(document);
+            RecordedPages pages(PageWidth, PageHeight);
+            QPainter g(&pages);
+            g.setFont(pageFont());
+            CodeEditorPrinter p(&g, storage, lines, Ink, false, false);
+            const DataRange all(0, 2);
+            std::vector<PrintPosition> ends;
+            PrintPosition next;
+            for (int page = 0; page < 100; ++page) {
+                const std::optional<PrintPosition> end =
+                    p.DrawBlock(Left, Top, PageWidth - 2 * Left, rectangleHeight, &all, next, true, numbers);
+                ASSERT_TRUE(end);
+                ends.push_back(*end);
+                if (end->line > 2)
+                    break;
+                ASSERT_LT(next, *end) << "every page takes a row";
+                next = *end;
+                pages.newPage();
+            }
+            g.end();
+
+            // Each character once, in order, and every row within the page's rectangle.
+            const QString expected = RecordedPages::nonBlank(QString::fromStdU32String(document));
+            const QRgb ink = toQColor(Ink).rgb();
+            EXPECT_EQ(pages.characters(ink).toStdString(), expected.toStdString());
+            const auto outside = std::count_if(pages.drawn().begin(), pages.drawn().end(), [&](const auto& text) {
+                const double top = text.at.y() - metrics.ascent();
+                return top < Top - 0.5 || top + metrics.height() > Top + rectangleHeight + 0.5;
+            });
+            EXPECT_EQ(outside, 0) << "texts drawn past the rectangle";
+
+            // The long line starts below the top line, since it would not fit a page of its own
+            // either; then full pages of its rows; then its last rows and the end line.
+            std::size_t page = 0;
+            for (; page < ends.size() && ends[page].line == 1; ++page)
+                EXPECT_EQ(ends[page].row, static_cast<int>(page + 1) * rowsPerPage - 1) << page;
+            EXPECT_GE(page, 2u) << "pages that end inside the long line";
+            EXPECT_GE(page + 2, ends.size()) << "then at most a page that ends with it";
+            EXPECT_EQ(ends.back(), PrintPosition{3});
+            EXPECT_EQ(pages.pageCount(), static_cast<int>(ends.size()));
+
+            // The numbers stand on the first row of their lines, continued rows have none.
+            const QRgb numberInk = toQColor(NumberInk).rgb();
+            EXPECT_EQ(pages.characters(numberInk).toStdString(), numbers ? "123" : "");
+            if (!numbers)
+                continue;
+            // Where each line's characters begin among all of them.
+            const auto charactersOf = [](const std::u32string& text) {
+                return static_cast<int>(RecordedPages::nonBlank(QString::fromStdU32String(text)).size());
+            };
+            const int starts[] = {0, charactersOf(topLine), charactersOf(topLine) + charactersOf(c.middle)};
+            for (int line = 0; line < 3; ++line) {
+                SCOPED_TRACE(line);
+                const RecordedPages::DrawnText* number = pages.textStartingAt(numberInk, line);
+                const RecordedPages::DrawnText* first = pages.textStartingAt(ink, starts[line]);
+                ASSERT_TRUE(number && first);
+                EXPECT_EQ(number->page, first->page);
+                EXPECT_EQ(number->at.y(), first->at.y());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+// Prints a document of one line of 50 MB (numbered words in a string, as generated data is) page
+// after page through the control's printer, as the print command does, onto an A4 page's
+// printable area at one point a pixel in a monospaced 12 px font. Each page goes on from the row
+// the page before stopped at, without laying out the rows before it again, so a page should cost
+// the same at the line's end as at its start: the figures are the page count, the whole time, and
+// the median and longest page among the first, the middle and the last hundred pages. Asserts
+// nothing.
+//
+// Usage: bench_print [megabytes]   (default 50)
+#include "bench/Figures.h"
+#include "editor/view/CodeEditorPrinter.h"
+#include "platform/Baton.h"
+#include "textmodel/DataRange.h"
+#include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A4 less margins of half an inch, in points.
+constexpr int PageWidth = 523;
+constexpr int PageHeight = 770;
+// The pages whose times are compared at the start, the middle and the end of the line.
+constexpr std::size_t Sample = 100;
+
+std::u32string oneLineOfWords(std::size_t characters)
+{
+    std::u32string text = U"x = \"";
+    text.reserve(characters + 8);
+    for (int i = 1; text.size() + 1 < characters; ++i) {
+        const std::string number = std::to_string(i);
+        text += U'w';
+        text.append(number.begin(), number.end());
+        text += U' ';
+    }
+    text.resize(characters - 1);
+    return text + U'"';
+}
+
+void pageFigures(const char* where, const std::vector<double>& pages, std::size_t from)
+{
+    const std::vector<double> sample(pages.begin() + static_cast<std::ptrdiff_t>(from),
+                                     pages.begin() + static_cast<std::ptrdiff_t>(std::min(from + Sample, pages.size())));
+    const std::string name = std::string("page, ") + where;
+    figure((name + " (median)").c_str(), percentile(sample, 0.5), "ms");
+    figure((name + " (max)").c_str(), percentile(sample, 1.0), "ms");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    Baton::install();
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 50;
+    const auto characters = static_cast<std::size_t>(megabytes * 1024 * 1024);
+
+    auto buffer = std::make_shared<GapBuffer>();
+    auto lines = std::make_shared<LineManager>(*buffer, 4);
+    buffer->setText(oneLineOfWords(characters));
+    lines->setText(buffer->Length());
+
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter g(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    g.setFont(font);
+    CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
+
+    const DataRange everyLine(0, lines->Count() - 1);
+    std::vector<double> pages;
+    PrintPosition next;
+    const auto start = Clock::now();
+    while (true) {
+        const auto pageStart = Clock::now();
+        const std::optional<PrintPosition> end =
+            printer.DrawBlock(0, 0, PageWidth, PageHeight, &everyLine, next, true, true);
+        pages.push_back(millisecondsSince(pageStart));
+        if (!end || end->line > everyLine.Length() || !(next < *end))
+            break;
+        next = *end;
+        page.fill(Qt::white);
+    }
+    const double total = millisecondsSince(start);
+    g.end();
+
+    figure("line length", static_cast<double>(characters), "characters");
+    figure("pages", static_cast<double>(pages.size()), "pages");
+    figure("printing", total, "ms");
+    pageFigures("first pages", pages, 0);
+    pageFigures("middle pages", pages, pages.size() / 2);
+    pageFigures("last pages", pages, pages.size() > Sample ? pages.size() - Sample : 0);
+    return 0;
+}
