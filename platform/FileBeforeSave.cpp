@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/fiemap.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ FileBeforeSave::FileBeforeSave(const FileDescriptor& file, const struct stat& ol
     : mFile(file), mLength(old.st_size), mModified(old.st_mtim)
 {
     const qint64 end = FileDescriptor::inWholeBlocks(mLength, old.st_blksize);
-    if (const auto mapped = BlockMap::withBlocks(file, end, qint64(FIEMAP_MAX_OFFSET)))
+    if (const auto mapped = BlockMap::withBlocks(file, end, std::numeric_limits<qint64>::max()))
         mKeptPastEnd = *mapped;
     else
         mKeptPastEnd = keptPastEndUnmapped(file, old);
@@ -57,7 +57,9 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
     // Past the end a refused reservation keeps what it took, and a failed write what it wrote, until
     // the file's length is set again; that lets go of the room the file kept there too, which it takes
     // again, the room just freed.
-    if (grown && ::ftruncate(mFile.get(), off_t(mLength)) == 0) {
+    // The blocks the cut frees are free once that is on the disk: a disk that takes them earlier
+    // would place the kept room elsewhere, in more pieces, and keep a block more to map them.
+    if (grown && ::ftruncate(mFile.get(), off_t(mLength)) == 0 && ::fsync(mFile.get()) == 0) {
         for (const FileDescriptor::ByteRange& range : mKeptPastEnd)
             ::fallocate(mFile.get(), FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
     }

@@ -22,6 +22,12 @@ bool& reservationNotOfferedForTest()
     return notOffered;
 }
 
+bool& holesUntoldForTest()
+{
+    static bool untold = false;
+    return untold;
+}
+
 // Zeros written at a time where a hole is filled: a hole may be as long as the text.
 constexpr qint64 zerosAtATime = 1024 * 1024;
 
@@ -75,7 +81,7 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
     const qint64 block = status.st_blksize;
     bool zeroed = false;
     for (qint64 from = 0; from < end;) {
-        const off_t hole = ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
+        const off_t hole = holesUntoldForTest() ? -1 : ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
         // No data after a hole: it runs to the end of the file.
         const off_t data = hole < 0 || hole >= end ? hole : ::lseek(mDescriptor, hole, SEEK_DATA);
         if (hole < 0 || (data < 0 && errno != ENXIO)) {
@@ -192,4 +198,9 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
 {
     reservationNotOfferedForTest() = notOffered;
+}
+
+void FileDescriptor::setHolesUntoldForTest(bool untold)
+{
+    holesUntoldForTest() = untold;
 }

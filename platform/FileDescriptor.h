@@ -68,6 +68,8 @@ public:
 
     // Tests make every reservation answer as a file system that reserves nothing ahead.
     static void setReservationNotOfferedForTest(bool notOffered);
+    // Tests make the file's holes unknown, as on a file system that cannot be asked for them.
+    static void setHolesUntoldForTest(bool untold);
 
 private:
     // The parts of a stretch that reads as a hole which have no block on the disk.
