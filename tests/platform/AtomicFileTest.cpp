@@ -528,9 +528,16 @@ QByteArray oldTextOf(Kind kind)
     // Text, then as much reserved in the file, which reads as zeros.
     if (kind == Kind::GrowthPastKeptRoom)
         return QByteArray(keptRoom, 'o') + QByteArray(keptRoom, '\0');
-    // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own, and than a quota
-    // leaves over the file.
-    if (onFullDisk(kind) || pastQuota(kind))
+    // Numbered lines, so that a text moved by what is typed at its top differs from it everywhere, and
+    // a mix of the two shows: 1 MiB, more than a quota leaves over the file.
+    if (pastQuota(kind)) {
+        QByteArray text;
+        for (int line = 0; text.size() < 1024 * 1024; ++line)
+            text += "Print " + QByteArray::number(line) + '\n';
+        return text;
+    }
+    // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
+    if (onFullDisk(kind))
         return QByteArray(onSmallTmpfs(kind) ? 20480 : 1024 * 1024, 'o');
     return "Print \"a\"\nPrint \"b\"\n";
 }
@@ -702,7 +709,8 @@ QString prepare(const SaveRow& row, const QString& folder)
         const FileDescriptor disk(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         btrfs_ioctl_quota_ctl_args quota {};
         quota.cmd = BTRFS_QUOTA_CTL_ENABLE;
-        if (::ioctl(disk.get(), BTRFS_IOC_QUOTA_CTL, &quota) != 0)
+        // Until its first count is done, the quota holds nothing back.
+        if (::ioctl(disk.get(), BTRFS_IOC_QUOTA_CTL, &quota) != 0 || ::ioctl(disk.get(), BTRFS_IOC_QUOTA_RESCAN_WAIT) != 0)
             return QStringLiteral("this btrfs takes no quota");
     }
     if (row.kind == Kind::GrowthPastKeptRoom) {
