@@ -1136,6 +1136,46 @@ TEST_F(AtomicFileTest, ANewFileTakesTheModeTheUmaskLeavesAndAMissingFolderFailsT
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("new.bas")});
 }
 
+// Where the disk reserves nothing ahead, a hole in the part overwritten is filled with zeros first:
+// memory that runs short for them refuses the save with the save's own reason, and leaves the file
+// as it was, under both names, with its blocks and its modification time.
+TEST_F(AtomicFileTest, MemoryThatRunsShortForTheZerosOfAHoleRefusesTheSaveWithItsOwnReason)
+{
+    if (!RestrictedRun::inAddressSpaceRun())
+        return;
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("real.bas"));
+    const QString otherName = folder.filePath(QStringLiteral("other.bas"));
+    QByteArray old(2 * mebibyte, 'o');
+    writeFile(path, old);
+    {
+        const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        if (::fsync(file.get()) != 0
+            || ::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, mebibyte / 4, mebibyte) != 0)
+            GTEST_SKIP() << "the test folder's disk makes no holes";
+    }
+    std::fill(old.begin() + mebibyte / 4, old.begin() + mebibyte / 4 + mebibyte, '\0');
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    const struct stat before = statusOf(path);
+    const QByteArray saved(old.size(), 'n');
+    FileDescriptor::setReservationNotOfferedForTest(true);
+
+    // Less than the zeros take at a time.
+    ASSERT_TRUE(RestrictedRun::limitAddressSpace(256 * 1024));
+    QString error;
+    const bool written = AtomicFile::write(path, saved, &error);
+    ASSERT_TRUE(RestrictedRun::liftAddressSpaceLimit());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QLatin1String(AtomicFile::notEnoughMemory));
+    EXPECT_EQ(shown(contentOf(path)), shown(old));
+    EXPECT_EQ(shown(contentOf(otherName)), shown(old));
+    const struct stat after = statusOf(path);
+    EXPECT_EQ(after.st_blocks, before.st_blocks);
+    EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+}
+
 // Under a file-size limit, writes just past it and far past it, of a file that is replaced whole and
 // of one with a second link, written in place: each fails before the old text changes.
 TEST_F(AtomicFileTest, AWriteThatRunsOutOfRoomFailsAndLeavesTheOldFileAndNothingElse)
