@@ -1159,6 +1159,11 @@ TEST_F(AtomicFileTest, MemoryThatRunsShortForTheZerosOfAHoleRefusesTheSaveWithIt
     std::fill(old.begin() + mebibyte / 4, old.begin() + mebibyte / 4 + mebibyte, '\0');
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
     const struct stat before = statusOf(path);
+    {
+        const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        if (StagedRewrite(file, before, QFile::encodeName(folder.path())).mayTakeRoom(old.size()))
+            GTEST_SKIP() << "the test folder's disk stages a rewrite, which fills no hole";
+    }
     const QByteArray saved(old.size(), 'n');
     FileDescriptor::setReservationNotOfferedForTest(true);
 

@@ -299,6 +299,8 @@ bool inAddressSpaceRun()
     [&outcome] {
         if (outcome.unavailable)
             GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
+        if (!outcome.skipped.isEmpty())
+            GTEST_SKIP() << outcome.skipped.toStdString();
         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
     }();
     return false;
