@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <linux/btrfs.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <cstdint>
@@ -704,15 +703,6 @@ QString prepare(const SaveRow& row, const QString& folder)
     }
     if (inLockedFolder(row.kind))
         makeFolder(QStringLiteral("locked"));
-    if (pastQuota(row.kind)) {
-        // From the start, so that every block is counted.
-        const FileDescriptor disk(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        btrfs_ioctl_quota_ctl_args quota {};
-        quota.cmd = BTRFS_QUOTA_CTL_ENABLE;
-        // Until its first count is done, the quota holds nothing back.
-        if (::ioctl(disk.get(), BTRFS_IOC_QUOTA_CTL, &quota) != 0 || ::ioctl(disk.get(), BTRFS_IOC_QUOTA_RESCAN_WAIT) != 0)
-            return QStringLiteral("this btrfs takes no quota");
-    }
     if (row.kind == Kind::GrowthPastKeptRoom) {
         // The room is kept as fallocate makes it, in the file and past its end (--keep-size).
         writeFile(names.target, oldTextOf(row.kind).first(keptRoom));
@@ -821,16 +811,10 @@ QString prepare(const SaveRow& row, const QString& folder)
                 return QStringLiteral("the file system takes no access list");
         }
     }
-    if (pastQuota(row.kind)) {
-        // What the top subvolume refers to may grow by half the file: a stage of the whole text,
-        // or its rewrite in place, passes that.
-        const FileDescriptor disk(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        btrfs_ioctl_qgroup_limit_args limit {};
-        limit.lim.flags = BTRFS_QGROUP_LIMIT_MAX_RFER;
-        limit.lim.max_rfer = quint64(oldTextOf(row.kind).size() * 3 / 2);
-        if (::syncfs(disk.get()) != 0 || ::ioctl(disk.get(), BTRFS_IOC_QGROUP_LIMIT, &limit) != 0)
-            return QStringLiteral("this btrfs takes no quota group limit");
-    }
+    // What the top subvolume refers to may grow by half the file: a stage of the whole text, or its
+    // rewrite in place, passes that.
+    if (pastQuota(row.kind) && !RestrictedRun::limitQuotaGroup(folder, quint64(oldTextOf(row.kind).size() * 3 / 2)))
+        return QStringLiteral("this btrfs takes no quota group limit");
     if (onFullDisk(row.kind))
         RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row));
     // The disk, and its flag with it, goes with the restricted run.

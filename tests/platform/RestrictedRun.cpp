@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/btrfs.h>
 #include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -288,6 +290,23 @@ void fillDisk(const QString& file, qint64 leftRoom)
     else if (::ftruncate(filler, std::max<off_t>(length - leftRoom, 0)) != 0 || ::syncfs(filler) != 0)
         std::perror("fillDisk");
     ::close(filler);
+}
+
+bool limitQuotaGroup(const QString& folder, quint64 bytes)
+{
+    const int disk = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    btrfs_ioctl_quota_ctl_args quota {};
+    quota.cmd = BTRFS_QUOTA_CTL_ENABLE;
+    btrfs_ioctl_qgroup_limit_args limit {};
+    limit.lim.flags = BTRFS_QGROUP_LIMIT_MAX_RFER;
+    limit.lim.max_rfer = bytes;
+    // Until its first count is done, a quota holds nothing back; what is written before it is counted
+    // once on the disk.
+    const bool limited = disk >= 0 && ::syncfs(disk) == 0 && ::ioctl(disk, BTRFS_IOC_QUOTA_CTL, &quota) == 0
+        && ::ioctl(disk, BTRFS_IOC_QUOTA_RESCAN_WAIT) == 0 && ::ioctl(disk, BTRFS_IOC_QGROUP_LIMIT, &limit) == 0;
+    if (disk >= 0)
+        ::close(disk);
+    return limited;
 }
 
 bool inAddressSpaceRun()
