@@ -38,8 +38,7 @@ Reason systemReason()
 // and the old text could not be put back for sure, since that takes new room too.
 Reason cannotBeStaged()
 {
-    return QStringLiteral("Its disk may need new room to change it, and no folder on that disk the user may write "
-                          "can hold the new text first");
+    return QStringLiteral("Its disk may need new room to change it, and no folder on that disk takes the new text first");
 }
 
 Reason injectedFailure(const QString& path)
