@@ -33,6 +33,9 @@ std::vector<FileDescriptor::ByteRange> keptPastEndUnmapped(const FileDescriptor&
     constexpr qint64 sectorBytes = 512;
     const qint64 block = old.st_blksize > 0 ? old.st_blksize : sectorBytes;
     const qint64 end = FileDescriptor::inWholeBlocks(old.st_size, block);
+    // A file with no more blocks than its length is asked nothing more.
+    if (qint64(old.st_blocks) * sectorBytes <= end)
+        return {};
     const qint64 kept = qint64(old.st_blocks) * sectorBytes - std::max(dataBytes(file, old.st_size, block), end);
     if (kept <= 0)
         return {};
