@@ -72,25 +72,23 @@ bool isEmpty(const FileDescriptor& stage)
     return ::fstat(stage.get(), &status) == 0 && status.st_size == 0;
 }
 
-// The folders a stage may be made in, nearest first: the file's own, those above it on the same
-// disk (a file in a folder only root may write, in a folder of the user's), then the user's home
-// and temporary folders, which may lie on it too.
-std::vector<QByteArray> stagingFolders(const QByteArray& folder, dev_t device)
+// The folders a stage may be made in where the file's own folder takes none, nearest first: those
+// above it on the same disk (a file in a folder only root may write, in a folder of the user's),
+// then the user's home and temporary folders, which may lie on it too.
+std::vector<QByteArray> otherStagingFolders(const QByteArray& folder, dev_t device)
 {
     std::vector<QByteArray> folders;
-    for (QByteArray at = folder;;) {
+    for (QByteArray at = folder; at != "/";) {
+        const qsizetype slash = at.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray("/") : at.left(slash);
         struct stat status {};
         if (::stat(at.constData(), &status) != 0 || status.st_dev != device)
             break;
         folders.push_back(at);
-        if (at == "/")
-            break;
-        const qsizetype slash = at.lastIndexOf('/');
-        at = slash <= 0 ? QByteArray("/") : at.left(slash);
     }
     for (const QString& other : {QDir::homePath(), QDir::tempPath()}) {
         const QByteArray path = QFile::encodeName(other);
-        if (std::find(folders.begin(), folders.end(), path) == folders.end())
+        if (path != folder && std::find(folders.begin(), folders.end(), path) == folders.end())
             folders.push_back(path);
     }
     return folders;
@@ -118,17 +116,20 @@ StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old,
     // Nothing is staged where no rewrite takes new room.
     if (keptInMemory(mSystemType))
         return;
-    for (const QByteArray& place : stagingFolders(folder, old.st_dev)) {
-        FileDescriptor stage = stageIn(place, old.st_dev);
-        if (!stage.isOpen())
-            continue;
-        // A no-copy-on-write file shares blocks only with another such, and writes its own in place;
-        // the flag is taken while empty.
-        if (const std::optional<int> flags = FileFlags::of(file.get()))
-            FileFlags::give(*flags, stage.get());
-        mStage = std::move(stage);
-        return;
+    FileDescriptor stage = stageIn(folder, old.st_dev);
+    if (!stage.isOpen()) {
+        for (const QByteArray& place : otherStagingFolders(folder, old.st_dev)) {
+            if ((stage = stageIn(place, old.st_dev)).isOpen())
+                break;
+        }
     }
+    if (!stage.isOpen())
+        return;
+    // A no-copy-on-write file shares blocks only with another such, and writes its own in place; the
+    // flag is taken while empty.
+    if (const std::optional<int> flags = FileFlags::of(file.get()))
+        FileFlags::give(*flags, stage.get());
+    mStage = std::move(stage);
 }
 
 bool StagedRewrite::mayTakeRoom(qint64 length) const
