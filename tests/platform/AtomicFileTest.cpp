@@ -308,8 +308,10 @@ const SaveRow saveRows[] = {
     // Blocks shared with a copy are written elsewhere.
     {"a text changed throughout on a nearly full XFS, half its blocks shared with a copy, a second link",
      Kind::NearlyFullXfsShared, Way::Refused, Run::OnXfs, "No space left on device"},
-    // Where the disk cannot be asked, ext4 and XFS are known by their type to rewrite a file's own
-    // blocks where they lie; any other disk needs room for the whole text.
+    // A folder only root may write takes no stage: it is made in the folder above, the user's, where
+    // ext4 is asked and rewrites in place, and a nearly full btrfs fails at the stage (once it has
+    // room, the stage is shared into the file). Where the disk cannot be asked (no free block), ext4
+    // and XFS are known by their type to rewrite a file's own blocks where they lie.
     {"a text changed throughout on a nearly full ext4, in a folder only root may write, a second link, by its user",
      Kind::NearlyFullExt4LockedFolder, Way::InPlace, Run::OnExt4, nullptr},
     {"a text changed throughout on an ext4 with no free block, a second link, by its user", Kind::FullExt4SameLength,
