@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileBeforeSave.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PlainFileReader.h"
 #include "platform/ReplacementFile.h"
@@ -28,7 +29,16 @@ using Reason = QString;
 
 Reason systemReason()
 {
-    return qt_error_string(errno);
+    // Memory that runs short, for the zeros a hole is filled with say, is told as the save's own.
+    return errno == ENOMEM ? QString::fromLatin1(AtomicFile::notEnoughMemory) : qt_error_string(errno);
+}
+
+// Where rewriting the file may take new room and no stage can be had on its disk: a write that the
+// disk or a quota (which no free-room check sees) stopped half-way would leave old and new text mixed,
+// and the old text could not be put back for sure, since that takes new room too.
+Reason cannotBeStaged()
+{
+    return QStringLiteral("Its disk may need new room to change it, and no folder on that disk takes the new text first");
 }
 
 Reason injectedFailure(const QString& path)
@@ -62,20 +72,28 @@ bool renameRefused(int error)
 }
 
 // Puts the bytes at the front of an open plain file, which keeps its old length where that is
-// longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), or,
-// where no stage can be shared into the file, written only while the disk has room for all of it.
-// Otherwise room is made for what the file has no block for yet: each hole in the part that is
-// overwritten (reserved, or, where the file system reserves nothing ahead, filled with the zeros it
-// reads), and the growth; never for a block it has (a reservation over those fails on a nearly full
-// XFS as if they were new). Where the text grows, the part past the old end goes in first and
-// reaches the disk: a disk with no room for it fails there. Only then is the front overwritten, in
-// blocks the file has. A disk that refuses any of this leaves the old text whole, and is given back
-// the room the save took: the file is cut back to its old end, and the holes are punched again.
+// longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), and
+// where no stage can be had the file is not changed at all (cannotBeStaged). Otherwise room is made
+// for what the file has no block for yet: each hole in the part that is overwritten (reserved, or,
+// where the file system reserves nothing ahead, filled with the zeros it reads), and the growth;
+// never for a block it has (a reservation over those fails on a nearly full XFS as if they were new).
+// Where the text grows, the part past the old end goes in first and reaches the disk: a disk with no
+// room for it fails there. Only then is the front overwritten, in blocks the file has. A disk that
+// refuses any of this leaves the old text whole, and the file as it was (FileBeforeSave): no growth
+// stays behind a front that failed, the room the save took is given back and no other, and the
+// modification time is set back.
 Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
     const qint64 newLength = bytes.size();
     const qint64 overwritten = std::min(oldLength, newLength);
+    const FileBeforeSave before(file, old);
+    std::vector<FileDescriptor::ByteRange> holes;
+    const auto refused = [&](bool grown) {
+        const Reason reason = systemReason();
+        before.putBack(grown, holes);
+        return reason;
+    };
     if (overwritten > 0) {
         const StagedRewrite staged(file, old, folder);
         if (staged.mayTakeRoom(overwritten)) {
@@ -83,34 +101,28 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             case StagedRewrite::Outcome::Rewritten:
                 return {};
             case StagedRewrite::Outcome::Failed:
-                return systemReason();
+                // A share that failed may have set the time, and a longer text's the length too.
+                return refused(newLength > oldLength);
             case StagedRewrite::Outcome::NotStaged:
                 if (!file.hasRoomFor(newLength)) {
                     errno = ENOSPC;
                     return systemReason();
                 }
-                break;
+                return cannotBeStaged();
             }
         }
     }
-    std::vector<FileDescriptor::ByteRange> holes;
-    const auto refused = [&](bool grown) {
-        const Reason reason = systemReason();
-        // Past the end a refused reservation keeps what it took, and a failed write what it wrote,
-        // until the file's length is set again.
-        if (grown && ::ftruncate(file.get(), off_t(oldLength)) == 0)
-            ::fsync(file.get());
-        file.giveBack(holes);
-        return reason;
-    };
+    const bool grows = newLength > oldLength;
     if (!file.reserveHoles(overwritten, holes))
         return refused(false);
     if (file.reserve(oldLength, newLength) == FileDescriptor::Reservation::Refused)
         return refused(true);
-    if (newLength > oldLength
-        && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
+    if (grows && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
         return refused(true);
-    return file.writeAllAt(bytes.first(overwritten), 0) ? Reason() : systemReason();
+    // The holes the front fills read as the zeros they held once given back.
+    if (!file.writeAllAt(bytes.first(overwritten), 0))
+        return refused(grows);
+    return {};
 }
 
 // Writes the bytes into an open plain file in its folder, cuts it to their length and flushes it.
@@ -153,7 +165,9 @@ std::optional<Reason> replace(const SaveTarget& target, const QString& path, QBy
     if (target.status().st_nlink != 1 || !ReplacementFile::canBeMadeIn(target.folder()))
         return std::nullopt;
     ReplacementFile file(target);
-    if (!file.create(ReplacementFile::privateMode) || !file.takeFlagsOfTarget())
+    // Whether the new file can have the old one's owner and group is known before a byte is written:
+    // where it cannot, a disk with no room for a whole new file may still take the text in place.
+    if (!file.create(ReplacementFile::privateMode) || !file.takeFlagsOfTarget() || !file.takeOwnerOfTarget())
         return std::nullopt;
     if (!file.write(bytes))
         return systemReason();

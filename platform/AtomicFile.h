@@ -15,12 +15,19 @@
 // save looked is saved as an existing file, not replaced. Otherwise the file is written in place,
 // where room for the new text is made before its front is overwritten (where a rewritten block may
 // take new room, as on a copy-on-write disk or a layer stacked over one, the rewritten blocks' room
-// too, StagedRewrite), so that a full disk fails before anything changes, on every disk: its
-// other links then read the new text, its owner, group, attributes and flags stay, and a folder that
-// takes no new file does not stop the save of a file the user may write. A text longer than the
-// process's file-size limit fails before anything is written.
+// too, StagedRewrite, and a file whose text cannot be staged there is refused as it is), so that a
+// full disk or a quota fails before anything changes, on every disk, and the refused file keeps its
+// length, the room it had and its modification time; a saved file's other links then read the new
+// text, its owner, group, attributes and flags stay, and a folder that takes no new file does not stop
+// the save of a file the user may write. Whether a new file can take the file's owner is known before
+// anything is written. A text longer than the process's file-size limit fails before anything is
+// written.
 class AtomicFile {
 public:
+    // The reason given where memory runs short for the save, as the document's save gives it for the
+    // bytes it makes.
+    static constexpr char notEnoughMemory[] = "There is not enough memory to save it";
+
     // False when the folder is missing, the name leads through a link the system would not follow,
     // the file is not a plain file, the file or (for a new file) the folder is not writable, or the
     // write fails; error (when given) then says why, in words for the user, as the system gives them

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -95,4 +96,28 @@ bool BlockMap::ownsBlocks(const FileDescriptor& file, qint64 length)
         }
     }
     return true;
+}
+
+std::optional<std::vector<FileDescriptor::ByteRange>> BlockMap::withBlocks(const FileDescriptor& file, qint64 begin,
+                                                                            qint64 end)
+{
+    std::vector<FileDescriptor::ByteRange> ranges;
+    for (qint64 next = begin; next < end;) {
+        ExtentMap map;
+        if (!map.map(file, quint64(next), quint64(end - next)))
+            return std::nullopt;
+        if (map.count() == 0)
+            break;
+        for (quint32 i = 0; i < map.count(); ++i) {
+            const fiemap_extent& extent = map[i];
+            const qint64 from = std::max(begin, qint64(extent.fe_logical));
+            const qint64 to = std::min(end, qint64(extent.fe_logical + extent.fe_length));
+            if (from < to)
+                ranges.push_back({from, to});
+            next = qint64(extent.fe_logical + extent.fe_length);
+            if ((extent.fe_flags & FIEMAP_EXTENT_LAST) != 0)
+                return ranges;
+        }
+    }
+    return ranges;
 }

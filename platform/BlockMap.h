@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <optional>
+#include <vector>
 
 // Where a file's blocks lie on its disk, as the file system maps them (FIEMAP). It shows whether a
 // block written again stays where it was, as on ext4 and XFS, or goes to a new place, which takes
@@ -20,4 +21,9 @@ public:
     // none shared, none the file system keeps in a way that moves it (delayed, inline, encoded).
     // False where the file system cannot say. Holes own nothing and are not asked.
     static bool ownsBlocks(const FileDescriptor& file, qint64 length);
+    // The stretches of the file between begin and end that have blocks on the disk, written or only
+    // reserved (an unwritten extent, which reads as zeros and as a hole, and one kept past the file's
+    // end); no value where the file system maps none.
+    static std::optional<std::vector<FileDescriptor::ByteRange>> withBlocks(const FileDescriptor& file, qint64 begin,
+                                                                             qint64 end);
 };

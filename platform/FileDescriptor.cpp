@@ -1,10 +1,13 @@
 #include "platform/FileDescriptor.h"
 
+#include "platform/BlockMap.h"
+
 #include <QByteArray>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -17,6 +20,12 @@ bool& reservationNotOfferedForTest()
 {
     static bool notOffered = false;
     return notOffered;
+}
+
+bool& holesUntoldForTest()
+{
+    static bool untold = false;
+    return untold;
 }
 
 // Zeros written at a time where a hole is filled: a hole may be as long as the text.
@@ -72,7 +81,7 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
     const qint64 block = status.st_blksize;
     bool zeroed = false;
     for (qint64 from = 0; from < end;) {
-        const off_t hole = ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
+        const off_t hole = holesUntoldForTest() ? -1 : ::lseek(mDescriptor, off_t(from), SEEK_HOLE);
         // No data after a hole: it runs to the end of the file.
         const off_t data = hole < 0 || hole >= end ? hole : ::lseek(mDescriptor, hole, SEEK_DATA);
         if (hole < 0 || (data < 0 && errno != ENXIO)) {
@@ -80,7 +89,12 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
             // file's own blocks, so none of it is handed back.
             const qint64 rest = hole < 0 ? from : qint64(hole);
             const Reservation reservation = reserve(rest, end);
-            return reservation == Reservation::Made || (reservation == Reservation::NotOffered && hasRoomFor(end - rest));
+            if (reservation == Reservation::NotOffered && !hasRoomFor(end - rest)) {
+                // The reason is the room, not the reservation the disk does not offer.
+                errno = ENOSPC;
+                return false;
+            }
+            return reservation != Reservation::Refused;
         }
         if (hole >= end)
             break;
@@ -88,18 +102,20 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
         // back; never past the hole.
         const qint64 holeEnd = data < 0 ? inWholeBlocks(status.st_size, block) : qint64(data);
         const ByteRange range{hole, std::min(holeEnd, inWholeBlocks(end, block))};
-        taken.push_back(range);
-        switch (reserve(range.begin, range.end)) {
-        case Reservation::Made:
-            break;
-        case Reservation::Refused:
-            return false;
-        case Reservation::NotOffered:
-            // Never past the end: the file keeps its length.
-            if (!writeZeros({range.begin, std::min<qint64>(range.end, status.st_size)}))
+        for (const ByteRange& missing : withoutBlocks(range)) {
+            taken.push_back(missing);
+            switch (reserve(missing.begin, missing.end)) {
+            case Reservation::Made:
+                break;
+            case Reservation::Refused:
                 return false;
-            zeroed = true;
-            break;
+            case Reservation::NotOffered:
+                // Never past the end: the file keeps its length.
+                if (!writeZeros({missing.begin, std::min<qint64>(missing.end, status.st_size)}))
+                    return false;
+                zeroed = true;
+                break;
+            }
         }
         from = range.end;
     }
@@ -126,9 +142,34 @@ bool FileDescriptor::hasRoomFor(qint64 length) const
     return qint64(system.f_bavail) * block >= inWholeBlocks(length, block);
 }
 
+std::vector<FileDescriptor::ByteRange> FileDescriptor::withoutBlocks(ByteRange range) const
+{
+    // A stretch the file reserved earlier (fallocate) reads as a hole, yet has its blocks: it takes no
+    // room, and is not the save's to give back. Where the disk maps none, a hole is taken as one.
+    const std::optional<std::vector<ByteRange>> mapped = BlockMap::withBlocks(*this, range.begin, range.end);
+    if (!mapped)
+        return {range};
+    std::vector<ByteRange> missing;
+    qint64 at = range.begin;
+    for (const ByteRange& blocks : *mapped) {
+        if (blocks.begin > at)
+            missing.push_back({at, blocks.begin});
+        at = std::max(at, blocks.end);
+    }
+    if (at < range.end)
+        missing.push_back({at, range.end});
+    return missing;
+}
+
 bool FileDescriptor::writeZeros(ByteRange range) const
 {
-    const QByteArray zeros(qsizetype(std::min(range.end - range.begin, zerosAtATime)), '\0');
+    QByteArray zeros;
+    try {
+        zeros = QByteArray(qsizetype(std::min(range.end - range.begin, zerosAtATime)), '\0');
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
     for (qint64 at = range.begin; at < range.end; at += zeros.size()) {
         if (!writeAllAt(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), range.end - at))), off_t(at)))
             return false;
@@ -157,4 +198,9 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
 {
     reservationNotOfferedForTest() = notOffered;
+}
+
+void FileDescriptor::setHolesUntoldForTest(bool untold)
+{
+    holesUntoldForTest() = untold;
 }

@@ -47,12 +47,14 @@ public:
     // system reserves nothing ahead, the caller must make room by writing.
     Reservation reserve(qint64 offset, qint64 end) const;
     // Makes room for each hole in the file's first end bytes, and for nothing the file has a block
-    // for: a file system may count a reservation over those as new room, as a nearly full XFS does.
+    // for: a file system may count a reservation over those as new room, as a nearly full XFS does,
+    // and a stretch reserved earlier, which reads as a hole, is the file's own and not given back.
     // Where the file system reserves nothing ahead, a hole is given its blocks by writing there the
     // zeros it reads, flushed before this returns: a write of the text would otherwise meet the full
     // disk inside the hole, half-way through. Each stretch that took room, one the disk then refused
     // too, is added to taken, for giveBack. Where the file cannot be asked for its holes, the rest is
-    // reserved whole, or, where nothing can be reserved, must fit in the room the disk has left.
+    // reserved whole, or, where nothing can be reserved, must fit in the room the disk has left
+    // (ENOSPC where it does not).
     bool reserveHoles(qint64 end, std::vector<ByteRange>& taken) const;
     // Gives back the room of stretches that read as zeros, as those reserveHoles took do: they become
     // holes again and the file keeps its length. Where the file system cannot punch a hole, their
@@ -66,9 +68,14 @@ public:
 
     // Tests make every reservation answer as a file system that reserves nothing ahead.
     static void setReservationNotOfferedForTest(bool notOffered);
+    // Tests make the file's holes unknown, as on a file system that cannot be asked for them.
+    static void setHolesUntoldForTest(bool untold);
 
 private:
-    // Writes zeros over a stretch, as much at a time as one buffer holds.
+    // The parts of a stretch that reads as a hole which have no block on the disk.
+    std::vector<ByteRange> withoutBlocks(ByteRange range) const;
+    // Writes zeros over a stretch, as much at a time as one buffer holds; fails with ENOMEM where
+    // memory runs short for the buffer.
     bool writeZeros(ByteRange range) const;
 
     int mDescriptor = -1;

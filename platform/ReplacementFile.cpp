@@ -81,17 +81,26 @@ bool ReplacementFile::write(QByteArrayView bytes) const
     return mFile.writeAllAt(bytes, 0);
 }
 
+bool ReplacementFile::takeOwnerOfTarget() const
+{
+    const struct stat& old = mTarget.status();
+    struct stat made {};
+    // A file system may take a change without making it.
+    return ::fchown(mFile.get(), old.st_uid, old.st_gid) == 0 && ::fstat(mFile.get(), &made) == 0
+        && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+}
+
 bool ReplacementFile::takeAttributesOfTarget() const
 {
     const struct stat& old = mTarget.status();
     ExtendedAttributes attributes;
     ExtendedAttributes given;
     struct stat made {};
-    // The owner first: a change of owner may take away the set-user and set-group bits. The mode
-    // last: an access list sets the group bits of the mode, and the mode sets the list's mask.
-    if (::fchown(mFile.get(), old.st_uid, old.st_gid) != 0 || !attributes.readFrom(mTarget.path())
-        || !attributes.giveTo(mFile.get()) || !given.readFrom(mFile.get()) || ::fchmod(mFile.get(), old.st_mode & modeBits) != 0
-        || ::fstat(mFile.get(), &made) != 0)
+    // After the owner (takeOwnerOfTarget), since a change of owner may take away the set-user and
+    // set-group bits. The mode last: an access list sets the group bits of the mode, and the mode
+    // sets the list's mask.
+    if (!attributes.readFrom(mTarget.path()) || !attributes.giveTo(mFile.get()) || !given.readFrom(mFile.get())
+        || ::fchmod(mFile.get(), old.st_mode & modeBits) != 0 || ::fstat(mFile.get(), &made) != 0)
         return false;
     // A file system may take a change without making it.
     return given == attributes && made.st_uid == old.st_uid && made.st_gid == old.st_gid

@@ -36,11 +36,15 @@ public:
     // Gives the file, while it is still empty, the flags of the one it replaces that its owner may
     // set (FileFlags::give). False where one cannot be given, or the old file's cannot be read.
     bool takeFlagsOfTarget() const;
+    // Gives the file, while it is still empty, the owner and group of the one it replaces, and checks
+    // that they hold. False when they do not: a user may give away neither a file nor a group not
+    // theirs.
+    bool takeOwnerOfTarget() const;
     bool write(QByteArrayView bytes) const;
-    // Gives the file the owner, group, extended attributes (the access list among them) and mode of
-    // the one it replaces, after the write, since a write by a user without the right to keep them
-    // clears the set-user and set-group bits; then checks that they hold. False when one does not:
-    // a user may give away neither a file nor a group not theirs, nor set every attribute.
+    // Gives the file the extended attributes (the access list among them) and mode of the one it
+    // replaces, after the write, since a write by a user without the right to keep them clears the
+    // set-user and set-group bits; then checks that they hold, the owner and group too. False when
+    // one does not: a user may not set every attribute.
     bool takeAttributesOfTarget() const;
     // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
     // new name survives a power loss too.

@@ -3,6 +3,10 @@
 #include "platform/BlockMap.h"
 #include "platform/FileFlags.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +72,42 @@ bool isEmpty(const FileDescriptor& stage)
     return ::fstat(stage.get(), &status) == 0 && status.st_size == 0;
 }
 
+// The folders a stage may be made in where the file's own folder takes none, nearest first: those
+// above it on the same disk (a file in a folder only root may write, in a folder of the user's),
+// then the user's home and temporary folders, which may lie on it too.
+std::vector<QByteArray> otherStagingFolders(const QByteArray& folder, dev_t device)
+{
+    std::vector<QByteArray> folders;
+    for (QByteArray at = folder; at != "/";) {
+        const qsizetype slash = at.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray("/") : at.left(slash);
+        struct stat status {};
+        if (::stat(at.constData(), &status) != 0 || status.st_dev != device)
+            break;
+        folders.push_back(at);
+    }
+    for (const QString& other : {QDir::homePath(), QDir::tempPath()}) {
+        const QByteArray path = QFile::encodeName(other);
+        if (path != folder && std::find(folders.begin(), folders.end(), path) == folders.end())
+            folders.push_back(path);
+    }
+    return folders;
+}
+
+// An unnamed file in the folder, on the disk the file is on; none where the folder takes none.
+// Unnamed, so that nothing is left in the folder whatever happens, and a folder that keeps every
+// name (append-only) takes it too.
+FileDescriptor stageIn(const QByteArray& folder, dev_t device)
+{
+    FileDescriptor stage(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    struct stat staged {};
+    // A file bound into the folder from another file system (or another subvolume of the same)
+    // shares no block with the stage, and that file system's room is not the file's.
+    if (!stage.isOpen() || ::fstat(stage.get(), &staged) != 0 || staged.st_dev != device)
+        return {};
+    return stage;
+}
+
 } // namespace
 
 StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder)
@@ -75,16 +116,17 @@ StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old,
     // Nothing is staged where no rewrite takes new room.
     if (keptInMemory(mSystemType))
         return;
-    // Unnamed, so that nothing is left in the folder whatever happens, and a folder that keeps every
-    // name (append-only) takes it too.
-    FileDescriptor stage(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    struct stat staged {};
-    // A file bound into the folder from another file system shares no block with the stage, and
-    // that file system's room is not the file's.
-    if (!stage.isOpen() || ::fstat(stage.get(), &staged) != 0 || staged.st_dev != old.st_dev)
+    FileDescriptor stage = stageIn(folder, old.st_dev);
+    if (!stage.isOpen()) {
+        for (const QByteArray& place : otherStagingFolders(folder, old.st_dev)) {
+            if ((stage = stageIn(place, old.st_dev)).isOpen())
+                break;
+        }
+    }
+    if (!stage.isOpen())
         return;
-    // A no-copy-on-write file shares blocks only with another such, and writes its own in place;
-    // the flag is taken while empty.
+    // A no-copy-on-write file shares blocks only with another such, and writes its own in place; the
+    // flag is taken while empty.
     if (const std::optional<int> flags = FileFlags::of(file.get()))
         FileFlags::give(*flags, stage.get());
     mStage = std::move(stage);

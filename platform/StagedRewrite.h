@@ -13,8 +13,10 @@
 // shares with a clone or a snapshot, or a file system that cannot say where it writes (FUSE, a
 // network file system). There room reserved ahead covers only the growth, and a full disk stops a
 // rewrite half-way, leaving a mix of old and new text under every name of the file. So the new text
-// is staged first in an unnamed file beside it, which takes the room the rewrite would take: a full
-// disk fails there, before the old text changes. The staged blocks are then shared into the file
+// is staged first in an unnamed file beside it (or, where the file's folder takes none, in the
+// nearest folder above it on the same disk, or the user's home or temporary folder where those are on
+// it), which takes the room the rewrite would take, under the same quota: a full disk or a quota
+// fails there, before the old text changes. The staged blocks are then shared into the file
 // (FICLONERANGE), which takes no room for the text; the file keeps its inode, its links, owner,
 // attributes and flags. Whether a block goes to a new place, and whether the stage can be shared,
 // is asked of the file system the file is on, through whatever layers stand over it (an overlay
@@ -27,8 +29,9 @@ public:
         NotStaged, // no stage could be made or shared here: nothing changed
     };
 
-    // Makes the stage in folder, on the file's file system, with the file's flags; none where the
-    // folder takes no file (immutable, or on a file system that makes no unnamed file).
+    // Makes the stage in folder, or the nearest place that takes it, on the file's file system, with
+    // the file's flags; none where no such place takes a file (immutable, only root's, or on a file
+    // system that makes no unnamed file).
     StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder);
     StagedRewrite(const StagedRewrite&) = delete;
     StagedRewrite& operator=(const StagedRewrite&) = delete;

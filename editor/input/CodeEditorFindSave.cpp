@@ -19,8 +19,9 @@
 
 namespace {
 
-// Told when memory runs short for the bytes or the saved text, as an open says it for a file.
-const QString notEnoughMemory = QStringLiteral("There is not enough memory to save it");
+// Told when memory runs short for the bytes or the saved text, as an open says it for a file, and as
+// the write says it where memory runs short there.
+const QString notEnoughMemory = QString::fromLatin1(AtomicFile::notEnoughMemory);
 
 // The bytes of text in an encoding other than UTF-8; nullopt when a character has no form in it.
 std::optional<QByteArray> encoded(const std::u32string& text, QStringConverter::Encoding encoding)

@@ -22,7 +22,8 @@
 // file with a second hard link, saved with Ctrl+S, reads the saved text under both names; under a
 // file-size limit, Ctrl+S of a text past it leaves the program running and the file as it was; on a
 // nearly full btrfs disk, Ctrl+S of a longer text in a file of two links fails and both names keep
-// the old text; on a nearly full ext3, Ctrl+S of a file with a hole larger than the room left fails
+// the old text, and so does one past a btrfs quota, in a folder only root may write; on a nearly
+// full ext3, Ctrl+S of a file with a hole larger than the room left fails
 // and leaves the file and the disk's room as they were; in the block that ends the text,
 // Shift+Right from a caret that Fold All hid selects only the character after it; started on a
 // FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on sparse
@@ -1255,6 +1256,38 @@ TEST_F(EndToEndTest, CtrlSOfAUsersFileInAFolderOnlyRootMayWriteOnANearlyFullExt4
     QThread::msleep(500);
     EXPECT_EQ(shownWindows(), shown) << "a message came up";
     EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+}
+
+// On a btrfs whose quota group limit leaves less room than the text takes again, a file of an
+// ordinary user's with a second link, in a folder only root may write on the disk's top folder,
+// which is the user's: a note typed at its top and Ctrl+S bring the save's message, the program goes
+// on, and both names keep the old text whole. No free-room check sees the quota. The disk is the
+// restricted run's own.
+TEST_F(EndToEndTest, CtrlSOfAFileInAFolderOnlyRootMayWritePastABtrfsQuotaLeavesBothNamesWhole)
+{
+    if (!onDiskOfItsOwn(QStringLiteral("btrfs")))
+        return;
+    const QString path = diskFolder() + QStringLiteral("/locked/real.bas");
+    const QString otherName = diskFolder() + QStringLiteral("/locked/other.bas");
+    ASSERT_TRUE(QDir().mkpath(diskFolder() + QStringLiteral("/locked")));
+    const QByteArray old = writeLinkedFile(path, otherName);
+    ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
+    // The locked folder stays root's.
+    startsAsOrdinaryUser({path, diskFolder()});
+    if (!RestrictedRun::limitQuotaGroup(diskFolder(), quint64(old.size() * 3 / 2)))
+        GTEST_SKIP() << "this btrfs takes no quota group limit";
+
+    const QString window = startOn(path);
+    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
+    const qsizetype shown = shownWindows();
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    type(QStringLiteral("' note "));
+    key(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
+    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
 }
 
 // On a nearly full ext3 disk, which reserves no room ahead, a file of an ordinary user's with a

@@ -84,6 +84,7 @@ protected:
     {
         AtomicFile::setFailureForTest({});
         FileDescriptor::setReservationNotOfferedForTest(false);
+        FileDescriptor::setHolesUntoldForTest(false);
         StagedRewrite::setSharingRefusedForTest(false);
         LinkGuard::setOnForTest(std::nullopt);
     }
@@ -166,6 +167,9 @@ bool setFlags(const QString& path, int added)
 }
 
 constexpr const char* accessListAttribute = "system.posix_acl_access";
+// The reason a save gives where rewriting may take new room and nothing can be staged.
+constexpr const char* cannotBeStaged =
+    "Its disk may need new room to change it, and no folder on that disk takes the new text first";
 constexpr uid_t nobody = 65534;
 constexpr int sizeLimit = 8192;
 
@@ -191,6 +195,13 @@ enum class Kind {
     // Saved by an ordinary user on a nearly full disk, in a folder the user may write or only root
     // may: a hole in the part overwritten, or a growth, larger than the room left.
     HoleLargerThanRoom, HoleLargerThanRoomLockedFolder, GrowthLargerThanRoom, GrowthLargerThanRoomLockedFolder,
+    // The same where the disk tells no holes and reserves nothing ahead; a growth larger than the
+    // room left and the room the file keeps past its end and in it (preallocated); another user's
+    // file of one link, which the user may write through its access list.
+    HoleLargerThanRoomUntold, GrowthPastKeptRoom, OthersFileOfOneLink,
+    // Saved by an ordinary user on a btrfs with a quota group limit, a text growing past the quota, in
+    // a folder only root may write: beside a folder of the user's, or with none on the disk.
+    PastQuotaLockedFolder, PastQuotaNoFolderOfTheUsers,
     NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
@@ -280,7 +291,8 @@ const SaveRow saveRows[] = {
      Run::OnOverlay, "No space left on device"},
     {"a text changed throughout through an overlay on a nearly full btrfs, a second link", Kind::FullOverlaySameLength,
      Way::Refused, Run::OnOverlay, "No space left on device"},
-    // A layer that shares no block into the file: its free room is asked.
+    // A layer that shares no block into the file: its free room is asked, and where it has the room the
+    // file is still refused as it is, since the old text could not be put back for sure.
     {"a longer text through an overlay on a nearly full btrfs that shares no block, a second link",
      Kind::FullOverlayWithoutSharing, Way::Refused, Run::OnOverlay, "No space left on device"},
     {"a longer text through a FUSE overlay on a nearly full btrfs, a second link", Kind::FullFuseOverlayLonger,
@@ -296,8 +308,10 @@ const SaveRow saveRows[] = {
     // Blocks shared with a copy are written elsewhere.
     {"a text changed throughout on a nearly full XFS, half its blocks shared with a copy, a second link",
      Kind::NearlyFullXfsShared, Way::Refused, Run::OnXfs, "No space left on device"},
-    // Where the disk cannot be asked, ext4 and XFS are known by their type to rewrite a file's own
-    // blocks where they lie; any other disk needs room for the whole text.
+    // A folder only root may write takes no stage: it is made in the folder above, the user's, where
+    // ext4 is asked and rewrites in place, and a nearly full btrfs fails at the stage (once it has
+    // room, the stage is shared into the file). Where the disk cannot be asked (no free block), ext4
+    // and XFS are known by their type to rewrite a file's own blocks where they lie.
     {"a text changed throughout on a nearly full ext4, in a folder only root may write, a second link, by its user",
      Kind::NearlyFullExt4LockedFolder, Way::InPlace, Run::OnExt4, nullptr},
     {"a text changed throughout on an ext4 with no free block, a second link, by its user", Kind::FullExt4SameLength,
@@ -343,6 +357,31 @@ const SaveRow saveRows[] = {
      Run::OnXfs, "No space left on device"},
     {"a longer text on a nearly full XFS, in a folder only root may write, a second link, by its user",
      Kind::GrowthLargerThanRoomLockedFolder, Way::Refused, Run::OnXfs, "No space left on device"},
+    // Where the disk cannot be asked for holes, the part of the text that may need room must fit in
+    // the room left: the reason is the room, not the reservation the disk does not offer.
+    {"a text changed throughout on a nearly full ext4 that tells no holes and reserves nothing, a hole larger than "
+     "the room left, a second link, by its user",
+     Kind::HoleLargerThanRoomUntold, Way::Refused, Run::OnExt4, "No space left on device"},
+    // A refused save gives back the room it took and no other: the file keeps the room reserved past
+    // its end and inside it, which reads as a hole.
+    {"a longer text on a nearly full ext4, past the room the file keeps in it and past its end, a second link, by "
+     "its user",
+     Kind::GrowthPastKeptRoom, Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a longer text on a nearly full XFS, past the room the file keeps in it and past its end, a second link, by its "
+     "user",
+     Kind::GrowthPastKeptRoom, Way::Refused, Run::OnXfs, "No space left on device"},
+    // No new file can have another user's owner: written in place, where its blocks take the text
+    // though no whole new file would fit.
+    {"another user's file of one link the user may write, on a nearly full ext4, by the user", Kind::OthersFileOfOneLink,
+     Way::InPlace, Run::OnExt4, nullptr},
+    // A quota no free-room check sees: the stage above the folder meets it before the old text
+    // changes; with no folder on the disk to stage in, nothing is written at all.
+    {"a longer text past the quota on a btrfs with a quota group limit, in a folder only root may write, a second "
+     "link, by its user",
+     Kind::PastQuotaLockedFolder, Way::Refused, Run::OnBtrfs, "Disk quota exceeded"},
+    {"a longer text past the quota on a btrfs with a quota group limit, no folder on it the user may write, a second "
+     "link, by its user",
+     Kind::PastQuotaNoFolderOfTheUsers, Way::Refused, Run::OnBtrfs, cannotBeStaged},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
 };
 
@@ -367,20 +406,28 @@ bool inSharedFolder(Kind kind)
         || kind == Kind::FolderOwnersLinkInSharedFolder || kind == Kind::OthersLinkInSharedFolderWithoutGuard;
 }
 
+bool pastQuota(Kind kind)
+{
+    return kind == Kind::PastQuotaLockedFolder || kind == Kind::PastQuotaNoFolderOfTheUsers;
+}
+
 // Rows whose disk root prepares, and whose save an ordinary user then makes.
 bool savedByUser(Kind kind)
 {
     return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::FullExt4SameLength
         || kind == Kind::NearlyFullHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder
         || kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder
-        || kind == Kind::GrowthLargerThanRoom || kind == Kind::GrowthLargerThanRoomLockedFolder;
+        || kind == Kind::GrowthLargerThanRoom || kind == Kind::GrowthLargerThanRoomLockedFolder
+        || kind == Kind::HoleLargerThanRoomUntold || kind == Kind::GrowthPastKeptRoom || kind == Kind::OthersFileOfOneLink
+        || pastQuota(kind);
 }
 
 // Rows whose file lies in a folder only root may write, where no stage can be made.
 bool inLockedFolder(Kind kind)
 {
     return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::NearlyFullBtrfsLockedFolder
-        || kind == Kind::HoleLargerThanRoomLockedFolder || kind == Kind::GrowthLargerThanRoomLockedFolder;
+        || kind == Kind::HoleLargerThanRoomLockedFolder || kind == Kind::GrowthLargerThanRoomLockedFolder
+        || pastQuota(kind);
 }
 
 bool onFullDisk(Kind kind)
@@ -391,7 +438,7 @@ bool onFullDisk(Kind kind)
         || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
         || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
         || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
-        || kind == Kind::NearlyFullXfsShared || savedByUser(kind);
+        || kind == Kind::NearlyFullXfsShared || (savedByUser(kind) && !pastQuota(kind));
 }
 
 // The full disks that are a small tmpfs, rather than a disk of a file system of their own.
@@ -404,8 +451,9 @@ bool onSmallTmpfs(Kind kind)
 SaveNames namesOf(Kind kind, const QString& folder)
 {
     SaveNames names{folder + QStringLiteral("/real.bas"), folder + QStringLiteral("/real.bas"), {}};
-    // Every file on a full disk has a second link, so that it is written in place.
-    if (onFullDisk(kind))
+    // Every file on a full disk or past a quota has a second link, so that it is written in place;
+    // another user's file need not.
+    if ((onFullDisk(kind) || pastQuota(kind)) && kind != Kind::OthersFileOfOneLink)
         names.otherName = folder + QStringLiteral("/other.bas");
     switch (kind) {
     case Kind::HardLinked:
@@ -448,6 +496,11 @@ SaveNames namesOf(Kind kind, const QString& folder)
     return names;
 }
 
+// A file with room kept: 64 KiB of text, as much reserved after it inside the file, and 1 MiB
+// reserved past its end.
+constexpr qint64 keptRoom = 64 * 1024;
+constexpr qint64 keptPastEnd = 1024 * 1024;
+
 // The hole a row's file has: at its start, less than the room left on a nearly full disk; or in its
 // middle, more. Empty where it has none.
 FileDescriptor::ByteRange holeOf(Kind kind)
@@ -457,7 +510,8 @@ FileDescriptor::ByteRange holeOf(Kind kind)
     constexpr qint64 middleHole = 128 * 1024;
     if (kind == Kind::NearlyFullHoleAtStart)
         return {0, holeAtStart};
-    if (kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder)
+    if (kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder
+        || kind == Kind::HoleLargerThanRoomUntold)
         return {middleHoleAt, middleHoleAt + middleHole};
     return {};
 }
@@ -470,6 +524,17 @@ QByteArray oldTextOf(Kind kind)
     if (const FileDescriptor::ByteRange hole = holeOf(kind); hole.end > 0) {
         QByteArray text(kind == Kind::NearlyFullHoleAtStart ? 1024 * 1024 : 1000000, 'o');
         std::fill(text.begin() + hole.begin, text.begin() + hole.end, '\0');
+        return text;
+    }
+    // Text, then as much reserved in the file, which reads as zeros.
+    if (kind == Kind::GrowthPastKeptRoom)
+        return QByteArray(keptRoom, 'o') + QByteArray(keptRoom, '\0');
+    // Numbered lines, so that a text moved by what is typed at its top differs from it everywhere, and
+    // a mix of the two shows: 1 MiB, more than a quota leaves over the file.
+    if (pastQuota(kind)) {
+        QByteArray text;
+        for (int line = 0; text.size() < 1024 * 1024; ++line)
+            text += "Print " + QByteArray::number(line) + '\n';
         return text;
     }
     // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
@@ -500,6 +565,13 @@ QByteArray savedTextOf(Kind kind)
     case Kind::GrowthLargerThanRoom:
     case Kind::GrowthLargerThanRoomLockedFolder:
         return QByteArray(400000, 'n') + oldTextOf(kind);
+    case Kind::GrowthPastKeptRoom:
+        // Longer than the room kept past the end and the room left together.
+        return QByteArray(2 * 1024 * 1024, 'n') + oldTextOf(kind);
+    case Kind::PastQuotaLockedFolder:
+    case Kind::PastQuotaNoFolderOfTheUsers:
+        // A note typed at the top.
+        return "' note " + oldTextOf(kind);
     case Kind::FullDiskRewriteSameLength:
     case Kind::FullDiskRewriteWithoutStage:
     case Kind::FullBtrfsSameLength:
@@ -513,6 +585,8 @@ QByteArray savedTextOf(Kind kind)
     case Kind::NearlyFullBtrfsLockedFolder:
     case Kind::HoleLargerThanRoom:
     case Kind::HoleLargerThanRoomLockedFolder:
+    case Kind::HoleLargerThanRoomUntold:
+    case Kind::OthersFileOfOneLink:
         return QByteArray(oldTextOf(kind).size(), 'n');
     default:
         return "Print \"b\"\n";
@@ -631,8 +705,16 @@ QString prepare(const SaveRow& row, const QString& folder)
     }
     if (inLockedFolder(row.kind))
         makeFolder(QStringLiteral("locked"));
-    if (!isNew(row.kind))
+    if (row.kind == Kind::GrowthPastKeptRoom) {
+        // The room is kept as fallocate makes it, in the file and past its end (--keep-size).
+        writeFile(names.target, oldTextOf(row.kind).first(keptRoom));
+        const FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+        if (::fallocate(file.get(), 0, keptRoom, keptRoom) != 0
+            || ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 2 * keptRoom, keptPastEnd) != 0 || ::fsync(file.get()) != 0)
+            return QStringLiteral("no room can be kept in a file here");
+    } else if (!isNew(row.kind)) {
         writeFile(names.target, oldTextOf(row.kind));
+    }
     if (const FileDescriptor::ByteRange hole = holeOf(row.kind); hole.end > 0) {
         // Placed on the disk first, as a file the user saved long ago: a hole punched among blocks
         // not yet placed leaves the disk a different count of what it holds back.
@@ -715,9 +797,26 @@ QString prepare(const SaveRow& row, const QString& folder)
     }
     // The user's file, and the disk's top folder, where the filler lies; a locked folder stays root's.
     if (savedByUser(row.kind)) {
-        for (const QString& name : {folder, names.target})
-            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+        const bool othersFile = row.kind == Kind::OthersFileOfOneLink;
+        for (const QString& name : {folder, names.target}) {
+            if (name == folder && row.kind == Kind::PastQuotaNoFolderOfTheUsers)
+                continue;
+            const bool file = name == names.target;
+            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), file && othersFile ? otherUser : nobody,
+                              file && othersFile ? otherGroup : nobody),
+                      0);
+        }
+        if (othersFile) {
+            EXPECT_EQ(::chmod(target.constData(), 0640), 0);
+            const QByteArray list = accessListGivingNobodyReadAndWrite();
+            if (::setxattr(target.constData(), accessListAttribute, list.constData(), std::size_t(list.size()), 0) != 0)
+                return QStringLiteral("the file system takes no access list");
+        }
     }
+    // What the top subvolume refers to may grow by half the file: a stage of the whole text, or its
+    // rewrite in place, passes that.
+    if (pastQuota(row.kind) && !RestrictedRun::limitQuotaGroup(folder, quint64(oldTextOf(row.kind).size() * 3 / 2)))
+        return QStringLiteral("this btrfs takes no quota group limit");
     if (onFullDisk(row.kind))
         RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row));
     // The disk, and its flag with it, goes with the restricted run.
@@ -774,7 +873,9 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     grownNames.sort();
     const std::string grown = grownNames.join(QStringLiteral(", ")).toStdString();
     FileDescriptor::setReservationNotOfferedForTest(row.kind == Kind::FullDiskWithoutReservation
-                                                    || row.kind == Kind::FullExt4WithoutReservation);
+                                                    || row.kind == Kind::FullExt4WithoutReservation
+                                                    || row.kind == Kind::HoleLargerThanRoomUntold);
+    FileDescriptor::setHolesUntoldForTest(row.kind == Kind::HoleLargerThanRoomUntold);
     StagedRewrite::setSharingRefusedForTest(row.kind == Kind::FullOverlayWithoutSharing);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
@@ -812,6 +913,9 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
         EXPECT_EQ(after.st_rdev, before.st_rdev) << row.what;
         if (S_ISREG(before.st_mode)) {
             EXPECT_EQ(shown(contentOf(names.target)), shown(old)) << row.what;
+            EXPECT_EQ(after.st_size, before.st_size) << row.what;
+            EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+                << row.what << ": the refused save changed the modification time";
         }
         if (!names.otherName.isEmpty()) {
             EXPECT_EQ(shown(contentOf(names.otherName)), shown(old)) << row.what;
@@ -819,13 +923,20 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
         EXPECT_EQ(treeOf(folder), tree) << row.what;
         if (keepsCountOfFreeBlocks(row.run)) {
             EXPECT_EQ(freeBlocksOn(folder), freeBlocks) << row.what << ": the refused save kept room";
+            EXPECT_EQ(after.st_blocks, before.st_blocks) << row.what << ": the file's room changed";
         }
         // Once the disk has room again, the same text is saved, under both names (an immutable
-        // folder keeps the filler).
+        // folder keeps the filler), where it can be staged.
         if (onFullDisk(row.kind) && row.kind != Kind::FullDiskRewriteWithoutStage) {
             ASSERT_TRUE(QFile::remove(fillerOf(row.run, folder))) << row.what;
             ::sync();
             error.clear();
+            if (row.kind == Kind::FullOverlayWithoutSharing || row.kind == Kind::FullFuseOverlayLonger) {
+                EXPECT_FALSE(AtomicFile::write(names.path, saved, &error)) << row.what;
+                EXPECT_EQ(error, QLatin1String(cannotBeStaged)) << row.what;
+                EXPECT_EQ(shown(contentOf(names.otherName)), shown(old)) << row.what;
+                return;
+            }
             EXPECT_TRUE(AtomicFile::write(names.path, saved, &error)) << row.what << ": " << error.toStdString();
             EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
             EXPECT_EQ(shown(contentOf(names.otherName)), shown(saved)) << row.what;
@@ -1009,6 +1120,51 @@ TEST_F(AtomicFileTest, ANewFileTakesTheModeTheUmaskLeavesAndAMissingFolderFailsT
     EXPECT_FALSE(AtomicFile::write(folder.filePath(QStringLiteral("missing/new.bas")), "x\n", &error));
     EXPECT_EQ(error, QStringLiteral("No such file or directory"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("new.bas")});
+}
+
+// Where the disk reserves nothing ahead, a hole in the part overwritten is filled with zeros first:
+// memory that runs short for them refuses the save with the save's own reason, and leaves the file
+// as it was, under both names, with its blocks and its modification time.
+TEST_F(AtomicFileTest, MemoryThatRunsShortForTheZerosOfAHoleRefusesTheSaveWithItsOwnReason)
+{
+    if (!RestrictedRun::inAddressSpaceRun())
+        return;
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("real.bas"));
+    const QString otherName = folder.filePath(QStringLiteral("other.bas"));
+    QByteArray old(2 * mebibyte, 'o');
+    writeFile(path, old);
+    {
+        const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        if (::fsync(file.get()) != 0
+            || ::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, mebibyte / 4, mebibyte) != 0)
+            GTEST_SKIP() << "the test folder's disk makes no holes";
+    }
+    std::fill(old.begin() + mebibyte / 4, old.begin() + mebibyte / 4 + mebibyte, '\0');
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    const struct stat before = statusOf(path);
+    {
+        const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        if (StagedRewrite(file, before, QFile::encodeName(folder.path())).mayTakeRoom(old.size()))
+            GTEST_SKIP() << "the test folder's disk stages a rewrite, which fills no hole";
+    }
+    const QByteArray saved(old.size(), 'n');
+    FileDescriptor::setReservationNotOfferedForTest(true);
+
+    // Less than the zeros take at a time.
+    ASSERT_TRUE(RestrictedRun::limitAddressSpace(256 * 1024));
+    QString error;
+    const bool written = AtomicFile::write(path, saved, &error);
+    ASSERT_TRUE(RestrictedRun::liftAddressSpaceLimit());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QLatin1String(AtomicFile::notEnoughMemory));
+    EXPECT_EQ(shown(contentOf(path)), shown(old));
+    EXPECT_EQ(shown(contentOf(otherName)), shown(old));
+    const struct stat after = statusOf(path);
+    EXPECT_EQ(after.st_blocks, before.st_blocks);
+    EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
 }
 
 // Under a file-size limit, writes just past it and far past it, of a file that is replaced whole and

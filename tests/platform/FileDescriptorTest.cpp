@@ -12,6 +12,7 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <ostream>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,8 @@ struct BlockRange {
     double end;
 };
 
-// A file's layout in blocks of its disk: 'D' a block of text, '.' a hole.
+// A file's layout in blocks of its disk: 'D' a block of text, '.' a hole, 'R' a block reserved
+// (fallocate), which reads as zeros and as a hole.
 struct HoleRow {
     const char* what;
     const char* layout;
@@ -49,6 +51,7 @@ const HoleRow holeRows[] = {
     {"an end at a hole's start takes nothing of it", "DD..", 2, 4, {}},
     {"a file without holes", "DDDD", 4, 4, {}},
     {"a hole to the end of a file that ends inside its last block", "DD..", 3.5, 3.5, {{2, 4}}},
+    {"blocks reserved in a hole are the file's own", "D.RR.D", 6, 6, {{1, 2}, {4, 5}}},
 };
 
 struct stat statusOf(const FileDescriptor& file)
@@ -74,6 +77,13 @@ qint64 bytesWithBlocks(const FileDescriptor& file)
     for (quint32 i = 0; i < map.fm_mapped_extents; ++i)
         bytes += qint64(map.fm_extents[i].fe_length);
     return bytes;
+}
+
+bool mapsBlocks(const FileDescriptor& file)
+{
+    fiemap map {};
+    map.fm_length = FIEMAP_MAX_OFFSET;
+    return ::ioctl(file.get(), FS_IOC_FIEMAP, &map) == 0;
 }
 
 QByteArray contentOf(const QString& path)
@@ -107,14 +117,22 @@ TEST_F(FileDescriptorTest, ReserveHolesTakesTheHolesBeforeTheEndAndGivesThemBack
             QByteArray text(length, 't');
             ASSERT_TRUE(file.writeAllAt(text, 0));
             ASSERT_EQ(::fsync(file.get()), 0);
+            bool reservedBlocks = true;
             for (qint64 at = 0; at < length; at += block) {
-                if (row.layout[at / block] != '.')
+                const char kind = row.layout[at / block];
+                if (kind == 'D')
                     continue;
                 // A whole block, past the end too: a part of one is only written with zeros.
                 if (::fallocate(file.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, block) != 0)
                     GTEST_SKIP() << "the test folder's disk makes no holes";
                 std::fill(text.begin() + at, text.begin() + std::min(at + block, length), '\0');
+                if (kind == 'R')
+                    reservedBlocks = reservedBlocks && ::fallocate(file.get(), 0, at, block) == 0;
             }
+            // Only a disk that maps its blocks tells a reserved block from a hole; one that reserves
+            // nothing has none.
+            if (std::string_view(row.layout).find('R') != std::string_view::npos && (!reservedBlocks || !mapsBlocks(file)))
+                continue;
             const qint64 bytesBefore = bytesWithBlocks(file);
 
             FileDescriptor::setReservationNotOfferedForTest(!offered);

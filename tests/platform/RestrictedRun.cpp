@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/btrfs.h>
 #include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -290,6 +292,23 @@ void fillDisk(const QString& file, qint64 leftRoom)
     ::close(filler);
 }
 
+bool limitQuotaGroup(const QString& folder, quint64 bytes)
+{
+    const int disk = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    btrfs_ioctl_quota_ctl_args quota {};
+    quota.cmd = BTRFS_QUOTA_CTL_ENABLE;
+    btrfs_ioctl_qgroup_limit_args limit {};
+    limit.lim.flags = BTRFS_QGROUP_LIMIT_MAX_RFER;
+    limit.lim.max_rfer = bytes;
+    // Until its first count is done, a quota holds nothing back; what is written before it is counted
+    // once on the disk.
+    const bool limited = disk >= 0 && ::syncfs(disk) == 0 && ::ioctl(disk, BTRFS_IOC_QUOTA_CTL, &quota) == 0
+        && ::ioctl(disk, BTRFS_IOC_QUOTA_RESCAN_WAIT) == 0 && ::ioctl(disk, BTRFS_IOC_QGROUP_LIMIT, &limit) == 0;
+    if (disk >= 0)
+        ::close(disk);
+    return limited;
+}
+
 bool inAddressSpaceRun()
 {
     if (inChild())
@@ -299,6 +318,8 @@ bool inAddressSpaceRun()
     [&outcome] {
         if (outcome.unavailable)
             GTEST_SKIP() << "an address-space limit cannot be had under a sanitizer";
+        if (!outcome.skipped.isEmpty())
+            GTEST_SKIP() << outcome.skipped.toStdString();
         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
     }();
     return false;

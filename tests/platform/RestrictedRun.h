@@ -77,6 +77,10 @@ private:
 // or nearly full.
 void fillDisk(const QString& file, qint64 leftRoom = 0);
 
+// In a restricted run as root on a btrfs: turns its quotas on, counts what its files hold, and limits
+// what the top subvolume, which holds the folder, refers to. False where it takes no quota.
+bool limitQuotaGroup(const QString& folder, quint64 bytes);
+
 // Whether this process is a restricted run, and a value handed to it.
 bool inChild();
 QString value(const QString& name);
