@@ -33,12 +33,13 @@ Reason systemReason()
     return errno == ENOMEM ? QString::fromLatin1(AtomicFile::notEnoughMemory) : qt_error_string(errno);
 }
 
-// Where rewriting the file may take new room and no stage can be had on its disk: a write that the
-// disk or a quota (which no free-room check sees) stopped half-way would leave old and new text mixed,
-// and the old text could not be put back for sure, since that takes new room too.
+// Where rewriting the file may take new room and no stage can be made on its disk and shared into
+// it: a write that the disk or a quota (which no free-room check sees) stopped half-way would leave
+// old and new text mixed, and the old text could not be put back for sure, since that takes new room
+// too.
 Reason cannotBeStaged()
 {
-    return QStringLiteral("Its disk may need new room to change it, and no folder on that disk takes the new text first");
+    return QStringLiteral("Its disk may need new room to rewrite it, which cannot be made sure of beforehand");
 }
 
 Reason injectedFailure(const QString& path)

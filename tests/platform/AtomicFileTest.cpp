@@ -169,7 +169,7 @@ bool setFlags(const QString& path, int added)
 constexpr const char* accessListAttribute = "system.posix_acl_access";
 // The reason a save gives where rewriting may take new room and nothing can be staged.
 constexpr const char* cannotBeStaged =
-    "Its disk may need new room to change it, and no folder on that disk takes the new text first";
+    "Its disk may need new room to rewrite it, which cannot be made sure of beforehand";
 constexpr uid_t nobody = 65534;
 constexpr int sizeLimit = 8192;
 
