@@ -1364,28 +1364,31 @@ TEST_F(EndToEndTest, ALineSeparatorInAStringHidesNothingAfterIt)
 }
 
 // A right-to-left override (U+202E) inside a string changes no order: the caret put after the d
-// that follows it (Home, then Right ten times) stands between d and e, an X typed there goes there,
-// and the row shows the line as it shows the same line without the override.
+// that follows it (at the line's start, then Right ten times) stands between d and e, an X typed
+// there goes there, and the row shows the line as it shows the same line without the override.
 TEST_F(EndToEndTest, ARightToLeftOverrideInAStringChangesNoOrder)
 {
     const QByteArray overridden = "s = \"abc\xE2\x80\xAE" "def\" ! note\n";
     const QByteArray plain = "s = \"abcdXef\" ! note\n";
     const QString path = config.filePath(QStringLiteral("override.bas"));
-    const QString window = startOnFile(QStringLiteral("override.bas"), overridden + plain + "\n");
+    const QString window = startOnFile(QStringLiteral("override.bas"), overridden + plain + "\n\n\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for override.bas";
 
     click(window, lineStartX, rowMiddle(0));
-    key(QStringLiteral("Home"));
+    key(QStringLiteral("ctrl+Left"));
     for (int step = 0; step < 10; ++step)
         key(QStringLiteral("Right"));
     type(QStringLiteral("X"));
-    const QByteArray expected = "s = \"abc\xE2\x80\xAE" "dXef\" ! note\n" + plain + "\n";
+    const QByteArray expected = "s = \"abc\xE2\x80\xAE" "dXef\" ! note\n" + plain + "\n\n\n";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 
-    // The caret and its row's background away from the two rows.
-    click(window, lineStartX, rowMiddle(2));
+    // The caret and its row's background away from the two rows, which are compared inside the
+    // view's frame.
+    click(window, lineStartX, rowMiddle(4));
     QThread::msleep(500);
-    const auto row = [](int index) { return QRect(lineStartX, firstRowTop + index * rowHeight, 560, rowHeight); };
+    const auto row = [](int index) {
+        return QRect(lineStartX, firstRowTop + 1 + index * rowHeight, 440, rowHeight - 2);
+    };
     EXPECT_GT(darkPixelsIn(window, row(1)), 100) << "the line without the override is not drawn";
     EXPECT_EQ(pixelsDifferingIn(window, row(0), row(1).topLeft()), 0);
 }
