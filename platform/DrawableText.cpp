@@ -13,7 +13,8 @@ constexpr char16_t leftToRightMark = 0x200E;
 constexpr char32_t ogonek = 0x0328;
 
 // Below the first right-to-left letter (Hebrew starts at U+0590), only these two units are
-// anything but themselves to Qt: the test that spares nearly every line the look-ups below.
+// anything but themselves to Qt wherever they stand (an ogonek only where it opens the text, which
+// is looked at apart): the test that spares nearly every line the look-ups below.
 bool mayNeedCare(char16_t c)
 {
     return c >= 0x009C && (c == 0x009C || c == 0x00AD || c >= 0x0590);
