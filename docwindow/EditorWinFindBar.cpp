@@ -23,8 +23,9 @@ namespace {
 constexpr int offsetRole = Qt::UserRole;
 constexpr int lengthRole = Qt::UserRole + 1;
 
-// The line's text as a row shows it: without its line end, and on one row as the editor draws it
-// (the list lays its rows out with Qt's text layout, which would break at a U+2028).
+// The line's text as a row shows it: without its line end, and on one row in stored order as the
+// editor draws it (the list lays its rows out with Qt's text layout, which would break at a U+2028
+// and reorder right-to-left letters).
 QString shownLine(std::u32string text)
 {
     while (!text.empty() && (text.back() == U'\n' || text.back() == U'\r'))

@@ -42,7 +42,7 @@ public:
     // The baseline lies at y; the text is never wrapped. Where the device allows, the text is
     // drawn from its shaped glyphs (ShapedTexts), which QPainter draws as it would the text.
     // Drawing and measuring hand Qt the text as DrawableText makes it, so that every character is
-    // drawn, nothing after it is hidden, and the widths are those drawn.
+    // drawn, in stored order, where the width of the text before it ends.
     void drawText(double x, double y, const std::u32string& text);
     void drawText(double x, double y, const QString& text);
     // In font instead of the painter's, which stays: a font of the painter's own (QPainter::font()

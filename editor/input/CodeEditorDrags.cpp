@@ -3,6 +3,7 @@
 // picture of it under the mouse. Also the focus given up on request.
 #include "editor/view/CodeEditor.h"
 
+#include "platform/DrawableText.h"
 #include "platform/TextConvert.h"
 #include "platform/TextDrag.h"
 #include "platform/Ticks.h"
@@ -107,7 +108,8 @@ QImage CodeEditor::SelectedTextDragImage()
     std::u32string shown = selected.substr(0, dragPictureCharacters) + U" ";
     if (selected.size() > dragPictureCharacters)
         shown += U"...";
-    const QString text = TextConvert::toQString(shown);
+    // Drawn and measured as the view draws the lines it comes from.
+    const QString text = DrawableText::of(TextConvert::toQString(shown));
 
     const QFont font = tmpPicture().font();
     const QFontMetrics metrics(font);

@@ -5,6 +5,7 @@
 #include "platform/BundlePicture.h"
 #include "platform/CaseFold.h"
 #include "platform/Color.h"
+#include "platform/DrawableText.h"
 #include "platform/MenuItemText.h"
 #include "platform/PixelFont.h"
 #include "platform/TextConvert.h"
@@ -119,8 +120,8 @@ void EditorControls::measureSections(const QFontMetricsF& metrics) const
     mSelectionInfoWidth = static_cast<int>(metrics.horizontalAdvance(mTextselectioninfo) + sectionPadding);
     if (mKnobPict.isNull())
         mKnobPict = EditorGlobals::loadMaskedPicture(knobImage().picture());
-    mSymbolsWidth =
-        static_cast<int>(metrics.horizontalAdvance(Text()) + sectionPadding + mKnobPict.width() + knobRightMargin);
+    mSymbolsWidth = static_cast<int>(metrics.horizontalAdvance(DrawableText::of(Text())) + sectionPadding
+                                     + mKnobPict.width() + knobRightMargin);
     if (mCurrentsymbol)
         mSymbolsWidth += iconSize + iconGap;
 }
@@ -165,7 +166,8 @@ void EditorControls::repaint(QPainter* g)
     g->drawText(QPoint(textLeft, baseline), mTextselectioninfo);
     measureSections(metrics);
 
-    const QString text = Text();
+    // A name is document text: drawn and measured as the view draws its lines.
+    const QString text = DrawableText::of(Text());
     if (mCurrentsymbol) {
         const QImage icon = ImageForSymbol(mCurrentsymbol->Type);
         g->drawImage(mSelectionInfoWidth + textLeft, static_cast<int>((height - icon.height()) / 2.0), icon);
@@ -251,7 +253,7 @@ bool EditorControls::showSymbolMenu()
     QMenu menu;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         const DocumentSymbol& symbol = *symbols[i];
-        const QString name = MenuItemText::literal(TextConvert::toQString(symbol.Name));
+        const QString name = MenuItemText::literal(DrawableText::of(TextConvert::toQString(symbol.Name)));
         QAction* item = menu.addAction(QIcon(QPixmap::fromImage(ImageForSymbol(symbol.Type))),
                                        CaseFold::equals(symbol.Type, U"method") ? methodIndent + name : name);
         item->setCheckable(true);

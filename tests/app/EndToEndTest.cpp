@@ -32,8 +32,8 @@
 // again and after a restart, under a window manager that frames it and under none; Replace & Find
 // Next fires from Ctrl+Shift+= and from Ctrl with the keypad's plus key, and no press matches two
 // shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
-// UTF-8; a line separator in a string hides nothing after it. Skipped where Xvfb or xdotool is
-// missing (openbox, for the framed case).
+// UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
+// changes no order. Skipped where Xvfb or xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -246,10 +246,19 @@ protected:
         return pixelsIn(window, area, "selection");
     }
 
-    int pixelsIn(const QString& window, const QRect& area, const char* kind) const
+    // How many pixels of the area differ from those of the same size at other's top left.
+    int pixelsDifferingIn(const QString& window, const QRect& area, const QPoint& other) const
+    {
+        return pixelsIn(window, area, "differing", other);
+    }
+
+    int pixelsIn(const QString& window, const QRect& area, const char* kind, const QPoint& other = {}) const
     {
         const QRect onScreen = area.translated(geometryOf(window).topLeft());
+        const QPoint otherOnScreen = other + geometryOf(window).topLeft();
         QProcessEnvironment checking = environment;
+        checking.insert(QStringLiteral("QUORVEL_COMPARE_WITH"),
+                        QStringLiteral("%1,%2").arg(otherOnScreen.x()).arg(otherOnScreen.y()));
         checking.insert(QStringLiteral("QUORVEL_DARK_CHECK"), QStringLiteral("%1,%2,%3,%4")
                                                                   .arg(onScreen.x())
                                                                   .arg(onScreen.y())
@@ -1427,6 +1436,36 @@ TEST_F(EndToEndTest, ALineSeparatorInAStringHidesNothingAfterIt)
     EXPECT_GE(darkPixelsIn(window, row(0)), withSpace);
 }
 
+// A right-to-left override (U+202E) inside a string changes no order: the caret put after the d
+// that follows it (at the line's start, then Right ten times) stands between d and e, an X typed
+// there goes there, and the row shows the line as it shows the same line without the override.
+TEST_F(EndToEndTest, ARightToLeftOverrideInAStringChangesNoOrder)
+{
+    const QByteArray overridden = "s = \"abc\xE2\x80\xAE" "def\" ! note\n";
+    const QByteArray plain = "s = \"abcdXef\" ! note\n";
+    const QString path = config.filePath(QStringLiteral("override.bas"));
+    const QString window = startOnFile(QStringLiteral("override.bas"), overridden + plain + "\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for override.bas";
+
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    for (int step = 0; step < 10; ++step)
+        key(QStringLiteral("Right"));
+    type(QStringLiteral("X"));
+    const QByteArray expected = "s = \"abc\xE2\x80\xAE" "dXef\" ! note\n" + plain + "\n\n\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+
+    // The caret and its row's background away from the two rows, which are compared inside the
+    // view's frame.
+    click(window, lineStartX, rowMiddle(4));
+    QThread::msleep(500);
+    const auto row = [](int index) {
+        return QRect(lineStartX, firstRowTop + 1 + index * rowHeight, 440, rowHeight - 2);
+    };
+    EXPECT_GT(darkPixelsIn(window, row(1)), 100) << "the line without the override is not drawn";
+    EXPECT_EQ(pixelsDifferingIn(window, row(0), row(1).topLeft()), 0);
+}
+
 // The find window's place, under a window manager that draws a frame round it (openbox) and under
 // none: moved, closed with its close box and opened again three times, it comes back to the same
 // corner; and after a restart where it was when the program quit.
@@ -1540,22 +1579,27 @@ TEST(ScreenCheck, DarkPixels)
         GTEST_SKIP() << "runs only on the end-to-end test's display";
     QScreen* const screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
-    const QImage area = screen->grabWindow(0)
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32)
-                            .copy(QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()));
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect rectangle(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+    const QImage area = shot.copy(rectangle);
+    const QList<QByteArray> other = qgetenv("QUORVEL_COMPARE_WITH").split(',');
+    const QImage compared =
+        other.size() == 2 ? shot.copy(QRect(QPoint(other[0].toInt(), other[1].toInt()), rectangle.size())) : area;
     const QRgb selection = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
     int dark = 0;
     int blue = 0;
     int selected = 0;
+    int differing = 0;
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x) {
             const QRgb pixel = area.pixel(x, y);
             dark += qGray(pixel) < 100;
             blue += qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 60;
             selected += (pixel & 0xFFFFFF) == selection;
+            differing += pixel != compared.pixel(x, y);
         }
-    std::printf("dark pixels: %d\nblue pixels: %d\nselection pixels: %d\n", dark, blue, selected);
+    std::printf("dark pixels: %d\nblue pixels: %d\nselection pixels: %d\ndiffering pixels: %d\n", dark, blue,
+                selected, differing);
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as

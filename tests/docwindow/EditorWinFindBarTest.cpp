@@ -174,3 +174,31 @@ TEST_F(EditorWinFindBarTest, ARowShowsAllOfALineThatHoldsALineSeparator)
     };
     EXPECT_EQ(rows.copy(lineCell(0)), rows.copy(lineCell(2)));
 }
+
+// The list used to lay a row out as one right-to-left aware paragraph, reversing Hebrew and what
+// follows an override. A row shows its line in stored order, left to right, as the view does: as
+// the same line would show with a left-to-right override before it, and with an override inside it
+// changing nothing.
+TEST_F(EditorWinFindBarTest, ARowShowsItsLineInStoredOrderAsTheViewDoes)
+{
+    const struct {
+        const char* what;
+        std::u32string line;
+        std::u32string like;
+    } cases[]{
+        {"Hebrew", U"q\u05D0\u05D1\u05D2cd rest", U"q\u202D\u05D0\u05D1\u05D2cd rest"},
+        {"an override", U"q\u202Ecdef rest", U"qcdef rest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.line + U"\nrest\n" + c.like);
+        ASSERT_EQ(find(QStringLiteral("rest")).size(), 3u);
+        QTreeWidget* const list = win->mlb();
+        const QImage rows = list->viewport()->grab().toImage();
+        const auto lineCell = [list](int row) {
+            const QRect rect = list->visualItemRect(list->topLevelItem(row));
+            return QRect(list->columnViewportPosition(1), rect.y(), list->columnWidth(1), rect.height());
+        };
+        EXPECT_EQ(rows.copy(lineCell(0)), rows.copy(lineCell(2)));
+    }
+}

@@ -2,10 +2,13 @@
 
 #include "platform/Exceptions.h"
 
+#include "textmodel/LineGraphics.h"
 #include "textmodel/SegmentStyles.h"
 
 #include <cmath>
 #include <functional>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -405,3 +408,84 @@ TEST_F(TextLinePaint, MissingStorageOrContextRaises)
 }
 
 } // namespace
+
+// Each character of a line is drawn where its offset is measured, so that the caret, clicks and
+// the selection land on the glyph they name: painted alone at its offset's x (give or take the
+// pixel a glyph placed inside a run rounds to), its ink lies in the line's and between its offset's
+// x and the next's, all the line's ink is some character's, and x never decreases along the line. Qt reorders right-to-left letters and
+// obeys directional overrides when it draws, and draws some characters unlike their measure.
+TEST_F(TextLinePaint, EveryCharacterIsDrawnAtTheXItsOffsetIsMeasuredAt)
+{
+    const struct {
+        const char* what;
+        std::u32string text;
+    } cases[]{
+        {"plain", U"If x1 = 20 Then"},
+        {"right-to-left override", U"ab\u202Ecdef"},
+        {"embedding, isolate and override in one line", U"ab\u202Bcd\u05D0e \u2067f\u05D1 \u202Dg\u202Ch"},
+        {"Hebrew, then Latin", U"\u05D0\u05D1\u05D2cd"},
+        {"a Hebrew word", U"\u05E9\u05DC\u05D5\u05DD"},
+        {"Hebrew after a paragraph separator", U"\u05D0\u2029\u05D1\u05D2"},
+        {"object replacement character", U"a\uFFFCb"},
+        {"soft hyphen ending a word", U"ab\u00AD cd"},
+        {"line separator", U"q\u2028W rest"},
+        {"ogonek opening a word", U"a \u0328b"},
+        {"tag characters", U"a\U000E0041\U000E007Fb"},
+    };
+    const auto inked = [](const QImage& picture, int x, int y) {
+        return fromQColor(picture.pixelColor(x, y)) != White;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.fill(toQColor(White));
+        auto line = makeLine(TextConvert::toUtf8(c.text));
+        paint(*line, false);
+        const QImage drawn = image.copy();
+
+        const int length = static_cast<int>(c.text.size());
+        std::vector<int> counts(static_cast<std::size_t>(length) + 1);
+        std::iota(counts.begin(), counts.end(), 0);
+        std::vector<float> widths(counts.size());
+        line->TextWidths(&buffer, painter.get(), false, counts, widths);
+        for (int k = 1; k <= length; ++k)
+            EXPECT_GE(widths[k], widths[k - 1]) << "x falls at offset " << k;
+
+        QImage explained(image.size(), QImage::Format_RGB32);
+        explained.fill(toQColor(White));
+        LineGraphics graphics(painter.get());
+        for (int k = 0; k < length; ++k) {
+            image.fill(toQColor(White));
+            graphics.drawText(X + widths[k], Baseline, std::u32string(1, c.text[k]));
+            if (hasInk()) {
+                const auto [first, last] = inkColumns();
+                EXPECT_GE(first, static_cast<int>(X + widths[k]) - 1) << "offset " << k;
+                EXPECT_LE(last, static_cast<int>(X + widths[k + 1]) + 1) << "offset " << k << " lies over the next";
+            }
+            bool placed = false;
+            for (const int shift : {0, -1, 1}) {
+                bool inside = true;
+                for (int y = 0; y < image.height() && inside; ++y)
+                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
+                        if (inked(image, x, y) && !inked(drawn, x + shift, y)) {
+                            inside = false;
+                            break;
+                        }
+                if (!inside)
+                    continue;
+                placed = true;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
+                        if (inked(image, x, y))
+                            explained.setPixelColor(x + shift, y, Qt::black);
+                break;
+            }
+            EXPECT_TRUE(placed) << "offset " << k << " (U+" << std::hex << static_cast<unsigned>(c.text[k]) << std::dec
+                                << ") is not drawn at x " << X + widths[k];
+        }
+        int unexplained = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                unexplained += inked(drawn, x, y) && !inked(explained, x, y);
+        EXPECT_EQ(unexplained, 0) << "ink drawn for no character at its place";
+    }
+}

@@ -209,6 +209,30 @@ TEST_F(CodeEditorDragsTest, TheDragPictureShowsTheSelectionNoWiderThanTheControl
     EXPECT_EQ(drags, 1);
 }
 
+// The picture draws the text as the view does: a line or length separator as the box of a
+// character without a glyph (so nothing after it is cut off or drawn over), a right-to-left
+// override as nothing that changes no order, and several lines still as several rows.
+TEST_F(CodeEditorDragsTest, TheDragPictureDrawsTheSelectionInStoredOrderWithEveryCharacterShown)
+{
+    const struct {
+        const char* what;
+        std::u32string selected;
+        std::u32string like;
+    } cases[]{
+        {"separators", U"Alpha(a\u2028b, c\u009Cd)", std::u32string(U"Alpha(a") + U'\0' + U"b, c" + U'\0' + U"d)"},
+        {"an override", U"ab\u202Ecdef", U"abcdef"},
+        {"an override and a second line", U"ab\u202Ecdef\ngh", U"abcdef\ngh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.selected + U"\n" + c.like);
+        editor->changeSelection(0, static_cast<int>(c.selected.size()), false);
+        const QImage shown = mouse->SelectedTextDragImage();
+        editor->changeSelection(static_cast<int>(c.selected.size()) + 1, static_cast<int>(c.like.size()), false);
+        EXPECT_EQ(shown, mouse->SelectedTextDragImage());
+    }
+}
+
 TEST_F(CodeEditorDragsTest, ADropFromElsewhereCopiesItsTextAndOnlyTextIsTaken)
 {
     load(moveText);

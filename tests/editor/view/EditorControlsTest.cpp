@@ -51,6 +51,7 @@ protected:
             menuTexts.clear();
             menuChecked.clear();
             menuItemsWithIcons = 0;
+            menuPicture = menu.grab().toImage();
             for (QAction* action : menuItems) {
                 menuTexts.push_back(action->text().toStdString());
                 menuChecked.push_back(action->isCheckable() && action->isChecked());
@@ -125,6 +126,7 @@ protected:
     int menuItemsWithIcons = 0;
     std::vector<std::string> menuTexts;
     std::vector<bool> menuChecked;
+    QImage menuPicture;
     std::vector<std::shared_ptr<DocumentSymbol>> selected;
 };
 
@@ -347,3 +349,36 @@ TEST_F(EditorControlsTest, MissingPicturesAreLeftOutAndFoundOnceTheyAreBack)
 }
 
 } // namespace
+
+// Qt's text layout ends a line at U+2028 and its measuring stops at U+009C: a name holding them was
+// cut off in the bar past its section, clicks on its right part did nothing, and its menu item
+// took two rows. Both now show as the box of a character without a glyph, as U+0000 does.
+TEST_F(EditorControlsTest, ANameWithSeparatorsShowsWholeInItsSectionAndOnOneRowOfTheMenu)
+{
+    const std::u32string name = U"Alpha(a\u2028b, c\u009Cd)";
+    const std::u32string boxed = std::u32string(U"Alpha(a") + U'\0' + U"b, c" + U'\0' + U"d)";
+    const auto shown = [this](const std::u32string& text) {
+        bar->setCurrentSymbol(symbol(text, 4, U"function"));
+        bindSymbols({bar->currentSymbol()});
+        const QImage image = grab();
+        EXPECT_TRUE(bar->Event_MouseDown(bar->SelectionInfoWidth(), 5));
+        return std::make_pair(image, menuPicture);
+    };
+    const auto [boxedBar, boxedMenu] = shown(boxed);
+    const auto [barImage, menuImage] = shown(name);
+    EXPECT_EQ(barImage, boxedBar);
+    EXPECT_EQ(menuImage, boxedMenu);
+
+    // The name ends before the knob, and a click on its last inked column opens the menu.
+    const int left = bar->SelectionInfoWidth();
+    const int knobLeft = left + bar->SymbolsWidth() - KnobWidth - 5;
+    int lastInk = -1;
+    for (int x = left + EditorControls::iconSize + 9; x < Width; ++x)
+        if (hasColour(barImage, TextInk, x, x + 1))
+            lastInk = x;
+    EXPECT_GT(lastInk, left);
+    EXPECT_LT(lastInk, knobLeft);
+    menusShown = 0;
+    EXPECT_TRUE(bar->Event_MouseDown(lastInk, 5));
+    EXPECT_EQ(menusShown, 1);
+}
