@@ -4,6 +4,7 @@
 #include "textmodel/LineManager.h"
 #include "textmodel/TextLine.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,6 +32,15 @@ protected:
             rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt()});
         }
         return rows;
+    }
+
+    // The picture of a listed row's line column.
+    QImage lineCell(int row) const
+    {
+        QTreeWidget* const list = win->mlb();
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        return rows.copy(QRect(list->columnViewportPosition(1), rect.y(), list->columnWidth(1), rect.height()));
     }
 };
 
@@ -165,14 +175,8 @@ TEST_F(EditorWinFindBarTest, ARowShowsAllOfALineThatHoldsALineSeparator)
 {
     load(U"q\u2028W rest\nrest\nq" + std::u32string(1, U'\0') + U"W rest");
     ASSERT_EQ(find(QStringLiteral("rest")).size(), 3u);
-    QTreeWidget* const list = win->mlb();
-    const QImage rows = list->viewport()->grab().toImage();
-    // The line's column of rows 0 and 2, which share their background.
-    const auto lineCell = [list](int row) {
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
-        return QRect(list->columnViewportPosition(1), rect.y(), list->columnWidth(1), rect.height());
-    };
-    EXPECT_EQ(rows.copy(lineCell(0)), rows.copy(lineCell(2)));
+    // Rows 0 and 2 share their background.
+    EXPECT_EQ(lineCell(0), lineCell(2));
 }
 
 // The list used to lay a row out as one right-to-left aware paragraph, reversing Hebrew and what
@@ -193,12 +197,6 @@ TEST_F(EditorWinFindBarTest, ARowShowsItsLineInStoredOrderAsTheViewDoes)
         SCOPED_TRACE(c.what);
         load(c.line + U"\nrest\n" + c.like);
         ASSERT_EQ(find(QStringLiteral("rest")).size(), 3u);
-        QTreeWidget* const list = win->mlb();
-        const QImage rows = list->viewport()->grab().toImage();
-        const auto lineCell = [list](int row) {
-            const QRect rect = list->visualItemRect(list->topLevelItem(row));
-            return QRect(list->columnViewportPosition(1), rect.y(), list->columnWidth(1), rect.height());
-        };
-        EXPECT_EQ(rows.copy(lineCell(0)), rows.copy(lineCell(2)));
+        EXPECT_EQ(lineCell(0), lineCell(2));
     }
 }
