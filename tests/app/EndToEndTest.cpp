@@ -3,30 +3,30 @@
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only window;
 // started without a file, its untitled document takes two lines and saves them through the save
 // dialog; the toolbar's Open gives a file a window of its own when the document was emptied by
-// editing, which keeps its undo; a file of one 5 MB line opens and takes keys; the toolbar's "References" brings an open
-// help window to the front; a block copied and pasted folds with Fold All; Fold All and Unfold All
-// chosen from the menu while the find field has the focus show their rows at once, and a key typed
-// after a click on a row goes into the line that row shows; with the whole text kept indented, the
-// first keys after start-up go in, and a paste undone and redone is saved as pasted and undone
-// again as loaded; the last page of a large file shows its colours once the highlighter gets there;
-// a join into a folded loop, undone, leaves the line below it shown, and a cut of the fold keeps
-// that line; keys typed after Fold All at a caret the fold hid all go into the caret's line; a hit
-// that Find Next opens in a folded block below the view is shown before a key replaces it; Replace
-// All under Fold All of a term that runs into a fold's hidden lines replaces the hit alone; in a
-// document of mixed line endings, Replace All of a term that begins with a line break replaces
-// every hit whole, whatever ending it begins with; Shift+Left from a caret that Fold All hid
-// selects the folded block, and a key replaces only it; where that block ends the text, Shift+Down
-// selects only what it moves over; after Select All, Shift+Option+Right from such a caret moves
-// only the selection's start; Unindent over a folded block whose first line ends in a lone CR
-// leaves it folded; keys sent in one burst measure a line by the text a key before them left; and a
-// file with a second hard link, saved with Ctrl+S, reads the saved text under both names; under a
-// file-size limit, Ctrl+S of a text past it leaves the program running and the file as it was; on a
-// nearly full btrfs disk, Ctrl+S of a longer text in a file of two links fails and both names keep
-// the old text, and so does one past a btrfs quota, in a folder only root may write; on a nearly
-// full ext3, Ctrl+S of a file with a hole larger than the room left fails
-// and leaves the file and the disk's room as they were; in the block that ends the text,
-// Shift+Right from a caret that Fold All hid selects only the character after it; started on a
-// FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on sparse
+// editing, which keeps its undo; a file of one 5 MB line opens and takes keys; the toolbar's
+// "References" brings an open help window to the front; a block copied and pasted folds with Fold
+// All; Fold All and Unfold All chosen from the menu while the find field has the focus show their
+// rows at once, and a key typed after a click on a row goes into the line that row shows; with the
+// whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
+// saved as pasted and undone again as loaded; the last page of a large file shows its colours once
+// the highlighter gets there; a join into a folded loop, undone, leaves the line below it shown,
+// and a cut of the fold keeps that line; keys typed after Fold All at a caret the fold hid all go
+// into the caret's line; a hit that Find Next opens in a folded block below the view is shown
+// before a key replaces it; Replace All under Fold All of a term that runs into a fold's hidden
+// lines replaces the hit alone; in a document of mixed line endings, Replace All of a term that
+// begins with a line break replaces every hit whole, whatever ending it begins with; Shift+Left
+// from a caret that Fold All hid selects the folded block, and a key replaces only it; where that
+// block ends the text, Shift+Down selects only what it moves over; after Select All,
+// Shift+Option+Right from such a caret moves only the selection's start; Unindent over a folded
+// block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line
+// by the text a key before them left; and a file with a second hard link, saved with Ctrl+S, reads
+// the saved text under both names; under a file-size limit, Ctrl+S of a text past it leaves the
+// program running and the file as it was; on a nearly full btrfs disk, Ctrl+S of a longer text in a
+// file of two links fails and both names keep the old text, and so does one past a btrfs quota, in
+// a folder only root may write; on a nearly full ext3, Ctrl+S of a file with a hole larger than the
+// room left fails and leaves the file and the disk's room as they were; in the block that ends the
+// text, Shift+Right from a caret that Fold All hid selects only the character after it; started on
+// a FIFO, a link to /dev/zero and a plain file, it shows the plain file's window; started on sparse
 // files of 100 GiB and 3 GiB and a plain file, it reads neither of the first two and shows the
 // plain file's window; the find window comes back to the corner it was moved to, closed and opened
 // again and after a restart, under a window manager that frames it and under none; Replace & Find
