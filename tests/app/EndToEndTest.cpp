@@ -530,6 +530,8 @@ TEST_F(EndToEndTest, TheToolbarsOpenLeavesADocumentEmptiedByEditingWithItsUndo)
     click(window, 300, 400);
     key(QStringLiteral("Return"));
     type(QStringLiteral("Print 42"));
+    // A pause: the deletion is an undo step of its own, not the typing's.
+    QThread::msleep(200);
     key(QStringLiteral("ctrl+a"));
     key(QStringLiteral("Delete"));
     QThread::msleep(300);

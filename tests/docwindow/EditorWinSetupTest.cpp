@@ -13,6 +13,7 @@
 #include "platform/DefaultPageSetup.h"
 #include "platform/PixelFont.h"
 #include "platform/SystemColors.h"
+#include "platform/Ticks.h"
 
 #include <QDropEvent>
 #include <QFontInfo>
@@ -22,6 +23,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,11 @@ protected:
         ASSERT_TRUE(definition->LoadFromXml(TextConvert::toU32(QString::fromUtf8(vuveZIZED()))));
         ASSERT_TRUE(definition->SupportsCodeBlocks());
         QuorvelModule::gTbDef = definition;
+    }
+    void TearDown() override
+    {
+        Ticks::resetSource();
+        AppFixture::TearDown();
     }
 
     EditorWin* newWindow()
@@ -273,9 +280,13 @@ TEST_F(EditorWinSetupTest, OnlyAWindowWithNothingToLoseTakesAFileFromItsToolbarO
         EditorWin* const emptied = windowTitled(QStringLiteral("a.bas"));
         ASSERT_TRUE(emptied);
         CodeEditor* const field = emptied->TestField();
+        std::int64_t clock = 1000;
+        Ticks::setSource([&clock] { return clock; });
         field->setSelStart(field->TextLength());
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClicks(field, QStringLiteral("Print 42"));
+        // A pause: the deletion is an undo step of its own, not the typing's.
+        clock += Ticks::perSecond;
         field->SelectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         ASSERT_EQ(textOf(emptied), U"");
@@ -292,6 +303,7 @@ TEST_F(EditorWinSetupTest, OnlyAWindowWithNothingToLoseTakesAFileFromItsToolbarO
         EXPECT_TRUE(emptied->isWindowModified());
         field->Undo();
         EXPECT_EQ(textOf(emptied), U"Print 1\n\nPrint 42");
+        Ticks::resetSource();
 
         // A fresh untitled window has nothing to lose and still takes the file itself.
         delete opened;
