@@ -348,6 +348,24 @@ protected:
     }
     static constexpr uid_t nobody = 65534;
 
+    // Starts the program on a file of two names, types the text at its start and presses Ctrl+S:
+    // the save is refused with a message, the program goes on, and both names keep the old text.
+    void expectATypedLineRefused(const QString& path, const QString& otherName, const QByteArray& old,
+                                 const QString& typed)
+    {
+        const QString window = startOn(path);
+        ASSERT_FALSE(window.isEmpty()) << "no window for " << path.toStdString();
+        const qsizetype shown = shownWindows();
+        click(window, lineStartX, rowMiddle(0));
+        key(QStringLiteral("ctrl+Left"));
+        type(typed);
+        key(QStringLiteral("ctrl+s"));
+        EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
+        EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
+        EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
+        EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
+    }
+
     static QByteArray contentOf(const QString& path)
     {
         QFile file(path);
@@ -1222,17 +1240,7 @@ TEST_F(EndToEndTest, CtrlSOnANearlyFullBtrfsDiskLeavesBothNamesOfAFileWithTheOld
     ASSERT_FALSE(old.isEmpty()) << "the file and its second name could not be made";
     RestrictedRun::fillDisk(diskFolder() + QStringLiteral("/filler"), 300 * 1024);
 
-    const QString window = startOn(path);
-    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
-    const qsizetype shown = shownWindows();
-    click(window, 300, rowMiddle(0));
-    key(QStringLiteral("Home"));
-    type(QStringLiteral("Print \"typed\"  "));
-    key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
-    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
-    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
-    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
+    expectATypedLineRefused(path, otherName, old, QStringLiteral("Print \"typed\"  "));
 }
 
 // On a nearly full ext4 disk, a file of an ordinary user's with a second link, in a folder only root
@@ -1288,17 +1296,7 @@ TEST_F(EndToEndTest, CtrlSOfAFileInAFolderOnlyRootMayWritePastABtrfsQuotaLeavesB
     if (!RestrictedRun::limitQuotaGroup(diskFolder(), quint64(old.size() * 3 / 2)))
         GTEST_SKIP() << "this btrfs takes no quota group limit";
 
-    const QString window = startOn(path);
-    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
-    const qsizetype shown = shownWindows();
-    click(window, lineStartX, rowMiddle(0));
-    key(QStringLiteral("ctrl+Left"));
-    type(QStringLiteral("' note "));
-    key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
-    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
-    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
-    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
+    expectATypedLineRefused(path, otherName, old, QStringLiteral("' note "));
 }
 
 // On a nearly full ext3 disk, which reserves no room ahead, a file of an ordinary user's with a
@@ -1332,17 +1330,7 @@ TEST_F(EndToEndTest, CtrlSOfAFileWithAHoleLargerThanTheRoomLeftOnANearlyFullExt3
     };
     const quint64 freeBefore = freeBlocks();
 
-    const QString window = startOn(path);
-    ASSERT_FALSE(window.isEmpty()) << "no window for real.bas";
-    const qsizetype shown = shownWindows();
-    click(window, lineStartX, rowMiddle(0));
-    key(QStringLiteral("ctrl+Left"));
-    type(QStringLiteral("Print \"typed\"  "));
-    key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(eventually([&] { return shownWindows() > shown; })) << "no message came up";
-    EXPECT_EQ(editor.state(), QProcess::Running) << "the program ended";
-    EXPECT_TRUE(contentOf(path) == old) << "real.bas changed";
-    EXPECT_TRUE(contentOf(otherName) == old) << "other.bas changed";
+    expectATypedLineRefused(path, otherName, old, QStringLiteral("Print \"typed\"  "));
     EXPECT_EQ(freeBlocks(), freeBefore) << "the refused save kept room";
 }
 
