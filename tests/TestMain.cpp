@@ -14,6 +14,9 @@ int main(int argc, char** argv)
         return RestrictedRun::unavailableExitCode;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The same fonts on every machine, for this run and every program it starts: a desktop's
+    // further fonts would change the sizes and pixels the tests check.
+    qputenv("FONTCONFIG_FILE", QUORVEL_SOURCE_DIR "/tests/fonts/fonts.conf");
     const QTemporaryDir configHome;
     if (configHome.isValid())
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
