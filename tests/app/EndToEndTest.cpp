@@ -62,6 +62,7 @@
 #include "tests/platform/NotPlainFiles.h"
 #include "platform/FileDescriptor.h"
 #include "tests/platform/RestrictedRun.h"
+#include "tests/platform/TestTime.h"
 
 #include <algorithm>
 #include <functional>
@@ -76,7 +77,7 @@
 
 namespace {
 
-constexpr int startMs = 20000;
+constexpr int startMs = TestTime::scaled(20000);
 
 // Runs a command to its end; its standard output, trimmed.
 QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,

@@ -1,5 +1,7 @@
 #include "tests/platform/RestrictedRun.h"
 
+#include "tests/platform/TestTime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ constexpr int smallDiskBytes = 64 * 1024;
 constexpr off_t btrfsBytes = 128 * 1024 * 1024;
 constexpr off_t xfsBytes = 320 * 1024 * 1024;
 constexpr off_t ext4Bytes = 32 * 1024 * 1024;
-constexpr int waitMs = 120000;
+constexpr int waitMs = TestTime::scaled(120000);
 constexpr uid_t nobody = 65534;
 
 bool writeFile(const char* path, const std::string& text)
@@ -212,23 +214,6 @@ bool becomeNobody(const QString& mustReach)
     return access(QFile::encodeName(mustReach).constData(), R_OK | X_OK) == 0;
 }
 
-// Whether a sanitizer's runtime is built in: it reserves terabytes of address space for its shadow
-// memory and fails hard where an allocation finds none.
-constexpr bool sanitized()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 // What the restriction became; empty when it could not be had.
 std::string apply(const QString& restriction)
 {
@@ -258,7 +243,7 @@ std::string apply(const QString& restriction)
     if (kind == QLatin1String("fuse-overlay-btrfs"))
         return mountFuseOverlayOnBtrfs(argument) ? "a FUSE overlay over a btrfs loop mount" : "";
     if (kind == QLatin1String("address-space"))
-        return sanitized() ? "" : "an address-space limit, set by the test";
+        return TestTime::sanitized() ? "" : "an address-space limit, set by the test";
     if (kind == QLatin1String("bind"))
         return bindFile(argument.section(QLatin1Char(':'), 0, 0), argument.section(QLatin1Char(':'), 1))
             ? "a file bound over another"

@@ -1,5 +1,7 @@
 #include "tests/platform/Watchdog.h"
 
+#include "tests/platform/TestTime.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +34,7 @@ std::size_t residentSize()
 } // namespace
 
 Watchdog::Watchdog(std::string step, std::chrono::milliseconds time, std::size_t growth)
-    : mStep(std::move(step)), mTime(time), mGrowth(growth), mStartSize(residentSize()), mThread([this] { watch(); })
+    : mStep(std::move(step)), mTime(TestTime::scaled(time)), mGrowth(growth), mStartSize(residentSize()), mThread([this] { watch(); })
 {
 }
 
