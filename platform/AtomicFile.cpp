@@ -24,6 +24,12 @@ std::function<bool(const QString&)>& failure()
     return fails;
 }
 
+qint64& frontCutShort()
+{
+    static qint64 bytes = -1;
+    return bytes;
+}
+
 // Empty when nothing failed: the answer of each way of saving.
 using Reason = QString;
 
@@ -40,6 +46,13 @@ Reason systemReason()
 Reason cannotBeStaged()
 {
     return QStringLiteral("Its disk may need new room to rewrite it, which cannot be made sure of beforehand");
+}
+
+// Where a write or a share stopped part-way and what it wrote could not be taken out again: the file
+// then differs from the old one, though the save failed.
+Reason partlyNew(const Reason& reason)
+{
+    return reason + QStringLiteral("; the file may now hold part of the new text");
 }
 
 Reason injectedFailure(const QString& path)
@@ -72,6 +85,17 @@ bool renameRefused(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
+// Writes the text's front over the old one; written counts the bytes that went in before a failure.
+bool writeFront(const FileDescriptor& file, QByteArrayView front, qint64& written)
+{
+    const qint64 cut = frontCutShort();
+    if (cut < 0 || cut >= front.size())
+        return file.writeAllAt(front, 0, &written);
+    file.writeAllAt(front.first(cut), 0, &written);
+    errno = EIO;
+    return false;
+}
+
 // Puts the bytes at the front of an open plain file, which keeps its old length where that is
 // longer. Where rewriting its blocks may take new room, the text is staged first (StagedRewrite), and
 // where no stage can be had the file is not changed at all (cannotBeStaged). Otherwise room is made
@@ -82,28 +106,40 @@ bool renameRefused(int error)
 // room for it fails there. Only then is the front overwritten, in blocks the file has. A disk that
 // refuses any of this leaves the old text whole, and the file as it was (FileBeforeSave): no growth
 // stays behind a front that failed, the room the save took is given back and no other, and the
-// modification time is set back.
+// modification time is set back. A user who may not set the time back (another owner's file) would
+// find it changed by a refused reservation alone: a growth the disk's free room already shows
+// cannot fit is refused before the file is touched. A front that fails part-way (a failing disk)
+// leaves new text in the file: the time stays as the write set it, and the reason says so.
 Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
     const qint64 newLength = bytes.size();
     const qint64 overwritten = std::min(oldLength, newLength);
+    const bool grows = newLength > oldLength;
     const FileBeforeSave before(file, old);
+    if (grows && !before.timeCanBeSetBack() && before.cannotGrowTo(newLength)) {
+        errno = ENOSPC;
+        return systemReason();
+    }
     std::vector<FileDescriptor::ByteRange> holes;
-    const auto refused = [&](bool grown) {
+    const auto refused = [&](bool grown, FileBeforeSave::Text text = FileBeforeSave::Text::Old) {
         const Reason reason = systemReason();
-        before.putBack(grown, holes);
-        return reason;
+        before.putBack(grown, holes, text);
+        return text == FileBeforeSave::Text::Old ? reason : partlyNew(reason);
     };
     if (overwritten > 0) {
-        const StagedRewrite staged(file, old, folder);
+        StagedRewrite staged(file, old, folder);
         if (staged.mayTakeRoom(overwritten)) {
             switch (staged.rewrite(bytes)) {
             case StagedRewrite::Outcome::Rewritten:
                 return {};
             case StagedRewrite::Outcome::Failed:
-                // A share that failed may have set the time, and a longer text's the length too.
-                return refused(newLength > oldLength);
+                return systemReason();
+            case StagedRewrite::Outcome::Undone:
+                // The share may have set the time, and a longer text's the length too.
+                return refused(grows);
+            case StagedRewrite::Outcome::PartlyShared:
+                return refused(grows, FileBeforeSave::Text::PartlyNew);
             case StagedRewrite::Outcome::NotStaged:
                 if (!file.hasRoomFor(newLength)) {
                     errno = ENOSPC;
@@ -113,7 +149,6 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             }
         }
     }
-    const bool grows = newLength > oldLength;
     if (!file.reserveHoles(overwritten, holes))
         return refused(false);
     if (file.reserve(oldLength, newLength) == FileDescriptor::Reservation::Refused)
@@ -121,8 +156,9 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
     if (grows && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
         return refused(true);
     // The holes the front fills read as the zeros they held once given back.
-    if (!file.writeAllAt(bytes.first(overwritten), 0))
-        return refused(grows);
+    qint64 written = 0;
+    if (!writeFront(file, bytes.first(overwritten), written))
+        return refused(grows, written > 0 ? FileBeforeSave::Text::PartlyNew : FileBeforeSave::Text::Old);
     return {};
 }
 
@@ -132,8 +168,9 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByte
 {
     if (Reason reason = putInto(file, old, folder, bytes); !reason.isEmpty())
         return reason;
+    // The front is the new text's already, and the old text's end follows it.
     if (bytes.size() < old.st_size && ::ftruncate(file.get(), off_t(bytes.size())) != 0)
-        return systemReason();
+        return partlyNew(systemReason());
     // A write by a user without the right to keep them clears the set-user and set-group bits; the
     // owner may put them back.
     const mode_t mode = old.st_mode & ReplacementFile::modeBits;
@@ -147,8 +184,12 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByte
 
 Reason writeInPlace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
-    // Without waiting: were the name now a FIFO, opening it would wait for a reader.
-    const FileDescriptor file(::open(target.path().constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    // Without waiting: were the name now a FIFO, opening it would wait for a reader. Read too, where
+    // the user may: a staged rewrite keeps a copy of the blocks it replaces, to put them back.
+    constexpr int flags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    FileDescriptor file(::open(target.path().constData(), O_RDWR | flags));
+    if (!file.isOpen() && errno == EACCES)
+        file = FileDescriptor(::open(target.path().constData(), O_WRONLY | flags));
     struct stat old {};
     if (!file.isOpen() || ::fstat(file.get(), &old) != 0)
         return systemReason();
@@ -263,4 +304,9 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
 void AtomicFile::setFailureForTest(std::function<bool(const QString&)> fails)
 {
     failure() = std::move(fails);
+}
+
+void AtomicFile::setFrontWriteCutShortForTest(qint64 bytes)
+{
+    frontCutShort() = bytes;
 }

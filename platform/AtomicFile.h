@@ -17,11 +17,14 @@
 // take new room, as on a copy-on-write disk or a layer stacked over one, the rewritten blocks' room
 // too, StagedRewrite, and a file whose text cannot be staged there is refused as it is), so that a
 // full disk or a quota fails before anything changes, on every disk, and the refused file keeps its
-// length, the room it had and its modification time; a saved file's other links then read the new
-// text, its owner, group, attributes and flags stay, and a folder that takes no new file does not stop
-// the save of a file the user may write. Whether a new file can take the file's owner is known before
-// anything is written. A text longer than the process's file-size limit fails before anything is
-// written.
+// length, the room it had and its modification time (where the user may set it back: the owner's; on
+// another owner's file, a growth the disk's free room shows cannot fit is refused before anything
+// changes); a saved file's other links then read the new text, its owner, group, attributes and flags
+// stay, and a folder that takes no new file does not stop the save of a file the user may write. A
+// disk that fails a write part-way, where what was written cannot be taken out again, leaves new text
+// in the file and the time that write set: the reason then says the file may hold part of the new
+// text. Whether a new file can take the file's owner is known before anything is written. A text
+// longer than the process's file-size limit fails before anything is written.
 class AtomicFile {
 public:
     // The reason given where memory runs short for the save, as the document's save gives it for the
@@ -39,4 +42,8 @@ public:
     // another program could act before the file takes its name. An empty function restores normal
     // writing.
     static void setFailureForTest(std::function<bool(const QString& path)> fails);
+    // Tests make the write of the text's front over the old text, in place, put its first bytes and
+    // then fail, as a disk that fails a write part-way does ("Input/output error"). A negative count
+    // restores normal writing.
+    static void setFrontWriteCutShortForTest(qint64 bytes);
 };

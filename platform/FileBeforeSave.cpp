@@ -2,6 +2,7 @@
 
 #include "platform/BlockMap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -45,16 +46,32 @@ std::vector<FileDescriptor::ByteRange> keptPastEndUnmapped(const FileDescriptor&
 } // namespace
 
 FileBeforeSave::FileBeforeSave(const FileDescriptor& file, const struct stat& old)
-    : mFile(file), mLength(old.st_size), mModified(old.st_mtim)
+    : mFile(file), mLength(old.st_size), mModified(old.st_mtim), mOwner(old.st_uid), mBlockSize(old.st_blksize)
 {
-    const qint64 end = FileDescriptor::inWholeBlocks(mLength, old.st_blksize);
+    const qint64 end = FileDescriptor::inWholeBlocks(mLength, mBlockSize);
     if (const auto mapped = BlockMap::withBlocks(file, end, std::numeric_limits<qint64>::max()))
         mKeptPastEnd = *mapped;
     else
         mKeptPastEnd = keptPastEndUnmapped(file, old);
 }
 
-void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken) const
+bool FileBeforeSave::timeCanBeSetBack() const
+{
+    const uid_t user = ::geteuid();
+    return user == mOwner || user == 0;
+}
+
+bool FileBeforeSave::cannotGrowTo(qint64 newLength) const
+{
+    const qint64 end = FileDescriptor::inWholeBlocks(mLength, mBlockSize);
+    const qint64 newEnd = FileDescriptor::inWholeBlocks(newLength, mBlockSize);
+    qint64 growth = newEnd - end;
+    for (const FileDescriptor::ByteRange& kept : mKeptPastEnd)
+        growth -= std::max<qint64>(0, std::min(kept.end, newEnd) - std::max(kept.begin, end));
+    return growth > 0 && !mFile.hasRoomFor(growth);
+}
+
+void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken, Text text) const
 {
     const int error = errno;
     // Past the end a refused reservation keeps what it took, and a failed write what it wrote, until
@@ -68,8 +85,10 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
     }
     mFile.giveBack(taken);
     // Last: each change above sets the time anew.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, mModified};
-    ::futimens(mFile.get(), times);
+    if (text == Text::Old) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, mModified};
+        ::futimens(mFile.get(), times);
+    }
     ::fsync(mFile.get());
     errno = error;
 }

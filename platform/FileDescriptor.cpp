@@ -177,20 +177,24 @@ bool FileDescriptor::writeZeros(ByteRange range) const
     return true;
 }
 
-bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset) const
+bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* written) const
 {
     const char* next = bytes.data();
     qsizetype left = bytes.size();
+    if (written)
+        *written = 0;
     while (left > 0) {
-        const ssize_t written = ::pwrite(mDescriptor, next, std::size_t(left), offset);
-        if (written < 0) {
+        const ssize_t taken = ::pwrite(mDescriptor, next, std::size_t(left), offset);
+        if (taken < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        next += written;
-        left -= written;
-        offset += written;
+        next += taken;
+        left -= taken;
+        offset += taken;
+        if (written)
+            *written += taken;
     }
     return true;
 }

@@ -63,8 +63,9 @@ public:
     // Whether the file system has now the room that length bytes of new blocks take: the best that
     // can be known without writing.
     bool hasRoomFor(qint64 length) const;
-    // Writes every byte from offset on: the system may take fewer at a time.
-    bool writeAllAt(QByteArrayView bytes, off_t offset) const;
+    // Writes every byte from offset on: the system may take fewer at a time. written (when given)
+    // counts the bytes that went in, all of them or those before a failure.
+    bool writeAllAt(QByteArrayView bytes, off_t offset, qint64* written = nullptr) const;
 
     // Tests make every reservation answer as a file system that reserves nothing ahead.
     static void setReservationNotOfferedForTest(bool notOffered);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -24,6 +26,17 @@ bool& sharingRefusedForTest()
     return refused;
 }
 
+struct CutShort {
+    qint64 bytes = -1;
+    bool undoRefused = false;
+};
+
+CutShort& shareCutShortForTest()
+{
+    static CutShort cut;
+    return cut;
+}
+
 // Answers of a file system, or of a pair of files, whose blocks cannot be shared.
 bool cannotShare(int error)
 {
@@ -31,14 +44,44 @@ bool cannotShare(int error)
         || error == EPERM || error == EBADF;
 }
 
-// Shares the stage's first length bytes into the front of the file; length 0 shares nothing and only
-// asks whether the two files can share.
-bool share(const FileDescriptor& stage, const FileDescriptor& file, qint64 length)
+// Shares the first length bytes of one file into the front of another; length 0 shares them to the
+// end of the first.
+bool share(const FileDescriptor& from, const FileDescriptor& into, qint64 length)
 {
     file_clone_range range {};
-    range.src_fd = stage.get();
+    range.src_fd = from.get();
     range.src_length = quint64(length);
-    return ::ioctl(file.get(), FICLONERANGE, &range) == 0;
+    return ::ioctl(into.get(), FICLONERANGE, &range) == 0;
+}
+
+// Whether a file's length is that of its first length bytes, none past them.
+bool endsAt(const FileDescriptor& file, qint64 length)
+{
+    struct stat status {};
+    return ::fstat(file.get(), &status) == 0 && status.st_size <= length;
+}
+
+// Whether one file reads as the front of another, to its own end; false where that cannot be read,
+// or memory runs short for it.
+bool isFrontOf(const FileDescriptor& front, const FileDescriptor& file)
+{
+    constexpr qsizetype atATime = 256 * 1024;
+    QByteArray ours;
+    QByteArray theirs;
+    try {
+        ours = QByteArray(atATime, Qt::Uninitialized);
+        theirs = QByteArray(atATime, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (off_t at = 0;; at += atATime) {
+        const ssize_t read = ::pread(front.get(), ours.data(), std::size_t(atATime), at);
+        if (read <= 0)
+            return read == 0;
+        const ssize_t compared = ::pread(file.get(), theirs.data(), std::size_t(read), at);
+        if (compared != read || std::memcmp(ours.constData(), theirs.constData(), std::size_t(read)) != 0)
+            return false;
+    }
 }
 
 // The type of the file system the file itself is on: a layer stacked over another (an overlay,
@@ -103,23 +146,35 @@ FileDescriptor stageIn(const QByteArray& folder, dev_t device)
     struct stat staged {};
     // A file bound into the folder from another file system (or another subvolume of the same)
     // shares no block with the stage, and that file system's room is not the file's.
-    if (!stage.isOpen() || ::fstat(stage.get(), &staged) != 0 || staged.st_dev != device)
+    if (!stage.isOpen() || ::fstat(stage.get(), &staged) != 0)
         return {};
+    if (staged.st_dev != device) {
+        errno = EXDEV;
+        return {};
+    }
     return stage;
 }
 
 } // namespace
 
 StagedRewrite::StagedRewrite(const FileDescriptor& file, const struct stat& old, const QByteArray& folder)
-    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize), mSystemType(typeOf(file))
+    : mFile(file), mOldLength(old.st_size), mBlockSize(old.st_blksize), mSystemType(typeOf(file)), mDevice(old.st_dev)
 {
     // Nothing is staged where no rewrite takes new room.
     if (keptInMemory(mSystemType))
         return;
-    FileDescriptor stage = stageIn(folder, old.st_dev);
+    const auto stageAt = [this](const QByteArray& place) {
+        FileDescriptor stage = stageIn(place, mDevice);
+        if (stage.isOpen())
+            mPlace = place;
+        else if (mRefusedForRoom == 0 && (errno == EDQUOT || errno == ENOSPC))
+            mRefusedForRoom = errno;
+        return stage;
+    };
+    FileDescriptor stage = stageAt(folder);
     if (!stage.isOpen()) {
-        for (const QByteArray& place : otherStagingFolders(folder, old.st_dev)) {
-            if ((stage = stageIn(place, old.st_dev)).isOpen())
+        for (const QByteArray& place : otherStagingFolders(folder, mDevice)) {
+            if ((stage = stageAt(place)).isOpen())
                 break;
         }
     }
@@ -143,8 +198,12 @@ bool StagedRewrite::mayTakeRoom(qint64 length) const
     return !inPlace || !BlockMap::ownsBlocks(mFile, length);
 }
 
-StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes) const
+StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes)
 {
+    if (!mStage.isOpen() && mRefusedForRoom != 0) {
+        errno = mRefusedForRoom;
+        return Outcome::Failed;
+    }
     // A stage the probe could not empty is not shared from at all.
     if (!mStage.isOpen() || sharingRefusedForTest() || !isEmpty(mStage))
         return Outcome::NotStaged;
@@ -160,12 +219,71 @@ StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes) const
     if (!mStage.writeAllAt(bytes, 0) || (stagedLength > newLength && ::ftruncate(mStage.get(), off_t(stagedLength)) != 0)
         || ::fdatasync(mStage.get()) != 0)
         return Outcome::Failed;
-    if (share(mStage, mFile, stagedLength))
+    // What the share replaces: the whole old text, where the stage reaches its end. A file the user
+    // may write but not read is shared into without one.
+    const FileDescriptor copy = copyOfFile(stagedLength >= mOldLength ? 0 : stagedLength);
+    if (!copy.isOpen() && errno != EBADF)
+        return Outcome::Failed;
+    if (shareStage(stagedLength))
         return Outcome::Rewritten;
-    return cannotShare(errno) ? Outcome::NotStaged : Outcome::Failed;
+    const int error = errno;
+    // Where nothing could be shared back, the old text may still be whole: the share may have
+    // stopped before its first extent.
+    const bool undone = copy.isOpen() && (undo(copy) || isFrontOf(copy, mFile));
+    const Outcome outcome = undone ? Outcome::Undone : Outcome::PartlyShared;
+    errno = error;
+    return outcome;
+}
+
+FileDescriptor StagedRewrite::copyOfFile(qint64 length) const
+{
+    FileDescriptor copy = stageIn(mPlace, mDevice);
+    // A no-copy-on-write file shares blocks only with another such.
+    if (const std::optional<int> flags = FileFlags::of(mFile.get()); copy.isOpen() && flags)
+        FileFlags::give(*flags, copy.get());
+    if (!copy.isOpen() || !share(mFile, copy, length))
+        return {};
+    return copy;
+}
+
+bool StagedRewrite::shareStage(qint64 length) const
+{
+    const CutShort cut = shareCutShortForTest();
+    if (cut.bytes < 0 || cut.bytes >= length)
+        return share(mStage, mFile, length);
+    const qint64 wholeBlocks = mBlockSize > 0 ? cut.bytes / mBlockSize * mBlockSize : cut.bytes;
+    if (wholeBlocks > 0 && !share(mStage, mFile, wholeBlocks))
+        return false;
+    errno = EDQUOT;
+    return false;
+}
+
+bool StagedRewrite::undo(const FileDescriptor& copy)
+{
+    const auto shareBack = [&] {
+        if (shareCutShortForTest().undoRefused) {
+            errno = EDQUOT;
+            return false;
+        }
+        // The copy's last block may be partial, and may then be shared back only to the file's end.
+        return (endsAt(mFile, mOldLength) || ::ftruncate(mFile.get(), off_t(mOldLength)) == 0) && share(copy, mFile, 0);
+    };
+    if (shareBack())
+        return true;
+    // A quota or a full disk that stopped the share may stop its undo too, and any cut of a file: the
+    // stage's blocks the file does not share are given back as it closes, which takes no room, and
+    // are free once that is on the disk.
+    mStage = FileDescriptor();
+    ::syncfs(mFile.get());
+    return shareBack();
 }
 
 void StagedRewrite::setSharingRefusedForTest(bool refused)
 {
     sharingRefusedForTest() = refused;
+}
+
+void StagedRewrite::setShareCutShortForTest(qint64 bytes, bool undoRefused)
+{
+    shareCutShortForTest() = {bytes, undoRefused};
 }

@@ -86,6 +86,8 @@ protected:
         FileDescriptor::setReservationNotOfferedForTest(false);
         FileDescriptor::setHolesUntoldForTest(false);
         StagedRewrite::setSharingRefusedForTest(false);
+        StagedRewrite::setShareCutShortForTest(-1);
+        AtomicFile::setFrontWriteCutShortForTest(-1);
         LinkGuard::setOnForTest(std::nullopt);
     }
 };
@@ -172,6 +174,9 @@ constexpr const char* cannotBeStaged =
     "Its disk may need new room to rewrite it, which cannot be made sure of beforehand";
 constexpr uid_t nobody = 65534;
 constexpr int sizeLimit = 8192;
+// The reasons of saves that failed part-way, where new text stays in the file.
+constexpr const char* quotaExceededPartlyNew = "Disk quota exceeded; the file may now hold part of the new text";
+constexpr const char* inputOutputErrorPartlyNew = "Input/output error; the file may now hold part of the new text";
 
 // How each row's file comes to be, and which way its save goes.
 enum class Kind {
@@ -200,13 +205,22 @@ enum class Kind {
     // file of one link, which the user may write through its access list.
     HoleLargerThanRoomUntold, GrowthPastKeptRoom, OthersFileOfOneLink,
     // Saved by an ordinary user on a btrfs with a quota group limit, a text growing past the quota, in
-    // a folder only root may write: beside a folder of the user's, or with none on the disk.
-    PastQuotaLockedFolder, PastQuotaNoFolderOfTheUsers,
+    // a folder only root may write: beside a folder of the user's, or with none on the disk; the quota
+    // reached before the save.
+    PastQuotaLockedFolder, PastQuotaNoFolderOfTheUsers, QuotaReached,
+    // Saved by an ordinary user, where a step stops part-way: the stage's share into the file (undone,
+    // or not), the write of the front in place.
+    ShareCutShort, ShareCutShortNotUndone, FrontWriteCutShort,
+    // Another user's file of one link the user may write, in a folder only root may write, growing past
+    // the room left on a nearly full disk; in a folder of the user's, growing into the room it keeps
+    // past its end.
+    OthersFileGrowthLockedFolder, OthersFileGrowthIntoKeptRoom,
     NoDumpNoAtime, JournalledDataByUser
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
-// is made; Refused: the save fails and the old file stays as it was.
-enum class Way { Replaced, InPlace, New, Refused };
+// is made; Refused: the save fails and the old file stays as it was; PartlyWritten: the save fails
+// and the file holds part of the new text, as a step that stopped part-way left it, and the time it set.
+enum class Way { Replaced, InPlace, New, Refused, PartlyWritten };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
 // folder mounted read-only, on a new btrfs, ext2, ext3, ext4 or XFS disk, or through an overlay (the
@@ -382,6 +396,36 @@ const SaveRow saveRows[] = {
     {"a longer text past the quota on a btrfs with a quota group limit, no folder on it the user may write, a second "
      "link, by its user",
      Kind::PastQuotaNoFolderOfTheUsers, Way::Refused, Run::OnBtrfs, cannotBeStaged},
+    // A quota reached takes no stage at all: its reason is the save's.
+    {"a longer text on a btrfs whose quota group limit is reached, in a folder only root may write, a second link, by "
+     "its user",
+     Kind::QuotaReached, Way::Refused, Run::OnBtrfs, "Disk quota exceeded"},
+    // A quota another program reaches while the stage is shared into the file, extent by extent: the
+    // front shared is taken out again, or, where that fails too, the user is told.
+    {"a text changed at its top and bottom on btrfs whose share of the stage stops part-way, a second link, by its "
+     "user",
+     Kind::ShareCutShort, Way::Refused, Run::OnBtrfs, "Disk quota exceeded"},
+    {"a text changed at its top and bottom on btrfs whose share of the stage stops part-way and cannot be undone, a "
+     "second link, by its user",
+     Kind::ShareCutShortNotUndone, Way::PartlyWritten, Run::OnBtrfs, quotaExceededPartlyNew},
+    // A disk that fails the front's write after its first block, once the growth is written.
+    {"a longer text on ext4 whose write in place fails after its first block, a second link, by its user",
+     Kind::FrontWriteCutShort, Way::PartlyWritten, Run::OnExt4, inputOutputErrorPartlyNew},
+    // Another owner's file keeps its time only where nothing touches it: a growth the free room shows
+    // cannot fit is refused first. Once the disk has room, it is saved, and keeps its owner.
+    {"a longer text than the room left on ext4, another user's file of one link, in a folder only root may write, by "
+     "the user",
+     Kind::OthersFileGrowthLockedFolder, Way::Refused, Run::OnExt4, "No space left on device"},
+    {"a longer text than the room left on XFS, another user's file of one link, in a folder only root may write, by "
+     "the user",
+     Kind::OthersFileGrowthLockedFolder, Way::Refused, Run::OnXfs, "No space left on device"},
+    {"a longer text than the room left on btrfs, another user's file of one link, in a folder only root may write, by "
+     "the user",
+     Kind::OthersFileGrowthLockedFolder, Way::Refused, Run::OnBtrfs, "No space left on device"},
+    // The room the file keeps past its end takes a growth the disk's free room could not.
+    {"a longer text than the room left on ext4, into the room another user's file of one link keeps past its end, by "
+     "the user",
+     Kind::OthersFileGrowthIntoKeptRoom, Way::InPlace, Run::OnExt4, nullptr},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
 };
 
@@ -408,7 +452,29 @@ bool inSharedFolder(Kind kind)
 
 bool pastQuota(Kind kind)
 {
-    return kind == Kind::PastQuotaLockedFolder || kind == Kind::PastQuotaNoFolderOfTheUsers;
+    return kind == Kind::PastQuotaLockedFolder || kind == Kind::PastQuotaNoFolderOfTheUsers || kind == Kind::QuotaReached;
+}
+
+// Rows where a step of the save stops part-way.
+bool partFails(Kind kind)
+{
+    return kind == Kind::ShareCutShort || kind == Kind::ShareCutShortNotUndone || kind == Kind::FrontWriteCutShort;
+}
+
+// Where a step stops, in bytes from the start: the stage's share, in whole blocks, or the front's write.
+constexpr qint64 sharedBeforeFailure = 256 * 1024;
+constexpr qint64 writtenBeforeFailure = 4096;
+
+qint64 partOf(Kind kind)
+{
+    return kind == Kind::FrontWriteCutShort ? writtenBeforeFailure : sharedBeforeFailure;
+}
+
+// Rows whose file is another user's, which the user may write through its access list.
+bool othersFile(Kind kind)
+{
+    return kind == Kind::OthersFileOfOneLink || kind == Kind::OthersFileGrowthLockedFolder
+        || kind == Kind::OthersFileGrowthIntoKeptRoom;
 }
 
 // Rows whose disk root prepares, and whose save an ordinary user then makes.
@@ -418,8 +484,8 @@ bool savedByUser(Kind kind)
         || kind == Kind::NearlyFullHoleAtStart || kind == Kind::NearlyFullBtrfsLockedFolder
         || kind == Kind::HoleLargerThanRoom || kind == Kind::HoleLargerThanRoomLockedFolder
         || kind == Kind::GrowthLargerThanRoom || kind == Kind::GrowthLargerThanRoomLockedFolder
-        || kind == Kind::HoleLargerThanRoomUntold || kind == Kind::GrowthPastKeptRoom || kind == Kind::OthersFileOfOneLink
-        || pastQuota(kind);
+        || kind == Kind::HoleLargerThanRoomUntold || kind == Kind::GrowthPastKeptRoom || othersFile(kind)
+        || pastQuota(kind) || partFails(kind);
 }
 
 // Rows whose file lies in a folder only root may write, where no stage can be made.
@@ -427,7 +493,7 @@ bool inLockedFolder(Kind kind)
 {
     return kind == Kind::NearlyFullExt4LockedFolder || kind == Kind::NearlyFullBtrfsLockedFolder
         || kind == Kind::HoleLargerThanRoomLockedFolder || kind == Kind::GrowthLargerThanRoomLockedFolder
-        || pastQuota(kind);
+        || kind == Kind::OthersFileGrowthLockedFolder || pastQuota(kind);
 }
 
 bool onFullDisk(Kind kind)
@@ -438,7 +504,7 @@ bool onFullDisk(Kind kind)
         || kind == Kind::FullOverlaySameLength || kind == Kind::FullOverlayWithoutSharing || kind == Kind::FullFuseOverlayLonger
         || kind == Kind::NearlyFullExt4Longer || kind == Kind::NearlyFullExt4SameLength
         || kind == Kind::FullExt4WithoutReservation || kind == Kind::NearlyFullXfsSameLength
-        || kind == Kind::NearlyFullXfsShared || (savedByUser(kind) && !pastQuota(kind));
+        || kind == Kind::NearlyFullXfsShared || (savedByUser(kind) && !pastQuota(kind) && !partFails(kind));
 }
 
 // The full disks that are a small tmpfs, rather than a disk of a file system of their own.
@@ -451,9 +517,9 @@ bool onSmallTmpfs(Kind kind)
 SaveNames namesOf(Kind kind, const QString& folder)
 {
     SaveNames names{folder + QStringLiteral("/real.bas"), folder + QStringLiteral("/real.bas"), {}};
-    // Every file on a full disk or past a quota has a second link, so that it is written in place;
-    // another user's file need not.
-    if ((onFullDisk(kind) || pastQuota(kind)) && kind != Kind::OthersFileOfOneLink)
+    // Every file on a full disk, past a quota or of a step that fails has a second link, so that it is
+    // written in place; another user's file need not.
+    if ((onFullDisk(kind) || pastQuota(kind) || partFails(kind)) && !othersFile(kind))
         names.otherName = folder + QStringLiteral("/other.bas");
     switch (kind) {
     case Kind::HardLinked:
@@ -484,7 +550,8 @@ SaveNames namesOf(Kind kind, const QString& folder)
     }
     if (inLockedFolder(kind)) {
         names.path = names.target = folder + QStringLiteral("/locked/real.bas");
-        names.otherName = folder + QStringLiteral("/locked/other.bas");
+        if (!names.otherName.isEmpty())
+            names.otherName = folder + QStringLiteral("/locked/other.bas");
     }
     if (inSharedFolder(kind)) {
         // shared/report.bas -> ../secret.bas, the user's own file of mode 0600, or ../made.bas.
@@ -529,9 +596,11 @@ QByteArray oldTextOf(Kind kind)
     // Text, then as much reserved in the file, which reads as zeros.
     if (kind == Kind::GrowthPastKeptRoom)
         return QByteArray(keptRoom, 'o') + QByteArray(keptRoom, '\0');
+    if (kind == Kind::OthersFileGrowthIntoKeptRoom)
+        return QByteArray(keptRoom, 'o');
     // Numbered lines, so that a text moved by what is typed at its top differs from it everywhere, and
     // a mix of the two shows: 1 MiB, more than a quota leaves over the file.
-    if (pastQuota(kind)) {
+    if (pastQuota(kind) || partFails(kind)) {
         QByteArray text;
         for (int line = 0; text.size() < 1024 * 1024; ++line)
             text += "Print " + QByteArray::number(line) + '\n';
@@ -564,14 +633,23 @@ QByteArray savedTextOf(Kind kind)
         return QByteArray(256 * 1024, 'n') + oldTextOf(kind);
     case Kind::GrowthLargerThanRoom:
     case Kind::GrowthLargerThanRoomLockedFolder:
+    case Kind::OthersFileGrowthLockedFolder:
         return QByteArray(400000, 'n') + oldTextOf(kind);
     case Kind::GrowthPastKeptRoom:
         // Longer than the room kept past the end and the room left together.
         return QByteArray(2 * 1024 * 1024, 'n') + oldTextOf(kind);
+    case Kind::OthersFileGrowthIntoKeptRoom:
+        return QByteArray(keptPastEnd / 2, 'n') + oldTextOf(kind);
     case Kind::PastQuotaLockedFolder:
     case Kind::PastQuotaNoFolderOfTheUsers:
+    case Kind::QuotaReached:
+    case Kind::FrontWriteCutShort:
         // A note typed at the top.
         return "' note " + oldTextOf(kind);
+    case Kind::ShareCutShort:
+    case Kind::ShareCutShortNotUndone:
+        // Notes typed at the top and at the bottom.
+        return "' note " + oldTextOf(kind) + "' end\n";
     case Kind::FullDiskRewriteSameLength:
     case Kind::FullDiskRewriteWithoutStage:
     case Kind::FullBtrfsSameLength:
@@ -715,6 +793,11 @@ QString prepare(const SaveRow& row, const QString& folder)
     } else if (!isNew(row.kind)) {
         writeFile(names.target, oldTextOf(row.kind));
     }
+    if (row.kind == Kind::OthersFileGrowthIntoKeptRoom) {
+        const FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+        if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, keptRoom, keptPastEnd) != 0 || ::fsync(file.get()) != 0)
+            return QStringLiteral("no room can be kept in a file here");
+    }
     if (const FileDescriptor::ByteRange hole = holeOf(row.kind); hole.end > 0) {
         // Placed on the disk first, as a file the user saved long ago: a hole punched among blocks
         // not yet placed leaves the disk a different count of what it holds back.
@@ -797,16 +880,16 @@ QString prepare(const SaveRow& row, const QString& folder)
     }
     // The user's file, and the disk's top folder, where the filler lies; a locked folder stays root's.
     if (savedByUser(row.kind)) {
-        const bool othersFile = row.kind == Kind::OthersFileOfOneLink;
+        const bool others = othersFile(row.kind);
         for (const QString& name : {folder, names.target}) {
             if (name == folder && row.kind == Kind::PastQuotaNoFolderOfTheUsers)
                 continue;
             const bool file = name == names.target;
-            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), file && othersFile ? otherUser : nobody,
-                              file && othersFile ? otherGroup : nobody),
+            EXPECT_EQ(::chown(QFile::encodeName(name).constData(), file && others ? otherUser : nobody,
+                              file && others ? otherGroup : nobody),
                       0);
         }
-        if (othersFile) {
+        if (others) {
             EXPECT_EQ(::chmod(target.constData(), 0640), 0);
             const QByteArray list = accessListGivingNobodyReadAndWrite();
             if (::setxattr(target.constData(), accessListAttribute, list.constData(), std::size_t(list.size()), 0) != 0)
@@ -819,6 +902,14 @@ QString prepare(const SaveRow& row, const QString& folder)
         return QStringLiteral("this btrfs takes no quota group limit");
     if (onFullDisk(row.kind))
         RestrictedRun::fillDisk(fillerOf(row.run, folder), roomLeftOn(row));
+    // Another program writes into the subvolume until the quota stops it.
+    if (row.kind == Kind::QuotaReached)
+        RestrictedRun::fillDisk(fillerOf(row.run, folder));
+    // A time long past, which a write that stops part-way is seen to change.
+    if (partFails(row.kind)) {
+        const struct timespec longAgo[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, target.constData(), longAgo, 0), 0);
+    }
     // The disk, and its flag with it, goes with the restricted run.
     if (row.kind == Kind::FullDiskRewriteWithoutStage && !setFlags(folder, FS_IMMUTABLE_FL))
         return QStringLiteral("the btrfs disk's folder cannot be made immutable");
@@ -877,6 +968,10 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
                                                     || row.kind == Kind::HoleLargerThanRoomUntold);
     FileDescriptor::setHolesUntoldForTest(row.kind == Kind::HoleLargerThanRoomUntold);
     StagedRewrite::setSharingRefusedForTest(row.kind == Kind::FullOverlayWithoutSharing);
+    const bool shareCutShort = row.kind == Kind::ShareCutShort || row.kind == Kind::ShareCutShortNotUndone;
+    StagedRewrite::setShareCutShortForTest(shareCutShort ? sharedBeforeFailure : -1,
+                                           row.kind == Kind::ShareCutShortNotUndone);
+    AtomicFile::setFrontWriteCutShortForTest(row.kind == Kind::FrontWriteCutShort ? writtenBeforeFailure : -1);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
     if (row.kind == Kind::NameTakenBeforeRename) {
@@ -905,6 +1000,24 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     EXPECT_EQ(QFileInfo(names.path).canonicalFilePath(), QFileInfo(names.target).canonicalFilePath()) << row.what;
     if (!isNew(row.kind)) {
         EXPECT_EQ(flagsOf(names.target), flags) << row.what;
+    }
+    if (row.way == Way::PartlyWritten) {
+        // The new text's part, then the old text, to the old length: no growth stays, and the room the
+        // save took is given back; the time is the one the write set.
+        const QByteArray mix = saved.first(partOf(row.kind)) + old.sliced(partOf(row.kind));
+        EXPECT_FALSE(written) << row.what;
+        EXPECT_EQ(error, QLatin1String(row.error)) << row.what;
+        EXPECT_EQ(shown(contentOf(names.target)), shown(mix)) << row.what;
+        EXPECT_EQ(shown(contentOf(names.otherName)), shown(mix)) << row.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << row.what;
+        EXPECT_FALSE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+            << row.what << ": the time was set back on a file that holds new text";
+        EXPECT_EQ(treeOf(folder), tree) << row.what;
+        if (keepsCountOfFreeBlocks(row.run)) {
+            EXPECT_EQ(freeBlocksOn(folder), freeBlocks) << row.what << ": the failed save kept room";
+            EXPECT_EQ(after.st_blocks, before.st_blocks) << row.what << ": the file's room changed";
+        }
+        return;
     }
     if (row.way == Way::Refused) {
         EXPECT_FALSE(written) << row.what;
@@ -939,8 +1052,11 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
             }
             EXPECT_TRUE(AtomicFile::write(names.path, saved, &error)) << row.what << ": " << error.toStdString();
             EXPECT_EQ(shown(contentOf(names.target)), shown(saved)) << row.what;
-            EXPECT_EQ(shown(contentOf(names.otherName)), shown(saved)) << row.what;
-            EXPECT_EQ(statusOf(names.otherName).st_ino, before.st_ino) << row.what;
+            EXPECT_EQ(statusOf(names.target).st_ino, before.st_ino) << row.what;
+            EXPECT_EQ(statusOf(names.target).st_uid, before.st_uid) << row.what;
+            if (!names.otherName.isEmpty()) {
+                EXPECT_EQ(shown(contentOf(names.otherName)), shown(saved)) << row.what;
+            }
         }
         return;
     }

@@ -61,7 +61,7 @@ TEST(FileBeforeSaveTest, PutBackKeepsTheRoomTheFileKeptAndGivesBackWhatTheSaveTo
     ASSERT_EQ(::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, before.st_size, growth), 0);
     ASSERT_TRUE(file.writeAllAt(QByteArray(growth / 2, 'n'), before.st_size));
     ASSERT_TRUE(file.writeAllAt(QByteArray(length, 'n'), 0));
-    kept.putBack(true, taken);
+    kept.putBack(true, taken, FileBeforeSave::Text::Old);
 
     const struct stat after = statusOf(file);
     EXPECT_EQ(after.st_size, before.st_size);
