@@ -1,12 +1,14 @@
 // Page setup per window and printing page by page: frames, consecutive line ranges, numbers.
 
 #include "tests/docwindow/EditorWinFixture.h"
+#include "tests/docwindow/RecordingPrinter.h"
 #include "tests/editor/view/RecordedPages.h"
 
 #include "app/PreferClass.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/PixelFont.h"
 #include "platform/PrintDialog.h"
+#include "textmodel/LineManager.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -28,7 +30,7 @@ class EditorWinPrintTest : public EditorWinFixture {
 protected:
     void SetUp() override
     {
-        useDefinition = false;
+        useDefinition = withDefinition;
         EditorWinFixture::SetUp();
         field().setTextFont(QStringLiteral("DejaVu Sans Mono"));
         field().setTextSize(12);
@@ -59,12 +61,15 @@ protected:
         return last;
     }
 
-    // Prints onto white images of the size, one a page; answers where each page ended.
-    std::vector<PrintPosition> printOnImages(QSize size)
+    // Prints onto white images of the size, one a page; answers where each page ended. The pages
+    // may be larger than the area printed on, to show what is drawn outside it.
+    std::vector<PrintPosition> printOnImages(QSize size, QSize pageSize = {})
     {
+        if (pageSize.isEmpty())
+            pageSize = size;
         pages.clear();
-        const auto newImage = [this, size] {
-            pages.emplace_back(size, QImage::Format_RGB32);
+        const auto newImage = [this, pageSize] {
+            pages.emplace_back(pageSize, QImage::Format_RGB32);
             pages.back().fill(White);
         };
         newImage();
@@ -111,13 +116,76 @@ protected:
         return at < 0 ? -1 : bytes.mid(at + 7, 8).split('\n').front().split(' ').front().toInt();
     }
 
+    // Each page's texts in the order drawn, with their places and colours: pages printed alike
+    // read alike.
+    static std::vector<QString> pageTexts(const RecordedPages& recorded)
+    {
+        std::vector<QString> texts(recorded.begun() ? static_cast<std::size_t>(recorded.pageCount()) : 0);
+        for (const RecordedPages::DrawnText& text : recorded.drawn())
+            texts[static_cast<std::size_t>(text.page)] += QStringLiteral("%1,%2 %3 %4\n")
+                                                              .arg(text.at.x())
+                                                              .arg(text.at.y())
+                                                              .arg(text.colour, 0, 16)
+                                                              .arg(text.text);
+        return texts;
+    }
+    // The first text drawn in the text's ink on each page.
+    static std::vector<QString> firstTexts(const RecordedPages& recorded)
+    {
+        std::vector<QString> first(recorded.begun() ? static_cast<std::size_t>(recorded.pageCount()) : 0);
+        for (const RecordedPages::DrawnText& text : recorded.drawn()) {
+            QString& page = first[static_cast<std::size_t>(text.page)];
+            if (page.isEmpty() && text.colour == TextInk)
+                page = text.text;
+        }
+        return first;
+    }
+
+    // Every character of the text drawn, in any colour but the line numbers', without blanks.
+    static QString everyCharacter(const RecordedPages& recorded)
+    {
+        QString all;
+        for (const RecordedPages::DrawnText& text : recorded.drawn())
+            if (text.colour != NumberInk)
+                all += text.text;
+        return RecordedPages::nonBlank(all);
+    }
+
+    // Whether anything but the frame is drawn outside the printable area, or text on the frame.
+    static bool drawsOutside(const QImage& page, QSize area)
+    {
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const bool onFrameOrOutside = x >= area.width() - 1 || y >= area.height() - 1;
+                const QRgb pixel = page.pixel(x, y);
+                if (onFrameOrOutside && pixel != White && pixel != FrameInk)
+                    return true;
+            }
+        return false;
+    }
+
+    bool withDefinition = false;
     std::list<QImage> pages;
     QTemporaryDir folder;
     QString pdfPath = folder.filePath(QStringLiteral("printed.pdf"));
     std::optional<QPageLayout> offered;
 };
 
+// The program's syntax definition, so that blocks are marked and lines indented and coloured.
+class EditorWinPrintHighlightedTest : public EditorWinPrintTest {
+protected:
+    EditorWinPrintHighlightedTest() { withDefinition = true; }
+
+    void waitForHighlighting()
+    {
+        ASSERT_TRUE(waitInEventLoop(
+            [this] { return !field().HighLighterTaskBusy() && !field().IndentationPending(); }, 60000));
+    }
+};
+
 const QPageLayout A5Landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(30, 20, 30, 20));
+// An A4 sheet with margins of half an inch: a printable area of 523 by 770 points.
+const QPageLayout A4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36));
 
 TEST_F(EditorWinPrintTest, AnEmptyDocumentPrintsOneFramedPage)
 {
@@ -291,6 +359,183 @@ TEST_F(EditorWinPrintTest, EachWindowKeepsItsOwnPageSetupAndACancelledOneChanges
     PrintDialog::setHandler([](const QPageLayout&) { return nullptr; });
     EXPECT_TRUE(win->MenuItemAction(QStringLiteral("FilePrint")));
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+// The print dialog leaves the pages, the copies and their order on the printer it answers; the
+// window prints what they say. Each page printed is the same page of a print of every page once,
+// drawn alike; a run that finds nothing to print begins no print job, and where the printer makes
+// the copies the window prints one. Seven pages of short lines,
+// and a line of words taller than ten pages, of whose pages only those asked for are printed.
+TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk)
+{
+    const int rowsPerPage = static_cast<int>(770 / QFontMetricsF(PixelFont::make(field().TextFont(), 12)).height());
+    std::u32string lines;
+    for (int i = 0; i < rowsPerPage * 6 + rowsPerPage / 2; ++i)
+        lines += TextConvert::toU32(QStringLiteral("L%1\n").arg(i, 3, 10, QLatin1Char('0')));
+    const std::u32string documents[] = {
+        lines,
+        U"Print \"top line\"\n" + numberedWordsInAString(8000) + U"\nPrint \"end line\"",
+    };
+    const struct {
+        const char* what;
+        int document;
+        int from;
+        int to;
+        int copies;
+        bool collate;
+        bool lastPageFirst;
+        std::vector<int> pages;
+        bool printerMakesCopies = false;
+    } cases[] = {
+        {"every page once", 0, 0, 0, 1, true, false, {1, 2, 3, 4, 5, 6, 7}},
+        {"pages 2 to 3", 0, 2, 3, 1, true, false, {2, 3}},
+        {"two copies the printer makes", 0, 0, 0, 2, true, false, {1, 2, 3, 4, 5, 6, 7}, true},
+        {"pages 2 to 3, two copies the printer makes", 0, 2, 3, 2, false, false, {2, 3}, true},
+        {"two copies, collated", 0, 0, 0, 2, true, false, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7}},
+        {"two copies, not collated", 0, 0, 0, 2, false, false, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}},
+        {"last page first", 0, 0, 0, 1, true, true, {7, 6, 5, 4, 3, 2, 1}},
+        {"pages 2 to 3, two copies collated, last page first", 0, 2, 3, 2, true, true, {3, 2, 3, 2}},
+        {"pages 2 to 3, two copies not collated, last page first", 0, 2, 3, 2, false, true, {3, 3, 2, 2}},
+        {"pages 6 to 9: the pages there are", 0, 6, 9, 1, true, false, {6, 7}},
+        {"pages 6 to 9, last page first", 0, 6, 9, 1, true, true, {7, 6}},
+        {"pages 8 to 9: none", 0, 8, 9, 2, true, true, {}},
+        {"pages 9 to 10 inside a tall line", 1, 9, 10, 1, true, false, {9, 10}},
+        {"the same, last page first", 1, 9, 10, 1, true, true, {10, 9}},
+    };
+    std::vector<QString> every[2];
+    for (int document = 0; document < 2; ++document) {
+        load(documents[document]);
+        RecordingPrinter printer(A4);
+        win->print(printer);
+        every[document] = pageTexts(printer.pages);
+    }
+    ASSERT_EQ(every[0].size(), 7u);
+    ASSERT_GT(every[1].size(), 11u) << "the tall line takes more than ten pages";
+    load(documents[0]);
+    RecordingPrinter all(A4);
+    win->print(all);
+    const std::vector<QString> firstLines = firstTexts(all.pages);
+    EXPECT_EQ(firstLines.front(), QStringLiteral("L000"));
+    EXPECT_EQ(firstLines[1], QStringLiteral("L%1").arg(rowsPerPage, 3, 10, QLatin1Char('0')));
+
+    int loaded = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.document != loaded) {
+            load(documents[c.document]);
+            loaded = c.document;
+        }
+        RecordingPrinter printer(A4, c.printerMakesCopies);
+        printer.setFromTo(c.from, c.to);
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.lastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        ASSERT_EQ(printer.copyCount(), c.copies);
+        win->print(printer);
+
+        std::vector<QString> expected;
+        for (const int page : c.pages)
+            expected.push_back(every[c.document][static_cast<std::size_t>(page - 1)]);
+        const std::vector<QString> printed = pageTexts(printer.pages);
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(printer.pages.begun(), !c.pages.empty());
+        if (c.document == 0) {
+            std::vector<QString> expectedFirst;
+            for (const int page : c.pages)
+                expectedFirst.push_back(firstLines[static_cast<std::size_t>(page - 1)]);
+            EXPECT_EQ(firstTexts(printer.pages), expectedFirst);
+        }
+    }
+}
+
+// No text is printed outside the frame, however a line is indented or however wide its letters:
+// the pages are larger than the printable area, so that anything drawn past it shows. Every word
+// is still printed, once and in order.
+TEST_F(EditorWinPrintHighlightedTest, NoTextIsPrintedOutsideTheFrame)
+{
+    std::u32string words;
+    for (int i = 0; i < 120; ++i)
+        words += TextConvert::toU32(QStringLiteral(" q%1").arg(i, 3, 10, QLatin1Char('0')));
+    const struct {
+        const char* what;
+        bool indentVisually;
+        QString font;
+        std::u32string text;
+    } cases[] = {
+        {"an indented long line, indented visually", true, QStringLiteral("DejaVu Sans Mono"),
+         U"Sub Foo()\n  If x Then\n   " + words + U"\n  End If\nEnd Sub"},
+        {"the same in a proportional font", true, QStringLiteral("DejaVu Sans"),
+         U"Sub Foo()\n  If x Then\n   " + words + U"\n  End If\nEnd Sub"},
+        {"a long line's tail of wide letters", false, QStringLiteral("DejaVu Sans"), std::u32string(10000, U'W')},
+        {"a tail of wide and narrow letters", false, QStringLiteral("DejaVu Sans"),
+         std::u32string(3000, U'i') + std::u32string(3000, U'm') + std::u32string(3000, U'W')},
+    };
+    const QSize area(523, 770);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field().setTextFont(c.font);
+        field().setIndentVisually(false);
+        load(c.text);
+        waitForHighlighting();
+        field().setIndentVisually(c.indentVisually);
+        waitForHighlighting();
+        if (c.indentVisually)
+            ASSERT_GT(field().private_lines()->lineApart(2)->indent(), 0);
+
+        printOnImages(area, area + QSize(40, 40));
+        int page = 0;
+        for (const QImage& image : pages)
+            EXPECT_FALSE(drawsOutside(image, area)) << "page " << ++page;
+
+        RecordedPages recorded(area.width(), area.height());
+        QPainter g(&recorded);
+        win->printPages(g, QSizeF(area), [&recorded] { recorded.newPage(); });
+        g.end();
+        EXPECT_EQ(everyCharacter(recorded), RecordedPages::nonBlank(QString::fromStdU32String(field().Text())));
+    }
+}
+
+// Printing goes over every line of the document: it makes no line object the document had not made
+// yet, and the lines it had made hold their segments as before, in the same compact form.
+TEST_F(EditorWinPrintHighlightedTest, APrintedDocumentsLinesHoldNoMoreThanBeforeThePrint)
+{
+    std::u32string text;
+    for (int i = 0; i < 2000; ++i)
+        text += TextConvert::toU32(QStringLiteral("Print \"line %1\" ' a comment\n").arg(i));
+    load(text);
+    waitForHighlighting();
+    QApplication::processEvents(); // the lines in view are painted, and made
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    struct Held {
+        bool made;
+        bool compact;
+        std::size_t segments;
+        bool operator==(const Held&) const = default;
+    };
+    const auto held = [&table] {
+        std::vector<Held> lines;
+        for (int i = 0; i < table->Count(); ++i) {
+            const TextLine* const line = table->madeLine(i);
+            lines.push_back({line != nullptr, line && line->segments().isCompact(), line ? line->segments().size() : 0});
+        }
+        return lines;
+    };
+    const std::vector<Held> before = held();
+    ASSERT_TRUE(before.front().made && before.front().compact && before.front().segments > 0);
+    ASSERT_FALSE(before.back().made);
+
+    RecordingPrinter printer(A4);
+    win->print(printer);
+    ASSERT_GT(printer.pages.pageCount(), 30);
+    EXPECT_TRUE(held() == before);
+    EXPECT_EQ(everyCharacter(printer.pages), RecordedPages::nonBlank(QString::fromStdU32String(text)));
+
+    // A line not made is printed as its object would print it, in its colours.
+    for (int i = 0; i < table->Count(); ++i)
+        ASSERT_TRUE(table->getLine(i));
+    RecordingPrinter made(A4);
+    win->print(made);
+    EXPECT_EQ(pageTexts(made.pages), pageTexts(printer.pages));
 }
 
 } // namespace
