@@ -214,6 +214,40 @@ TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
     EXPECT_FALSE(hasInk(rowTop(1)));
 }
 
+// On screen a long line's tail stands in cells of the font's average advance. On paper each of its
+// characters takes its own width, so that in a proportional font wide letters stay within the row
+// and narrow ones fill it: ten letters a row of ten and a half, whichever the letter.
+TEST_F(TextLinePrint, OnPaperALongLinesTailTakesEachLettersOwnWidth)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(FontPixels);
+    proportional.setStyleStrategy(QFont::NoAntialias);
+    for (const char letter : {'W', 'i', 'm'}) {
+        SCOPED_TRACE(std::string(1, letter));
+        painter.reset();
+        image = QImage(40 * FontPixels, 40 * 20, QImage::Format_RGB32);
+        image.fill(toQColor(White));
+        painter = std::make_unique<QPainter>(&image);
+        painter->setFont(proportional);
+        ASSERT_NE(widthOf(U"W"), widthOf(U"i"));
+        const double maxWidth = 10.5 * widthOf(std::u32string(1, char32_t(letter)));
+
+        auto line = makeLine(std::string(TextLine::longLineHead, 'x') + std::string(300, letter) + "\n");
+        const TextLine::PrintedRows printed =
+            line->PrinterPaint(&buffer, painter.get(), Left, Baseline, static_cast<int>(maxWidth), Ink, false, true,
+                               false, TextLine::longLineHead, 100);
+        EXPECT_EQ(printed.rows, 30);
+        EXPECT_EQ(printed.nextRowStart, -1);
+        ASSERT_LT(rowBottom(30), image.height());
+        for (int row = 0; row < 30; ++row) {
+            const auto [first, last] = rowInk(row);
+            EXPECT_GE(first, Left) << row;
+            EXPECT_LT(last, Left + maxWidth) << row;
+            EXPECT_GT(last, Left + 9 * widthOf(std::u32string(1, char32_t(letter)))) << row;
+        }
+    }
+}
+
 // A line taller than a page is printed a few rows at a time, each call going on from the row where
 // the one before stopped: together the calls print it exactly as one call does, every row once.
 TEST_F(TextLinePrint, PrintedAFewRowsAtATimeALineLooksAsPrintedInOneCall)
