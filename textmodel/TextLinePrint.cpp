@@ -128,6 +128,8 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
     const int rowWidth = maxWidth - shift;
     const double right = static_cast<double>(left) + rowWidth;
 
+    // Walking a list may make its objects: the walk goes over a copy, made apart where the line
+    // was never split.
     SegmentList segments;
     if (words.empty() && Length() > 0)
         segments = plainSplit(*storage, textColor);
