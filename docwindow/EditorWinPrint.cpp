@@ -130,7 +130,8 @@ std::vector<PrintPosition> EditorWin::printPages(const QPaintDevice& device, con
         g->restore();
         const auto index = static_cast<std::size_t>(number - 1);
         const std::optional<PrintPosition> end =
-            printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &everyLine, starts[index], true, numbers);
+            printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &everyLine, starts[index], true,
+                               numbers);
         // Nothing can be printed without a painter.
         if (!end)
             return false;

@@ -8,8 +8,8 @@
 //   the last hundred pages.
 // - A document of 60,000 short lines, highlighted as the background highlighter leaves a loaded
 //   file (its lines' colours kept in the line table, no line made). Printing should leave the
-//   lines as it found them: the figures are the time and the resident memory before and after,
-//   and the line objects the print left made.
+//   lines as it found them: the figures are the time, the resident memory before, after and
+//   after a second print, and the line objects the prints left made.
 //
 // Asserts nothing.
 //
@@ -28,6 +28,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -132,11 +134,21 @@ void printManyLines(int count, QImage& page, QPainter& g)
         open = lines->highlightLine(i, &definition, *buffer, open, 0x000000);
     CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
 
-    const double before = statusMiB("VmRSS:");
+    // Resident memory without what the allocator keeps but nothing uses.
+    const auto resident = [] {
+        malloc_trim(0);
+        return statusMiB("VmRSS:");
+    };
+    const double before = resident();
     const auto start = Clock::now();
     const std::vector<double> pages = printEveryPage(printer, page, *lines);
     const double total = millisecondsSince(start);
-    const double after = statusMiB("VmRSS:");
+    const double after = resident();
+    // What a print leaves in caches of a bounded size (shaped texts, glyphs) is the same after a
+    // second one.
+    page.fill(Qt::white);
+    printEveryPage(printer, page, *lines);
+    const double again = resident();
     int made = 0;
     for (int i = 0; i < lines->Count(); ++i)
         made += lines->madeLine(i) != nullptr;
@@ -146,6 +158,7 @@ void printManyLines(int count, QImage& page, QPainter& g)
     figure("short lines, printing", total, "ms");
     figure("short lines, resident before printing", before, "MiB");
     figure("short lines, resident after printing", after, "MiB");
+    figure("short lines, resident after printing again", again, "MiB");
     figure("short lines, line objects left made", made, "lines");
 }
 

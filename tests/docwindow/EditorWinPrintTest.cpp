@@ -516,7 +516,8 @@ TEST_F(EditorWinPrintHighlightedTest, APrintedDocumentsLinesHoldNoMoreThanBefore
         std::vector<Held> lines;
         for (int i = 0; i < table->Count(); ++i) {
             const TextLine* const line = table->madeLine(i);
-            lines.push_back({line != nullptr, line && line->segments().isCompact(), line ? line->segments().size() : 0});
+            lines.push_back(
+                {line != nullptr, line && line->segments().isCompact(), line ? line->segments().size() : 0});
         }
         return lines;
     };
