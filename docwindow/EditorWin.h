@@ -23,6 +23,7 @@
 class AutocompleteOptions;
 class CodeEditor;
 class PreferClass;
+struct PrintRun;
 class DocumentSymbol;
 class EditorControls;
 class GoForNavi;
@@ -33,7 +34,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class QPaintDevice;
 class QPainter;
+class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QSizeF;
@@ -239,11 +242,20 @@ public:
     void MoveNaviPos();
     void toggleBookmark();
     void reloadBookmarks();
+    // Asks the print dialog for a printer and prints the document on it.
     void print();
-    // print's page loop: the document onto g, page by page, each page framed in the printable
-    // area of the size given (its top left at g's origin); newPage starts the next page. Answers
-    // where each page ended: the line and row the next page starts with, past the last line for
-    // the last page.
+    // Prints the document on the printer given: the pages, copies and order its settings ask for
+    // (PrintRun). A run that finds no page to print begins no print job.
+    void print(QPrinter& printer);
+    // print's page loop: the pages the run asks for, each framed in the printable area of the size
+    // given (its top left at the painter's origin). nextPage answers the painter to draw a page
+    // with: its first call begins printing, later ones move on to a new page; nullptr stops.
+    // Lines are laid out for the pages passed over on a page of the device's resolution that is
+    // never printed. Answers where each page printed ended, in the order printed: the line and row
+    // the next page starts with, past the last line for the document's last page.
+    std::vector<PrintPosition> printPages(const QPaintDevice& device, const QSizeF& area,
+                                          const std::function<QPainter*()>& nextPage, const PrintRun& run);
+    // Every page once, onto g, which is already printing; newPage starts the next page.
     std::vector<PrintPosition> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
 
     // The encodings a file's bytes are told apart into (EditorWinEncoding.cpp).

@@ -1,11 +1,13 @@
 // Page setup and printing of the document: each window keeps its own page layout for the run,
-// and prints through the control's printer one page at a time.
+// and prints through the control's printer one page at a time the pages the print dialog asks for.
 #include "docwindow/EditorWin.h"
 
 #include "editor/view/CodeEditor.h"
 #include "editor/view/CodeEditorPrinter.h"
+#include "editor/view/MeasuringPage.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/PrintDialog.h"
+#include "platform/PrintRun.h"
 #include "textmodel/DataRange.h"
 
 #include <QPainter>
@@ -44,47 +46,98 @@ void EditorWin::print()
 {
     // What the user changes in the print dialog holds for this printing only.
     const std::unique_ptr<QPrinter> printer = PrintDialog::choose(layoutOrDefault(PrinterSetupString));
-    if (!printer)
-        return;
-    QPainter g;
-    if (!g.begin(printer.get()))
-        return;
-    // The painter's origin is already the printable area's top left.
-    const double scale = printer->resolution() / pointsPerInch;
-    g.scale(scale, scale);
-    printPages(g, printer->pageLayout().paintRect(QPageLayout::Point).size(), [&printer] { printer->newPage(); });
-    g.end();
+    if (printer)
+        print(*printer);
 }
 
-std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area,
-                                                 const std::function<void()>& newPage)
+void EditorWin::print(QPrinter& printer)
+{
+    QPainter g;
+    const auto nextPage = [&]() -> QPainter* {
+        if (g.isActive())
+            return printer.newPage() ? &g : nullptr;
+        if (!g.begin(&printer))
+            return nullptr;
+        // The painter's origin is already the printable area's top left.
+        const double scale = printer.resolution() / pointsPerInch;
+        g.scale(scale, scale);
+        return &g;
+    };
+    printPages(printer, printer.pageLayout().paintRect(QPageLayout::Point).size(), nextPage, PrintRun::of(printer));
+    if (g.isActive())
+        g.end();
+}
+
+std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage)
+{
+    bool begun = false;
+    return printPages(*g.device(), area, [&]() {
+        if (begun)
+            newPage();
+        begun = true;
+        return &g;
+    }, PrintRun());
+}
+
+std::vector<PrintPosition> EditorWin::printPages(const QPaintDevice& device, const QSizeF& area,
+                                                 const std::function<QPainter*()>& nextPage, const PrintRun& run)
 {
     CodeEditor* const field = mControls.TestField;
-    const std::unique_ptr<CodeEditorPrinter> printer = field->CodeEditorPrinter(&g);
     const QRect page(0, 0, static_cast<int>(area.width()), static_cast<int>(area.height()));
     const bool numbers = field->DisplayLineNumbers();
     const int last = field->LineCount() - 1;
     const DataRange everyLine(0, last);
 
+    // The pages are found in order, each from where the one before ended, and no further than the
+    // run needs: those it passes over are laid out without drawing, those it prints as they are
+    // drawn. starts[k] is where page k + 1 starts.
+    MeasuringPage measuring(&device);
+    const std::unique_ptr<CodeEditorPrinter> finder = field->CodeEditorPrinter(&measuring.painter());
+    std::vector<PrintPosition> starts{PrintPosition{}};
+    bool allFound = false;
+    const auto ended = [&](std::size_t index, const std::optional<PrintPosition>& end) {
+        if (allFound || index + 1 != starts.size())
+            return;
+        // A page that ends no further into the text than it started is the last one, so this ends.
+        if (!end || end->line > last || !(starts[index] < *end))
+            allFound = true;
+        else
+            starts.push_back(*end);
+    };
+    const auto exists = [&](int number) {
+        const auto index = static_cast<std::size_t>(number - 1);
+        while (!allFound && starts.size() <= index) {
+            const std::size_t before = starts.size() - 1;
+            ended(before, finder->PageEnd(page.x(), page.y(), page.width(), page.height(), &everyLine,
+                                          starts[before], true, numbers));
+        }
+        return index < starts.size();
+    };
+
+    std::unique_ptr<CodeEditorPrinter> printer;
     std::vector<PrintPosition> pageEnds;
-    PrintPosition next;
-    while (true) {
-        g.save();
-        g.setPen(QColor::fromRgb(frameColor));
-        g.setBrush(Qt::NoBrush);
+    run.forEachPage(exists, [&](int number) {
+        QPainter* const g = nextPage();
+        if (!g)
+            return false;
+        if (!printer)
+            printer = field->CodeEditorPrinter(g);
+        g->save();
+        g->setPen(QColor::fromRgb(frameColor));
+        g->setBrush(Qt::NoBrush);
         // A one-pixel pen draws one pixel beyond the right and bottom edges.
-        g.drawRect(page.adjusted(0, 0, -1, -1));
-        g.restore();
+        g->drawRect(page.adjusted(0, 0, -1, -1));
+        g->restore();
+        const auto index = static_cast<std::size_t>(number - 1);
         const std::optional<PrintPosition> end =
-            printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &everyLine, next, true, numbers);
-        // Nothing can be printed without a painter; a page takes at least one row, so this ends.
+            printer->DrawBlock(page.x(), page.y(), page.width(), page.height(), &everyLine, starts[index], true,
+                               numbers);
+        // Nothing can be printed without a painter.
         if (!end)
-            break;
+            return false;
         pageEnds.push_back(*end);
-        if (end->line > last || !(next < *end))
-            break;
-        next = *end;
-        newPage();
-    }
+        ended(index, end);
+        return true;
+    });
     return pageEnds;
 }

@@ -194,6 +194,28 @@ void LineColours::moveInto(At at, SegmentList& words, std::vector<std::shared_pt
         symbols = nullptr;
         context = nullptr;
     }
+    runsInto(at, words, std::move(segmentPlaceholders));
+    highlighted = (head & highlightedFlag) != 0;
+    release(at);
+}
+
+void LineColours::copyInto(At at, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                           std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& context,
+                           bool& highlighted) const
+{
+    const std::uint16_t head = mWords[at];
+    const Rare* const part = rare(at);
+    placeholders = part ? part->placeholders : std::vector<std::shared_ptr<TextPlaceholder>>();
+    symbols = part ? part->symbols : nullptr;
+    context = part ? part->context : nullptr;
+    runsInto(at, words, part ? part->segmentPlaceholders : std::vector<std::shared_ptr<TextPlaceholder>>());
+    highlighted = (head & highlightedFlag) != 0;
+}
+
+void LineColours::runsInto(At at, SegmentList& words,
+                           std::vector<std::shared_ptr<TextPlaceholder>> segmentPlaceholders) const
+{
+    const std::uint16_t head = mWords[at];
     const std::uint16_t* const runs = mWords.data() + runsAt(at);
     const std::size_t runCount = count(head);
     if (head & byteFlag) {
@@ -215,8 +237,6 @@ void LineColours::moveInto(At at, SegmentList& words, std::vector<std::shared_pt
         std::memcpy(wide.data(), runs, runCount * sizeof(std::uint32_t));
         words.assignRuns(std::span<const std::uint32_t>(wide), std::move(segmentPlaceholders));
     }
-    highlighted = (head & highlightedFlag) != 0;
-    release(at);
 }
 
 void LineColours::swap(LineColours& other) noexcept

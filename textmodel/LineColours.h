@@ -66,6 +66,11 @@ public:
     // Moves the colours at `at` into a line's parts and releases them.
     void moveInto(At at, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
                   std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& context, bool& highlighted);
+    // Copies them there and keeps them, for a line made apart from the table (the parts that are
+    // objects are shared).
+    void copyInto(At at, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
+                  std::shared_ptr<SymbolTable>& symbols, std::shared_ptr<HighlightContext>& context,
+                  bool& highlighted) const;
 
     // Whether the holes outweigh the kept colours, so that packing again is worth its copy.
     bool wantsPacking() const { return mHoles > minimumHoles && mHoles * 2 > mWords.size(); }
@@ -99,6 +104,8 @@ private:
     static constexpr std::size_t minimumHoles = 256;
 
     static std::size_t count(std::uint16_t head) { return head >> flagBits; }
+    // A line's packed segments into words, which refer to the placeholders given.
+    void runsInto(At at, SegmentList& words, std::vector<std::shared_ptr<TextPlaceholder>> segmentPlaceholders) const;
     // The first word of a line's segments.
     std::size_t runsAt(At at) const { return at + 1 + ((mWords[at] & rareFlag) ? 1 : 0); }
     // Writes narrow runs in the byte form (at most two bytes a run), where the palette holds their

@@ -136,6 +136,24 @@ LineList::LinePtr LineList::line(int index) const
     return block.linePtrOf(entry);
 }
 
+LineList::LinePtr LineList::lineApart(int index) const
+{
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    const Place p = locate(index);
+    const LineBlock& block = *mBlocks[static_cast<std::size_t>(p.block)];
+    const LineBlock::Entry& entry = block.entries[static_cast<std::size_t>(p.at)];
+    if (entry.made)
+        return block.linePtrOf(entry);
+    // Not attached to a block, the line keeps the start it is given.
+    auto apart = std::make_shared<TextLine>(block.start() + entry.start, lengthAt(block, p.at), entry.delimiterLength,
+                                            mTabWidth, 0, -1);
+    apart->adoptIndentation(entry.indentation);
+    if (entry.colours != LineColours::none)
+        apart->copyColours(block.colours, entry.colours);
+    return apart;
+}
+
 std::shared_ptr<HighlightContext> LineList::highlight(int index, const HighlightDefinition* definition,
                                                       const GapBuffer& buffer,
                                                       const std::shared_ptr<HighlightContext>& context, Color textColor,

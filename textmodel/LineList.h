@@ -61,6 +61,10 @@ public:
     LinePtr line(int index) const;
     LinePtr operator[](int index) const { return line(index); }
     LinePtr back() const { return line(mCount - 1); }
+    // The line object when it was made; otherwise a fresh one as line() would make it (its place,
+    // indentation and colours), which the list neither keeps nor follows: reading many lines this
+    // way leaves the list as it was. Valid until the text changes; nullptr outside the list.
+    LinePtr lineApart(int index) const;
     // The line object when it was made already; nullptr for a line still in its initial state
     // (visible, unfolded, unmarked; maybe highlighted, see contextAt and hasSymbolsAt) or outside
     // the list.

@@ -57,6 +57,10 @@ public:
     int lineLength(int index) const { return lines.lengthOf(index); }
     int lineDelimiterLength(int index) const { return lines.delimiterLengthOf(index); }
     LinePtr getLine(int index) const;
+    // The line's object when made, else a copy of the line that the table does not keep
+    // (LineList::lineApart): for reading every line of a document, as printing does, without
+    // making their objects.
+    LinePtr lineApart(int index) const { return lines.lineApart(index); }
     // Highlights a line as its TextLine::Highlight does, without making the line's object when
     // nobody asked for it yet (the background highlighter colours whole documents this way).
     // `coloured`: what the definition already made of the line (see LineList::highlight).

@@ -139,12 +139,17 @@ void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes)
 
 void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
 {
-    words.clear();
+    words = plainSplit(buffer, textColor);
+}
+
+SegmentList TextLine::plainSplit(const GapBuffer& buffer, Color textColor) const
+{
+    SegmentList split;
     const std::u32string text = buffer.getText(Offset(), segmentedLength());
     const int length = static_cast<int>(text.size());
     const auto add = [&](int offset, int count, int type) {
         if (count != 0)
-            words.appendRun(offset, count, type, {textColor, 0, false, false, false});
+            split.appendRun(offset, count, type, {textColor, 0, false, false, false});
     };
     int pos = 0;
     for (int i = 0; i < length; ++i) {
@@ -171,18 +176,19 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
     }
     if (pos < length)
         add(pos, length - pos, TypeText);
-    appendLongTail(textColor);
+    appendLongTail(split, textColor);
+    return split;
 }
 
-void TextLine::appendLongTail(Color textColor)
+void TextLine::appendLongTail(SegmentList& into, Color textColor) const
 {
     if (!isLong())
         return;
     const int end = Length() - delimiterLength;
-    words.push_back(std::make_shared<TextSegment>(longLineHead, end - longLineHead, TypeLongTail, textColor, 0, false,
-                                                  false, false));
+    into.push_back(std::make_shared<TextSegment>(longLineHead, end - longLineHead, TypeLongTail, textColor, 0, false,
+                                                 false, false));
     if (delimiterLength > 0)
-        words.push_back(
+        into.push_back(
             std::make_shared<TextSegment>(end, delimiterLength, TypeEndOfLine, textColor, 0, false, false, false));
 }
 

@@ -202,8 +202,10 @@ protected:
 
     // The plain split: one segment per space, tab and line ending, one per run of other characters.
     void ParseLine(const GapBuffer& buffer, Color textColor);
+    // The same into a list of its own, leaving the line's segments as they are.
+    SegmentList plainSplit(const GapBuffer& buffer, Color textColor) const;
     // After the segments of a long line's head: its tail in textColor and its ending.
-    void appendLongTail(Color textColor);
+    void appendLongTail(SegmentList& into, Color textColor) const;
 
     bool highlighted = false;
     bool showInvisible = false;
@@ -217,6 +219,8 @@ private:
     void attachToList(const LineBlock* block, int startInBlock);
     // Takes over what highlighting gave the line before it was made.
     void adoptColours(LineColours& colours, LineColours::At at);
+    // The same for a line made apart from the table, which leaves the colours there.
+    void copyColours(const LineColours& colours, LineColours::At at);
     // Takes over what the table knew of the line's indentation before it was made.
     void adoptIndentation(const LineIndentation& indentation) { mIndentation = indentation; }
     // Every change of the block marks goes through here: the table's block keeps a summary of

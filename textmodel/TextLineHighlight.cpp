@@ -136,7 +136,7 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         return Context;
     }
     words.assignCompact(*made);
-    appendLongTail(textColor);
+    appendLongTail(words, textColor);
     // A long line's Context is its head's here: the highlighter works out what its whole text
     // leaves open away from the baton (LineHighlighter::walkLongLine), since the line may hold
     // tens of millions of characters and be typed in.
@@ -186,6 +186,11 @@ std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefiniti
 void TextLine::adoptColours(LineColours& colours, LineColours::At at)
 {
     colours.moveInto(at, words, placeholders, LineSymbols, Context, highlighted);
+}
+
+void TextLine::copyColours(const LineColours& colours, LineColours::At at)
+{
+    colours.copyInto(at, words, placeholders, LineSymbols, Context, highlighted);
 }
 
 bool TextLine::hasSymbols() const

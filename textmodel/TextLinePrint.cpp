@@ -1,5 +1,6 @@
 // Drawing one line on a printed page, broken into rows at the page's width. Printing works on
-// copies of the segments, so that cutting them for rows leaves the line's own segments whole.
+// copies of the segments and leaves the line's own as it found them: walking a compact list makes
+// its objects in the copy only, and a line without segments is split into a list of its own.
 
 #include "textmodel/TextLine.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +27,80 @@ int fittingPrefixLength(const std::u32string& text, int maxWidth, const LineGrap
     }
     return length;
 }
+
+// A long line's tail on paper. On screen its characters stand in cells of the font's average
+// advance, so that the view costs what it shows; in a proportional font a wide letter then runs
+// into the next cell, and past the page's edge at a row's end. On paper each character takes its
+// own width instead, and a row holds the characters whose widths fit. A blank (space or tab)
+// takes a space's width and, as on screen, shows no mark.
+class TailGlyphs {
+public:
+    TailGlyphs(const GapBuffer& storage, int lineOffset, LineGraphics& graphics)
+        : mStorage(storage)
+        , mLineOffset(lineOffset)
+        , mGraphics(graphics)
+    {
+    }
+
+    struct Fit {
+        int count = 0;
+        double width = 0;
+    };
+    // The leading characters of the piece of the tail whose widths fit into room (at least
+    // atLeast of them, where the piece has as many), in the styles applied now. Reads no further
+    // into the tail than the room takes.
+    Fit fit(const TextSegment& piece, double room, int atLeast)
+    {
+        Fit fit;
+        const int length = piece.Length();
+        while (fit.count < length) {
+            const int chunk = std::min(length - fit.count, charactersPerRead);
+            const std::u32string text = mStorage.getText(mLineOffset + piece.Offset() + fit.count, chunk);
+            if (text.empty())
+                return fit;
+            for (const char32_t c : text) {
+                const double next = fit.width + widthOf(c);
+                if (next > room && fit.count >= atLeast)
+                    return fit;
+                fit.width = next;
+                ++fit.count;
+            }
+        }
+        return fit;
+    }
+
+    void draw(const TextSegment& piece, double x, double y)
+    {
+        const std::u32string text = mStorage.getText(mLineOffset + piece.Offset(), piece.Length());
+        for (const char32_t c : text) {
+            if (!isBlank(c))
+                mGraphics.drawText(x, y, std::u32string(1, c));
+            x += widthOf(c);
+        }
+    }
+
+private:
+    static constexpr int charactersPerRead = 256;
+
+    static bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+    // A row's characters are mostly a few letters over and over: each is measured once.
+    double widthOf(char32_t c)
+    {
+        const char32_t measured = isBlank(c) ? U' ' : c;
+        const auto known = mWidths.find(measured);
+        if (known != mWidths.end())
+            return known->second;
+        const double width = mGraphics.textWidth(std::u32string(1, measured));
+        mWidths.emplace(measured, width);
+        return width;
+    }
+
+    const GapBuffer& mStorage;
+    int mLineOffset;
+    LineGraphics& mGraphics;
+    std::unordered_map<char32_t, double> mWidths;
+};
 
 } // namespace
 
@@ -44,24 +120,35 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         throw NilObjectException("No text storage");
     LineGraphics graphics(g);
 
-    const int left = LineGraphics::toPixel(x);
-    const double right = static_cast<double>(left) + maxWidth;
-    if (words.empty() && Length() > 0)
-        ParseLine(*storage, textColor);
+    // The indent moves the rows right and makes them as much narrower, so that they still end at
+    // the page's width. It takes at most half the width: an indent as wide as the page would
+    // leave no room to print in.
+    const int shift = indentVisually ? std::clamp(indent(), 0, std::max(maxWidth, 0) / 2) : 0;
+    const int left = LineGraphics::toPixel(x) + shift;
+    const int rowWidth = maxWidth - shift;
+    const double right = static_cast<double>(left) + rowWidth;
 
+    // Walking a list may make its objects: the walk goes over a copy, made apart where the line
+    // was never split.
+    SegmentList segments;
+    if (words.empty() && Length() > 0)
+        segments = plainSplit(*storage, textColor);
+    else
+        segments.assignCompact(words);
     // The page has a font and resolution of its own: every copy is measured afresh. A row that
     // starts inside a segment starts with the segment's rest, as the cut that made the row did.
     std::vector<std::shared_ptr<TextSegment>> work;
-    work.reserve(words.size());
-    for (const std::shared_ptr<TextSegment>& segment : words) {
-        if (segment->Offset() + segment->Length() <= from)
-            continue;
-        std::shared_ptr<TextSegment> copy = segment->Clone();
+    work.reserve(segments.size());
+    segments.forEachSegment([&](const TextSegment& segment) {
+        if (segment.Offset() + segment.Length() <= from)
+            return true;
+        std::shared_ptr<TextSegment> copy = segment.Clone();
         if (copy->Offset() < from)
             copy = copy->SplitAtLength(from - copy->Offset());
         copy->Width = -1;
         work.push_back(std::move(copy));
-    }
+        return true;
+    });
     // Printed a page at a time, the line's width is that of all its pages once the last is drawn.
     if (from <= 0)
         Width = 0;
@@ -78,45 +165,51 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         x = left;
         return true;
     };
+    x += shift;
 
-    // The indent moves what is drawn, not where rows break.
-    const double shift = indentVisually ? indent() : 0;
     const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
                                          showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
+    TailGlyphs tail(*storage, Offset(), graphics);
 
     // Entries are inserted while the list is walked, so its size is read before every step.
     for (std::size_t i = 0; i < work.size();) {
         TextSegment& copy = *work[i];
         drawing.chooseColour(copy);
         drawing.applyStyles(copy);
-        drawing.measure(copy);
 
         bool clipToRow = false;
-        if (x + copy.Width > right) {
-            if (wrap && copy.Type == TypeLongTail && copy.Width > 0) {
-                // On screen a long line's tail runs on from its head in cells of one advance; on
-                // paper its cells fill the row the head left off in, then as many rows as they need.
-                const double cell = copy.Width / copy.Length();
-                int fitting = static_cast<int>(std::floor((right - x) / cell));
-                if (fitting < 1) {
-                    if (x > left) {
-                        if (!startRow(copy))
-                            break;
-                        continue;
-                    }
-                    fitting = 1; // a row narrower than one cell still takes one
-                }
-                if (fitting < copy.Length()) {
-                    work.insert(work.begin() + static_cast<std::ptrdiff_t>(i) + 1, copy.SplitAtLength(fitting));
+        if (copy.Type == TypeLongTail) {
+            // The tail fills the row the head left off in, then as many rows as it needs.
+            TailGlyphs::Fit fit = tail.fit(copy, right - x, 0);
+            if (fit.count == 0) {
+                if (x > left) {
+                    if (!wrap)
+                        return printed;
+                    if (!startRow(copy))
+                        break;
                     continue;
                 }
+                // A row narrower than one character still takes one, clipped.
+                fit = tail.fit(copy, right - x, 1);
+                clipToRow = true;
             }
-            if (copy.Width > maxWidth) {
+            if (fit.count < copy.Length()) {
+                std::shared_ptr<TextSegment> rest = copy.SplitAtLength(fit.count);
+                if (wrap)
+                    work.insert(work.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+            }
+            copy.Width = fit.width;
+        } else {
+            drawing.measure(copy);
+        }
+
+        if (copy.Type != TypeLongTail && x + copy.Width > right) {
+            if (copy.Width > rowWidth) {
                 // Too wide for any row: text is cut after the longest prefix that fits.
                 if (copy.Type == TypeText && copy.Length() > 1) {
                     const int keep = fittingPrefixLength(
-                        storage->getText(Offset() + copy.Offset(), copy.Length()), maxWidth, graphics);
+                        storage->getText(Offset() + copy.Offset(), copy.Length()), rowWidth, graphics);
                     if (keep < copy.Length()) {
                         std::shared_ptr<TextSegment> rest = copy.SplitAtLength(keep);
                         if (wrap)
@@ -140,18 +233,21 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
             }
         }
 
-        const double drawX = x + shift;
         if (clipToRow)
-            graphics.clipColumns(left + shift, maxWidth);
+            graphics.clipColumns(left, rowWidth);
         if (copy.HasBackgroundColor && copy.Type != TypeEndOfLine) {
             const Color drawingColour = graphics.color();
             graphics.setColor(copy.BackgroundColor);
-            graphics.fillRect(static_cast<int>(std::ceil(drawX)), LineGraphics::toPixel(y - graphics.textAscent()),
+            graphics.fillRect(static_cast<int>(std::ceil(x)), LineGraphics::toPixel(y - graphics.textAscent()),
                               static_cast<int>(std::ceil(copy.Width)), LineGraphics::toPixel(graphics.textHeight() + 1));
             graphics.setColor(drawingColour);
         }
-        if (drawing.isInView(copy, drawX, y))
-            drawing.draw(copy, drawX, y, false);
+        if (drawing.isInView(copy, x, y)) {
+            if (copy.Type == TypeLongTail)
+                tail.draw(copy, x, y);
+            else
+                drawing.draw(copy, x, y, false);
+        }
         if (clipToRow)
             graphics.clearClip();
 

@@ -1,15 +1,25 @@
-// Prints a document of one line of 50 MB (numbered words in a string, as generated data is) page
-// after page through the control's printer, as the print command does, onto an A4 page's
-// printable area at one point a pixel in a monospaced 12 px font. Each page goes on from the row
-// the page before stopped at, without laying out the rows before it again, so a page should cost
-// the same at the line's end as at its start: the figures are the page count, the whole time, and
-// the median and longest page among the first, the middle and the last hundred pages. Asserts
-// nothing.
+// Prints, as the print command does, through the control's printer page after page onto an A4
+// page's printable area at one point a pixel in a monospaced 12 px font:
 //
-// Usage: bench_print [megabytes]   (default 50)
+// - A document of one line of 50 MB (numbered words in a string, as generated data is). Each page
+//   goes on from the row the page before stopped at, without laying out the rows before it
+//   again, so a page should cost the same at the line's end as at its start: the figures are the
+//   page count, the whole time, and the median and longest page among the first, the middle and
+//   the last hundred pages.
+// - A document of 60,000 short lines, highlighted as the background highlighter leaves a loaded
+//   file (its lines' colours kept in the line table, no line made). Printing should leave the
+//   lines as it found them: the figures are the time, the resident memory before, after and
+//   after a second print, and the line objects the prints left made.
+//
+// Asserts nothing.
+//
+// Usage: bench_print [megabytes] [lines]   (default 50 and 60000)
+#include "app/vuveZIZED.h"
 #include "bench/Figures.h"
 #include "editor/view/CodeEditorPrinter.h"
+#include "highlight/HighlightDefinition.h"
 #include "platform/Baton.h"
+#include "platform/TextConvert.h"
 #include "textmodel/DataRange.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineManager.h"
@@ -18,6 +28,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -60,32 +72,13 @@ void pageFigures(const char* where, const std::vector<double>& pages, std::size_
     figure((name + " (max)").c_str(), percentile(sample, 1.0), "ms");
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+// Prints every page of the document from its first line, onto the page painted with g.
+std::vector<double> printEveryPage(CodeEditorPrinter& printer, QImage& page, const LineManager& lines)
 {
-    QGuiApplication application(argc, argv);
-    Baton::install();
-    const double megabytes = argc > 1 ? std::atof(argv[1]) : 50;
-    const auto characters = static_cast<std::size_t>(megabytes * 1024 * 1024);
-
-    auto buffer = std::make_shared<GapBuffer>();
-    auto lines = std::make_shared<LineManager>(*buffer, 4);
-    buffer->setText(oneLineOfWords(characters));
-    lines->setText(buffer->Length());
-
-    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter g(&page);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(12);
-    g.setFont(font);
-    CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
-
-    const DataRange everyLine(0, lines->Count() - 1);
+    const DataRange everyLine(0, lines.Count() - 1);
     std::vector<double> pages;
     PrintPosition next;
-    const auto start = Clock::now();
     while (true) {
         const auto pageStart = Clock::now();
         const std::optional<PrintPosition> end =
@@ -96,8 +89,21 @@ int main(int argc, char** argv)
         next = *end;
         page.fill(Qt::white);
     }
+    return pages;
+}
+
+void printOneLongLine(double megabytes, QImage& page, QPainter& g)
+{
+    const auto characters = static_cast<std::size_t>(megabytes * 1024 * 1024);
+    auto buffer = std::make_shared<GapBuffer>();
+    auto lines = std::make_shared<LineManager>(*buffer, 4);
+    buffer->setText(oneLineOfWords(characters));
+    lines->setText(buffer->Length());
+    CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
+
+    const auto start = Clock::now();
+    const std::vector<double> pages = printEveryPage(printer, page, *lines);
     const double total = millisecondsSince(start);
-    g.end();
 
     figure("line length", static_cast<double>(characters), "characters");
     figure("pages", static_cast<double>(pages.size()), "pages");
@@ -105,5 +111,77 @@ int main(int argc, char** argv)
     pageFigures("first pages", pages, 0);
     pageFigures("middle pages", pages, pages.size() / 2);
     pageFigures("last pages", pages, pages.size() > Sample ? pages.size() - Sample : 0);
+}
+
+void printManyLines(int count, QImage& page, QPainter& g)
+{
+    HighlightDefinition definition;
+    if (!definition.LoadFromXml(TextConvert::toU32(QString::fromUtf8(vuveZIZED())))) {
+        std::fprintf(stderr, "cannot load the syntax definition\n");
+        return;
+    }
+    std::u32string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string line = "    Print \"line " + std::to_string(i) + "\" ' a short comment\n";
+        text.append(line.begin(), line.end());
+    }
+    auto buffer = std::make_shared<GapBuffer>();
+    auto lines = std::make_shared<LineManager>(*buffer, 4);
+    buffer->setText(text);
+    lines->setText(buffer->Length());
+    std::shared_ptr<HighlightContext> open;
+    for (int i = 0; i < lines->Count(); ++i)
+        open = lines->highlightLine(i, &definition, *buffer, open, 0x000000);
+    CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
+
+    // Resident memory without what the allocator keeps but nothing uses.
+    const auto resident = [] {
+        malloc_trim(0);
+        return statusMiB("VmRSS:");
+    };
+    const double before = resident();
+    const auto start = Clock::now();
+    const std::vector<double> pages = printEveryPage(printer, page, *lines);
+    const double total = millisecondsSince(start);
+    const double after = resident();
+    // What a print leaves in caches of a bounded size (shaped texts, glyphs) is the same after a
+    // second one.
+    page.fill(Qt::white);
+    printEveryPage(printer, page, *lines);
+    const double again = resident();
+    int made = 0;
+    for (int i = 0; i < lines->Count(); ++i)
+        made += lines->madeLine(i) != nullptr;
+
+    figure("short lines", static_cast<double>(lines->Count()), "lines");
+    figure("short lines, pages", static_cast<double>(pages.size()), "pages");
+    figure("short lines, printing", total, "ms");
+    figure("short lines, resident before printing", before, "MiB");
+    figure("short lines, resident after printing", after, "MiB");
+    figure("short lines, resident after printing again", again, "MiB");
+    figure("short lines, line objects left made", made, "lines");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    Baton::install();
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 50;
+    const int lineCount = argc > 2 ? std::atoi(argv[2]) : 60000;
+
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter g(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    g.setFont(font);
+
+    // The short lines first, so that the memory they keep is not hidden among what the long line
+    // leaves to the allocator.
+    printManyLines(lineCount, page, g);
+    printOneLongLine(megabytes, page, g);
+    g.end();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "editor/view/CodeEditorPrinter.h"
 
+#include "editor/view/MeasuringPage.h"
 #include "platform/CriticalSection.h"
 #include "platform/CriticalSectionGuard.h"
 #include "textmodel/DataRange.h"
@@ -7,7 +8,6 @@
 #include "textmodel/LineGraphics.h"
 #include "textmodel/LineManager.h"
 
-#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -37,25 +37,6 @@ std::shared_ptr<CriticalSection> linesLockOf(LineManager& lines)
         lines.linesLock = std::make_shared<CriticalSection>();
     return lines.linesLock;
 }
-
-// A one-pixel image at the resolution of the page's device, with the page's font, on which a
-// line is laid out to learn its rows: its font metrics are those of the page.
-struct MeasuringPage {
-    explicit MeasuringPage(const QPainter& page)
-        : image(1, 1, QImage::Format_RGB32)
-    {
-        const QPaintDevice* device = page.device();
-        if (device) {
-            constexpr double inchesPerMetre = 1 / 0.0254;
-            image.setDotsPerMeterX(static_cast<int>(std::lround(device->logicalDpiX() * inchesPerMetre)));
-            image.setDotsPerMeterY(static_cast<int>(std::lround(device->logicalDpiY() * inchesPerMetre)));
-        }
-        painter.begin(&image);
-        painter.setFont(page.font());
-    }
-    QImage image;
-    QPainter painter;
-};
 
 // How many rows of the height fit between top and bottom, none when top is below bottom; settled
 // by the comparison rows are placed with, where the division could round across a whole number.
@@ -94,7 +75,7 @@ int CodeEditorPrinter::DrawBlock(int x, int y, int width, int height, const Data
         return -1;
     const PrintPosition start{lineRange ? lineRange->Offset() : 0};
     // Lines are drawn whole here, so the page ends with the line before the one the next starts with.
-    return drawPage(x, y, width, height, lineRange, start, wrap, printLineNumbers, false).line - 1;
+    return drawPage(x, y, width, height, lineRange, start, wrap, printLineNumbers, false, true).line - 1;
 }
 
 std::optional<PrintPosition> CodeEditorPrinter::DrawBlock(int x, int y, int width, int height,
@@ -103,29 +84,45 @@ std::optional<PrintPosition> CodeEditorPrinter::DrawBlock(int x, int y, int widt
 {
     if (g == nullptr || !lines)
         return std::nullopt;
-    return drawPage(x, y, width, height, lineRange, from, wrap, printLineNumbers, true);
+    return drawPage(x, y, width, height, lineRange, from, wrap, printLineNumbers, true, true);
+}
+
+std::optional<PrintPosition> CodeEditorPrinter::PageEnd(int x, int y, int width, int height, const DataRange* lineRange,
+                                                        const PrintPosition& from, bool wrap, bool printLineNumbers)
+{
+    if (g == nullptr || !lines)
+        return std::nullopt;
+    return drawPage(x, y, width, height, lineRange, from, wrap, printLineNumbers, true, false);
 }
 
 PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, const DataRange* lineRange,
                                           const PrintPosition& from, bool wrap, bool printLineNumbers,
-                                          bool rowsContinue)
+                                          bool rowsContinue, bool draw)
 {
     const CriticalSectionGuard lock(linesLockOf(*lines));
     const int first = lineRange ? lineRange->Offset() : 0;
     const int last = lineRange ? lineRange->Offset() + lineRange->Length() : lines->Count() - 1;
 
     LineGraphics graphics(g);
-    const int pageHeight = g->device() ? g->device()->height() : 0;
+    // Laid out without drawing, the page is the rectangle: g may be a page that is never printed.
+    const int pageHeight = draw && g->device() ? g->device()->height() : std::numeric_limits<int>::max();
     const int numberColumn =
         printLineNumbers ? static_cast<int>(graphics.textWidth(numberText(last) + U".") + numberColumnPadding) : 0;
     const double ascent = graphics.textAscent();
     double baseline = y + ascent;
-    const double bottom = std::min(y + height, pageHeight);
+    const double bottom = std::min(static_cast<double>(y) + height, static_cast<double>(pageHeight));
     // Wrapped lines are measured before they are drawn, on a page of g's resolution that is never
     // printed: one that would pass the bottom waits for the next page instead of being cut there,
     // unless its rows are to continue and it is taller than a page, when waiting would only leave
     // this page's rest empty.
     std::unique_ptr<MeasuringPage> measuring;
+    const auto measurer = [&]() -> QPainter& {
+        if (!measuring) {
+            measuring = std::make_unique<MeasuringPage>(g->device());
+            measuring->painter().setFont(g->font());
+        }
+        return measuring->painter();
+    };
     const int pageRows = std::max(rowsBetween(y, bottom, graphics.textHeight()), 1);
     bool drewAny = false;
 
@@ -133,18 +130,17 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
     // are walked.
     const int end = std::min(last, lines->Count() - 1);
     for (int i = std::max({first, from.line, 0}); i <= end; ++i) {
-        const LineManager::LinePtr line = lines->getLine(i);
+        // A line nobody asked for yet is printed from a copy the table does not keep.
+        const LineManager::LinePtr line = lines->lineApart(i);
         if (!line)
             continue;
         const bool continued = i == from.line && from.row > 0;
         const int room = rowsBetween(baseline - ascent, bottom, graphics.textHeight());
         if (drewAny && wrap) {
-            if (!measuring)
-                measuring = std::make_unique<MeasuringPage>(*g);
             // Only whether it fits is asked, so no more rows are laid out than are compared.
             const int compared = rowsContinue ? pageRows : room;
             const TextLine::PrintedRows needed =
-                line->PrinterPaint(TextStorage.get(), &measuring->painter, x + numberColumn, ascent,
+                line->PrinterPaint(TextStorage.get(), &measurer(), x + numberColumn, ascent,
                                    width - numberColumn, defaultColor, displayInvisible, wrap, indentVisually, 0,
                                    compared + 1);
             const bool tallerThanAPage = rowsContinue && needed.rows > pageRows;
@@ -154,13 +150,15 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
         drewAny = true;
         // Whatever the measure said, a page takes no more rows than it has room for (one at least).
         const int maxRows = rowsContinue ? std::max(room, 1) : std::numeric_limits<int>::max();
+        // Passed over, a line is laid out on the page that is never printed, where nothing is in view.
         const TextLine::PrintedRows printed =
-            line->PrinterPaint(TextStorage.get(), g, x + numberColumn, baseline, width - numberColumn, defaultColor,
-                               displayInvisible, wrap, indentVisually, continued ? from.rowStart : 0, maxRows);
+            line->PrinterPaint(TextStorage.get(), draw ? g : &measurer(), x + numberColumn, baseline,
+                               width - numberColumn, defaultColor, displayInvisible, wrap, indentVisually,
+                               continued ? from.rowStart : 0, maxRows);
         // Numbers and the next line's measure are in the plain font, whatever the line left set.
         graphics.setStyles(false, false, false);
         const double textHeight = graphics.textHeight();
-        if (printLineNumbers) {
+        if (printLineNumbers && draw) {
             if (!continued) {
                 const std::u32string number = numberText(i);
                 graphics.setColor(lineNumberColor);

@@ -18,7 +18,8 @@ class QPainter;
 //
 // Holds the control's own text and line table, not copies. Main thread only; each page is drawn
 // under the lines lock, like the screen's paint, so the highlighter changes no line on a page
-// while it is drawn.
+// while it is drawn. Printing leaves the table as it was: a line nobody has asked for yet is
+// printed from a copy that is dropped with the page.
 class CodeEditorPrinter {
 public:
     // Colours of the number column: the numbers and the line right of them.
@@ -47,6 +48,11 @@ public:
     // least one row, so a caller that goes on from the answer ends.
     std::optional<PrintPosition> DrawBlock(int x, int y, int width, int height, const DataRange* lineRange,
                                            const PrintPosition& from, bool wrap, bool printLineNumbers);
+    // Where that page would end, laid out without drawing anything: for the pages before those a
+    // print run prints, and for finding its last page. The page is the rectangle, so g may paint
+    // on a page that is never printed (a MeasuringPage of the printer's resolution).
+    std::optional<PrintPosition> PageEnd(int x, int y, int width, int height, const DataRange* lineRange,
+                                         const PrintPosition& from, bool wrap, bool printLineNumbers);
 
 protected:
     Color defaultColor;
@@ -57,8 +63,9 @@ protected:
     std::shared_ptr<GapBuffer> TextStorage;
 
 private:
-    // Both DrawBlocks: rowsContinue says whether a line that passes the bottom is cut there and
-    // continued (or drawn whole). Needs a painter.
+    // Both DrawBlocks and PageEnd: rowsContinue says whether a line that passes the bottom is cut
+    // there and continued (or drawn whole), draw whether anything is drawn. Needs a painter.
     PrintPosition drawPage(int x, int y, int width, int height, const DataRange* lineRange,
-                           const PrintPosition& from, bool wrap, bool printLineNumbers, bool rowsContinue);
+                           const PrintPosition& from, bool wrap, bool printLineNumbers, bool rowsContinue,
+                           bool draw);
 };

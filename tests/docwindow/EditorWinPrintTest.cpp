@@ -1,123 +1,9 @@
-// Page setup per window and printing page by page: frames, consecutive line ranges, numbers.
+// Page setup per window and printing page by page: frames, consecutive line ranges, numbers,
+// what is printed within the frame and what printing leaves of the lines.
 
-#include "tests/docwindow/EditorWinFixture.h"
-#include "tests/editor/view/RecordedPages.h"
-
-#include "app/PreferClass.h"
-#include "platform/PageSetupDialog.h"
-#include "platform/PixelFont.h"
-#include "platform/PrintDialog.h"
-
-#include <QFile>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPrinter>
-#include <QTemporaryDir>
-
-#include <cmath>
-#include <list>
+#include "tests/docwindow/EditorWinPrintFixture.h"
 
 namespace {
-
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb FrameInk = 0xFFCCCCCC;
-constexpr QRgb TextInk = 0xFF000000;
-constexpr QRgb NumberInk = 0xFF888888;
-
-class EditorWinPrintTest : public EditorWinFixture {
-protected:
-    void SetUp() override
-    {
-        useDefinition = false;
-        EditorWinFixture::SetUp();
-        field().setTextFont(QStringLiteral("DejaVu Sans Mono"));
-        field().setTextSize(12);
-        field().setTextColor(0x000000);
-    }
-    void TearDown() override
-    {
-        PageSetupDialog::setHandler({});
-        PrintDialog::setHandler({});
-        EditorWinFixture::TearDown();
-    }
-
-    static std::u32string numberedLines(int count)
-    {
-        std::u32string text;
-        for (int i = 0; i < count; ++i)
-            text += TextConvert::toU32(QStringLiteral("line %1\n").arg(i));
-        text.pop_back();
-        return text;
-    }
-
-    // The last line each page ended in, whole or in part.
-    static std::vector<int> lastLines(const std::vector<PrintPosition>& ends)
-    {
-        std::vector<int> last;
-        for (const PrintPosition& end : ends)
-            last.push_back(end.row == 0 ? end.line - 1 : end.line);
-        return last;
-    }
-
-    // Prints onto white images of the size, one a page; answers where each page ended.
-    std::vector<PrintPosition> printOnImages(QSize size)
-    {
-        pages.clear();
-        const auto newImage = [this, size] {
-            pages.emplace_back(size, QImage::Format_RGB32);
-            pages.back().fill(White);
-        };
-        newImage();
-        QPainter g(&pages.back());
-        const std::vector<PrintPosition> ends = win->printPages(g, QSizeF(size), [&] {
-            // The painter moves on to a fresh image with the font the control gave it.
-            const QFont font = g.font();
-            g.end();
-            newImage();
-            g.begin(&pages.back());
-            g.setFont(font);
-        });
-        g.end();
-        return ends;
-    }
-
-    static bool hasInk(const QImage& page, QRgb ink, QRect area)
-    {
-        area &= page.rect();
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (page.pixel(x, y) == ink)
-                    return true;
-        return false;
-    }
-
-    // A PDF printer the print dialog answers with; remembers the layout it was offered.
-    std::unique_ptr<QPrinter> pdfPrinter(const QPageLayout& layout)
-    {
-        offered = layout;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfPath);
-        printer->setPageLayout(layout);
-        return printer;
-    }
-    int pdfPageCount() const
-    {
-        QFile file(pdfPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray bytes = file.readAll();
-        const int at = bytes.indexOf("/Count ");
-        return at < 0 ? -1 : bytes.mid(at + 7, 8).split('\n').front().split(' ').front().toInt();
-    }
-
-    std::list<QImage> pages;
-    QTemporaryDir folder;
-    QString pdfPath = folder.filePath(QStringLiteral("printed.pdf"));
-    std::optional<QPageLayout> offered;
-};
-
-const QPageLayout A5Landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(30, 20, 30, 20));
 
 TEST_F(EditorWinPrintTest, AnEmptyDocumentPrintsOneFramedPage)
 {
@@ -291,6 +177,97 @@ TEST_F(EditorWinPrintTest, EachWindowKeepsItsOwnPageSetupAndACancelledOneChanges
     PrintDialog::setHandler([](const QPageLayout&) { return nullptr; });
     EXPECT_TRUE(win->MenuItemAction(QStringLiteral("FilePrint")));
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+// No text is printed outside the frame, however a line is indented or however wide its letters:
+// the pages are larger than the printable area, so that anything drawn past it shows. Every word
+// is still printed, once and in order.
+TEST_F(EditorWinPrintHighlightedTest, NoTextIsPrintedOutsideTheFrame)
+{
+    std::u32string words;
+    for (int i = 0; i < 120; ++i)
+        words += TextConvert::toU32(QStringLiteral(" q%1").arg(i, 3, 10, QLatin1Char('0')));
+    const struct {
+        const char* what;
+        bool indentVisually;
+        QString font;
+        std::u32string text;
+    } cases[] = {
+        {"an indented long line, indented visually", true, QStringLiteral("DejaVu Sans Mono"),
+         U"Sub Foo()\n  If x Then\n   " + words + U"\n  End If\nEnd Sub"},
+        {"the same in a proportional font", true, QStringLiteral("DejaVu Sans"),
+         U"Sub Foo()\n  If x Then\n   " + words + U"\n  End If\nEnd Sub"},
+        {"a long line's tail of wide letters", false, QStringLiteral("DejaVu Sans"), std::u32string(10000, U'W')},
+        {"a tail of wide and narrow letters", false, QStringLiteral("DejaVu Sans"),
+         std::u32string(3000, U'i') + std::u32string(3000, U'm') + std::u32string(3000, U'W')},
+    };
+    const QSize area(523, 770);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field().setTextFont(c.font);
+        field().setIndentVisually(false);
+        load(c.text);
+        waitForHighlighting();
+        field().setIndentVisually(c.indentVisually);
+        waitForHighlighting();
+        if (c.indentVisually)
+            ASSERT_GT(field().private_lines()->lineApart(2)->indent(), 0);
+
+        printOnImages(area, area + QSize(40, 40));
+        int page = 0;
+        for (const QImage& image : pages)
+            EXPECT_FALSE(drawsOutside(image, area)) << "page " << ++page;
+
+        RecordedPages recorded(area.width(), area.height());
+        QPainter g(&recorded);
+        win->printPages(g, QSizeF(area), [&recorded] { recorded.newPage(); });
+        g.end();
+        EXPECT_EQ(everyCharacter(recorded), RecordedPages::nonBlank(QString::fromStdU32String(field().Text())));
+    }
+}
+
+// Printing goes over every line of the document: it makes no line object the document had not made
+// yet, and the lines it had made hold their segments as before, in the same compact form.
+TEST_F(EditorWinPrintHighlightedTest, APrintedDocumentsLinesHoldNoMoreThanBeforeThePrint)
+{
+    std::u32string text;
+    for (int i = 0; i < 2000; ++i)
+        text += TextConvert::toU32(QStringLiteral("Print \"line %1\" ' a comment\n").arg(i));
+    load(text);
+    waitForHighlighting();
+    QApplication::processEvents(); // the lines in view are painted, and made
+    const std::shared_ptr<LineManager> table = field().private_lines();
+    struct Held {
+        bool made;
+        bool compact;
+        std::size_t segments;
+        bool operator==(const Held&) const = default;
+    };
+    const auto held = [&table] {
+        std::vector<Held> lines;
+        for (int i = 0; i < table->Count(); ++i) {
+            const TextLine* const line = table->madeLine(i);
+            lines.push_back(
+                {line != nullptr, line && line->segments().isCompact(), line ? line->segments().size() : 0});
+        }
+        return lines;
+    };
+    const std::vector<Held> before = held();
+    ASSERT_TRUE(before.front().made && before.front().compact && before.front().segments > 0);
+    ASSERT_FALSE(before.back().made);
+
+    RecordingPrinter printer(A4);
+    win->print(printer);
+    ASSERT_GT(printer.pages.pageCount(), 30);
+    EXPECT_TRUE(held() == before);
+    EXPECT_EQ(everyCharacter(printer.pages), RecordedPages::nonBlank(QString::fromStdU32String(text)));
+
+    // A line not made is printed as its object would print it, in its colours.
+    for (int i = 0; i < table->Count(); ++i)
+        ASSERT_TRUE(table->getLine(i));
+    RecordingPrinter made(A4);
+    win->print(made);
+    EXPECT_EQ(pageTexts(made.pages), pageTexts(printer.pages));
 }
 
 } // namespace

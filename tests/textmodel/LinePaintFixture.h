@@ -22,6 +22,7 @@ class PaintedLine : public TextLine {
 public:
     using TextLine::TextLine;
     using TextLine::highlighted;
+    using TextLine::ParseLine;
     using TextLine::placeholders;
     using TextLine::showInvisible;
     using TextLine::TABCHAR;

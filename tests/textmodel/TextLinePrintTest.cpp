@@ -2,7 +2,10 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -45,10 +48,48 @@ TEST_F(TextLinePrint, WrappedWordsStartEveryRowAtTheLeftEdge)
     }
     EXPECT_FALSE(hasInk(rowTop(3)));
     EXPECT_NEAR(line->Width, widthOf(U"aaaa bbbb cccc dddd eeee"), 0.01);
-    // The line's own segments stay as they were: printing measures copies.
-    for (const auto& segment : line->words)
-        EXPECT_EQ(segment->Width, -1);
-    EXPECT_EQ(line->words.size(), 10u);
+}
+
+// Printing goes over every line of a document: what it splits, makes and measures for a line is
+// its own, so that the line holds afterwards what it held before, in the same form.
+TEST_F(TextLinePrint, PrintingLeavesTheLinesSegmentsAsItFoundThem)
+{
+    enum Form { NotSplit, Compact, Objects };
+    const struct {
+        const char* what;
+        std::string text;
+        Form form;
+    } cases[] = {
+        {"a line never split", "aaaa bbbb cccc dddd eeee\r", NotSplit},
+        {"segments kept compactly, as highlighting leaves them", "aaaa bbbb cccc dddd eeee\r", Compact},
+        {"segment objects", "aaaa bbbb cccc dddd eeee\r", Objects},
+        {"a long line, never split", std::string(TextLine::longLineHead + 300, 'x') + "\n", NotSplit},
+        {"a long line's head and tail", std::string(TextLine::longLineHead + 300, 'x') + "\n", Objects},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto line = makeLine(c.text);
+        if (c.form != NotSplit)
+            line->ParseLine(buffer, Ink);
+        if (c.form == Objects)
+            ASSERT_TRUE(line->words[0]); // makes the objects
+        ASSERT_EQ(line->words.isCompact(), c.form != Objects);
+        const std::vector<std::uint32_t> runs(line->words.compactRuns().begin(), line->words.compactRuns().end());
+        const SegmentList::Objects objects = line->words.isCompact() ? SegmentList::Objects() : line->words;
+
+        EXPECT_GE(print(*line, 10.5 * charWidth(), true), 2);
+
+        EXPECT_EQ(line->words.empty(), c.form == NotSplit);
+        ASSERT_EQ(line->words.isCompact(), c.form != Objects);
+        if (line->words.isCompact()) {
+            EXPECT_EQ(std::vector<std::uint32_t>(line->words.compactRuns().begin(), line->words.compactRuns().end()),
+                      runs);
+        } else {
+            EXPECT_EQ(static_cast<const SegmentList::Objects&>(line->words), objects);
+            for (const auto& segment : objects)
+                EXPECT_EQ(segment->Width, -1) << "printing measures copies";
+        }
+    }
 }
 
 TEST_F(TextLinePrint, ASpaceThatDoesNotFitStartsTheNextRow)
@@ -84,6 +125,7 @@ TEST_F(TextLinePrint, ALineSeparatorPrintsAsABoxWithTheRestOfTheLineAfterIt)
 TEST_F(TextLinePrint, AnOverWideWordIsCutIntoTheLargestPrefixesThatFit)
 {
     auto line = makeLine("abcdefghij");
+    line->ParseLine(buffer, Ink);
     EXPECT_EQ(print(*line, 3.5 * charWidth(), true), 4); // abc def ghi j
     for (int row = 0; row < 4; ++row)
         EXPECT_LT(rowInk(row).second, Left + 3.5 * charWidth()) << row;
@@ -170,6 +212,40 @@ TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
     image.fill(toQColor(White));
     EXPECT_EQ(print(*line, maxWidth, false), 1);
     EXPECT_FALSE(hasInk(rowTop(1)));
+}
+
+// On screen a long line's tail stands in cells of the font's average advance. On paper each of its
+// characters takes its own width, so that in a proportional font wide letters stay within the row
+// and narrow ones fill it: ten letters a row of ten and a half, whichever the letter.
+TEST_F(TextLinePrint, OnPaperALongLinesTailTakesEachLettersOwnWidth)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(FontPixels);
+    proportional.setStyleStrategy(QFont::NoAntialias);
+    for (const char letter : {'W', 'i', 'm'}) {
+        SCOPED_TRACE(std::string(1, letter));
+        painter.reset();
+        image = QImage(40 * FontPixels, 40 * 20, QImage::Format_RGB32);
+        image.fill(toQColor(White));
+        painter = std::make_unique<QPainter>(&image);
+        painter->setFont(proportional);
+        ASSERT_NE(widthOf(U"W"), widthOf(U"i"));
+        const double maxWidth = 10.5 * widthOf(std::u32string(1, char32_t(letter)));
+
+        auto line = makeLine(std::string(TextLine::longLineHead, 'x') + std::string(300, letter) + "\n");
+        const TextLine::PrintedRows printed =
+            line->PrinterPaint(&buffer, painter.get(), Left, Baseline, static_cast<int>(maxWidth), Ink, false, true,
+                               false, TextLine::longLineHead, 100);
+        EXPECT_EQ(printed.rows, 30);
+        EXPECT_EQ(printed.nextRowStart, -1);
+        ASSERT_LT(rowBottom(30), image.height());
+        for (int row = 0; row < 30; ++row) {
+            const auto [first, last] = rowInk(row);
+            EXPECT_GE(first, Left) << row;
+            EXPECT_LT(last, Left + maxWidth) << row;
+            EXPECT_GT(last, Left + 9 * widthOf(std::u32string(1, char32_t(letter)))) << row;
+        }
+    }
 }
 
 // A line taller than a page is printed a few rows at a time, each call going on from the row where
@@ -263,14 +339,38 @@ TEST_F(TextLinePrint, BackgroundsAndPlaceholderBoxesArePrintedUnselected)
     EXPECT_TRUE(hasColour(EditorGlobals::DarkerColor(TextPlaceholder::DefaultBoxColor, 30)));
 }
 
-TEST_F(TextLinePrint, TheIndentMovesTheDrawingButNotTheRowBreaks)
+// With "indent visually" a line is drawn right of its indent; on paper its rows are as much
+// narrower, so that they end where an unindented line's do. An indent wider than half the row
+// leaves the row's other half to print in, so that no indent leaves no room at all.
+TEST_F(TextLinePrint, TheIndentMovesTheRowsRightAndNarrowsThem)
 {
-    auto line = makeLine("aaaa bbbb cccc");
-    line->setIndent(30);
-    EXPECT_EQ(print(*line, 9.5 * charWidth(), true, false, true), 2);
-    EXPECT_GE(rowInk(0).first, Left + 30);
-    EXPECT_GE(rowInk(1).first, Left + 30);
-    EXPECT_GT(rowInk(0).second, Left + 9.5 * charWidth()); // the indented row reaches past the width
+    const struct {
+        const char* what;
+        int indent; // in characters
+        int rows;
+    } cases[] = {
+        {"no indent", 0, 2},                     // "aaaa bbbb", " cccc"
+        {"an indent of three characters", 3, 3}, // rows of 6.5 characters
+        {"an indent wider than the row", 30, 5}, // held to half of 9.5 characters: a word a row
+    };
+    const double maxWidth = 9.5 * charWidth();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.fill(toQColor(White));
+        auto line = makeLine("aaaa bbbb cccc");
+        const int indent = static_cast<int>(c.indent * charWidth());
+        line->setIndent(indent);
+        const int shift = std::min(indent, static_cast<int>(maxWidth) / 2);
+        EXPECT_EQ(print(*line, maxWidth, true, false, true), c.rows);
+        for (int row = 0; row < c.rows; ++row) {
+            const auto [first, last] = rowInk(row);
+            if (first < 0)
+                continue; // a row of a space
+            EXPECT_GE(first, Left + shift) << row;
+            EXPECT_LT(last, Left + maxWidth) << row;
+        }
+        EXPECT_FALSE(hasInk(rowTop(c.rows)));
+    }
 }
 
 TEST_F(TextLinePrint, MissingStorageOrContextRaises)

@@ -16,6 +16,7 @@ class QPaintEngine;
 // with its page, its baseline's start and the pen's colour, in the order drawn. A printed
 // document can then be read back as words rather than searched for in pictures. Everything else
 // drawn is dropped. One painter at a time; newPage moves it on to the next page, as a printer's does.
+// A printer may draw through them too (paintEngine), so that its pages are kept the same way.
 class RecordedPages : public QPaintDevice {
 public:
     struct DrawnText {
@@ -32,6 +33,8 @@ public:
     void newPage() { ++current; }
 
     int pageCount() const { return current + 1; }
+    // Whether a painter began on the pages (or on a printer that draws through them) at all.
+    bool begun() const { return wasBegun; }
     const std::vector<DrawnText>& drawn() const { return texts; }
     // The characters drawn in the colour, in the order drawn, without blanks (a printed space is
     // no text): each character printed once, in order, reads as the text itself.
@@ -50,6 +53,7 @@ private:
     int width;
     int height;
     int current = 0;
+    bool wasBegun = false;
     std::vector<DrawnText> texts;
     std::unique_ptr<Engine> engine;
 };
