@@ -1,0 +1,50 @@
+#include "platform/GraphemeClusters.h"
+
+#include "platform/TextConvert.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+GraphemeClusters::GraphemeClusters(std::u32string_view text)
+    : mBegins(text.size() + 1, false)
+{
+    QString units;
+    TextConvert::toQString(text, units);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+    // Units and code points advance together; a surrogate pair is one code point, never split.
+    std::size_t point = 0;
+    for (qsizetype unit = 0; unit <= units.size(); ++unit) {
+        finder.setPosition(unit);
+        if (finder.isAtBoundary())
+            mBegins[point] = true;
+        if (unit < units.size() && !units.at(unit).isHighSurrogate())
+            ++point;
+    }
+    mBegins.front() = true;
+    mBegins.back() = true;
+}
+
+bool GraphemeClusters::beginsAt(int offset) const
+{
+    return offset >= 0 && static_cast<std::size_t>(offset) < mBegins.size() && mBegins[static_cast<std::size_t>(offset)];
+}
+
+int GraphemeClusters::nextBeginning(int offset) const
+{
+    const auto from = mBegins.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(mBegins.size()) - 1);
+    return static_cast<int>(std::find(from, mBegins.end(), true) - mBegins.begin());
+}
+
+qsizetype GraphemeClusters::lastBeginning(const QString& text, qsizetype from, qsizetype unit)
+{
+    // Only the stretch from `from` (a beginning itself) to just past unit counts: whether a cluster
+    // begins between two characters depends on them and on what follows the last beginning before.
+    const qsizetype end = std::min(text.size(), unit + 2);
+    const QString stretch = text.mid(from, end - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stretch);
+    finder.setPosition(unit - from);
+    if (finder.isAtBoundary())
+        return unit;
+    const qsizetype before = finder.toPreviousBoundary();
+    return before > 0 ? from + before : -1;
+}
