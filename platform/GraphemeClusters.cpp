@@ -11,14 +11,13 @@ GraphemeClusters::GraphemeClusters(std::u32string_view text)
     QString units;
     TextConvert::toQString(text, units);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
-    // Units and code points advance together; a surrogate pair is one code point, never split.
-    std::size_t point = 0;
-    for (qsizetype unit = 0; unit <= units.size(); ++unit) {
+    // Each code point is one unit, or two beyond the basic plane (a lone surrogate is kept as one).
+    qsizetype unit = 0;
+    for (std::size_t point = 0; point <= text.size(); ++point) {
         finder.setPosition(unit);
-        if (finder.isAtBoundary())
-            mBegins[point] = true;
-        if (unit < units.size() && !units.at(unit).isHighSurrogate())
-            ++point;
+        mBegins[point] = finder.isAtBoundary();
+        if (point < text.size())
+            unit += text[point] >= 0x10000 && text[point] <= 0x10FFFF ? 2 : 1;
     }
     mBegins.front() = true;
     mBegins.back() = true;

@@ -151,7 +151,7 @@ void LineGraphics::textPlaces(const QString& text, std::span<const int> counts, 
         QString drawn;
         for (; next < counts.size(); ++next) {
             for (; point < counts[next] && unit < end; ++point)
-                unit += text.at(unit).isHighSurrogate() && unit + 1 < end ? 2 : 1;
+                unit += unit + 1 < end && text.at(unit).isHighSurrogate() && text.at(unit + 1).isLowSurrogate() ? 2 : 1;
             // A place at a piece's end is where the next piece begins.
             if (point < counts[next] || (unit == end && !last))
                 break;

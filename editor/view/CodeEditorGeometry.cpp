@@ -121,12 +121,9 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
                 ++k;
             if (k == counts.size())
                 continue;
-            // The nearer of the offsets either side of the point; of several at one x (the places
-            // inside a cluster, which stand at its end), the last.
-            if (k > 0 && target < (xAt(k - 1) + xAt(k)) / 2.0)
+            // The nearer of the offsets either side of the point.
+            if (k > 0 && target < (widths[k - 1] + widths[k]) / 2.0)
                 --k;
-            while (k + 1 < counts.size() && widths[k + 1] == widths[k])
-                ++k;
             result = counts[k];
             break;
         }
