@@ -121,8 +121,9 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
                 ++k;
             if (k == counts.size())
                 continue;
-            // The nearer of the offsets either side of the point.
-            if (k > 0 && target < (widths[k - 1] + widths[k]) / 2.0)
+            // The nearer of the offsets either side of the point, by the character's width there in
+            // whole pixels, as the caret stands at whole pixels.
+            if (k > 0 && target < xAt(k) - static_cast<int>(widths[k] - widths[k - 1]) / 2.0)
                 --k;
             result = counts[k];
             break;

@@ -148,9 +148,6 @@ TEST_F(TextLineMeasure, EveryCharacterIsInkedWithinThePlaceItsOffsetIsMeasuredAt
         {"Arabic in a string", "DejaVu Sans", 14, U"s = \"\u0627\u0644\u0639\u0627\u0644\u0645\""},
     };
     const auto definition = keywordsAndStrings();
-    const auto inked = [](const QImage& picture, int x, int y) {
-        return fromQColor(picture.pixelColor(x, y)) != White;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFont font(QString::fromLatin1(c.family));
@@ -253,31 +250,9 @@ TEST_F(TextLineMeasure, EveryCharacterIsInkedWithinThePlaceItsOffsetIsMeasuredAt
             const float right = xs[static_cast<std::size_t>(groupEnd[static_cast<std::size_t>(k)])];
             EXPECT_GE(first, static_cast<int>(X + left) - 1) << "offset " << k << " is inked left of its place";
             EXPECT_LE(first, static_cast<int>(X + right) + 1) << "offset " << k << " is inked right of its place";
-            bool placed = false;
-            for (const int shift : {0, -1, 1}) {
-                bool inside = true;
-                for (int y = 0; y < image.height() && inside; ++y)
-                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
-                        if (inked(image, x, y) && !inked(drawn, x + shift, y)) {
-                            inside = false;
-                            break;
-                        }
-                if (!inside)
-                    continue;
-                placed = true;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
-                        if (inked(image, x, y))
-                            explained.setPixelColor(x + shift, y, Qt::black);
-                break;
-            }
-            EXPECT_TRUE(placed) << "offset " << k << " is not drawn where its segment's glyphs go";
+            EXPECT_TRUE(inkLiesIn(drawn, explained)) << "offset " << k << " is not drawn where its segment's glyphs go";
         }
-        int unexplained = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                unexplained += inked(drawn, x, y) && !inked(explained, x, y);
-        EXPECT_EQ(unexplained, 0) << "ink drawn for no character where its segment's glyphs go";
+        EXPECT_EQ(unexplainedInk(drawn, explained), 0) << "ink drawn for no character where its segment's glyphs go";
     }
 }
 
