@@ -159,6 +159,8 @@ void LineGraphics::textPlaces(const QString& text, std::span<const int> counts, 
                 xs[next] = left + pieceWidth(piece, font);
                 continue;
             }
+            // The places are the shaped texts' own: nothing is shaped anew while they are read,
+            // since the piece's width is that same entry's.
             if (!places) {
                 drawn = DrawableText::of(piece, placeOfUnit);
                 if (served) {

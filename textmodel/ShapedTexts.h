@@ -21,7 +21,7 @@ public:
     struct Shaped {
         double advance = 0;    // QFontMetricsF::horizontalAdvance of the text
         QList<QGlyphRun> runs; // positioned with the baseline at y = 0; made on the first drawing
-        std::vector<double> places; // see placesOf; made on the first request
+        std::vector<double> places; // see places(); made on the first request
         bool hasRuns = false;
     };
 

@@ -169,8 +169,9 @@ TEST_F(TextLineMeasure, EveryCharacterIsInkedWithinThePlaceItsOffsetIsMeasuredAt
         line->TextWidths(&buffer, painter.get(), false, counts, xs);
         for (int k = 0; k < length; ++k) {
             EXPECT_GE(xs[k + 1], xs[k]) << "x falls at offset " << k + 1;
-            if (QChar::isLetter(c.text[k]))
+            if (QChar::isLetter(c.text[k])) {
                 EXPECT_GT(xs[k + 1], xs[k]) << "the letter at offset " << k << " has no width";
+            }
         }
 
         // Each character's glyphs as its segment draws them (Qt's layout of the segment tells which
