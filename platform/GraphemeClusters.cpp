@@ -25,12 +25,14 @@ GraphemeClusters::GraphemeClusters(std::u32string_view text)
 
 bool GraphemeClusters::beginsAt(int offset) const
 {
-    return offset >= 0 && static_cast<std::size_t>(offset) < mBegins.size() && mBegins[static_cast<std::size_t>(offset)];
+    const auto at = static_cast<std::size_t>(offset);
+    return offset >= 0 && at < mBegins.size() && mBegins[at];
 }
 
 int GraphemeClusters::nextBeginning(int offset) const
 {
-    const auto from = mBegins.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(mBegins.size()) - 1);
+    const auto last = static_cast<std::ptrdiff_t>(mBegins.size()) - 1;
+    const auto from = mBegins.begin() + std::clamp<std::ptrdiff_t>(offset, 0, last);
     return static_cast<int>(std::find(from, mBegins.end(), true) - mBegins.begin());
 }
 

@@ -106,7 +106,8 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
         // point lies further on (stale widths), to the end of the line's glyphs.
         const int lineEnd = line.isLong() ? TextLine::longLineHead : line.Length();
         const int segmentEnd = segment && start > 0 ? std::min(segment->EndOffset(), lineEnd) : lineEnd;
-        for (const auto& [first, last] : {std::pair(std::max(start - 1, 0), segmentEnd), std::pair(segmentEnd, lineEnd)}) {
+        const std::pair<int, int> stretches[]{{std::max(start - 1, 0), segmentEnd}, {segmentEnd, lineEnd}};
+        for (const auto& [first, last] : stretches) {
             if (first >= last)
                 continue;
             std::vector<int>& counts = mMeasureCounts;

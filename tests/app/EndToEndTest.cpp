@@ -1487,32 +1487,31 @@ TEST_F(EndToEndTest, TheOOfAKernedToIsSelectedWhereItIsDrawn)
 
     // The row's words, as runs of columns with ink, the fifth being To; then, in a band through
     // the middle of its small letters, the T's stem and the o's two sides.
-    const QRect row(lineStartX, firstRowTop, 300, rowHeight);
-    std::vector<std::pair<int, int>> words;
-    for (const int x : darkColumnsIn(window, row)) {
-        if (words.empty() || x > words.back().second + 2)
-            words.emplace_back(x, x);
-        else
-            words.back().second = x;
-    }
+    // Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
+    const auto runsOf = [](const std::vector<int>& columns, int gap) {
+        std::vector<std::pair<int, int>> runs;
+        for (const int x : columns) {
+            if (runs.empty() || x > runs.back().second + gap)
+                runs.emplace_back(x, x);
+            else
+                runs.back().second = x;
+        }
+        return runs;
+    };
+    const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
     ASSERT_EQ(words.size(), 6u) << "For, i, =, 1, To and 3 are not drawn apart";
     const auto [toLeft, toRight] = words[4];
-    const std::vector<int> middle = darkColumnsIn(window, QRect(lineStartX + toLeft, firstRowTop + 7, toRight - toLeft + 1, 2));
-    std::vector<std::pair<int, int>> sides;
-    for (const int x : middle) {
-        if (sides.empty() || x > sides.back().second + 1)
-            sides.emplace_back(x, x);
-        else
-            sides.back().second = x;
-    }
+    const QRect band(lineStartX + toLeft, firstRowTop + 7, toRight - toLeft + 1, 2);
+    const auto sides = runsOf(darkColumnsIn(window, band), 1);
     ASSERT_EQ(sides.size(), 3u) << "the T's stem and the o's sides are not drawn apart";
     const int oLeft = lineStartX + toLeft + sides[1].first;
     const int oRight = lineStartX + toLeft + sides[2].second;
 
     const int y = rowMiddle(0);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(oLeft), QString::number(y),
-             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"),
-             window, QString::number(oRight), QString::number(y), QStringLiteral("mouseup"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(oLeft),
+             QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QStringLiteral("--window"), window, QString::number(oRight), QString::number(y), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
     QThread::msleep(500);
     for (const int x : {oLeft, oRight})
         EXPECT_GT(selectedPixelsIn(window, QRect(x, firstRowTop, 1, rowHeight)), 0)
