@@ -16,6 +16,6 @@ public:
     SegmentClusters() = delete;
 
     // The segments cover text from its start. Costs a look at each segment's start; only a line
-    // with a character beyond ASCII beside a start has its clusters found.
+    // with a character that may carry a cluster on beside a start has its clusters found.
     static void keepWhole(std::u32string_view text, SegmentList& segments);
 };
