@@ -10,10 +10,27 @@ constexpr char16_t leftToRightOverride = 0x202D;
 // side of a paragraph separator by it: a mark opens each run, so that the text's direction is
 // left to right.
 constexpr char16_t leftToRightMark = 0x200E;
-constexpr char32_t ogonek = 0x0328;
+
+// A mark that stands on no letter: where it opens a text, Qt draws it beside its place (it
+// measures nothing), left of the text or over the next character, and in DejaVu Sans Mono an
+// ogonek there sets what follows at 0.
+bool isMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// Marks begin at U+0300: nearly every text is done with at its first unit.
+bool opensWithMark(const QString& text)
+{
+    if (text.isEmpty() || text.at(0).unicode() < 0x0300)
+        return false;
+    const bool pair = text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
+    return isMark(pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode());
+}
 
 // Below the first right-to-left letter (Hebrew starts at U+0590), only these two units are
-// anything but themselves to Qt wherever they stand (an ogonek only where it opens the text, which
+// anything but themselves to Qt wherever they stand (a mark only where it opens the text, which
 // is looked at apart): the test that spares nearly every line the look-ups below.
 bool mayNeedCare(char16_t c)
 {
@@ -36,7 +53,7 @@ bool drawnUnlikeMeasure(char32_t c, bool opensText)
         return (c >= 0x1BCA0 && c <= 0x1BCA3) // the shorthand format controls
             || (c >= 0x1D173 && c <= 0x1D17A) // the musical format controls
             || (c >= 0xE0020 && c <= 0xE007F) // the tag characters
-            || (opensText && c == ogonek);
+            || (opensText && isMark(c));
     }
 }
 
@@ -84,10 +101,20 @@ void forEachCharacter(const QString& text, qsizetype begin, Visit visit)
 
 QString DrawableText::of(const QString& text)
 {
+    return make(text, nullptr);
+}
+
+QString DrawableText::of(const QString& text, std::vector<qsizetype>& placeOfUnit)
+{
+    placeOfUnit.clear();
+    return make(text, &placeOfUnit);
+}
+
+QString DrawableText::make(const QString& text, std::vector<qsizetype>* placeOfUnit)
+{
     const auto* const units = reinterpret_cast<const char16_t*>(text.utf16());
     const auto* const end = units + text.size();
-    const bool opensWithOgonek = units != end && *units == ogonek;
-    const auto* const first = opensWithOgonek ? units : std::find_if(units, end, mayNeedCare);
+    const auto* const first = opensWithMark(text) ? units : std::find_if(units, end, mayNeedCare);
     if (first == end)
         return text;
 
@@ -103,6 +130,8 @@ QString DrawableText::of(const QString& text)
 
     QString drawable;
     drawable.reserve(text.size() + 2);
+    if (placeOfUnit)
+        placeOfUnit->reserve(static_cast<std::size_t>(text.size()) + 1);
     const auto openOverride = [&drawable] {
         drawable.append(QChar(leftToRightMark));
         drawable.append(QChar(leftToRightOverride));
@@ -110,6 +139,8 @@ QString DrawableText::of(const QString& text)
     if (overrides)
         openOverride();
     forEachCharacter(text, 0, [&](char32_t c, qsizetype at, qsizetype count) {
+        if (placeOfUnit)
+            placeOfUnit->insert(placeOfUnit->end(), static_cast<std::size_t>(count), drawable.size());
         const QChar::Direction direction = QChar::direction(c);
         if (drawnUnlikeMeasure(c, at == 0))
             drawable.append(QChar(withoutGlyph));
@@ -117,8 +148,13 @@ QString DrawableText::of(const QString& text)
             drawable.append(QChar(leftToRightOverride));
         else
             drawable.append(text.constData() + at, count);
+        // The second unit of a character kept whole is the second there too.
+        if (placeOfUnit && count == 2 && drawable.size() - placeOfUnit->back() == 2)
+            ++placeOfUnit->back();
         if (overrides && direction == QChar::DirB)
             openOverride();
     });
+    if (placeOfUnit)
+        placeOfUnit->push_back(drawable.size());
     return drawable;
 }

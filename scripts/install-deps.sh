@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev libgl-dev libpcre2-dev libglib2.0-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
+  # A test of the drag picture loads one of these fonts itself: a text font shorter than the
+  # DejaVu fonts that stand in for what it lacks. The tests' own font configuration keeps them out
+  # of every other test.
+  fonts-urw-base35
   # The end-to-end test runs the program on a virtual X display and types into it, also under a
   # window manager that frames its windows.
   xvfb xauth xdotool openbox

@@ -2,6 +2,7 @@
 
 #include "platform/DrawableText.h"
 #include "platform/Exceptions.h"
+#include "platform/GraphemeClusters.h"
 #include "platform/TextConvert.h"
 #include "textmodel/ShapedTexts.h"
 
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 // A line's segments switch between a few colours: the pens made for them are kept, since setting a
@@ -35,6 +37,38 @@ QPainter& requirePainter(QPainter* painter)
     if (painter == nullptr)
         throw NilObjectException("No graphics context");
     return *painter;
+}
+
+// Where the piece of a long text that starts at `start` ends: after the last space of its second
+// half where a cluster begins after it (a space takes the marks that follow it), else at the last
+// place a cluster begins, else (a cluster longer than a piece) at the piece's length.
+qsizetype pieceEnd(const QString& text, qsizetype start)
+{
+    const qsizetype limit = start + LineGraphics::pieceLength;
+    if (limit >= text.size())
+        return text.size();
+    for (qsizetype i = limit; i > start + LineGraphics::pieceLength / 2; --i) {
+        if (text.at(i - 1) == u' ' && GraphemeClusters::lastBeginning(text, start, i) == i)
+            return i;
+    }
+    if (const qsizetype cut = GraphemeClusters::lastBeginning(text, start, limit); cut > start)
+        return cut;
+    return text.at(limit).isLowSurrogate() ? limit + 1 : limit;
+}
+
+// Calls visit(piece, start) for each piece of the text in order: the text itself, unless it is long.
+template <typename Visit>
+void forEachPiece(const QString& text, Visit visit)
+{
+    if (text.size() <= LineGraphics::pieceLength) {
+        visit(text, 0);
+        return;
+    }
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = pieceEnd(text, start);
+        visit(text.mid(start, end - start), start);
+        start = end;
+    }
 }
 }
 
@@ -86,10 +120,65 @@ double LineGraphics::textWidth(const QString& text, const QFont& font) const
 {
     if (text.isEmpty())
         return 0;
-    const QString measured = DrawableText::of(text);
+    double width = 0;
+    forEachPiece(text, [&](const QString& piece, qsizetype) { width += pieceWidth(piece, font); });
+    return width;
+}
+
+double LineGraphics::pieceWidth(const QString& piece, const QFont& font) const
+{
+    const QString measured = DrawableText::of(piece);
     if (ShapedTexts::canServe(mPainter))
         return ShapedTexts::advance(mPainter, font, measured);
     return QFontMetricsF(font, mPainter.device()).horizontalAdvance(measured);
+}
+
+void LineGraphics::textPlaces(const QString& text, std::span<const int> counts, std::span<double> xs) const
+{
+    const QFont& font = mPainter.font();
+    const bool served = ShapedTexts::canServe(mPainter);
+    std::size_t next = 0;
+    // The code point and the unit the walk along the text has reached.
+    int point = 0;
+    qsizetype unit = 0;
+    double left = 0;
+    std::vector<qsizetype> placeOfUnit;
+    std::vector<double> kept;
+    forEachPiece(text, [&](const QString& piece, qsizetype start) {
+        const qsizetype end = start + piece.size();
+        const bool last = end == text.size();
+        const std::vector<double>* places = nullptr;
+        QString drawn;
+        for (; next < counts.size(); ++next) {
+            for (; point < counts[next] && unit < end; ++point)
+                unit += unit + 1 < end && text.at(unit).isHighSurrogate() && text.at(unit + 1).isLowSurrogate() ? 2 : 1;
+            // A place at a piece's end is where the next piece begins.
+            if (point < counts[next] || (unit == end && !last))
+                break;
+            if (unit == end) {
+                xs[next] = left + pieceWidth(piece, font);
+                continue;
+            }
+            // The places are the shaped texts' own: nothing is shaped anew while they are read,
+            // since the piece's width is that same entry's.
+            if (!places) {
+                drawn = DrawableText::of(piece, placeOfUnit);
+                if (served) {
+                    places = &ShapedTexts::places(mPainter, font, drawn);
+                } else {
+                    kept = ShapedTexts::placesOn(mPainter.device(), font, drawn);
+                    places = &kept;
+                }
+            }
+            const qsizetype local = unit - start;
+            const qsizetype at = placeOfUnit.empty() ? local : placeOfUnit[static_cast<std::size_t>(local)];
+            xs[next] = left + (*places)[static_cast<std::size_t>(at)];
+        }
+        if (!last)
+            left += pieceWidth(piece, font);
+    });
+    for (; next < counts.size(); ++next)
+        xs[next] = left;
 }
 
 double LineGraphics::cellAdvance() const
@@ -143,34 +232,40 @@ void LineGraphics::drawText(double x, double y, const QString& text)
 {
     if (text.isEmpty())
         return;
-    applyPen();
-    const QPoint at(toPixel(x), toPixel(y));
-    const QString drawn = DrawableText::of(text);
-    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(mPainter.font())) {
-        mPainter.drawText(at, drawn);
-        return;
-    }
-    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, mPainter.font(), drawn))
-        mPainter.drawGlyphRun(at, run);
+    drawPieces(x, y, text, mPainter.font());
 }
 
 void LineGraphics::drawText(double x, double y, const QString& text, const QFont& font)
 {
     if (text.isEmpty())
         return;
+    drawPieces(x, y, text, font);
+}
+
+void LineGraphics::drawPieces(double x, double y, const QString& text, const QFont& font)
+{
     applyPen();
-    const QPoint at(toPixel(x), toPixel(y));
-    const QString drawn = DrawableText::of(text);
-    if (!ShapedTexts::canServe(mPainter) || !ShapedTexts::drawsLikeText(font)) {
-        const QFont kept = mPainter.font();
+    const bool glyphs = ShapedTexts::canServe(mPainter) && ShapedTexts::drawsLikeText(font);
+    const bool ownFont = !glyphs && &font != &mPainter.font();
+    const QFont kept = ownFont ? mPainter.font() : QFont();
+    if (ownFont)
         mPainter.setFont(font);
-        mPainter.drawText(at, drawn);
+    double left = toPixel(x);
+    forEachPiece(text, [&](const QString& piece, qsizetype start) {
+        const QPointF at(left, toPixel(y));
+        const QString drawn = DrawableText::of(piece);
+        if (!glyphs) {
+            mPainter.drawText(at, drawn);
+        } else {
+            // Glyphs carry their font: the painter's stays as it is.
+            for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, drawn))
+                mPainter.drawGlyphRun(at, run);
+        }
+        if (start + piece.size() < text.size())
+            left += pieceWidth(piece, font);
+    });
+    if (ownFont)
         mPainter.setFont(kept);
-        return;
-    }
-    // Glyphs carry their font: the painter's stays as it is.
-    for (const QGlyphRun& run : ShapedTexts::runs(mPainter, font, drawn))
-        mPainter.drawGlyphRun(at, run);
 }
 
 void LineGraphics::fillRect(int x, int y, int width, int height)

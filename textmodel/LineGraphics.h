@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <span>
 #include <string>
 
 class QPainter;
@@ -39,10 +40,18 @@ public:
     // Also the painter's pen, which is set only when it differs: a pen is an allocation.
     void setColor(Color colour);
 
+    // The x of each of counts (code points from the text's start, ascending, none past its end)
+    // in the text drawn from x = 0: read from the shaping that draws it, so that kerning and
+    // ligatures count (ShapedTexts::places), where the width of the text before it alone would not.
+    void textPlaces(const QString& text, std::span<const int> counts, std::span<double> xs) const;
+
     // The baseline lies at y; the text is never wrapped. Where the device allows, the text is
     // drawn from its shaped glyphs (ShapedTexts), which QPainter draws as it would the text.
     // Drawing and measuring hand Qt the text as DrawableText makes it, so that every character is
-    // drawn, in stored order, where the width of the text before it ends.
+    // drawn in stored order. A text of more than pieceLength UTF-16 units is drawn and measured in
+    // pieces of about that length, each after a space where there is one, since Qt reads a place
+    // in a shaped text by a walk from its start.
+    static constexpr qsizetype pieceLength = 256;
     void drawText(double x, double y, const std::u32string& text);
     void drawText(double x, double y, const QString& text);
     // In font instead of the painter's, which stays: a font of the painter's own (QPainter::font()
@@ -64,6 +73,9 @@ public:
 
 private:
     void applyPen();
+    // The advance of a piece of text in font.
+    double pieceWidth(const QString& piece, const QFont& font) const;
+    void drawPieces(double x, double y, const QString& text, const QFont& font);
 
     QPainter& mPainter;
     Color mColor = 0;

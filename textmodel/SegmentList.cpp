@@ -257,6 +257,41 @@ void SegmentList::cutAt(int length)
         m_extra->placeholders = std::move(kept);
 }
 
+void SegmentList::moveStarts(std::span<const int> starts)
+{
+    m_measuredWith = 0;
+    const auto lengthAt = [&](std::size_t i, int end) {
+        return (i + 1 < starts.size() ? starts[i + 1] : end) - starts[i];
+    };
+    if (isCompact()) {
+        const auto longest = static_cast<int>(maxLength);
+        bool fits = true;
+        for (std::size_t i = 0; i < m_count && fits; ++i)
+            fits = lengthAt(i, m_end) <= longest;
+        if (fits) {
+            std::uint32_t out = 0;
+            for (std::uint32_t i = 0; i < m_count; ++i) {
+                const std::uint32_t run = m_runs[i];
+                const int length = lengthAt(i, m_end);
+                if (length > 0)
+                    m_runs[out++] = pack(static_cast<std::uint32_t>(length), lookOf(run),
+                                         static_cast<std::uint32_t>(typeOf(run)));
+            }
+            m_count = out;
+            return;
+        }
+    }
+    Objects& list = objects();
+    const int end = list.empty() ? 0 : list.back()->EndOffset();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        TextSegment& segment = *list[i];
+        const int length = lengthAt(i, end);
+        segment.setOffset(starts[i]);
+        segment.setLength(length);
+    }
+    std::erase_if(list, [](const auto& segment) { return segment->Length() <= 0; });
+}
+
 void SegmentList::assignCompact(const SegmentList& other)
 {
     if (!other.isCompact()) {

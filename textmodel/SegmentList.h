@@ -107,6 +107,14 @@ public:
     // without making objects.
     template <typename Visit>
     void forEachBackground(Visit visit) const;
+    // Calls visit(offset, length, type) for each segment, without making objects.
+    template <typename Visit>
+    void forEachRange(Visit visit) const;
+    // Moves segment starts: segment i then holds the characters from starts[i] to the next
+    // segment's start (the last to where the list ends), keeping its look; starts never decrease,
+    // and neither a placeholder's start nor the one after it moves, nor the one after a blank. A
+    // segment left empty is dropped.
+    void moveStarts(std::span<const int> starts);
 
     // --- widths
     // Whether the widths held were measured under the numbered conditions (MeasureConditions).
@@ -228,6 +236,22 @@ void SegmentList::forEachSegment(Visit visit)
             if (!goOn)
                 return;
         }
+        offset += length;
+    }
+}
+
+template <typename Visit>
+void SegmentList::forEachRange(Visit visit) const
+{
+    if (!isCompact()) {
+        for (const auto& segment : m_extra->objects)
+            visit(segment->Offset(), segment->Length(), segment->Type);
+        return;
+    }
+    int offset = 0;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const int length = lengthOf(m_runs[i]);
+        visit(offset, length, typeOf(m_runs[i]));
         offset += length;
     }
 }

@@ -5,7 +5,12 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -64,9 +69,9 @@ int numberOf(Table& t, const DeviceFont& font)
     return t.lastFont;
 }
 
-QList<QGlyphRun> shapeText(const QFont& font, QPaintDevice* device, const QString& text)
+// The one layout that drawing and measuring places read: a line of the whole text, never wrapped.
+QTextLine layOut(QTextLayout& layout)
 {
-    QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -74,13 +79,93 @@ QList<QGlyphRun> shapeText(const QFont& font, QPaintDevice* device, const QStrin
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
+    return line;
+}
+
+bool isMark(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// A glyph of a run, and where it goes instead.
+struct Move {
+    quint32 glyph;
+    QPointF from;
+    QPointF to;
+};
+
+// HarfBuzz attaches a mark to its letter where the font tells it how; where the font does not
+// (DejaVu Sans Mono over a quote or a digit), it leaves the mark where the letter's advance ends,
+// and a font whose marks are drawn onwards from there shows it over the next character, outside
+// its cluster's place. Such a mark is drawn over its letter's ink instead, centred, as HarfBuzz
+// itself places marks in fonts without positioning of their own. The places stay: a mark measures
+// nothing. Only a text holding a mark is looked at, cluster by cluster.
+std::vector<Move> marksToPlace(const QString& text, const QTextLayout& layout, const QTextLine& line)
+{
+    std::vector<Move> moves;
+    if (std::none_of(text.begin(), text.end(), isMark))
+        return moves;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = clusters.toNextBoundary(); end > 0; start = end, end = clusters.toNextBoundary()) {
+        if (end - start < 2)
+            continue;
+        const double left = line.cursorToX(static_cast<int>(start));
+        const double right = line.cursorToX(static_cast<int>(end));
+        struct Ink {
+            quint32 glyph;
+            QPointF at;
+            QRectF box;
+        };
+        std::vector<Ink> inks;
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(start), static_cast<int>(end - start))) {
+            const QRawFont font = run.rawFont();
+            for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+                const quint32 glyph = run.glyphIndexes()[i];
+                const QPointF at = run.positions()[i];
+                inks.push_back({glyph, at, font.boundingRect(glyph).translated(at)});
+            }
+        }
+        if (inks.size() < 2)
+            continue;
+        // The letter is drawn first, where the cluster begins.
+        const auto letter = std::min_element(inks.begin(), inks.end(), [](const Ink& a, const Ink& b) {
+            return a.at.x() < b.at.x();
+        });
+        const double centre = letter->box.width() > 0 ? letter->box.center().x() : (left + right) / 2;
+        for (auto ink = inks.begin(); ink != inks.end(); ++ink) {
+            if (ink != letter && ink->box.width() > 0 && ink->box.left() >= right)
+                moves.push_back({ink->glyph, ink->at, ink->at + QPointF(centre - ink->box.center().x(), 0)});
+        }
+    }
+    return moves;
+}
+
+QList<QGlyphRun> shapeText(const QFont& font, QPaintDevice* device, const QString& text)
+{
+    QTextLayout layout(text, font, device);
+    layout.setCacheEnabled(true);
+    const QTextLine line = layOut(layout);
+    const std::vector<Move> moves = marksToPlace(text, layout, line);
     // Moved so that the baseline lies at y = 0, as QPainter::drawText places it.
     const double ascent = line.ascent();
     QList<QGlyphRun> runs = layout.glyphRuns();
     for (QGlyphRun& run : runs) {
         QList<QPointF> positions = run.positions();
-        for (QPointF& p : positions)
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            QPointF& p = positions[i];
+            for (const Move& move : moves) {
+                // The same glyph at the same place, read from the whole text's glyphs.
+                constexpr double near = 1.0 / 64;
+                if (move.glyph == run.glyphIndexes()[i] && std::abs(move.from.x() - p.x()) < near
+                    && std::abs(move.from.y() - p.y()) < near) {
+                    p = move.to;
+                    break;
+                }
+            }
             p.ry() -= ascent;
+        }
         run.setPositions(positions);
     }
     return runs;
@@ -100,6 +185,26 @@ ShapedTexts::Shaped& entry(const QPainter& painter, const QFont& font, const QSt
 }
 
 } // namespace
+
+const std::vector<double>& ShapedTexts::places(const QPainter& painter, const QFont& font, const QString& text)
+{
+    Shaped& shaped = entry(painter, font, text);
+    if (shaped.places.empty())
+        shaped.places = placesOn(painter.device(), font, text);
+    return shaped.places;
+}
+
+std::vector<double> ShapedTexts::placesOn(QPaintDevice* device, const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font, device);
+    // Each place is read from the shaped glyphs kept, not shaped again.
+    layout.setCacheEnabled(true);
+    const QTextLine line = layOut(layout);
+    std::vector<double> xs(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        xs[static_cast<std::size_t>(i)] = line.cursorToX(static_cast<int>(i));
+    return xs;
+}
 
 bool ShapedTexts::canServe(const QPainter& painter)
 {

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
+class QPaintDevice;
 class QPainter;
 
 // Texts shaped once and then drawn and measured from their glyphs. Drawing a string shapes it
@@ -18,6 +21,7 @@ public:
     struct Shaped {
         double advance = 0;    // QFontMetricsF::horizontalAdvance of the text
         QList<QGlyphRun> runs; // positioned with the baseline at y = 0; made on the first drawing
+        std::vector<double> places; // see places(); made on the first request
         bool hasRuns = false;
     };
 
@@ -38,4 +42,12 @@ public:
     // The glyphs of the text in font, shaped on first request: most texts measured are also drawn,
     // but a measure alone (a caret's place in a word) needs no glyphs.
     static const QList<QGlyphRun>& runs(const QPainter& painter, const QFont& font, const QString& text);
+    // The x of each place in the text (before each UTF-16 unit, and its end) where it is drawn
+    // whole: Qt's layout of the text, so that kerning counts, a ligature's width is shared among the
+    // characters it stands for, and a place inside a grapheme cluster stands at the cluster's end.
+    // Kept from the first request; shaping a place costs Qt a walk from the text's start, so a text
+    // that is long is drawn and measured in pieces (LineGraphics).
+    static const std::vector<double>& places(const QPainter& painter, const QFont& font, const QString& text);
+    // The same worked out afresh on any device (a printer's, which is left to QPainter).
+    static std::vector<double> placesOn(QPaintDevice* device, const QFont& font, const QString& text);
 };

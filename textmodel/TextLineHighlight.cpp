@@ -9,6 +9,7 @@
 #include "textmodel/ColouredText.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineColours.h"
+#include "textmodel/SegmentClusters.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +62,7 @@ bool colourText(const HighlightDefinition& definition, std::u32string_view text,
         return false;
     }
     keepWithinLine(length, made, placeholders);
+    SegmentClusters::keepWhole(text.substr(0, static_cast<std::size_t>(length)), made);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 std::uint32_t TextLine::measureConditions(const LineGraphics& graphics, bool showInvisibles) const
 {
@@ -106,6 +107,8 @@ void TextLine::TextWidths(const GapBuffer* storage, QPainter* g, bool showInvisi
     // One walk for all the counts: the sum of the whole segments before each count, plus the part
     // of the segment the count ends in.
     float total = 0;
+    std::vector<int> placeCounts;
+    std::vector<double> places;
     words.forEachSegment([&](TextSegment& segment) {
         if (recordFonts) {
             segment.lastFont = fontName;
@@ -121,17 +124,29 @@ void TextLine::TextWidths(const GapBuffer* storage, QPainter* g, bool showInvisi
             return next < counts.size();
         }
         double whole = -1;
-        for (; next < counts.size() && counts[next] <= segment.EndOffset(); ++next) {
-            // Only text can be measured in part; a count inside a mark or a placeholder takes it whole.
-            if (segment.Type == TypeText && counts[next] < segment.EndOffset()) {
+        // Only text can be measured in part, all its counts at once from the shaping that draws it
+        // whole; a count inside a mark or a placeholder takes it whole.
+        if (segment.Type == TypeText) {
+            std::size_t inside = next;
+            while (inside < counts.size() && counts[inside] < segment.EndOffset())
+                ++inside;
+            if (inside > next) {
                 graphics.setStyles(segment.Bold, segment.Italic, segment.Underline);
-                widths[next] = total
-                    + static_cast<float>(graphics.textWidth(textOf(segment.Offset(), counts[next] - segment.Offset())));
-            } else {
-                if (whole < 0)
-                    whole = wholeWidth(segment);
-                widths[next] = total + static_cast<float>(whole);
+                places.resize(inside - next);
+                placeCounts.assign(counts.begin() + static_cast<std::ptrdiff_t>(next),
+                                   counts.begin() + static_cast<std::ptrdiff_t>(inside));
+                for (int& count : placeCounts)
+                    count -= segment.Offset();
+                graphics.textPlaces(textOf(segment.Offset(), segment.Length()), placeCounts, places);
+                for (std::size_t k = 0; k < places.size(); ++k)
+                    widths[next + k] = total + static_cast<float>(places[k]);
+                next = inside;
             }
+        }
+        for (; next < counts.size() && counts[next] <= segment.EndOffset(); ++next) {
+            if (whole < 0)
+                whole = wholeWidth(segment);
+            widths[next] = total + static_cast<float>(whole);
         }
         if (next == counts.size())
             return false;

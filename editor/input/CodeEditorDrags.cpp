@@ -12,11 +12,12 @@
 
 #include <QDrag>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -24,7 +25,6 @@ namespace {
 constexpr int autoScrollTicks = 5;
 // The drag picture shows at most this many characters of the selection.
 constexpr std::size_t dragPictureCharacters = 200;
-constexpr int dragPictureFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
 } // namespace
 
 void CodeEditor::HandleDragOnGutter(int x, int y)
@@ -108,22 +108,36 @@ QImage CodeEditor::SelectedTextDragImage()
     std::u32string shown = selected.substr(0, dragPictureCharacters) + U" ";
     if (selected.size() > dragPictureCharacters)
         shown += U"...";
-    // Drawn and measured as the view draws the lines it comes from.
-    const QString text = DrawableText::of(TextConvert::toQString(shown));
+    // Drawn and measured as the view draws the lines it comes from; a line break starts a row.
+    QString text = DrawableText::of(TextConvert::toQString(shown));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
 
     const QFont font = tmpPicture().font();
     const QFontMetrics metrics(font);
     const int w = std::max(std::min(metrics.horizontalAdvance(text + QLatin1Char(' ')), width()), 1);
-    const QRect wrapped =
-        metrics.boundingRect(QRect(0, 0, w, std::numeric_limits<int>::max() / 2), dragPictureFlags, text);
-    const int h = std::max(wrapped.height(), 1);
+    // Wrapped at words, each row as tall as the view's and its baseline where the view's lies: a
+    // character from a fallback font (among them the mark and override that keep right-to-left
+    // text in stored order) makes Qt's own rows taller.
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int rowHeight = TextHeight();
+    const double ascent = QFontMetricsF(font).ascent();
+    int rows = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++rows) {
+        line.setLineWidth(w);
+        line.setPosition(QPointF(0, rows * rowHeight + ascent - line.ascent()));
+    }
+    layout.endLayout();
+    const int h = std::max(rows * rowHeight, 1);
 
     QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter g(&picture);
-    g.setFont(font);
     g.setPen(Qt::black);
-    g.drawText(QRect(0, 0, w, h), dragPictureFlags, text);
+    layout.draw(&g, QPointF(0, 0));
     return picture;
 }
 

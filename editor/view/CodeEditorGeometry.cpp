@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
@@ -97,21 +98,35 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
     } else {
         int start = segment ? segment->Offset() : 0;
         // The cached widths that chose the segment may be stale (a line not painted in this font):
-        // a walk that would start past the point starts at the line's beginning instead.
+        // a search that would start past the point starts at the line's beginning instead.
         if (start > 0 && widthUpTo(start) > target)
             start = 0;
-        for (int i = start; i <= line.Length(); ++i) {
-            const int w = widthUpTo(i);
-            if (w < target)
+        // The x of every offset from the one before the segment to the segment's end, read in one
+        // walk from the shaping that draws them, as the caret and the selection are; where the
+        // point lies further on (stale widths), to the end of the line's glyphs.
+        const int lineEnd = line.isLong() ? TextLine::longLineHead : line.Length();
+        const int segmentEnd = segment && start > 0 ? std::min(segment->EndOffset(), lineEnd) : lineEnd;
+        const std::pair<int, int> stretches[]{{std::max(start - 1, 0), segmentEnd}, {segmentEnd, lineEnd}};
+        for (const auto& [first, last] : stretches) {
+            if (first >= last)
                 continue;
-            const int before = std::max(i - 1, 0);
-            LineGraphics graphics(&g);
-            if (segment)
-                graphics.setStyles(segment->Bold, segment->Italic, segment->Underline);
-            else
-                graphics.setStyles(false, false, false);
-            const int charWidth = static_cast<int>(graphics.textWidth(line.CharToDisplayAt(*storage, before, invisibles)));
-            result = target < w - charWidth / 2.0 ? before : i;
+            std::vector<int>& counts = mMeasureCounts;
+            counts.resize(static_cast<std::size_t>(last - first + 1));
+            std::iota(counts.begin(), counts.end(), first);
+            std::vector<float>& widths = mMeasureWidths;
+            widths.resize(counts.size());
+            line.TextWidths(storage, &g, invisibles, counts, widths);
+            const auto xAt = [&](std::size_t k) { return static_cast<int>(widths[k]); };
+            std::size_t k = 0;
+            while (k < counts.size() && xAt(k) < target)
+                ++k;
+            if (k == counts.size())
+                continue;
+            // The nearer of the offsets either side of the point, by the character's width there in
+            // whole pixels, as the caret stands at whole pixels.
+            if (k > 0 && target < xAt(k) - static_cast<int>(widths[k] - widths[k - 1]) / 2.0)
+                --k;
+            result = counts[k];
             break;
         }
     }

@@ -33,7 +33,8 @@
 // Next fires from Ctrl+Shift+= and from Ctrl with the keypad's plus key, and no press matches two
 // shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
 // UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
-// changes no order. Skipped where Xvfb or xdotool is missing (openbox, for the framed case).
+// changes no order; the o of a kerned To is selected where it is drawn. Skipped where Xvfb or
+// xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -247,6 +248,17 @@ protected:
         return pixelsIn(window, area, "selection");
     }
 
+    // The columns of the area, counted from its left, that hold a dark pixel.
+    std::vector<int> darkColumnsIn(const QString& window, const QRect& area) const
+    {
+        std::vector<int> columns;
+        for (const QString& x : screenReport(window, area).section(QStringLiteral("dark columns:"), 1)
+                                    .section(QLatin1Char('\n'), 0, 0)
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            columns.push_back(x.toInt());
+        return columns;
+    }
+
     // How many pixels of the area differ from those of the same size at other's top left.
     int pixelsDifferingIn(const QString& window, const QRect& area, const QPoint& other) const
     {
@@ -254,6 +266,13 @@ protected:
     }
 
     int pixelsIn(const QString& window, const QRect& area, const char* kind, const QPoint& other = {}) const
+    {
+        const QString label = QLatin1String(kind) + QStringLiteral(" pixels: ");
+        return screenReport(window, area, other).section(label, 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    }
+
+    // What ScreenCheck.DarkPixels reports of the area.
+    QString screenReport(const QString& window, const QRect& area, const QPoint& other = {}) const
     {
         const QRect onScreen = area.translated(geometryOf(window).topLeft());
         const QPoint otherOnScreen = other + geometryOf(window).topLeft();
@@ -265,10 +284,8 @@ protected:
                                                                   .arg(onScreen.y())
                                                                   .arg(onScreen.width())
                                                                   .arg(onScreen.height()));
-        const QString report = run(binFolder() + QStringLiteral("/quorvel_tests"),
-                                   {QStringLiteral("--gtest_filter=ScreenCheck.DarkPixels")}, checking);
-        const QString label = QLatin1String(kind) + QStringLiteral(" pixels: ");
-        return report.section(label, 1).section(QLatin1Char('\n'), 0, 0).toInt();
+        return run(binFolder() + QStringLiteral("/quorvel_tests"),
+                   {QStringLiteral("--gtest_filter=ScreenCheck.DarkPixels")}, checking);
     }
 
     // The program's shown windows, counted by their class: a message box has no title.
@@ -1457,6 +1474,55 @@ TEST_F(EndToEndTest, ARightToLeftOverrideInAStringChangesNoOrder)
     EXPECT_EQ(pixelsDifferingIn(window, row(0), row(1).topLeft()), 0);
 }
 
+// In the default font the o of To is kerned under the T's arm. Pressed on the o's left side as
+// drawn and dragged to its right side, the mouse selects the o, the selection covers all of its
+// ink, and a typed X takes its place.
+TEST_F(EndToEndTest, TheOOfAKernedToIsSelectedWhereItIsDrawn)
+{
+    const QString path = config.filePath(QStringLiteral("loop.bas"));
+    const QString window = startOnFile(QStringLiteral("loop.bas"), "For i = 1 To 3\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for loop.bas";
+    // The caret and its row's background away from the loop's row.
+    click(window, lineStartX, rowMiddle(2));
+    QThread::msleep(500);
+
+    // The row's words, as runs of columns with ink, the fifth being To; then, in a band through
+    // the middle of its small letters, the T's stem and the o's two sides.
+    // Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
+    const auto runsOf = [](const std::vector<int>& columns, int gap) {
+        std::vector<std::pair<int, int>> runs;
+        for (const int x : columns) {
+            if (runs.empty() || x > runs.back().second + gap)
+                runs.emplace_back(x, x);
+            else
+                runs.back().second = x;
+        }
+        return runs;
+    };
+    const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
+    ASSERT_EQ(words.size(), 6u) << "For, i, =, 1, To and 3 are not drawn apart";
+    const auto [toLeft, toRight] = words[4];
+    const QRect band(lineStartX + toLeft, firstRowTop + 7, toRight - toLeft + 1, 2);
+    const auto sides = runsOf(darkColumnsIn(window, band), 1);
+    ASSERT_EQ(sides.size(), 3u) << "the T's stem and the o's sides are not drawn apart";
+    const int oLeft = lineStartX + toLeft + sides[1].first;
+    const int oRight = lineStartX + toLeft + sides[2].second;
+
+    const int y = rowMiddle(0);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(oLeft),
+             QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QStringLiteral("--window"), window, QString::number(oRight), QString::number(y), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    QThread::msleep(500);
+    for (const int x : {oLeft, oRight})
+        EXPECT_GT(selectedPixelsIn(window, QRect(x, firstRowTop, 1, rowHeight)), 0)
+            << "the o's ink at x " << x << " is not selected";
+
+    type(QStringLiteral("X"));
+    const QByteArray expected = "For i = 1 TX 3\n\n\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
 // The find window's place, under a window manager that draws a frame round it (openbox) and under
 // none: moved, closed with its close box and opened again three times, it comes back to the same
 // corner; and after a restart where it was when the program quit.
@@ -1591,6 +1657,15 @@ TEST(ScreenCheck, DarkPixels)
         }
     std::printf("dark pixels: %d\nblue pixels: %d\nselection pixels: %d\ndiffering pixels: %d\n", dark, blue,
                 selected, differing);
+    std::printf("dark columns:");
+    for (int x = 0; x < area.width(); ++x) {
+        bool any = false;
+        for (int y = 0; y < area.height() && !any; ++y)
+            any = qGray(area.pixel(x, y)) < 100;
+        if (any)
+            std::printf(" %d", x);
+    }
+    std::printf("\n");
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as

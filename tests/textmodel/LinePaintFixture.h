@@ -107,6 +107,41 @@ protected:
 
     bool hasInk(int top = 0, int bottom = 1 << 30) const { return inkColumns(top, bottom).first >= 0; }
 
+    static bool inked(const QImage& picture, int x, int y) { return fromQColor(picture.pixelColor(x, y)) != White; }
+
+    // Whether all of the image's ink (one character drawn alone) is ink of drawn, as it is or a
+    // pixel aside; where it is, it is marked in explained.
+    bool inkLiesIn(const QImage& drawn, QImage& explained) const
+    {
+        for (const int shift : {0, -1, 1}) {
+            bool inside = true;
+            for (int y = 0; y < image.height() && inside; ++y)
+                for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
+                    if (inked(image, x, y) && !inked(drawn, x + shift, y)) {
+                        inside = false;
+                        break;
+                    }
+            if (!inside)
+                continue;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
+                    if (inked(image, x, y))
+                        explained.setPixelColor(x + shift, y, Qt::black);
+            return true;
+        }
+        return false;
+    }
+
+    // How many inked pixels of drawn are not inked in explained.
+    static int unexplainedInk(const QImage& drawn, const QImage& explained)
+    {
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                count += inked(drawn, x, y) && !inked(explained, x, y);
+        return count;
+    }
+
     GapBuffer buffer;
     QImage image;
     std::unique_ptr<QPainter> painter;

@@ -432,9 +432,6 @@ TEST_F(TextLinePaint, EveryCharacterIsDrawnAtTheXItsOffsetIsMeasuredAt)
         {"ogonek opening a word", U"a \u0328b"},
         {"tag characters", U"a\U000E0041\U000E007Fb"},
     };
-    const auto inked = [](const QImage& picture, int x, int y) {
-        return fromQColor(picture.pixelColor(x, y)) != White;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         image.fill(toQColor(White));
@@ -461,31 +458,10 @@ TEST_F(TextLinePaint, EveryCharacterIsDrawnAtTheXItsOffsetIsMeasuredAt)
                 EXPECT_GE(first, static_cast<int>(X + widths[k]) - 1) << "offset " << k;
                 EXPECT_LE(last, static_cast<int>(X + widths[k + 1]) + 1) << "offset " << k << " lies over the next";
             }
-            bool placed = false;
-            for (const int shift : {0, -1, 1}) {
-                bool inside = true;
-                for (int y = 0; y < image.height() && inside; ++y)
-                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
-                        if (inked(image, x, y) && !inked(drawn, x + shift, y)) {
-                            inside = false;
-                            break;
-                        }
-                if (!inside)
-                    continue;
-                placed = true;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = std::max(0, -shift); x < std::min(image.width(), image.width() - shift); ++x)
-                        if (inked(image, x, y))
-                            explained.setPixelColor(x + shift, y, Qt::black);
-                break;
-            }
+            const bool placed = inkLiesIn(drawn, explained);
             EXPECT_TRUE(placed) << "offset " << k << " (U+" << std::hex << static_cast<unsigned>(c.text[k]) << std::dec
                                 << ") is not drawn at x " << X + widths[k];
         }
-        int unexplained = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                unexplained += inked(drawn, x, y) && !inked(explained, x, y);
-        EXPECT_EQ(unexplained, 0) << "ink drawn for no character at its place";
+        EXPECT_EQ(unexplainedInk(drawn, explained), 0) << "ink drawn for no character at its place";
     }
 }

@@ -222,6 +222,42 @@ TEST_F(TextLineTest, HighlightedSegmentsCoverExactlyTheLine)
     EXPECT_EQ(last.segments().front(), last.placeholderList()[0]);
 }
 
+// A mark, or anything else that carries a grapheme cluster on, goes with the segment of the letter
+// it stands on, in that segment's colour, wherever the highlighter's runs end; so does the rest of
+// an emoji sequence. A mark after a blank, standing on no letter, opens its segment as before, and
+// a placeholder keeps its edges.
+TEST_F(TextLineTest, NoSegmentStartsInsideAClusterOfLetterAndMarks)
+{
+    struct Case {
+        const char* what;
+        std::unique_ptr<HighlightDefinition> definition;
+        std::u32string text;
+        Segments expected;
+    };
+    Case cases[] = {
+        {"a mark after a keyword", withContext(U"\\bPrint\\b"), U"Print\u0301 x",
+         {{0, 0, 6}, {1, 6, 1}, {0, 7, 1}}},
+        {"two marks after a closing quote", withContext(U"\"[^\"]*\""), U"\"ab\"\u0301\u0323;",
+         {{0, 0, 6}, {0, 6, 1}}},
+        {"a run of nothing but marks", withContext(U"\\d"), U"1\u0301\u0302 ", {{0, 0, 3}, {1, 3, 1}}},
+        {"an emoji sequence cut by a run", withContext(U"\\x{1F468}"), U"\U0001F468\u200D\U0001F469!",
+         {{0, 0, 3}, {0, 3, 1}}},
+        {"a mark after a space", withContext(U"x"), U"x \u0301y", {{0, 0, 1}, {1, 1, 1}, {0, 2, 2}}},
+        {"a mark after a placeholder", withPlaceholders(U"<#x#>"), U"<#x#>\u0301a",
+         {{4, 0, 5}, {0, 5, 2}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLineProbe line = lineOver(c.text);
+        line.Highlight(c.definition.get(), buffer, nullptr, 0x000001);
+        EXPECT_EQ(segmentsOf(line), c.expected);
+    }
+    TextLineProbe marked = lineOver(U"Print\u0301 x");
+    const auto keyword = withContext(U"\\bPrint\\b");
+    marked.Highlight(keyword.get(), buffer, nullptr, 0x000001);
+    EXPECT_EQ(marked.segments()[0]->TextColor, 0x0000AAu) << "the mark takes the keyword's colour";
+}
+
 TEST_F(TextLineTest, PatternThatCannotBeCompiledLeavesThePlainSplit)
 {
     // A file with such a pattern is refused, but a definition built in code can hold one; the

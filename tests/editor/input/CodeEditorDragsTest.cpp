@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMimeData>
 
@@ -230,6 +231,38 @@ TEST_F(CodeEditorDragsTest, TheDragPictureDrawsTheSelectionInStoredOrderWithEver
         const QImage shown = mouse->SelectedTextDragImage();
         editor->changeSelection(static_cast<int>(c.selected.size()) + 1, static_cast<int>(c.like.size()), false);
         EXPECT_EQ(shown, mouse->SelectedTextDragImage());
+    }
+}
+
+// A text font shorter than the font that draws what it lacks: Hebrew letters, and the mark and
+// override that keep them in stored order. The picture's rows are as tall as the view's all the
+// same, one per line of the selection, whatever it holds.
+TEST_F(CodeEditorDragsTest, TheDragPicturesRowsAreAsTallAsTheViewsWhateverFontDrawsTheSelection)
+{
+    // Dingbats of the fonts-urw-base35 package (scripts/install-deps.sh), 3 pixels shorter than
+    // the DejaVu fonts that stand in for its missing characters.
+    const struct LoadedFont {
+        int id;
+        ~LoadedFont() { QFontDatabase::removeApplicationFont(id); }
+    } font{QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/urw-base35/D050000L.otf"))};
+    ASSERT_GE(font.id, 0) << "the URW base 35 fonts are not installed";
+    editor->setTextFont(QFontDatabase::applicationFontFamilies(font.id).value(0));
+
+    const struct {
+        const char* what;
+        std::u32string selected;
+        int rows;
+    } cases[]{
+        {"plain letters", U"abc def", 1},
+        {"Hebrew letters", U"\u05D0\u05D1cd", 1},
+        {"an override", U"ab\u202Ecdef", 1},
+        {"two lines, the second Hebrew", U"abc\n\u05D0\u05D1", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.selected);
+        editor->changeSelection(0, static_cast<int>(c.selected.size()), false);
+        EXPECT_EQ(mouse->SelectedTextDragImage().height(), c.rows * editor->TextHeight());
     }
 }
 
