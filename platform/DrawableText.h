@@ -20,9 +20,10 @@
 // the shorthand and musical format controls and the tag characters draw ink or widths their
 // measure lacks; and a mark opening a text stands on no letter, so it is drawn beside its place
 // (it measures nothing: left of the text, or over the next character), and in DejaVu Sans Mono an
-// ogonek (U+0328) there sets what follows it at 0. Each is handed over as a noncharacter instead: no font has a
-// glyph for one, so it draws as the box any character without a glyph gets, as wide measured as
-// drawn. Every other character goes as it is; U+2029, VT, FF and NEL Qt draws and measures alike.
+// ogonek (U+0328) there sets what follows it at 0. Each is handed over as a noncharacter instead:
+// no font has a glyph for one, so it draws as the box any character without a glyph gets, as wide
+// measured as drawn. Every other character goes as it is; U+2029, VT, FF and NEL Qt draws and
+// measures alike.
 class DrawableText {
 public:
     DrawableText() = delete;
