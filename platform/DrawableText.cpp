@@ -1,5 +1,7 @@
 #include "platform/DrawableText.h"
 
+#include "platform/GraphemeClusters.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,22 +13,15 @@ constexpr char16_t leftToRightOverride = 0x202D;
 // left to right.
 constexpr char16_t leftToRightMark = 0x200E;
 
-// A mark that stands on no letter: where it opens a text, Qt draws it beside its place (it
-// measures nothing), left of the text or over the next character, and in DejaVu Sans Mono an
-// ogonek there sets what follows at 0.
-bool isMark(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-}
-
-// Marks begin at U+0300: nearly every text is done with at its first unit.
+// A mark that opens a text stands on no letter: Qt draws it beside its place (it measures
+// nothing), left of the text or over the next character, and in DejaVu Sans Mono an ogonek there
+// sets what follows at 0. Marks begin at U+0300: nearly every text is done with at its first unit.
 bool opensWithMark(const QString& text)
 {
     if (text.isEmpty() || text.at(0).unicode() < 0x0300)
         return false;
     const bool pair = text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
-    return isMark(pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode());
+    return GraphemeClusters::isMark(pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode());
 }
 
 // Below the first right-to-left letter (Hebrew starts at U+0590), only these two units are
@@ -53,7 +48,7 @@ bool drawnUnlikeMeasure(char32_t c, bool opensText)
         return (c >= 0x1BCA0 && c <= 0x1BCA3) // the shorthand format controls
             || (c >= 0x1D173 && c <= 0x1D17A) // the musical format controls
             || (c >= 0xE0020 && c <= 0xE007F) // the tag characters
-            || (opensText && isMark(c));
+            || (opensText && GraphemeClusters::isMark(c));
     }
 }
 

@@ -36,6 +36,12 @@ int GraphemeClusters::nextBeginning(int offset) const
     return static_cast<int>(std::find(from, mBegins.end(), true) - mBegins.begin());
 }
 
+bool GraphemeClusters::isMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
 qsizetype GraphemeClusters::lastBeginning(const QString& text, qsizetype from, qsizetype unit)
 {
     // Only the stretch from `from` (a beginning itself) to just past unit counts: whether a cluster

@@ -22,6 +22,10 @@ public:
     // cluster begins), where a cluster begins; -1 where none does.
     static qsizetype lastBeginning(const QString& text, qsizetype from, qsizetype unit);
 
+    // Whether c is a mark drawn on the character before it (nonspacing or enclosing): one that
+    // opens a text stands on no letter.
+    static bool isMark(char32_t c);
+
 private:
     std::vector<bool> mBegins; // one entry per code point, and one for the end
 };

@@ -1,5 +1,7 @@
 #include "textmodel/ShapedTexts.h"
 
+#include "platform/GraphemeClusters.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -82,12 +84,6 @@ QTextLine layOut(QTextLayout& layout)
     return line;
 }
 
-bool isMark(QChar c)
-{
-    const QChar::Category category = c.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-}
-
 // A glyph of a run, and where it goes instead.
 struct Move {
     quint32 glyph;
@@ -104,7 +100,9 @@ struct Move {
 std::vector<Move> marksToPlace(const QString& text, const QTextLayout& layout, const QTextLine& line)
 {
     std::vector<Move> moves;
-    if (std::none_of(text.begin(), text.end(), isMark))
+    // Marks are looked for among the basic plane's: a text whose marks all lie beyond it is left as
+    // Qt places them.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return GraphemeClusters::isMark(c.unicode()); }))
         return moves;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;

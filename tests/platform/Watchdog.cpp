@@ -34,7 +34,11 @@ std::size_t residentSize()
 } // namespace
 
 Watchdog::Watchdog(std::string step, std::chrono::milliseconds time, std::size_t growth)
-    : mStep(std::move(step)), mTime(TestTime::scaled(time)), mGrowth(growth), mStartSize(residentSize()), mThread([this] { watch(); })
+    : mStep(std::move(step))
+    , mTime(TestTime::scaled(time))
+    , mGrowth(growth)
+    , mStartSize(residentSize())
+    , mThread([this] { watch(); })
 {
 }
 

@@ -4,8 +4,8 @@
 // memory (a read that waits for a writer, a read without end): while the watchdog lives, a thread
 // of its own looks on, and where the step has not ended within its time (longer in a slower build),
 // or the process has grown by more than its memory, the whole run ends at once with a line that
-// says which step and why, instead of hanging the suite. The step itself runs on the test's thread, so it may touch
-// widgets. Make one per step, around the step alone.
+// says which step and why, instead of hanging the suite. The step itself runs on the test's
+// thread, so it may touch widgets. Make one per step, around the step alone.
 
 #include <chrono>
 #include <condition_variable>
