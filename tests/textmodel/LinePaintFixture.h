@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 // Opens the line's segment list and paint state to the tests.
 class PaintedLine : public TextLine {
@@ -73,6 +75,15 @@ protected:
     double widthOf(const std::u32string& text) const
     {
         return QFontMetricsF(painter->font(), &image).horizontalAdvance(TextConvert::toQString(text));
+    }
+    // The x of every offset of the line, its end included, as the caret and clicks read them.
+    std::vector<float> xOfEveryOffset(TextLine& line)
+    {
+        std::vector<int> counts(static_cast<std::size_t>(line.Length()) + 1);
+        std::iota(counts.begin(), counts.end(), 0);
+        std::vector<float> xs(counts.size());
+        line.TextWidths(&buffer, painter.get(), false, counts, xs);
+        return xs;
     }
     double textHeight() const { return QFontMetricsF(painter->font(), &image).height(); }
     double ascent() const { return QFontMetricsF(painter->font(), &image).ascent(); }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -163,10 +162,7 @@ TEST_F(TextLineMeasure, EveryCharacterIsInkedWithinThePlaceItsOffsetIsMeasuredAt
         const QImage drawn = image.copy();
 
         const int length = static_cast<int>(c.text.size());
-        std::vector<int> counts(static_cast<std::size_t>(length) + 1);
-        std::iota(counts.begin(), counts.end(), 0);
-        std::vector<float> xs(counts.size());
-        line->TextWidths(&buffer, painter.get(), false, counts, xs);
+        const std::vector<float> xs = xOfEveryOffset(*line);
         for (int k = 0; k < length; ++k) {
             EXPECT_GE(xs[k + 1], xs[k]) << "x falls at offset " << k + 1;
             if (QChar::isLetter(c.text[k])) {

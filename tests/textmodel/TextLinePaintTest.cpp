@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -440,10 +439,7 @@ TEST_F(TextLinePaint, EveryCharacterIsDrawnAtTheXItsOffsetIsMeasuredAt)
         const QImage drawn = image.copy();
 
         const int length = static_cast<int>(c.text.size());
-        std::vector<int> counts(static_cast<std::size_t>(length) + 1);
-        std::iota(counts.begin(), counts.end(), 0);
-        std::vector<float> widths(counts.size());
-        line->TextWidths(&buffer, painter.get(), false, counts, widths);
+        const std::vector<float> widths = xOfEveryOffset(*line);
         for (int k = 1; k <= length; ++k)
             EXPECT_GE(widths[k], widths[k - 1]) << "x falls at offset " << k;
 

@@ -71,8 +71,9 @@ TEST_F(TextLinePrint, PrintingLeavesTheLinesSegmentsAsItFoundThem)
         auto line = makeLine(c.text);
         if (c.form != NotSplit)
             line->ParseLine(buffer, Ink);
-        if (c.form == Objects)
+        if (c.form == Objects) {
             ASSERT_TRUE(line->words[0]); // makes the objects
+        }
         ASSERT_EQ(line->words.isCompact(), c.form != Objects);
         const std::vector<std::uint32_t> runs(line->words.compactRuns().begin(), line->words.compactRuns().end());
         const SegmentList::Objects objects = line->words.isCompact() ? SegmentList::Objects() : line->words;
