@@ -455,7 +455,7 @@ const SaveRow saveRows[] = {
      "Input/output error"},
     // Before the rename the old file is whole; after the text is in place, or the new file has the
     // name, the file reads the new text.
-    {"a new file whose flush fails before its rename", Kind::FlushFailsBeforeRename, Way::Refused, Run::Here,
+    {"a file whose new file's flush fails before the rename", Kind::FlushFailsBeforeRename, Way::Refused, Run::Here,
      "Input/output error"},
     {"a file whose last flush fails once its text is written in place, a second link", Kind::LastFlushFailsHardLinked,
      Way::PartlyWritten, Run::Here, inputOutputErrorPartlyNew},
