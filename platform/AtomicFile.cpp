@@ -55,6 +55,13 @@ Reason partlyNew(const Reason& reason)
     return reason + QStringLiteral("; the file may now hold part of the new text");
 }
 
+// Where the new file took the name and only the folder's flush failed: the name reads the new text,
+// though the save failed. Empty where the new file has not taken the name.
+Reason notFlushedAfterRename(const ReplacementFile& file)
+{
+    return file.hasTakenPlace() ? partlyNew(systemReason()) : Reason();
+}
+
 Reason injectedFailure(const QString& path)
 {
     if (failure() && failure()(path))
@@ -177,8 +184,9 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByte
     struct stat written {};
     if (::fstat(file.get(), &written) == 0 && (written.st_mode & ReplacementFile::modeBits) != mode)
         ::fchmod(file.get(), mode);
-    if (::fsync(file.get()) != 0)
-        return systemReason();
+    // The new text is in the file already, whatever reached the disk.
+    if (!file.flush())
+        return partlyNew(systemReason());
     return injectedFailure(path);
 }
 
@@ -219,6 +227,8 @@ std::optional<Reason> replace(const SaveTarget& target, const QString& path, QBy
         return injected;
     if (file.takePlace())
         return Reason();
+    if (Reason reason = notFlushedAfterRename(file); !reason.isEmpty())
+        return reason;
     // A rename the system refuses leaves the file to be written in place.
     if (renameRefused(errno))
         return std::nullopt;
@@ -254,6 +264,8 @@ std::optional<Reason> saveNew(const SaveTarget& target, const QString& path, QBy
             return injected;
         if (file.takeFreeName())
             return Reason();
+        if (Reason reason = notFlushedAfterRename(file); !reason.isEmpty())
+            return reason;
         return errno == EEXIST ? std::nullopt : std::optional<Reason>(systemReason());
     }
     // A folder that keeps every name would keep a temporary file too: the file is made under its

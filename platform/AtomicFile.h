@@ -23,8 +23,11 @@
 // stay, and a folder that takes no new file does not stop the save of a file the user may write. A
 // disk that fails a write part-way, where what was written cannot be taken out again, leaves new text
 // in the file and the time that write set: the reason then says the file may hold part of the new
-// text. Whether a new file can take the file's owner is known before anything is written. A text
-// longer than the process's file-size limit fails before anything is written.
+// text, as it does where a flush fails once the new text is in the file or the new file has taken
+// its name. A write the disk takes nothing of fails as a refused one does. Whether a new file can
+// take the file's owner is known before anything is written; one that has the owner and mode already
+// is not asked to change them (a file system may change neither). A text longer than the process's
+// file-size limit fails before anything is written.
 class AtomicFile {
 public:
     // The reason given where memory runs short for the save, as the document's save gives it for the

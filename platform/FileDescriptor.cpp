@@ -28,6 +28,18 @@ bool& holesUntoldForTest()
     return untold;
 }
 
+bool& writesTakeNothingForTest()
+{
+    static bool nothing = false;
+    return nothing;
+}
+
+mode_t& flushFailsForTest()
+{
+    static mode_t type = 0;
+    return type;
+}
+
 // Zeros written at a time where a hole is filled: a hole may be as long as the text.
 constexpr qint64 zerosAtATime = 1024 * 1024;
 
@@ -184,10 +196,14 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
     if (written)
         *written = 0;
     while (left > 0) {
-        const ssize_t taken = ::pwrite(mDescriptor, next, std::size_t(left), offset);
+        const ssize_t taken = writesTakeNothingForTest() ? 0 : ::pwrite(mDescriptor, next, std::size_t(left), offset);
         if (taken < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        if (taken == 0) {
+            errno = EIO;
             return false;
         }
         next += taken;
@@ -199,6 +215,18 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
     return true;
 }
 
+bool FileDescriptor::flush() const
+{
+    if (const mode_t failing = flushFailsForTest(); failing != 0) {
+        struct stat status {};
+        if (::fstat(mDescriptor, &status) == 0 && (status.st_mode & S_IFMT) == failing) {
+            errno = EIO;
+            return false;
+        }
+    }
+    return ::fsync(mDescriptor) == 0;
+}
+
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
 {
     reservationNotOfferedForTest() = notOffered;
@@ -207,4 +235,14 @@ void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
 void FileDescriptor::setHolesUntoldForTest(bool untold)
 {
     holesUntoldForTest() = untold;
+}
+
+void FileDescriptor::setWritesTakeNothingForTest(bool nothing)
+{
+    writesTakeNothingForTest() = nothing;
+}
+
+void FileDescriptor::setFlushFailsForTest(mode_t type)
+{
+    flushFailsForTest() = type;
 }

@@ -64,13 +64,22 @@ public:
     // can be known without writing.
     bool hasRoomFor(qint64 length) const;
     // Writes every byte from offset on: the system may take fewer at a time. written (when given)
-    // counts the bytes that went in, all of them or those before a failure.
+    // counts the bytes that went in, all of them or those before a failure. A write the system takes
+    // nothing of, with no reason, fails with EIO: asked again, a disk that answers so would be asked
+    // for ever.
     bool writeAllAt(QByteArrayView bytes, off_t offset, qint64* written = nullptr) const;
+    // Puts the file's bytes, and what the system keeps of it (its length, its times), on the disk.
+    bool flush() const;
 
     // Tests make every reservation answer as a file system that reserves nothing ahead.
     static void setReservationNotOfferedForTest(bool notOffered);
     // Tests make the file's holes unknown, as on a file system that cannot be asked for them.
     static void setHolesUntoldForTest(bool untold);
+    // Tests make every write take nothing and give no reason, as a failing disk may answer.
+    static void setWritesTakeNothingForTest(bool nothing);
+    // Tests make every flush of a file of a type (S_IFREG, S_IFDIR) fail as a failing disk does
+    // ("Input/output error"); 0 restores normal flushing.
+    static void setFlushFailsForTest(mode_t type);
 
 private:
     // The parts of a stretch that reads as a hole which have no block on the disk.

@@ -22,6 +22,21 @@ FileDescriptor openFolder(const QByteArray& folder)
     return FileDescriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+bool& ownerAndModeRefusedForTest()
+{
+    static bool refused = false;
+    return refused;
+}
+
+// Whether tests refuse a change of owner or mode, which then fails as on a file system that has none.
+bool changeRefusedForTest()
+{
+    if (!ownerAndModeRefusedForTest())
+        return false;
+    errno = ENOSYS;
+    return true;
+}
+
 // A rename that fails with EEXIST where the name was taken. A file system that cannot refuse to
 // replace (EINVAL) renames as any program does there.
 bool renameToFreeName(const char* from, const char* to)
@@ -85,9 +100,13 @@ bool ReplacementFile::takeOwnerOfTarget() const
 {
     const struct stat& old = mTarget.status();
     struct stat made {};
+    const auto taken = [&] {
+        return ::fstat(mFile.get(), &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    };
+    if (taken())
+        return true;
     // A file system may take a change without making it.
-    return ::fchown(mFile.get(), old.st_uid, old.st_gid) == 0 && ::fstat(mFile.get(), &made) == 0
-        && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    return !changeRefusedForTest() && ::fchown(mFile.get(), old.st_uid, old.st_gid) == 0 && taken();
 }
 
 bool ReplacementFile::takeAttributesOfTarget() const
@@ -99,12 +118,15 @@ bool ReplacementFile::takeAttributesOfTarget() const
     // After the owner (takeOwnerOfTarget), since a change of owner may take away the set-user and
     // set-group bits. The mode last: an access list sets the group bits of the mode, and the mode
     // sets the list's mask.
+    const mode_t mode = old.st_mode & modeBits;
     if (!attributes.readFrom(mTarget.path()) || !attributes.giveTo(mFile.get()) || !given.readFrom(mFile.get())
-        || ::fchmod(mFile.get(), old.st_mode & modeBits) != 0 || ::fstat(mFile.get(), &made) != 0)
+        || ::fstat(mFile.get(), &made) != 0)
         return false;
+    const bool modeTaken = (made.st_mode & modeBits) == mode
+        || (!changeRefusedForTest() && ::fchmod(mFile.get(), mode) == 0 && ::fstat(mFile.get(), &made) == 0);
     // A file system may take a change without making it.
-    return given == attributes && made.st_uid == old.st_uid && made.st_gid == old.st_gid
-        && (made.st_mode & modeBits) == (old.st_mode & modeBits);
+    return modeTaken && given == attributes && made.st_uid == old.st_uid && made.st_gid == old.st_gid
+        && (made.st_mode & modeBits) == mode;
 }
 
 bool ReplacementFile::takePlace()
@@ -119,15 +141,21 @@ bool ReplacementFile::takeFreeName()
 
 bool ReplacementFile::moveToTarget(bool replacing)
 {
-    if (::fsync(mFile.get()) != 0)
+    if (!mFile.flush())
         return false;
     const char* const from = mName.constData();
     const char* const to = mTarget.path().constData();
     if (!(replacing ? std::rename(from, to) == 0 : renameToFreeName(from, to)))
         return false;
     mName.clear();
+    mPlaced = true;
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush
     // no folder: the rename is then as safe as they make it.
     const FileDescriptor folder = openFolder(mTarget.folder());
-    return !folder.isOpen() || ::fsync(folder.get()) == 0 || errno == EINVAL;
+    return !folder.isOpen() || folder.flush() || errno == EINVAL;
+}
+
+void ReplacementFile::setOwnerAndModeRefusedForTest(bool refused)
+{
+    ownerAndModeRefusedForTest() = refused;
 }

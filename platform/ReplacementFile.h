@@ -38,20 +38,29 @@ public:
     bool takeFlagsOfTarget() const;
     // Gives the file, while it is still empty, the owner and group of the one it replaces, and checks
     // that they hold. False when they do not: a user may give away neither a file nor a group not
-    // theirs.
+    // theirs. A file that has them already is not changed: some file systems (FAT through FUSE, a
+    // desktop's view of network shares) take no change of owner at all.
     bool takeOwnerOfTarget() const;
     bool write(QByteArrayView bytes) const;
     // Gives the file the extended attributes (the access list among them) and mode of the one it
     // replaces, after the write, since a write by a user without the right to keep them clears the
     // set-user and set-group bits; then checks that they hold, the owner and group too. False when
-    // one does not: a user may not set every attribute.
+    // one does not: a user may not set every attribute. A mode the file has already is not set again,
+    // for the same file systems as the owner.
     bool takeAttributesOfTarget() const;
     // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
-    // new name survives a power loss too.
+    // new name survives a power loss too. Where only the folder's flush fails, the file has taken
+    // the place already (hasTakenPlace).
     bool takePlace();
     // The same for a target that did not exist: the name must still be free. A file another program
     // made under it since the save looked is kept, and this fails with EEXIST.
     bool takeFreeName();
+    // Whether the file now has the target's name.
+    bool hasTakenPlace() const { return mPlaced; }
+
+    // Tests make every change of the file's owner or mode fail as on a file system that has none
+    // ("Function not implemented").
+    static void setOwnerAndModeRefusedForTest(bool refused);
 
 private:
     bool moveToTarget(bool replacing);
@@ -60,4 +69,5 @@ private:
     // Empty until the file is made, and once it has taken the place.
     QByteArray mName;
     FileDescriptor mFile;
+    bool mPlaced = false;
 };

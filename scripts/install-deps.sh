@@ -16,8 +16,9 @@ packages=(
   # window manager that frames its windows.
   xvfb xauth xdotool openbox
   # The saving test makes small btrfs, XFS and ext4 disks, where a rewritten block goes to a new
-  # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one.
-  btrfs-progs xfsprogs e2fsprogs fuse-overlayfs
+  # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one; and a
+  # FAT disk through FUSE, which changes no file's owner or mode.
+  btrfs-progs xfsprogs e2fsprogs fuse-overlayfs dosfstools fusefat
   "$@"
 )
 

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/LinkGuard.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StagedRewrite.h"
 #include "tests/platform/RestrictedRun.h"
 
@@ -85,6 +86,9 @@ protected:
         AtomicFile::setFailureForTest({});
         FileDescriptor::setReservationNotOfferedForTest(false);
         FileDescriptor::setHolesUntoldForTest(false);
+        FileDescriptor::setWritesTakeNothingForTest(false);
+        FileDescriptor::setFlushFailsForTest(0);
+        ReplacementFile::setOwnerAndModeRefusedForTest(false);
         StagedRewrite::setSharingRefusedForTest(false);
         StagedRewrite::setShareCutShortForTest(-1);
         AtomicFile::setFrontWriteCutShortForTest(-1);
@@ -215,19 +219,29 @@ enum class Kind {
     // the room left on a nearly full disk; in a folder of the user's, growing into the room it keeps
     // past its end.
     OthersFileGrowthLockedFolder, OthersFileGrowthIntoKeptRoom,
-    NoDumpNoAtime, JournalledDataByUser
+    NoDumpNoAtime, JournalledDataByUser,
+    // A file system that takes no change of owner or mode: a file of mode 0600, which a new file has
+    // already, or of mode 0640, which it has not.
+    OwnerAndModeUnchangeable, OwnerAndModeUnchangeableMode0640,
+    // A disk whose every write takes nothing and gives no reason: a file of one link, one of two.
+    WritesTakeNothing, WritesTakeNothingHardLinked,
+    // A disk whose flush fails: of the new file before its rename, of a file of two links once its
+    // text is written in place, of the folder once the new file has its name.
+    FlushFailsBeforeRename, LastFlushFailsHardLinked, FolderFlushFailsAfterRename
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
 // is made; Refused: the save fails and the old file stays as it was; PartlyWritten: the save fails
-// and the file holds part of the new text, as a step that stopped part-way left it, and the time it set.
+// and the file holds part of the new text, as a step that stopped part-way left it (or all of it, as a
+// flush that failed once it was written left it), and the time it set.
 enum class Way { Replaced, InPlace, New, Refused, PartlyWritten };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
-// folder mounted read-only, on a new btrfs, ext2, ext3, ext4 or XFS disk, or through an overlay (the
-// kernel's or a FUSE daemon's) whose upper layer is a new btrfs.
+// folder mounted read-only, on a new btrfs, ext2, ext3, ext4 or XFS disk, through an overlay (the
+// kernel's or a FUSE daemon's) whose upper layer is a new btrfs, or on a new FAT disk a FUSE daemon
+// mounts.
 enum class Run {
     Here, AsUser, UnderSizeLimit, WithBoundFile, OnSmallDisk, ReadOnly, OnBtrfs, OnExt2, OnExt3, OnExt4, OnXfs,
-    OnOverlay, OnFuseOverlay
+    OnOverlay, OnFuseOverlay, OnFuseFat
 };
 
 struct SaveRow {
@@ -427,6 +441,26 @@ const SaveRow saveRows[] = {
      "the user",
      Kind::OthersFileGrowthIntoKeptRoom, Way::InPlace, Run::OnExt4, nullptr},
     {"no-dump and no-atime flags", Kind::NoDumpNoAtime, Way::Replaced, Run::Here, nullptr},
+    // A change the new file does not need is not asked for; one it needs and cannot have leaves the
+    // file to be written in place. FAT through FUSE changes no owner or mode, keeps no flags and no
+    // attributes: each of its files is root's, with one mode, which a new file has too.
+    {"a file system that changes no owner or mode, a new file having them", Kind::OwnerAndModeUnchangeable,
+     Way::Replaced, Run::Here, nullptr},
+    {"a file system that changes no owner or mode, a file of mode 0640", Kind::OwnerAndModeUnchangeableMode0640,
+     Way::InPlace, Run::Here, nullptr},
+    {"a FAT disk through FUSE", Kind::Plain, Way::Replaced, Run::OnFuseFat, nullptr},
+    // A write that takes nothing is refused, not asked again for ever.
+    {"a disk whose writes take nothing", Kind::WritesTakeNothing, Way::Refused, Run::Here, "Input/output error"},
+    {"a disk whose writes take nothing, a second link", Kind::WritesTakeNothingHardLinked, Way::Refused, Run::Here,
+     "Input/output error"},
+    // Before the rename the old file is whole; after the text is in place, or the new file has the
+    // name, the file reads the new text.
+    {"a file whose new file's flush fails before the rename", Kind::FlushFailsBeforeRename, Way::Refused, Run::Here,
+     "Input/output error"},
+    {"a file whose last flush fails once its text is written in place, a second link", Kind::LastFlushFailsHardLinked,
+     Way::PartlyWritten, Run::Here, inputOutputErrorPartlyNew},
+    {"a folder whose flush fails once the new file has the name", Kind::FolderFlushFailsAfterRename,
+     Way::PartlyWritten, Run::Here, inputOutputErrorPartlyNew},
 };
 
 // Only a process that may use the system's reserved resources (root, as a rule, but not in every
@@ -459,6 +493,12 @@ bool pastQuota(Kind kind)
 bool partFails(Kind kind)
 {
     return kind == Kind::ShareCutShort || kind == Kind::ShareCutShortNotUndone || kind == Kind::FrontWriteCutShort;
+}
+
+// Rows where a flush fails once the new text is in the file, or the new file has the name.
+bool flushFailsAfterText(Kind kind)
+{
+    return kind == Kind::LastFlushFailsHardLinked || kind == Kind::FolderFlushFailsAfterRename;
 }
 
 // Where a step stops, in bytes from the start: the stage's share, in whole blocks, or the front's write.
@@ -526,6 +566,8 @@ SaveNames namesOf(Kind kind, const QString& folder)
     case Kind::SetUserHardLinked:
     case Kind::OverLimitHardLinked:
     case Kind::NameTakenBeforeRename:
+    case Kind::WritesTakeNothingHardLinked:
+    case Kind::LastFlushFailsHardLinked:
     case Kind::BtrfsHardLinked:
     case Kind::BtrfsNoCopyOnWriteHardLinked:
         names.otherName = folder + QStringLiteral("/other.bas");
@@ -704,7 +746,7 @@ bool onDiskOfItsOwn(Run run)
 {
     return run == Run::OnSmallDisk || run == Run::OnBtrfs || run == Run::OnExt2 || run == Run::OnExt3 || run == Run::OnExt4
         || run == Run::OnXfs
-        || run == Run::OnOverlay || run == Run::OnFuseOverlay;
+        || run == Run::OnOverlay || run == Run::OnFuseOverlay || run == Run::OnFuseFat;
 }
 
 // The file that fills a row's disk: on the btrfs below a FUSE layer, which fills a disk slowly, each
@@ -864,6 +906,12 @@ QString prepare(const SaveRow& row, const QString& folder)
         if (!setFlags(names.target, FS_NODUMP_FL | FS_NOATIME_FL))
             return QStringLiteral("the file system keeps no such flags");
         break;
+    case Kind::OwnerAndModeUnchangeable:
+        EXPECT_EQ(::chmod(target.constData(), ReplacementFile::privateMode), 0);
+        break;
+    case Kind::OwnerAndModeUnchangeableMode0640:
+        EXPECT_EQ(::chmod(target.constData(), 0640), 0);
+        break;
     default:
         break;
     }
@@ -906,7 +954,7 @@ QString prepare(const SaveRow& row, const QString& folder)
     if (row.kind == Kind::QuotaReached)
         RestrictedRun::fillDisk(fillerOf(row.run, folder));
     // A time long past, which a write that stops part-way is seen to change.
-    if (partFails(row.kind)) {
+    if (partFails(row.kind) || flushFailsAfterText(row.kind)) {
         const struct timespec longAgo[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
         EXPECT_EQ(::utimensat(AT_FDCWD, target.constData(), longAgo, 0), 0);
     }
@@ -972,6 +1020,15 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     StagedRewrite::setShareCutShortForTest(shareCutShort ? sharedBeforeFailure : -1,
                                            row.kind == Kind::ShareCutShortNotUndone);
     AtomicFile::setFrontWriteCutShortForTest(row.kind == Kind::FrontWriteCutShort ? writtenBeforeFailure : -1);
+    ReplacementFile::setOwnerAndModeRefusedForTest(row.kind == Kind::OwnerAndModeUnchangeable
+                                                   || row.kind == Kind::OwnerAndModeUnchangeableMode0640);
+    FileDescriptor::setWritesTakeNothingForTest(row.kind == Kind::WritesTakeNothing
+                                                || row.kind == Kind::WritesTakeNothingHardLinked);
+    FileDescriptor::setFlushFailsForTest(row.kind == Kind::FolderFlushFailsAfterRename ? S_IFDIR
+                                         : row.kind == Kind::FlushFailsBeforeRename
+                                                 || row.kind == Kind::LastFlushFailsHardLinked
+                                             ? S_IFREG
+                                             : 0);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
     if (row.kind == Kind::NameTakenBeforeRename) {
@@ -1003,13 +1060,18 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     }
     if (row.way == Way::PartlyWritten) {
         // The new text's part, then the old text, to the old length: no growth stays, and the room the
-        // save took is given back; the time is the one the write set.
-        const QByteArray mix = saved.first(partOf(row.kind)) + old.sliced(partOf(row.kind));
+        // save took is given back; the time is the one the write set. A flush that failed finds the
+        // whole new text written.
+        const QByteArray mix = flushFailsAfterText(row.kind) ? saved
+                                                              : saved.first(partOf(row.kind)) + old.sliced(partOf(row.kind));
         EXPECT_FALSE(written) << row.what;
         EXPECT_EQ(error, QLatin1String(row.error)) << row.what;
         EXPECT_EQ(shown(contentOf(names.target)), shown(mix)) << row.what;
-        EXPECT_EQ(shown(contentOf(names.otherName)), shown(mix)) << row.what;
-        EXPECT_EQ(after.st_ino, before.st_ino) << row.what;
+        // A file of one link has been replaced by then.
+        if (!names.otherName.isEmpty()) {
+            EXPECT_EQ(shown(contentOf(names.otherName)), shown(mix)) << row.what;
+            EXPECT_EQ(after.st_ino, before.st_ino) << row.what;
+        }
         EXPECT_FALSE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
             << row.what << ": the time was set back on a file that holds new text";
         EXPECT_EQ(treeOf(folder), tree) << row.what;
@@ -1152,6 +1214,7 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
             : row.run == Run::OnXfs                      ? QStringLiteral("xfs:") + folder
             : row.run == Run::OnOverlay                  ? QStringLiteral("overlay-btrfs:") + folder
             : row.run == Run::OnFuseOverlay              ? QStringLiteral("fuse-overlay-btrfs:") + folder
+            : row.run == Run::OnFuseFat                  ? QStringLiteral("fuse-fat:") + folder
                                                          : QStringLiteral("tmpfs:") + folder;
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
             restriction, {{QStringLiteral("folder"), folder}, {QStringLiteral("row"), QString::number(i)}});
@@ -1165,6 +1228,7 @@ void saveRowsAndCheck(std::span<const SaveRow> rows)
                 : row.run == Run::OnOverlay ? QStringLiteral("an overlay over btrfs needs root, a loop device and mkfs.btrfs")
                 : row.run == Run::OnFuseOverlay
                 ? QStringLiteral("a FUSE overlay over btrfs needs root, a loop device, mkfs.btrfs and fuse-overlayfs")
+                : row.run == Run::OnFuseFat ? QStringLiteral("a FAT disk through FUSE needs root, mkfs.fat and fusefat")
                                             : QStringLiteral("the restriction cannot be had here");
             notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
             continue;

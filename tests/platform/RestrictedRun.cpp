@@ -40,6 +40,7 @@ constexpr int smallDiskBytes = 64 * 1024;
 constexpr off_t btrfsBytes = 128 * 1024 * 1024;
 constexpr off_t xfsBytes = 320 * 1024 * 1024;
 constexpr off_t ext4Bytes = 32 * 1024 * 1024;
+constexpr off_t fatBytes = 32 * 1024 * 1024;
 constexpr int waitMs = TestTime::scaled(120000);
 constexpr uid_t nobody = 65534;
 
@@ -174,28 +175,53 @@ bool mountOverlayOnBtrfs(const QString& folder)
     return !options.isEmpty() && mount("overlay", QFile::encodeName(folder).constData(), "overlay", 0, options.constData()) == 0;
 }
 
-// An overlay made by a FUSE daemon (fuse-overlayfs, as rootless containers stack one), which passes
-// no block map, sharing or unnamed file down to the btrfs below. The daemon stays this process's
-// child and is ended with it however it ends (setpriv's parent-death signal): one left behind would
-// keep the disks mounted.
-bool mountFuseOverlayOnBtrfs(const QString& folder)
+// Starts a FUSE daemon in the foreground and waits until it has mounted its file system over folder.
+// The daemon stays this process's child and is ended with it however it ends (setpriv's parent-death
+// signal): one left behind would keep its disks mounted. False where it could not start or ended
+// without mounting (the program is missing, say).
+bool mountByFuseDaemon(const QString& folder, std::vector<std::string> daemon)
 {
     constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
     constexpr int waits = 200;
     constexpr useconds_t waitMicroseconds = 50000;
-    const QByteArray options = layersOnBtrfs(folder);
     const QByteArray path = QFile::encodeName(folder);
-    if (options.isEmpty()
-        || startProgram({"setpriv", "--pdeathsig", "KILL", "fuse-overlayfs", "-f", "-o", options.toStdString(), path.toStdString()})
-            == 0)
+    daemon.insert(daemon.begin(), {"setpriv", "--pdeathsig", "KILL"});
+    const pid_t child = startProgram(std::move(daemon));
+    if (child == 0)
         return false;
     for (int wait = 0; wait < waits; ++wait) {
         struct statfs mounted {};
         if (statfs(path.constData(), &mounted) == 0 && mounted.f_type == fuseMagic)
             return true;
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return false;
         usleep(waitMicroseconds);
     }
     return false;
+}
+
+// An overlay made by a FUSE daemon (fuse-overlayfs, as rootless containers stack one), which passes
+// no block map, sharing or unnamed file down to the btrfs below.
+bool mountFuseOverlayOnBtrfs(const QString& folder)
+{
+    const QByteArray options = layersOnBtrfs(folder);
+    return !options.isEmpty()
+        && mountByFuseDaemon(folder, {"fuse-overlayfs", "-f", "-o", options.toStdString(), QFile::encodeName(folder).toStdString()});
+}
+
+// A new FAT disk over folder, its image beside it (<folder>.fat), mounted by a FUSE daemon (fusefat),
+// which changes no file's owner or mode: every file is root's, with one mode. Only root may mount it.
+bool mountFuseFat(const QString& folder)
+{
+    const std::string path = QFile::encodeName(folder).toStdString();
+    const std::string image = path + ".fat";
+    const int file = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool made = file >= 0 && ftruncate(file, fatBytes) == 0;
+    if (file >= 0)
+        ::close(file);
+    return geteuid() == 0 && made && ownMounts() && runProgram({"mkfs.fat", image})
+        && mountByFuseDaemon(folder, {"fusefat", "-f", "-o", "rw+", image, path});
 }
 
 // ignoreSignal: a write past the limit fails with an error instead of ending the process. Without
@@ -242,6 +268,8 @@ std::string apply(const QString& restriction)
         return mountOverlayOnBtrfs(argument) ? "an overlay over a btrfs loop mount" : "";
     if (kind == QLatin1String("fuse-overlay-btrfs"))
         return mountFuseOverlayOnBtrfs(argument) ? "a FUSE overlay over a btrfs loop mount" : "";
+    if (kind == QLatin1String("fuse-fat"))
+        return mountFuseFat(argument) ? "a FAT disk mounted by FUSE" : "";
     if (kind == QLatin1String("address-space"))
         return TestTime::sanitized() ? "" : "an address-space limit, set by the test";
     if (kind == QLatin1String("bind"))

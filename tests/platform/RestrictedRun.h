@@ -40,7 +40,8 @@ struct Outcome {
 // ext2, ext3 or ext4 of 32 MiB or XFS of 320 MiB over the folder, its image beside it as
 // <folder>.btrfs and so on: root only, with loop devices and the kind's mkfs),
 // "overlay-btrfs:<folder>" (an overlay over the folder whose upper layer is a new btrfs beside it,
-// <folder>.layers), "fuse-overlay-btrfs:<folder>" (the same made by fuse-overlayfs) or
+// <folder>.layers), "fuse-overlay-btrfs:<folder>" (the same made by fuse-overlayfs),
+// "fuse-fat:<folder>" (a new FAT disk of 32 MiB over the folder, mounted by fusefat: root only) or
 // "address-space" (a limit the restricted run sets itself with limitAddressSpace; not under a
 // sanitizer, whose shadow memory no such limit fits).
 Outcome thisTest(const QString& restriction, const QMap<QString, QString>& values = {});
