@@ -606,7 +606,8 @@ protected:
     void setLineNumOffset(int) { mlineNumOffset = 0; }
     // The x from the text origin, visual indent included, that vertical caret moves aim at.
     int caretDesiredColumn();
-    // The offset in a line nearest to an x measured from the text origin.
+    // The offset in a line nearest to an x measured from the text origin: the nearer edge of the
+    // character drawn there, a grapheme cluster, never a place inside one.
     int offsetForXPos(TextLine& line, int x);
 
     // --- scrolling (CodeEditorScroll.cpp)

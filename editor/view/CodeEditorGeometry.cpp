@@ -4,6 +4,7 @@
 // width is measured in CodeEditorGutter.cpp.
 #include "editor/view/CodeEditor.h"
 
+#include "platform/GraphemeClusters.h"
 #include "platform/MainThread.h"
 #include "platform/PixelFont.h"
 #include "textmodel/GapBuffer.h"
@@ -18,7 +19,59 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
+
+namespace {
+// The grapheme cluster that the line offset `at` lies inside, as its start and end; {at, at} where
+// one begins at `at`. Placeholders keep their edges. Reads only the characters that may carry a
+// cluster on from `at` either way: none beyond the two beside it where a cluster surely begins
+// there (any two ASCII characters), a few as a rule, never the document.
+std::pair<int, int> clusterAround(const GapBuffer& storage, const TextLine& line, int at)
+{
+    // Where clusters surely begin: the text's ends and the edges of the placeholders around `at`.
+    int from = 0;
+    int to = line.Length() - line.delimiterLength;
+    for (const auto& placeholder : line.placeholderList()) {
+        if (placeholder->EndOffset() <= at)
+            from = std::max(from, placeholder->EndOffset());
+        else if (placeholder->Offset() >= at)
+            to = std::min(to, placeholder->Offset());
+        else
+            return {at, at}; // inside one: its own rule
+    }
+    if (at <= from || at >= to)
+        return {at, at};
+    std::u32string text;
+    for (int reach = 1;; reach *= 8) {
+        const int first = std::max(from, at - reach);
+        const int last = std::min(to, at + reach);
+        storage.readText(line.Offset() + first, last - first, text);
+        const auto carriesOnAt = [&](int offset) {
+            const auto i = static_cast<std::size_t>(offset - first);
+            return i < text.size() && GraphemeClusters::mayCarryOn(text[i - 1], text[i]);
+        };
+        if (!carriesOnAt(at))
+            return {at, at};
+        int start = at - 1;
+        while (start > first && carriesOnAt(start))
+            --start;
+        int end = at + 1;
+        while (end < last && carriesOnAt(end))
+            ++end;
+        if ((start > first || first == from) && (end < last || last == to)) {
+            // The stretch from one sure beginning to the next, which decides the clusters between.
+            const GraphemeClusters clusters(
+                std::u32string_view(text).substr(static_cast<std::size_t>(start - first),
+                                                 static_cast<std::size_t>(end - start)));
+            if (clusters.beginsAt(at - start))
+                return {at, at};
+            return {start + clusters.previousBeginning(at - start), start + clusters.nextBeginning(at - start)};
+        }
+    }
+}
+} // namespace
 
 QPainter& CodeEditor::tmpPicture()
 {
@@ -116,17 +169,30 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
             std::vector<float>& widths = mMeasureWidths;
             widths.resize(counts.size());
             line.TextWidths(storage, &g, invisibles, counts, widths);
-            const auto xAt = [&](std::size_t k) { return static_cast<int>(widths[k]); };
             std::size_t k = 0;
-            while (k < counts.size() && xAt(k) < target)
+            while (k < counts.size() && static_cast<int>(widths[k]) < target)
                 ++k;
             if (k == counts.size())
                 continue;
             // The nearer of the offsets either side of the point, by the character's width there in
             // whole pixels, as the caret stands at whole pixels.
-            if (k > 0 && target < xAt(k) - static_cast<int>(widths[k] - widths[k - 1]) / 2.0)
+            const auto leftOfMiddle = [&](float left, float right) {
+                return target < static_cast<int>(right) - static_cast<int>(right - left) / 2.0;
+            };
+            if (k > 0 && leftOfMiddle(widths[k - 1], widths[k]))
                 --k;
             result = counts[k];
+            // A character of several code points is one to the point: every place inside it stands
+            // at its end, and a letter typed there would go before its marks, which would move onto
+            // the letter. The point takes the nearer of the character's edges instead.
+            const auto [clusterStart, clusterEnd] = clusterAround(*storage, line, result);
+            if (clusterStart < clusterEnd) {
+                const auto xOf = [&](int count) {
+                    return count >= first && count <= last ? widths[static_cast<std::size_t>(count - first)]
+                                                           : line.TextWidth(storage, &g, invisibles, count);
+                };
+                result = leftOfMiddle(xOf(clusterStart), xOf(clusterEnd)) ? clusterStart : clusterEnd;
+            }
             break;
         }
     }

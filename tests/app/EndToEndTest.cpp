@@ -1474,6 +1474,19 @@ TEST_F(EndToEndTest, ARightToLeftOverrideInAStringChangesNoOrder)
     EXPECT_EQ(pixelsDifferingIn(window, row(0), row(1).topLeft()), 0);
 }
 
+// Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
+std::vector<std::pair<int, int>> runsOf(const std::vector<int>& columns, int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (const int x : columns) {
+        if (runs.empty() || x > runs.back().second + gap)
+            runs.emplace_back(x, x);
+        else
+            runs.back().second = x;
+    }
+    return runs;
+}
+
 // In the default font the o of To is kerned under the T's arm. Pressed on the o's left side as
 // drawn and dragged to its right side, the mouse selects the o, the selection covers all of its
 // ink, and a typed X takes its place.
@@ -1488,17 +1501,6 @@ TEST_F(EndToEndTest, TheOOfAKernedToIsSelectedWhereItIsDrawn)
 
     // The row's words, as runs of columns with ink, the fifth being To; then, in a band through
     // the middle of its small letters, the T's stem and the o's two sides.
-    // Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
-    const auto runsOf = [](const std::vector<int>& columns, int gap) {
-        std::vector<std::pair<int, int>> runs;
-        for (const int x : columns) {
-            if (runs.empty() || x > runs.back().second + gap)
-                runs.emplace_back(x, x);
-            else
-                runs.back().second = x;
-        }
-        return runs;
-    };
     const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
     ASSERT_EQ(words.size(), 6u) << "For, i, =, 1, To and 3 are not drawn apart";
     const auto [toLeft, toRight] = words[4];
@@ -1520,6 +1522,29 @@ TEST_F(EndToEndTest, TheOOfAKernedToIsSelectedWhereItIsDrawn)
 
     type(QStringLiteral("X"));
     const QByteArray expected = "For i = 1 TX 3\n\n\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// An e with its accent written after it (U+0301), as many tools store an é, is one character: a
+// click on its right half, where its ink ends, puts the caret after the accent, and a typed letter
+// is saved there, not between the e and its accent.
+TEST_F(EndToEndTest, AClickOnTheRightHalfOfADecomposedAccentedLetterTypesAfterTheAccent)
+{
+    const QString path = config.filePath(QStringLiteral("accent.bas"));
+    const QString window = startOnFile(QStringLiteral("accent.bas"), "x = e\xCC\x81 + 1\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for accent.bas";
+    // The caret and its row's background away from the accent's row.
+    click(window, lineStartX, rowMiddle(2));
+    QThread::msleep(500);
+
+    // The row's words as runs of columns with ink, the third being the accented e.
+    const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
+    ASSERT_EQ(words.size(), 5u) << "x, =, the e, + and 1 are not drawn apart";
+    click(window, lineStartX + words[2].second, rowMiddle(0));
+    QThread::msleep(500);
+
+    type(QStringLiteral("Z"));
+    const QByteArray expected = "x = e\xCC\x81Z + 1\n\n\n";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

@@ -242,6 +242,8 @@ TEST_F(TextLineTest, NoSegmentStartsInsideAClusterOfLetterAndMarks)
         {"a run of nothing but marks", withContext(U"\\d"), U"1\u0301\u0302 ", {{0, 0, 3}, {1, 3, 1}}},
         {"an emoji sequence cut by a run", withContext(U"\\x{1F468}"), U"\U0001F468\u200D\U0001F469!",
          {{0, 0, 3}, {0, 3, 1}}},
+        {"a conjunct cut after its virama", withContext(U"\\x{0915}\\x{094D}"), U"\u0915\u094D\u0937 ",
+         {{0, 0, 3}, {1, 3, 1}}},
         {"a mark after a space", withContext(U"x"), U"x \u0301y", {{0, 0, 1}, {1, 1, 1}, {0, 2, 2}}},
         {"a mark after a placeholder", withPlaceholders(U"<#x#>"), U"<#x#>\u0301a",
          {{4, 0, 5}, {0, 5, 2}}},

@@ -19,6 +19,10 @@ const std::u32string sideways = U"\tfoo bar(baz)\r\n  x = 1\r\nend";
 // Lines of 8, 2 and 8 characters, then a tab and "ab" (the tab 4 columns wide), all with LF.
 const std::u32string columns = U"abcdefgh\nab\nabcdefgh\n\tab";
 
+// A letter with an accent written after it, between two lines of plain letters: "n" 7, "e" 8 with
+// U+0301 at 9, the second "e" 10 with its accent at 11.
+const std::u32string accents = U"abcdef\nne\u0301e\u0301f\nabcdef";
+
 class CodeEditorCaretMovesTest : public KeyFixture {
 protected:
     // The caret at caret, then the selection start+length around it as its anchor.
@@ -90,6 +94,9 @@ TEST_F(CodeEditorCaretMovesTest, ArrowsWithShiftOptionAndCommandMoveTheCaretAndT
         {"Shift-Down: from the anchor to the line below", &columns, 1, 0, 1, {{Qt::Key_Down, shift}}, "1+9@1"},
         {"Shift-Up then Shift-Down: back to the caret", &columns, 13, 0, 13,
          {{Qt::Key_Up, shift}, {Qt::Key_Down, shift}}, "13+0@13"},
+        {"Down onto a letter and its accent: after the accent, not between them", &accents, 2, 0, 2,
+         {{Qt::Key_Down}}, "10+0@10"},
+        {"Up onto them likewise", &accents, 16, 0, 16, {{Qt::Key_Up}}, "10+0@10"},
     };
     for (const Case& c : cases) {
         load(*c.text);

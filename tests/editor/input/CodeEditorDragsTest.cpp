@@ -47,6 +47,27 @@ TEST_F(CodeEditorDragsTest, DraggingOverTheGutterSelectsWholeLinesAndOverTheText
     release(at(4, 2));
 }
 
+// Either end of a drag takes the nearer edge of the character under it, and a letter with an accent
+// written after it is one character: dragged to or from its right half, the selection holds both.
+TEST_F(CodeEditorDragsTest, EachEndOfADragTakesTheNearerEdgeOfALetterWithItsAccent)
+{
+    // "n" at 5, the first é's "e" at 6 and its accent at 7.
+    load(U"x = \"ne\u0301e\u0301\"");
+    const QPoint letter = atOffset(6);
+    const QPoint rightHalf((letter.x() + 3 * atOffset(8).x()) / 4, letter.y());
+    press(atOffset(5));
+    drag(rightHalf);
+    release(rightHalf);
+    EXPECT_EQ(std::pair(editor->SelStart(), editor->SelLength()), std::pair(5, 3));
+
+    editor->changeSelection(0, 0, false);
+    now += 100;
+    press(rightHalf);
+    drag(atOffset(5));
+    release(atOffset(5));
+    EXPECT_EQ(std::pair(editor->SelStart(), editor->SelLength()), std::pair(5, 3));
+}
+
 TEST_F(CodeEditorDragsTest, ADragBeginsFourPixelsFromThePress)
 {
     load(moveText);

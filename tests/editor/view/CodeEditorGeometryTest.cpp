@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
 
 #include "platform/CoopThread.h"
+#include "platform/GraphemeClusters.h"
 #include "platform/PixelFont.h"
 #include "platform/TextConvert.h"
 
@@ -108,6 +109,51 @@ TEST_F(CodeEditorGeometryTest, APointAndAnOffsetConvertBothWays)
     editor->XYAtCharPos(8, x, y);
     EXPECT_EQ(x, left);
     EXPECT_EQ(y, 2 * rowHeight);
+}
+
+// A character of several code points (a grapheme cluster) is one to a point, wherever the shaping
+// stands the places inside it: a quarter into it is its start, three quarters its end, and no point
+// along the line lands inside it. In a proportional and a monospaced font, whether the font has the
+// script's glyphs or draws boxes.
+TEST_F(CodeEditorGeometryTest, APointTakesTheNearerEdgeOfTheCharacterUnderItNeverAPlaceInside)
+{
+    const struct {
+        const char* what;
+        std::u32string text;
+    } cases[]{
+        {"plain letters", U"x = \"nee\" + y"},
+        {"decomposed accents, then CR LF", U"x = \"ne\u0301e\u0301\" + y\r\nz"},
+        {"Hebrew with points", U"s = \"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD\""},
+        {"a Devanagari conjunct", U"s = \"\u0928\u092E\u0938\u094D\u0924\u0947\""},
+        {"Thai", U"s = \"\u0E17\u0E35\u0E48\u0E19\u0E49\u0E33\""},
+        {"Korean conjoining jamo", U"s = \"\u1112\u1161\u11AB\u1100\u1173\u11AF\""},
+        {"an emoji with a skin tone", U"s = \"\U0001F44D\U0001F3FD!\""},
+        {"a joiner sequence", U"s = \"\U0001F468\u200D\U0001F469\u200D\U0001F467\""},
+        {"two flags", U"s = \"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\""},
+    };
+    for (const QString& font : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")}) {
+        editor->setTextFont(font);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << font.toStdString() << ", " << c.what);
+            load(c.text);
+            grab(); // as the user sees it before clicking
+            TextLine& line = *editor->private_lines()->getLine(0);
+            const std::u32string shown = c.text.substr(0, static_cast<std::size_t>(line.textEnd()));
+            const GraphemeClusters clusters(shown);
+            for (int start = 0, end = 0; start < line.textEnd(); start = end) {
+                end = clusters.nextBeginning(start + 1);
+                const double left = editor->XposForOffset(line, start);
+                const double width = editor->XposForOffset(line, end) - left;
+                EXPECT_EQ(editor->offsetForXPos(line, static_cast<int>(left + width / 4)), start) << start;
+                EXPECT_EQ(editor->offsetForXPos(line, static_cast<int>(left + width * 3 / 4)), end) << start;
+            }
+            const double right = editor->XposForOffset(line, line.textEnd());
+            for (int x = 0; x < right + 5; ++x) {
+                const int offset = editor->offsetForXPos(line, x);
+                ASSERT_TRUE(offset <= line.textEnd() && clusters.beginsAt(offset)) << "x " << x << ": " << offset;
+            }
+        }
+    }
 }
 
 TEST_F(CodeEditorGeometryTest, InAControlWhoseTextWasNeverAssignedEveryPointIsItsStart)
