@@ -148,6 +148,8 @@ TEST_F(EditorWinPrintTest, ThePageBoxesReachTheLastPageOfADocumentOfMoreThan9999
     ASSERT_EQ(printer.outputFileName(), pdfPath);
     EXPECT_EQ(printer.fromPage(), pageCount - 2);
     EXPECT_EQ(printer.toPage(), pageCount + 5);
+    // The dialog offers no paper this small and leaves a sheet of its own on the printer.
+    printer.setPageLayout(oneRow);
     messages.clear();
     win->print(printer);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
