@@ -18,6 +18,8 @@ namespace {
 // the same moment, a hundred it cannot.
 constexpr int nameAttempts = 100;
 constexpr int nameBase = 36;
+// What is gathered before it is written: the PDF engine hands over a few dozen small pieces a page.
+constexpr qsizetype bufferSize = 64 * 1024;
 
 } // namespace
 
@@ -70,7 +72,7 @@ bool PendingFile::commit()
         errno = EBADF;
         fail();
     }
-    if (!failed()) {
+    if (!failed() && writeBuffer()) {
         if (::fsync(mFile.get()) != 0 || std::rename(mNewFile.constData(), mTarget.path().constData()) != 0) {
             fail();
         } else {
@@ -93,14 +95,21 @@ qint64 PendingFile::readData(char*, qint64)
 
 qint64 PendingFile::writeData(const char* data, qint64 length)
 {
-    qint64 written = 0;
-    if (failed() || !mFile.writeAllAt(QByteArrayView(data, length), mWritten, &written)) {
-        if (!failed())
-            fail();
+    if (failed())
         return -1;
-    }
+    mBuffer.append(data, length);
+    if (mBuffer.size() >= bufferSize && !writeBuffer())
+        return -1;
+    return length;
+}
+
+bool PendingFile::writeBuffer()
+{
+    qint64 written = 0;
+    const bool whole = mFile.writeAllAt(mBuffer, mWritten, &written);
     mWritten += written;
-    return written;
+    mBuffer.clear();
+    return whole || fail();
 }
 
 bool PendingFile::fail()
@@ -112,6 +121,7 @@ bool PendingFile::fail()
 
 void PendingFile::removeNewFile()
 {
+    mBuffer.clear();
     mFile = FileDescriptor();
     if (!mNewFile.isEmpty())
         ::unlink(mNewFile.constData());

@@ -12,7 +12,8 @@
 // byte went in and is on the disk, renames that file over the name: until then a file of that name
 // stays as it was, and a file that never takes the name is removed when this goes. For writers that
 // neither report a failed write nor stop at one, as Qt's PDF engine: the first failure (a full disk,
-// a file-size limit) is kept, and every later write is refused. Write-only.
+// a file-size limit) is kept, and every later write is refused. Write-only; what is written is
+// gathered into larger pieces, so that a failure may show some writes later.
 class PendingFile : public QIODevice {
 public:
     explicit PendingFile(QString name);
@@ -39,6 +40,8 @@ protected:
 private:
     // Keeps the reason the system gave (errno) for the first failure; answers false.
     bool fail();
+    // Writes what was gathered; false where that failed.
+    bool writeBuffer();
     void removeNewFile();
 
     QString mName;
@@ -46,6 +49,7 @@ private:
     // Empty until the new file is made, and once it has been renamed or removed.
     QByteArray mNewFile;
     FileDescriptor mFile;
+    QByteArray mBuffer;
     qint64 mWritten = 0;
     QString mFailure;
 };
