@@ -245,16 +245,24 @@ public:
     // Asks the print dialog for a printer and prints the document on it.
     void print();
     // Prints the document on the printer given: the pages, copies and order its settings ask for
-    // (PrintRun). A run that finds no page to print begins no print job.
+    // (PrintRun). A run that finds no page to print begins no print job and says how many pages the
+    // document has; a print that fails at any step says so, and a PDF file it was to write is not
+    // made, nor one of that name replaced (PrintOutput).
     void print(QPrinter& printer);
+    // What print's page loop did: where each page printed ended, in the order printed (the line
+    // and row the next page starts with, past the last line for the document's last page), and
+    // how many pages the document has where the run came to its last one (0 where it did not).
+    struct PrintedPages {
+        std::vector<PrintPosition> ends;
+        int documentPages = 0;
+    };
     // print's page loop: the pages the run asks for, each framed in the printable area of the size
     // given (its top left at the painter's origin). nextPage answers the painter to draw a page
     // with: its first call begins printing, later ones move on to a new page; nullptr stops.
     // Lines are laid out for the pages passed over on a page of the device's resolution that is
-    // never printed. Answers where each page printed ended, in the order printed: the line and row
-    // the next page starts with, past the last line for the document's last page.
-    std::vector<PrintPosition> printPages(const QPaintDevice& device, const QSizeF& area,
-                                          const std::function<QPainter*()>& nextPage, const PrintRun& run);
+    // never printed.
+    PrintedPages printPages(const QPaintDevice& device, const QSizeF& area, const std::function<QPainter*()>& nextPage,
+                            const PrintRun& run);
     // Every page once, onto g, which is already printing; newPage starts the next page.
     std::vector<PrintPosition> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
 

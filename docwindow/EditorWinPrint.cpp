@@ -1,5 +1,6 @@
 // Page setup and printing of the document: each window keeps its own page layout for the run,
 // and prints through the control's printer one page at a time the pages the print dialog asks for.
+// A print that cannot be made as asked says so, as a failed save does.
 #include "docwindow/EditorWin.h"
 
 #include "editor/view/CodeEditor.h"
@@ -7,9 +8,13 @@
 #include "editor/view/MeasuringPage.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/PrintDialog.h"
+#include "platform/PrintOutput.h"
 #include "platform/PrintRun.h"
+#include "platform/SimpleMessageBox.h"
 #include "textmodel/DataRange.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QSizeF>
@@ -23,6 +28,31 @@ constexpr double pointsPerInch = 72.0;
 QPageLayout layoutOrDefault(const std::optional<QPageLayout>& layout)
 {
     return layout ? *layout : QPrinter().pageLayout();
+}
+
+// Why a print failed, as a failed save says it: the file and the system's reason where it went to
+// a file.
+QString printFailure(const PrintOutput& output, const QString& printerName)
+{
+    if (!output.fileName().isEmpty()) {
+        const QString reason =
+            output.failure().isEmpty() ? QStringLiteral("It could not be written whole") : output.failure();
+        return QStringLiteral("The document could not be printed to \u201C%1\u201D: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(output.fileName()).absoluteFilePath()), reason);
+    }
+    if (printerName.isEmpty())
+        return QStringLiteral("The document could not be printed.");
+    return QStringLiteral("The document could not be printed on \u201C%1\u201D.").arg(printerName);
+}
+
+// What a run that printed no page says: the pages asked for lie past the document's end.
+QString nothingPrinted(int documentPages)
+{
+    if (documentPages <= 0)
+        return QStringLiteral("Nothing was printed: the pages asked for are not in the document.");
+    if (documentPages == 1)
+        return QStringLiteral("Nothing was printed: the document has 1 page.");
+    return QStringLiteral("Nothing was printed: the document has %1 pages.").arg(documentPages);
 }
 } // namespace
 
@@ -52,20 +82,33 @@ void EditorWin::print()
 
 void EditorWin::print(QPrinter& printer)
 {
+    PrintOutput output(printer);
     QPainter g;
+    bool failed = false;
     const auto nextPage = [&]() -> QPainter* {
-        if (g.isActive())
-            return printer.newPage() ? &g : nullptr;
-        if (!g.begin(&printer))
+        if (g.isActive()) {
+            failed = !output.newPage();
+            return failed ? nullptr : &g;
+        }
+        if (!output.begin(g)) {
+            failed = true;
             return nullptr;
+        }
         // The painter's origin is already the printable area's top left.
         const double scale = printer.resolution() / pointsPerInch;
         g.scale(scale, scale);
         return &g;
     };
-    printPages(printer, printer.pageLayout().paintRect(QPageLayout::Point).size(), nextPage, PrintRun::of(printer));
-    if (g.isActive())
-        g.end();
+    const PrintedPages printed = printPages(output.device(), printer.pageLayout().paintRect(QPageLayout::Point).size(),
+                                            nextPage, PrintRun::of(printer));
+    if (!failed && g.isActive())
+        failed = !output.end(g);
+    if (failed) {
+        output.abandon(g);
+        SimpleMessageBox::show(printFailure(output, printer.printerName()));
+    } else if (printed.ends.empty()) {
+        SimpleMessageBox::show(nothingPrinted(printed.documentPages));
+    }
 }
 
 std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage)
@@ -76,11 +119,11 @@ std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area
             newPage();
         begun = true;
         return &g;
-    }, PrintRun());
+    }, PrintRun()).ends;
 }
 
-std::vector<PrintPosition> EditorWin::printPages(const QPaintDevice& device, const QSizeF& area,
-                                                 const std::function<QPainter*()>& nextPage, const PrintRun& run)
+EditorWin::PrintedPages EditorWin::printPages(const QPaintDevice& device, const QSizeF& area,
+                                              const std::function<QPainter*()>& nextPage, const PrintRun& run)
 {
     CodeEditor* const field = mControls.TestField;
     const QRect page(0, 0, static_cast<int>(area.width()), static_cast<int>(area.height()));
@@ -115,7 +158,7 @@ std::vector<PrintPosition> EditorWin::printPages(const QPaintDevice& device, con
     };
 
     std::unique_ptr<CodeEditorPrinter> printer;
-    std::vector<PrintPosition> pageEnds;
+    PrintedPages printed;
     run.forEachPage(exists, [&](int number) {
         QPainter* const g = nextPage();
         if (!g)
@@ -135,9 +178,11 @@ std::vector<PrintPosition> EditorWin::printPages(const QPaintDevice& device, con
         // Nothing can be printed without a painter.
         if (!end)
             return false;
-        pageEnds.push_back(*end);
+        printed.ends.push_back(*end);
         ended(index, end);
         return true;
     });
-    return pageEnds;
+    if (allFound)
+        printed.documentPages = static_cast<int>(starts.size());
+    return printed;
 }

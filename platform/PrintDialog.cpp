@@ -17,10 +17,16 @@ std::unique_ptr<QPrinter> PrintDialog::choose(const QPageLayout& layout)
         return handler()(layout);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageLayout(layout);
-    QPrintDialog dialog(printer.get(), nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialogFor(*printer)->exec() != QDialog::Accepted)
         return nullptr;
     return printer;
+}
+
+std::unique_ptr<QPrintDialog> PrintDialog::dialogFor(QPrinter& printer)
+{
+    auto dialog = std::make_unique<QPrintDialog>(&printer, nullptr);
+    dialog->setMinMax(1, highestPage);
+    return dialog;
 }
 
 void PrintDialog::setHandler(Handler newHandler)

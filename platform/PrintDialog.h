@@ -2,8 +2,10 @@
 
 #include <QPageLayout>
 #include <functional>
+#include <limits>
 #include <memory>
 
+class QPrintDialog;
 class QPrinter;
 
 // The print dialog, modal and without a parent window: offers a printer set up with the page
@@ -13,7 +15,14 @@ class PrintDialog {
 public:
     using Handler = std::function<std::unique_ptr<QPrinter>(const QPageLayout& layout)>;
 
+    // The highest page the dialog's page boxes take. Counting a document's pages takes a layout of
+    // the whole document, so the boxes take any page a document may have; Qt's dialog shows 9,999
+    // for INT_MAX, its mark for no limit.
+    static constexpr int highestPage = std::numeric_limits<int>::max() - 1;
+
     static std::unique_ptr<QPrinter> choose(const QPageLayout& layout);
+    // The dialog choose shows for the printer, before it is shown.
+    static std::unique_ptr<QPrintDialog> dialogFor(QPrinter& printer);
     // An empty function restores the real dialog.
     static void setHandler(Handler handler);
 };

@@ -11,6 +11,7 @@
 #include "platform/PageSetupDialog.h"
 #include "platform/PixelFont.h"
 #include "platform/PrintDialog.h"
+#include "platform/SimpleMessageBox.h"
 #include "textmodel/LineManager.h"
 
 #include <QFile>
@@ -43,11 +44,13 @@ protected:
         field().setTextFont(QStringLiteral("DejaVu Sans Mono"));
         field().setTextSize(12);
         field().setTextColor(0x000000);
+        SimpleMessageBox::setHandler([this](const QString& text) { messages << text; });
     }
     void TearDown() override
     {
         PageSetupDialog::setHandler({});
         PrintDialog::setHandler({});
+        SimpleMessageBox::setHandler({});
         EditorWinFixture::TearDown();
     }
 
@@ -177,6 +180,8 @@ protected:
     QTemporaryDir folder;
     QString pdfPath = folder.filePath(QStringLiteral("printed.pdf"));
     std::optional<QPageLayout> offered;
+    // What the program told the user.
+    QStringList messages;
 };
 
 // The program's syntax definition, so that blocks are marked and lines indented and coloured.

@@ -2,11 +2,16 @@
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
 
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
+
 namespace {
 
 // The print dialog leaves the pages, the copies and their order on the printer it answers; the
 // window prints what they say. Each page printed is the same page of a print of every page once,
-// drawn alike; a run that finds nothing to print begins no print job, and where the printer makes
+// drawn alike; a run that finds nothing to print begins no print job and says how many pages the
+// document has, and where the printer makes
 // the copies the window prints one. Seven pages of short lines,
 // and a line of words taller than ten pages, of whose pages only those asked for are printed.
 TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk)
@@ -68,6 +73,7 @@ TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk
             load(documents[c.document]);
             loaded = c.document;
         }
+        messages.clear();
         RecordingPrinter printer(A4, c.printerMakesCopies);
         printer.setFromTo(c.from, c.to);
         printer.setCopyCount(c.copies);
@@ -82,6 +88,9 @@ TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk
         const std::vector<QString> printed = pageTexts(printer.pages);
         EXPECT_EQ(printed, expected);
         EXPECT_EQ(printer.pages.begun(), !c.pages.empty());
+        // A run that prints nothing says so, with the pages the document has.
+        EXPECT_EQ(messages, c.pages.empty() ? QStringList{QStringLiteral("Nothing was printed: the document has 7 pages.")}
+                                            : QStringList{});
         if (c.document == 0) {
             std::vector<QString> expectedFirst;
             for (const int page : c.pages)
@@ -89,6 +98,62 @@ TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk
             EXPECT_EQ(firstTexts(printer.pages), expectedFirst);
         }
     }
+}
+
+// A document of more than 9,999 pages, a page of one row each: the print dialog's page boxes take
+// its last pages, and the pages they show are those printed. A range past its end prints nothing,
+// says how many pages it has, and leaves an earlier PDF of the name as it was.
+TEST_F(EditorWinPrintTest, ThePageBoxesReachTheLastPageOfADocumentOfMoreThan9999Pages)
+{
+    constexpr int pageCount = 10010;
+    const QPageLayout oneRow(QPageSize(QSizeF(200, 20), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
+    const auto read = [this] {
+        QFile file(pdfPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    PrintDialog::setHandler([&](const QPageLayout&) { return pdfPrinter(oneRow); });
+    load(U"Print 1");
+    win->print();
+    const QByteArray earlier = read();
+    ASSERT_FALSE(earlier.isEmpty());
+    load(numberedLines(pageCount));
+    PrintDialog::setHandler([&](const QPageLayout&) {
+        std::unique_ptr<QPrinter> printer = pdfPrinter(oneRow);
+        printer->setFromTo(pageCount + 1, pageCount + 5);
+        return printer;
+    });
+    win->print();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Nothing was printed: the document has 10010 pages.")});
+    EXPECT_EQ(read(), earlier);
+    ASSERT_TRUE(QFile::remove(pdfPath));
+
+    // The real dialog, as the print command shows it, with the pages typed into its boxes.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(oneRow);
+    printer.setOutputFileName(pdfPath);
+    const std::unique_ptr<QPrintDialog> dialog = PrintDialog::dialogFor(printer);
+    dialog->show();
+    auto* const range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+    auto* const from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+    auto* const to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+    ASSERT_TRUE(range && from && to);
+    range->setChecked(true);
+    from->setValue(pageCount - 2);
+    to->setValue(pageCount + 5);
+    EXPECT_EQ(from->text(), QStringLiteral("10008"));
+    EXPECT_EQ(to->text(), QStringLiteral("10015"));
+    dialog->accept();
+    ASSERT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    ASSERT_EQ(printer.outputFileName(), pdfPath);
+    EXPECT_EQ(printer.fromPage(), pageCount - 2);
+    EXPECT_EQ(printer.toPage(), pageCount + 5);
+    // The dialog offers no paper this small and leaves a sheet of its own on the printer.
+    printer.setPageLayout(oneRow);
+    messages.clear();
+    win->print(printer);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(pdfPageCount(), 3);
 }
 
 } // namespace

@@ -210,8 +210,9 @@ TEST_F(EditorWinPrintHighlightedTest, NoTextIsPrintedOutsideTheFrame)
         waitForHighlighting();
         field().setIndentVisually(c.indentVisually);
         waitForHighlighting();
-        if (c.indentVisually)
+        if (c.indentVisually) {
             ASSERT_GT(field().private_lines()->lineApart(2)->indent(), 0);
+        }
 
         printOnImages(area, area + QSize(40, 40));
         int page = 0;

@@ -11,6 +11,11 @@ RecordingPrinter::RecordingPrinter(const QPageLayout& layout, bool makesCopies)
 
 RecordingPrinter::~RecordingPrinter() = default;
 
+void RecordingPrinter::failAtPage(int page)
+{
+    settings->failAtPage(page);
+}
+
 RecordingPrinter::Settings::Settings(RecordedPages& pages, bool makesCopies)
     : pages(pages)
     , makesCopies(makesCopies)
@@ -73,6 +78,9 @@ QVariant RecordingPrinter::Settings::property(PrintEnginePropertyKey key) const
 
 bool RecordingPrinter::Settings::newPage()
 {
+    refused = failingPage > 0 && pages.pageCount() + 1 >= failingPage;
+    if (refused)
+        return false;
     pages.newPage();
     return true;
 }
@@ -109,5 +117,7 @@ int RecordingPrinter::Settings::metric(QPaintDevice::PaintDeviceMetric metric) c
 
 QPrinter::PrinterState RecordingPrinter::Settings::printerState() const
 {
+    if (refused)
+        return QPrinter::Error;
     return pages.begun() ? QPrinter::Active : QPrinter::Idle;
 }

@@ -18,6 +18,9 @@ public:
     explicit RecordingPrinter(const QPageLayout& layout, bool makesCopies = false);
     ~RecordingPrinter() override;
 
+    // From then on the printer takes no new page and is in error, as one whose queue went away.
+    void failAtPage(int page);
+
     RecordedPages pages;
 
 private:
@@ -30,6 +33,7 @@ private:
 class RecordingPrinter::Settings : public QPrintEngine {
 public:
     Settings(RecordedPages& pages, bool makesCopies);
+    void failAtPage(int page) { failingPage = page; }
 
     void setProperty(PrintEnginePropertyKey key, const QVariant& value) override;
     QVariant property(PrintEnginePropertyKey key) const override;
@@ -43,6 +47,8 @@ private:
 
     RecordedPages& pages;
     bool makesCopies;
+    int failingPage = 0;
+    bool refused = false;
     QPageLayout layout;
     std::map<PrintEnginePropertyKey, QVariant> values;
 };
