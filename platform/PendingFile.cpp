@@ -4,23 +4,13 @@
 #include "platform/ReplacementFile.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// Names tried before the folder is taken to hold no new file: another program may take a name at
-// the same moment, a hundred it cannot.
-constexpr int nameAttempts = 100;
-constexpr int nameBase = 36;
 // What is gathered before it is written: the PDF engine hands over a few dozen small pieces a page.
 constexpr qsizetype bufferSize = 64 * 1024;
-
 } // namespace
 
 PendingFile::PendingFile(QString name) : mName(std::move(name))
@@ -46,19 +36,13 @@ bool PendingFile::open(OpenMode mode)
         return false;
     }
     // A file that replaces another gets its permissions, and no one reads it before it has them.
-    const mode_t made = mTarget.exists() ? ReplacementFile::privateMode : ReplacementFile::newFileMode;
-    const QByteArray prefix = mTarget.folder() + "/.quorvel-";
-    for (int attempt = 0; attempt < nameAttempts && !mFile.isOpen(); ++attempt) {
-        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), nameBase);
-        mFile = FileDescriptor(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made));
-        if (mFile.isOpen())
-            mNewFile = name;
-        else if (errno != EEXIST)
-            return fail();
+    mFile = std::make_unique<ReplacementFile>(mTarget);
+    if (!mFile->create(mTarget.exists() ? ReplacementFile::privateMode : ReplacementFile::newFileMode)) {
+        fail();
+        mFile.reset();
+        return false;
     }
-    if (!mFile.isOpen())
-        return fail();
-    if (mTarget.exists() && ::fchmod(mFile.get(), mTarget.status().st_mode & ReplacementFile::modeBits) != 0) {
+    if (mTarget.exists() && !mFile->takeModeOfTarget()) {
         fail();
         removeNewFile();
         return false;
@@ -68,21 +52,13 @@ bool PendingFile::open(OpenMode mode)
 
 bool PendingFile::commit()
 {
-    if (!failed() && !mFile.isOpen()) {
+    if (!failed() && !mFile) {
         errno = EBADF;
         fail();
     }
-    if (!failed() && writeBuffer()) {
-        if (::fsync(mFile.get()) != 0 || std::rename(mNewFile.constData(), mTarget.path().constData()) != 0) {
-            fail();
-        } else {
-            mNewFile.clear();
-            // Some file systems flush no folder (EINVAL): the rename is then as safe as they make it.
-            const FileDescriptor folder(::open(mTarget.folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (folder.isOpen() && ::fsync(folder.get()) != 0 && errno != EINVAL)
-                fail();
-        }
-    }
+    // A folder whose flush fails leaves the file in place, yet the print may not be on the disk.
+    if (!failed() && writeBuffer() && !mFile->takePlace())
+        fail();
     removeNewFile();
     close();
     return !failed();
@@ -106,7 +82,7 @@ qint64 PendingFile::writeData(const char* data, qint64 length)
 bool PendingFile::writeBuffer()
 {
     qint64 written = 0;
-    const bool whole = mFile.writeAllAt(mBuffer, mWritten, &written);
+    const bool whole = mFile->write(mBuffer, off_t(mWritten), &written);
     mWritten += written;
     mBuffer.clear();
     return whole || fail();
@@ -122,8 +98,6 @@ bool PendingFile::fail()
 void PendingFile::removeNewFile()
 {
     mBuffer.clear();
-    mFile = FileDescriptor();
-    if (!mNewFile.isEmpty())
-        ::unlink(mNewFile.constData());
-    mNewFile.clear();
+    // One that has not taken the name goes with it.
+    mFile.reset();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "platform/FileDescriptor.h"
 #include "platform/SaveTarget.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <memory>
+
+class ReplacementFile;
 
 // A file written as a stream that takes its name only once it is whole. The bytes go to a new file
 // beside the name (found through its links as a save finds it, SaveTarget), and commit, once every
@@ -46,9 +48,8 @@ private:
 
     QString mName;
     SaveTarget mTarget;
-    // Empty until the new file is made, and once it has been renamed or removed.
-    QByteArray mNewFile;
-    FileDescriptor mFile;
+    // None until the new file is made, and once it has been renamed or removed.
+    std::unique_ptr<ReplacementFile> mFile;
     QByteArray mBuffer;
     qint64 mWritten = 0;
     QString mFailure;

@@ -91,9 +91,9 @@ bool ReplacementFile::takeFlagsOfTarget() const
     return flags && FileFlags::give(*flags, mFile.get());
 }
 
-bool ReplacementFile::write(QByteArrayView bytes) const
+bool ReplacementFile::write(QByteArrayView bytes, off_t offset, qint64* written) const
 {
-    return mFile.writeAllAt(bytes, 0);
+    return mFile.writeAllAt(bytes, offset, written);
 }
 
 bool ReplacementFile::takeOwnerOfTarget() const
@@ -118,15 +118,22 @@ bool ReplacementFile::takeAttributesOfTarget() const
     // After the owner (takeOwnerOfTarget), since a change of owner may take away the set-user and
     // set-group bits. The mode last: an access list sets the group bits of the mode, and the mode
     // sets the list's mask.
-    const mode_t mode = old.st_mode & modeBits;
     if (!attributes.readFrom(mTarget.path()) || !attributes.giveTo(mFile.get()) || !given.readFrom(mFile.get())
-        || ::fstat(mFile.get(), &made) != 0)
+        || !takeModeOfTarget() || ::fstat(mFile.get(), &made) != 0)
         return false;
-    const bool modeTaken = (made.st_mode & modeBits) == mode
-        || (!changeRefusedForTest() && ::fchmod(mFile.get(), mode) == 0 && ::fstat(mFile.get(), &made) == 0);
     // A file system may take a change without making it.
-    return modeTaken && given == attributes && made.st_uid == old.st_uid && made.st_gid == old.st_gid
-        && (made.st_mode & modeBits) == mode;
+    return given == attributes && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+}
+
+bool ReplacementFile::takeModeOfTarget() const
+{
+    const mode_t mode = mTarget.status().st_mode & modeBits;
+    struct stat made {};
+    const auto taken = [&] { return ::fstat(mFile.get(), &made) == 0 && (made.st_mode & modeBits) == mode; };
+    if (taken())
+        return true;
+    // A file system may take a change without making it.
+    return !changeRefusedForTest() && ::fchmod(mFile.get(), mode) == 0 && taken();
 }
 
 bool ReplacementFile::takePlace()

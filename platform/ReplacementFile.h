@@ -41,13 +41,16 @@ public:
     // theirs. A file that has them already is not changed: some file systems (FAT through FUSE, a
     // desktop's view of network shares) take no change of owner at all.
     bool takeOwnerOfTarget() const;
-    bool write(QByteArrayView bytes) const;
+    // Writes bytes from offset on; written (when given) counts those that went in.
+    bool write(QByteArrayView bytes, off_t offset = 0, qint64* written = nullptr) const;
     // Gives the file the extended attributes (the access list among them) and mode of the one it
     // replaces, after the write, since a write by a user without the right to keep them clears the
     // set-user and set-group bits; then checks that they hold, the owner and group too. False when
-    // one does not: a user may not set every attribute. A mode the file has already is not set again,
-    // for the same file systems as the owner.
+    // one does not: a user may not set every attribute.
     bool takeAttributesOfTarget() const;
+    // Gives the file the mode of the one it replaces and checks that it holds; a mode it has already
+    // is not set again, for the same file systems as the owner.
+    bool takeModeOfTarget() const;
     // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
     // new name survives a power loss too. Where only the folder's flush fails, the file has taken
     // the place already (hasTakenPlace).

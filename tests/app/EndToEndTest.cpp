@@ -33,7 +33,8 @@
 // Next fires from Ctrl+Shift+= and from Ctrl with the keypad's plus key, and no press matches two
 // shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
 // UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
-// changes no order; the o of a kerned To is selected where it is drawn. Skipped where Xvfb or
+// changes no order; the o of a kerned To is selected where it is drawn; a click on the right half
+// of an e with its accent after it puts a typed letter after the accent. Skipped where Xvfb or
 // xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
