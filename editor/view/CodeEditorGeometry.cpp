@@ -160,7 +160,10 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
         const int lineEnd = line.isLong() ? TextLine::longLineHead : line.Length();
         const int segmentEnd = segment && start > 0 ? std::min(segment->EndOffset(), lineEnd) : lineEnd;
         const std::pair<int, int> stretches[]{{std::max(start - 1, 0), segmentEnd}, {segmentEnd, lineEnd}};
-        for (const auto& [first, last] : stretches) {
+        for (const auto& stretch : stretches) {
+            // Named apart: a lambda below captures them, which clang 14 allows of no structured binding.
+            const int first = stretch.first;
+            const int last = stretch.second;
             if (first >= last)
                 continue;
             std::vector<int>& counts = mMeasureCounts;
