@@ -153,6 +153,19 @@ constexpr int rowMiddle(int row)
     return firstRowTop + row * rowHeight + rowHeight / 2;
 }
 
+// Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
+std::vector<std::pair<int, int>> runsOf(const std::vector<int>& columns, int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (const int x : columns) {
+        if (runs.empty() || x > runs.back().second + gap)
+            runs.emplace_back(x, x);
+        else
+            runs.back().second = x;
+    }
+    return runs;
+}
+
 // The program on a display of its own, with a configuration folder of its own.
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -258,6 +271,15 @@ protected:
                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts))
             columns.push_back(x.toInt());
         return columns;
+    }
+
+    // The first row's words, as runs of columns with ink counted from the line's start, once a
+    // click on the third row has taken the caret and its row's background away from the first.
+    std::vector<std::pair<int, int>> firstRowWords(const QString& window)
+    {
+        click(window, lineStartX, rowMiddle(2));
+        QThread::msleep(500);
+        return runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
     }
 
     // How many pixels of the area differ from those of the same size at other's top left.
@@ -1475,19 +1497,6 @@ TEST_F(EndToEndTest, ARightToLeftOverrideInAStringChangesNoOrder)
     EXPECT_EQ(pixelsDifferingIn(window, row(0), row(1).topLeft()), 0);
 }
 
-// Runs of columns, [first, last], apart where more than `gap` columns hold no ink.
-std::vector<std::pair<int, int>> runsOf(const std::vector<int>& columns, int gap)
-{
-    std::vector<std::pair<int, int>> runs;
-    for (const int x : columns) {
-        if (runs.empty() || x > runs.back().second + gap)
-            runs.emplace_back(x, x);
-        else
-            runs.back().second = x;
-    }
-    return runs;
-}
-
 // In the default font the o of To is kerned under the T's arm. Pressed on the o's left side as
 // drawn and dragged to its right side, the mouse selects the o, the selection covers all of its
 // ink, and a typed X takes its place.
@@ -1496,13 +1505,9 @@ TEST_F(EndToEndTest, TheOOfAKernedToIsSelectedWhereItIsDrawn)
     const QString path = config.filePath(QStringLiteral("loop.bas"));
     const QString window = startOnFile(QStringLiteral("loop.bas"), "For i = 1 To 3\n\n\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for loop.bas";
-    // The caret and its row's background away from the loop's row.
-    click(window, lineStartX, rowMiddle(2));
-    QThread::msleep(500);
-
-    // The row's words, as runs of columns with ink, the fifth being To; then, in a band through
-    // the middle of its small letters, the T's stem and the o's two sides.
-    const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
+    // The row's words, the fifth being To; then, in a band through the middle of its small letters,
+    // the T's stem and the o's two sides.
+    const auto words = firstRowWords(window);
     ASSERT_EQ(words.size(), 6u) << "For, i, =, 1, To and 3 are not drawn apart";
     const auto [toLeft, toRight] = words[4];
     const QRect band(lineStartX + toLeft, firstRowTop + 7, toRight - toLeft + 1, 2);
@@ -1534,12 +1539,8 @@ TEST_F(EndToEndTest, AClickOnTheRightHalfOfADecomposedAccentedLetterTypesAfterTh
     const QString path = config.filePath(QStringLiteral("accent.bas"));
     const QString window = startOnFile(QStringLiteral("accent.bas"), "x = e\xCC\x81 + 1\n\n\n");
     ASSERT_FALSE(window.isEmpty()) << "no window for accent.bas";
-    // The caret and its row's background away from the accent's row.
-    click(window, lineStartX, rowMiddle(2));
-    QThread::msleep(500);
-
-    // The row's words as runs of columns with ink, the third being the accented e.
-    const auto words = runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
+    // The row's words, the third being the accented e.
+    const auto words = firstRowWords(window);
     ASSERT_EQ(words.size(), 5u) << "x, =, the e, + and 1 are not drawn apart";
     click(window, lineStartX + words[2].second, rowMiddle(0));
     QThread::msleep(500);
