@@ -59,9 +59,14 @@ bool PendingFile::commit()
     // A folder whose flush fails leaves the file in place, yet the print may not be on the disk.
     if (!failed() && writeBuffer() && !mFile->takePlace())
         fail();
+    discard();
+    return !failed();
+}
+
+void PendingFile::discard()
+{
     removeNewFile();
     close();
-    return !failed();
 }
 
 qint64 PendingFile::readData(char*, qint64)

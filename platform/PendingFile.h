@@ -30,6 +30,9 @@ public:
     // Flushes the file to the disk, renames it over the name and flushes the folder. False, with the
     // reason, where a write failed before or one of these fails; the new file is then removed.
     bool commit();
+    // Removes the new file at once, as its going would: a full disk has its room back while the
+    // failure is told. The reason stays.
+    void discard();
     bool failed() const { return !mFailure.isEmpty(); }
     // Why the file could not be written, in words for the user, without its name; empty while nothing
     // failed.

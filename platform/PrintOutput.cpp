@@ -58,6 +58,8 @@ void PrintOutput::abandon(QPainter& g)
         mPrinter.abort();
     if (g.isActive())
         g.end();
+    if (mFile)
+        mFile->discard();
 }
 
 QString PrintOutput::fileName() const

@@ -54,6 +54,12 @@ TEST_F(EditorWinPrintTest, APrintOntoADiskThatFillsSaysSoAndKeepsTheEarlierPdf)
         QFile file(pdfPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+    // What the folder holds while the user reads the message: the room the print took is back.
+    std::string entriesAtMessage;
+    SimpleMessageBox::setHandler([&](const QString& text) {
+        messages << text;
+        entriesAtMessage = entries().join(u' ').toStdString();
+    });
     const QString failure = QStringLiteral("The document could not be printed to \u201C%1\u201D: ").arg(pdfPath);
     // Some 200 pages of numbered lines: several times the room there is.
     const std::u32string large = numberedLines(10000);
@@ -63,6 +69,7 @@ TEST_F(EditorWinPrintTest, APrintOntoADiskThatFillsSaysSoAndKeepsTheEarlierPdf)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.back().startsWith(failure)) << messages.back().toStdString();
     EXPECT_GT(messages.back().size(), failure.size()) << "the message gives no reason";
+    EXPECT_EQ(entriesAtMessage, "");
     EXPECT_EQ(entries(), QStringList{});
 
     load(U"Print 1");
@@ -76,6 +83,7 @@ TEST_F(EditorWinPrintTest, APrintOntoADiskThatFillsSaysSoAndKeepsTheEarlierPdf)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.back().startsWith(failure)) << messages.back().toStdString();
     EXPECT_EQ(read(), earlier);
+    EXPECT_EQ(entriesAtMessage, "printed.pdf");
     EXPECT_EQ(entries(), QStringList{QStringLiteral("printed.pdf")});
 
     load(U"Print 1\nPrint 2");
