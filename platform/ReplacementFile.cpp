@@ -155,7 +155,6 @@ bool ReplacementFile::moveToTarget(bool replacing)
     if (!(replacing ? std::rename(from, to) == 0 : renameToFreeName(from, to)))
         return false;
     mName.clear();
-    mPlaced = true;
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush
     // no folder: the rename is then as safe as they make it.
     const FileDescriptor folder = openFolder(mTarget.folder());

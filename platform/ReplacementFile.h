@@ -59,7 +59,7 @@ public:
     // made under it since the save looked is kept, and this fails with EEXIST.
     bool takeFreeName();
     // Whether the file now has the target's name.
-    bool hasTakenPlace() const { return mPlaced; }
+    bool hasTakenPlace() const { return mFile.isOpen() && mName.isEmpty(); }
 
     // Tests make every change of the file's owner or mode fail as on a file system that has none
     // ("Function not implemented").
@@ -72,5 +72,4 @@ private:
     // Empty until the file is made, and once it has taken the place.
     QByteArray mName;
     FileDescriptor mFile;
-    bool mPlaced = false;
 };

@@ -11,9 +11,8 @@ namespace {
 // The print dialog leaves the pages, the copies and their order on the printer it answers; the
 // window prints what they say. Each page printed is the same page of a print of every page once,
 // drawn alike; a run that finds nothing to print begins no print job and says how many pages the
-// document has, and where the printer makes
-// the copies the window prints one. Seven pages of short lines,
-// and a line of words taller than ten pages, of whose pages only those asked for are printed.
+// document has, and where the printer makes the copies the window prints one. Seven pages of short
+// lines, and a line of words taller than ten pages, of whose pages only those asked for are printed.
 TEST_F(EditorWinPrintTest, ThePagesCopiesAndOrderOnThePrinterArePrintedAsTheyAsk)
 {
     const int rowsPerPage = static_cast<int>(770 / QFontMetricsF(PixelFont::make(field().TextFont(), 12)).height());
