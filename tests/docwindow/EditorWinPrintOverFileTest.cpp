@@ -175,8 +175,9 @@ TEST_F(EditorWinPrintOverFileTest, APdfPrintedOverAnEarlierFileKeepsWhatASaveKee
         const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
             QStringLiteral("user:") + rowFolder,
             {{QStringLiteral("folder"), rowFolder}, {QStringLiteral("row"), QString::number(i)}});
-        if (outcome.unavailable) {
-            notTried << QStringLiteral("%1 (no unprivileged user here)").arg(QLatin1String(row.what));
+        if (outcome.unavailable || !outcome.skipped.isEmpty()) {
+            const QString why = outcome.skipped.isEmpty() ? QStringLiteral("no unprivileged user here") : outcome.skipped;
+            notTried << QStringLiteral("%1 (%2)").arg(QLatin1String(row.what), why);
             continue;
         }
         EXPECT_TRUE(outcome.passed) << row.what << '\n' << outcome.output.toStdString();
