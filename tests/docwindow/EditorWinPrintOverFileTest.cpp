@@ -5,6 +5,7 @@
 #include "tests/platform/FileState.h"
 #include "tests/platform/RestrictedRun.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 
 #include <QDir>
@@ -18,27 +19,38 @@ using FileState::contentOf;
 using FileState::statusOf;
 
 // What the earlier file is, or what happens to the print over it.
-enum class Earlier { OwnReadOnly, OthersPrivate, TwoLinks, AccessListAndAttribute, FolderFlushFails };
+enum class Earlier { OwnReadOnly, OthersPrivate, TwoLinks, AccessListAndAttribute, FolderFlushFails, WriteCutShort };
+// What the file holds after the print.
+enum class Holds { EarlierPrint, NewPrint, PartOfNewPrint };
 
 struct EarlierRow {
     const char* what;
     Earlier earlier;
-    // Whether the file then holds the new print; otherwise it holds the earlier one.
-    bool printed;
+    Holds holds;
     // What the user is told, the file's path for %1; nothing where this is empty.
     const char* message;
 };
 
 const EarlierRow earlierRows[] = {
     // A save refuses a file its user may not write, whoever may write its folder.
-    {"a read-only PDF of the user's own, printed by the user", Earlier::OwnReadOnly, false,
+    {"a read-only PDF of the user's own, printed by the user", Earlier::OwnReadOnly, Holds::EarlierPrint,
      "The document could not be printed to \u201C%1\u201D: Permission denied"},
-    {"another user's PDF of mode 0600, printed by root", Earlier::OthersPrivate, true, ""},
-    {"a PDF with a second link", Earlier::TwoLinks, true, ""},
-    {"a PDF with an access list and a user attribute", Earlier::AccessListAndAttribute, true, ""},
-    {"a folder whose flush fails once the new PDF has the name", Earlier::FolderFlushFails, true,
+    {"another user's PDF of mode 0600, printed by root", Earlier::OthersPrivate, Holds::NewPrint, ""},
+    {"a PDF with a second link", Earlier::TwoLinks, Holds::NewPrint, ""},
+    {"a PDF with an access list and a user attribute", Earlier::AccessListAndAttribute, Holds::NewPrint, ""},
+    {"a folder whose flush fails once the new PDF has the name", Earlier::FolderFlushFails, Holds::NewPrint,
      "The document was printed to \u201C%1\u201D, but the file may not be safe on the disk yet: Input/output error"},
+    // Written into the file itself, which a failing disk stops after its first bytes.
+    {"a PDF with a second link whose write in place stops part-way", Earlier::WriteCutShort, Holds::PartOfNewPrint,
+     "The document could not be printed to \u201C%1\u201D: Input/output error; the file may now hold part of the new "
+     "print"},
 };
+
+// Rows whose file has a second name.
+bool twoLinks(const EarlierRow& row)
+{
+    return row.earlier == Earlier::TwoLinks || row.earlier == Earlier::WriteCutShort;
+}
 
 QString pdfIn(const QString& folder)
 {
@@ -86,6 +98,7 @@ QString prepare(const EarlierRow& row, const QString& folder)
         EXPECT_EQ(::chmod(name.constData(), 0600), 0);
         break;
     case Earlier::TwoLinks:
+    case Earlier::WriteCutShort:
         EXPECT_EQ(::link(name.constData(), QFile::encodeName(otherNameIn(folder)).constData()), 0);
         break;
     case Earlier::AccessListAndAttribute:
@@ -103,6 +116,7 @@ protected:
     void TearDown() override
     {
         FileDescriptor::setFlushFailsForTest(0);
+        AtomicFile::setFrontWriteCutShortForTest(-1);
         EditorWinPrintTest::TearDown();
     }
 
@@ -119,18 +133,26 @@ protected:
         messages.clear();
         PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
         FileDescriptor::setFlushFailsForTest(row.earlier == Earlier::FolderFlushFails ? S_IFDIR : 0);
+        AtomicFile::setFrontWriteCutShortForTest(row.earlier == Earlier::WriteCutShort ? 12 : -1);
         load(U"Print 2");
         win->print();
         FileDescriptor::setFlushFailsForTest(0);
+        AtomicFile::setFrontWriteCutShortForTest(-1);
 
         const QString message = QString::fromUtf8(row.message);
         EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message.arg(pdfPath)}) << row.what;
         const QByteArray now = contentOf(pdfPath);
-        if (row.printed) {
+        switch (row.holds) {
+        case Holds::EarlierPrint:
+            EXPECT_EQ(now, earlier) << row.what;
+            break;
+        case Holds::NewPrint:
             EXPECT_TRUE(now.startsWith("%PDF") && now != earlier) << row.what;
             EXPECT_EQ(pdfPageCount(), 1) << row.what;
-        } else {
-            EXPECT_EQ(now, earlier) << row.what;
+            break;
+        case Holds::PartOfNewPrint:
+            EXPECT_NE(now, earlier) << row.what;
+            break;
         }
         const struct stat after = statusOf(pdfPath);
         EXPECT_EQ(after.st_mode, before.st_mode) << row.what;
@@ -138,7 +160,7 @@ protected:
         EXPECT_EQ(after.st_gid, before.st_gid) << row.what;
         EXPECT_EQ(after.st_nlink, before.st_nlink) << row.what;
         EXPECT_TRUE(attributesOf(pdfPath) == attributes) << row.what << ": extended attributes changed";
-        if (row.earlier == Earlier::TwoLinks) {
+        if (twoLinks(row)) {
             EXPECT_EQ(contentOf(otherNameIn(folder)), now) << row.what;
             EXPECT_EQ(statusOf(otherNameIn(folder)).st_ino, after.st_ino) << row.what;
         }
