@@ -6,8 +6,10 @@
 
 PrintOutput::PrintOutput(QPrinter& printer) : mPrinter(printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        paintPdfInMemory();
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return;
+    mFileName = printer.outputFileName();
+    paintPdfInMemory();
 }
 
 PrintOutput::~PrintOutput() = default;
@@ -37,7 +39,7 @@ QPaintDevice& PrintOutput::device()
 
 bool PrintOutput::paintsInGrey() const
 {
-    return mWriter && mPrinter.colorMode() == QPrinter::GrayScale;
+    return !mFileName.isEmpty() && mPrinter.colorMode() == QPrinter::GrayScale;
 }
 
 bool PrintOutput::begin(QPainter& g)
@@ -61,7 +63,7 @@ bool PrintOutput::end(QPainter& g)
     if (!mWriter)
         return ended && mPrinter.printerState() != QPrinter::Error;
     if (ended)
-        mWritten = AtomicFile::save(mPrinter.outputFileName(), mPdf.data());
+        mWritten = AtomicFile::save(mFileName, mPdf.data());
     dropPdf();
     return ended && mWritten.written();
 }
@@ -76,7 +78,3 @@ void PrintOutput::abandon(QPainter& g)
         dropPdf();
 }
 
-QString PrintOutput::fileName() const
-{
-    return mWriter ? mPrinter.outputFileName() : QString();
-}

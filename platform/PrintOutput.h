@@ -41,7 +41,7 @@ public:
     void abandon(QPainter& g);
 
     // The PDF file the pages go to; empty for a printer.
-    QString fileName() const;
+    const QString& fileName() const { return mFileName; }
     // How the PDF file's write ended (Written for a printer): a failure may leave the earlier file as
     // it was, or the new PDF in it.
     AtomicFile::Ending ending() const { return mWritten.ending; }
@@ -50,12 +50,14 @@ public:
     QString failure() const { return mWritten.reason; }
 
 private:
-    // Makes the writer that paints a PDF of the printer's settings into memory (mPdf).
+    // Makes the writer that paints a PDF of the printer's settings into memory (mPdf), whatever the
+    // whole PDF is then handed to.
     void paintPdfInMemory();
     // Lets the memory the PDF took go.
     void dropPdf();
 
     QPrinter& mPrinter;
+    QString mFileName;
     QBuffer mPdf;
     std::unique_ptr<QPdfWriter> mWriter;
     AtomicFile::Outcome mWritten;
