@@ -246,8 +246,9 @@ public:
     void print();
     // Prints the document on the printer given: the pages, copies and order its settings ask for
     // (PrintRun). A run that finds no page to print begins no print job and says how many pages the
-    // document has; a print that fails at any step says so, and a PDF file it was to write is not
-    // made, nor one of that name replaced (PrintOutput).
+    // document has; a print that fails at any step says so. A PDF file is written only once whole,
+    // as a document is saved, and its pages are grey where the printer's colour mode asks for grey
+    // (PrintOutput).
     void print(QPrinter& printer);
     // What print's page loop did: where each page printed ended, in the order printed (the line
     // and row the next page starts with, past the last line for the document's last page), and
@@ -260,9 +261,9 @@ public:
     // given (its top left at the painter's origin). nextPage answers the painter to draw a page
     // with: its first call begins printing, later ones move on to a new page; nullptr stops.
     // Lines are laid out for the pages passed over on a page of the device's resolution that is
-    // never printed.
+    // never printed. inGrey draws every colour as its grey (PrintOutput::paintsInGrey).
     PrintedPages printPages(const QPaintDevice& device, const QSizeF& area, const std::function<QPainter*()>& nextPage,
-                            const PrintRun& run);
+                            const PrintRun& run, bool inGrey);
     // Every page once, onto g, which is already printing; newPage starts the next page.
     std::vector<PrintPosition> printPages(QPainter& g, const QSizeF& area, const std::function<void()>& newPage);
 

@@ -6,6 +6,8 @@
 #include "editor/view/CodeEditor.h"
 #include "editor/view/CodeEditorPrinter.h"
 #include "editor/view/MeasuringPage.h"
+#include "platform/AtomicFile.h"
+#include "platform/Color.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintOutput.h"
@@ -20,7 +22,7 @@
 #include <QSizeF>
 
 namespace {
-constexpr QRgb frameColor = 0xCCCCCC;
+constexpr Color frameColor = 0xCCCCCC;
 // A point of the page is one pixel of the editor, whatever the printer's resolution.
 constexpr double pointsPerInch = 72.0;
 
@@ -31,14 +33,27 @@ QPageLayout layoutOrDefault(const std::optional<QPageLayout>& layout)
 }
 
 // Why a print failed, as a failed save says it: the file and the system's reason where it went to
-// a file.
+// a file, and what the file holds where that is no longer the earlier one.
 QString printFailure(const PrintOutput& output, const QString& printerName)
 {
     if (!output.fileName().isEmpty()) {
+        const QString file = QDir::toNativeSeparators(QFileInfo(output.fileName()).absoluteFilePath());
         const QString reason =
             output.failure().isEmpty() ? QStringLiteral("It could not be written whole") : output.failure();
-        return QStringLiteral("The document could not be printed to \u201C%1\u201D: %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(output.fileName()).absoluteFilePath()), reason);
+        switch (output.ending()) {
+        case AtomicFile::Ending::NotFlushed:
+            return QStringLiteral("The document was printed to \u201C%1\u201D, but the file may not be safe on the "
+                                  "disk yet: %2")
+                .arg(file, reason);
+        case AtomicFile::Ending::PartlyWritten:
+            return QStringLiteral("The document could not be printed to \u201C%1\u201D: %2; the file may now hold "
+                                  "part of the new print")
+                .arg(file, reason);
+        case AtomicFile::Ending::Written:
+        case AtomicFile::Ending::Refused:
+            break;
+        }
+        return QStringLiteral("The document could not be printed to \u201C%1\u201D: %2").arg(file, reason);
     }
     if (printerName.isEmpty())
         return QStringLiteral("The document could not be printed.");
@@ -100,7 +115,7 @@ void EditorWin::print(QPrinter& printer)
         return &g;
     };
     const PrintedPages printed = printPages(output.device(), printer.pageLayout().paintRect(QPageLayout::Point).size(),
-                                            nextPage, PrintRun::of(printer));
+                                            nextPage, PrintRun::of(printer), output.paintsInGrey());
     if (!failed && g.isActive())
         failed = !output.end(g);
     if (failed) {
@@ -119,11 +134,12 @@ std::vector<PrintPosition> EditorWin::printPages(QPainter& g, const QSizeF& area
             newPage();
         begun = true;
         return &g;
-    }, PrintRun()).ends;
+    }, PrintRun(), false).ends;
 }
 
 EditorWin::PrintedPages EditorWin::printPages(const QPaintDevice& device, const QSizeF& area,
-                                              const std::function<QPainter*()>& nextPage, const PrintRun& run)
+                                              const std::function<QPainter*()>& nextPage, const PrintRun& run,
+                                              bool inGrey)
 {
     CodeEditor* const field = mControls.TestField;
     const QRect page(0, 0, static_cast<int>(area.width()), static_cast<int>(area.height()));
@@ -163,10 +179,12 @@ EditorWin::PrintedPages EditorWin::printPages(const QPaintDevice& device, const 
         QPainter* const g = nextPage();
         if (!g)
             return false;
-        if (!printer)
+        if (!printer) {
             printer = field->CodeEditorPrinter(g);
+            printer->setGrey(inGrey);
+        }
         g->save();
-        g->setPen(QColor::fromRgb(frameColor));
+        g->setPen(toQColor(inGrey ? greyOf(frameColor) : frameColor));
         g->setBrush(Qt::NoBrush);
         // A one-pixel pen draws one pixel beyond the right and bottom edges.
         g->drawRect(page.adjusted(0, 0, -1, -1));

@@ -30,59 +30,72 @@ qint64& frontCutShort()
     return bytes;
 }
 
-// Empty when nothing failed: the answer of each way of saving.
-using Reason = QString;
+// The answer of each way of saving.
+using Outcome = AtomicFile::Outcome;
+using Ending = AtomicFile::Ending;
 
-Reason systemReason()
+QString systemReason()
 {
     // Memory that runs short, for the zeros a hole is filled with say, is told as the save's own.
     return errno == ENOMEM ? QString::fromLatin1(AtomicFile::notEnoughMemory) : qt_error_string(errno);
+}
+
+Outcome refused(const QString& reason)
+{
+    return {Ending::Refused, reason};
+}
+
+// Refused for the reason the system gave.
+Outcome refused()
+{
+    return refused(systemReason());
 }
 
 // Where rewriting the file may take new room and no stage can be made on its disk and shared into
 // it: a write that the disk or a quota (which no free-room check sees) stopped half-way would leave
 // old and new text mixed, and the old text could not be put back for sure, since that takes new room
 // too.
-Reason cannotBeStaged()
+Outcome cannotBeStaged()
 {
-    return QStringLiteral("Its disk may need new room to rewrite it, which cannot be made sure of beforehand");
+    return refused(QStringLiteral("Its disk may need new room to rewrite it, which cannot be made sure of beforehand"));
 }
 
 // Where a write or a share stopped part-way and what it wrote could not be taken out again: the file
 // then differs from the old one, though the save failed.
-Reason partlyNew(const Reason& reason)
+Outcome partlyNew(const QString& reason)
 {
-    return reason + QStringLiteral("; the file may now hold part of the new text");
+    return {Ending::PartlyWritten, reason};
 }
 
-// Where the new file took the name and only the folder's flush failed: the name reads the new text,
-// though the save failed. Empty where the new file has not taken the name.
-Reason notFlushedAfterRename(const ReplacementFile& file)
+// Where the whole new text is in the file, or under its name, and only a later flush failed.
+Outcome notFlushed()
 {
-    return file.hasTakenPlace() ? partlyNew(systemReason()) : Reason();
+    return {Ending::NotFlushed, systemReason()};
 }
 
-Reason injectedFailure(const QString& path)
+// No value where the test's failure is not asked for.
+std::optional<Outcome> injectedFailure(const QString& path)
 {
     if (failure() && failure()(path))
-        return QStringLiteral("The file could not be written.");
-    return {};
+        return refused(QStringLiteral("The file could not be written."));
+    return std::nullopt;
 }
 
 // The window that shows a reason names the file: the reason does not. A read refuses such a file
 // in the same words.
-Reason notPlain()
+Outcome notPlain()
 {
-    return QString::fromLatin1(PlainFileReader::notPlainFile);
+    return refused(QString::fromLatin1(PlainFileReader::notPlainFile));
 }
 
-// Past the limit a write would end the program with SIGXFSZ, and every window's text with it.
-Reason pastSizeLimit(qint64 length)
+// Past the limit a write would end the program with SIGXFSZ, and every window's text with it. No
+// value within it.
+std::optional<Outcome> pastSizeLimit(qint64 length)
 {
     if (FileDescriptor::withinSizeLimit(length))
-        return {};
+        return std::nullopt;
     errno = EFBIG;
-    return systemReason();
+    return refused();
 }
 
 // A rename the system refuses for where the file is, rather than for what the disk can do: the
@@ -117,7 +130,7 @@ bool writeFront(const FileDescriptor& file, QByteArrayView front, qint64& writte
 // find it changed by a refused reservation alone: a growth the disk's free room already shows
 // cannot fit is refused before the file is touched. A front that fails part-way (a failing disk)
 // leaves new text in the file: the time stays as the write set it, and the reason says so.
-Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
+Outcome putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
     const qint64 newLength = bytes.size();
@@ -126,13 +139,13 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
     const FileBeforeSave before(file, old);
     if (grows && !before.timeCanBeSetBack() && before.cannotGrowTo(newLength)) {
         errno = ENOSPC;
-        return systemReason();
+        return refused();
     }
     std::vector<FileDescriptor::ByteRange> holes;
-    const auto refused = [&](bool grown, FileBeforeSave::Text text = FileBeforeSave::Text::Old) {
-        const Reason reason = systemReason();
+    const auto putBack = [&](bool grown, FileBeforeSave::Text text = FileBeforeSave::Text::Old) {
+        const QString reason = systemReason();
         before.putBack(grown, holes, text);
-        return text == FileBeforeSave::Text::Old ? reason : partlyNew(reason);
+        return text == FileBeforeSave::Text::Old ? refused(reason) : partlyNew(reason);
     };
     if (overwritten > 0) {
         StagedRewrite staged(file, old, folder);
@@ -141,40 +154,40 @@ Reason putInto(const FileDescriptor& file, const struct stat& old, const QByteAr
             case StagedRewrite::Outcome::Rewritten:
                 return {};
             case StagedRewrite::Outcome::Failed:
-                return systemReason();
+                return refused();
             case StagedRewrite::Outcome::Undone:
                 // The share may have set the time, and a longer text's the length too.
-                return refused(grows);
+                return putBack(grows);
             case StagedRewrite::Outcome::PartlyShared:
-                return refused(grows, FileBeforeSave::Text::PartlyNew);
+                return putBack(grows, FileBeforeSave::Text::PartlyNew);
             case StagedRewrite::Outcome::NotStaged:
                 if (!file.hasRoomFor(newLength)) {
                     errno = ENOSPC;
-                    return systemReason();
+                    return refused();
                 }
                 return cannotBeStaged();
             }
         }
     }
     if (!file.reserveHoles(overwritten, holes))
-        return refused(false);
+        return putBack(false);
     if (file.reserve(oldLength, newLength) == FileDescriptor::Reservation::Refused)
-        return refused(true);
+        return putBack(true);
     if (grows && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
-        return refused(true);
+        return putBack(true);
     // The holes the front fills read as the zeros they held once given back.
     qint64 written = 0;
     if (!writeFront(file, bytes.first(overwritten), written))
-        return refused(grows, written > 0 ? FileBeforeSave::Text::PartlyNew : FileBeforeSave::Text::Old);
+        return putBack(grows, written > 0 ? FileBeforeSave::Text::PartlyNew : FileBeforeSave::Text::Old);
     return {};
 }
 
 // Writes the bytes into an open plain file in its folder, cuts it to their length and flushes it.
-Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, const QString& path,
-                 QByteArrayView bytes)
+Outcome writeInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, const QString& path,
+                  QByteArrayView bytes)
 {
-    if (Reason reason = putInto(file, old, folder, bytes); !reason.isEmpty())
-        return reason;
+    if (Outcome put = putInto(file, old, folder, bytes); !put.written())
+        return put;
     // The front is the new text's already, and the old text's end follows it.
     if (bytes.size() < old.st_size && ::ftruncate(file.get(), off_t(bytes.size())) != 0)
         return partlyNew(systemReason());
@@ -186,11 +199,11 @@ Reason writeInto(const FileDescriptor& file, const struct stat& old, const QByte
         ::fchmod(file.get(), mode);
     // The new text is in the file already, whatever reached the disk.
     if (!file.flush())
-        return partlyNew(systemReason());
-    return injectedFailure(path);
+        return notFlushed();
+    return injectedFailure(path).value_or(Outcome());
 }
 
-Reason writeInPlace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+Outcome writeInPlace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
     // Without waiting: were the name now a FIFO, opening it would wait for a reader. Read too, where
     // the user may: a staged rewrite keeps a copy of the blocks it replaces, to put them back.
@@ -200,7 +213,7 @@ Reason writeInPlace(const SaveTarget& target, const QString& path, QByteArrayVie
         file = FileDescriptor(::open(target.path().constData(), O_WRONLY | flags));
     struct stat old {};
     if (!file.isOpen() || ::fstat(file.get(), &old) != 0)
-        return systemReason();
+        return refused();
     if (!S_ISREG(old.st_mode))
         return notPlain();
     return writeInto(file, old, target.folder(), path, bytes);
@@ -208,7 +221,7 @@ Reason writeInPlace(const SaveTarget& target, const QString& path, QByteArrayVie
 
 // The file replaced whole by a new one that stands in for it. No value where no new file can stand
 // in for it: it is then written in place.
-std::optional<Reason> replace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+std::optional<Outcome> replace(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
     // A new file would leave a second link with the old text; one the folder does not take, or that
     // cannot have what the old file has, is not made or not renamed.
@@ -220,53 +233,59 @@ std::optional<Reason> replace(const SaveTarget& target, const QString& path, QBy
     if (!file.create(ReplacementFile::privateMode) || !file.takeFlagsOfTarget() || !file.takeOwnerOfTarget())
         return std::nullopt;
     if (!file.write(bytes))
-        return systemReason();
+        return refused();
     if (!file.takeAttributesOfTarget())
         return std::nullopt;
-    if (Reason injected = injectedFailure(path); !injected.isEmpty())
+    if (std::optional<Outcome> injected = injectedFailure(path))
         return injected;
+    // A disk that refuses the flush, for whatever reason, would not keep a text written in place
+    // either: the old file stays as it is.
+    if (!file.flush())
+        return refused();
     if (file.takePlace())
-        return Reason();
-    if (Reason reason = notFlushedAfterRename(file); !reason.isEmpty())
-        return reason;
+        return Outcome();
+    if (file.hasTakenPlace())
+        return notFlushed();
     // A rename the system refuses leaves the file to be written in place.
     if (renameRefused(errno))
         return std::nullopt;
-    return systemReason();
+    return refused();
 }
 
-Reason saveExisting(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+Outcome saveExisting(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
     if (!S_ISREG(target.status().st_mode))
         return notPlain();
     // A rename would replace a file its user may not write as well: that one is not saved at all, for
     // the reason the system gives (the file's mode, a read-only mount, an immutable file).
     if (::faccessat(AT_FDCWD, target.path().constData(), W_OK, AT_EACCESS) != 0)
-        return systemReason();
-    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
-        return reason;
-    if (std::optional<Reason> reason = replace(target, path, bytes))
-        return *reason;
+        return refused();
+    if (std::optional<Outcome> tooLarge = pastSizeLimit(bytes.size()))
+        return *tooLarge;
+    if (std::optional<Outcome> replaced = replace(target, path, bytes))
+        return *replaced;
     return writeInPlace(target, path, bytes);
 }
 
 // A file made where there was none. No value where another program made one under the name since
 // the save looked: that one is kept, to be saved as an existing file.
-std::optional<Reason> saveNew(const SaveTarget& target, const QString& path, QByteArrayView bytes)
+std::optional<Outcome> saveNew(const SaveTarget& target, const QString& path, QByteArrayView bytes)
 {
-    if (Reason reason = pastSizeLimit(bytes.size()); !reason.isEmpty())
-        return reason;
+    if (std::optional<Outcome> tooLarge = pastSizeLimit(bytes.size()))
+        return tooLarge;
     if (ReplacementFile::canBeMadeIn(target.folder())) {
         ReplacementFile file(target);
         if (!file.create(ReplacementFile::newFileMode) || !file.write(bytes))
-            return systemReason();
-        if (Reason injected = injectedFailure(path); !injected.isEmpty())
+            return refused();
+        if (std::optional<Outcome> injected = injectedFailure(path))
             return injected;
+        if (!file.flush())
+            return refused();
         if (file.takeFreeName())
-            return Reason();
-        if (Reason reason = notFlushedAfterRename(file); !reason.isEmpty())
-            return reason;
-        return errno == EEXIST ? std::nullopt : std::optional<Reason>(systemReason());
+            return Outcome();
+        if (file.hasTakenPlace())
+            return notFlushed();
+        return errno == EEXIST ? std::nullopt : std::optional<Outcome>(refused());
     }
     // A folder that keeps every name would keep a temporary file too: the file is made under its
     // own name and written as in place.
@@ -276,41 +295,56 @@ std::optional<Reason> saveNew(const SaveTarget& target, const QString& path, QBy
     if (!file.isOpen() && errno == EEXIST)
         return std::nullopt;
     if (!file.isOpen() || ::fstat(file.get(), &made) != 0)
-        return systemReason();
-    const Reason reason = writeInto(file, made, target.folder(), path, bytes);
-    if (!reason.isEmpty())
-        ::unlink(target.path().constData());
-    return reason;
+        return refused();
+    const Outcome outcome = writeInto(file, made, target.folder(), path, bytes);
+    if (outcome.written())
+        return outcome;
+    // Whatever it holds, the file that was made goes again: the name is left as it was found.
+    ::unlink(target.path().constData());
+    return refused(outcome.reason);
 }
 
-Reason save(const QString& path, const QByteArray& bytes)
+} // namespace
+
+AtomicFile::Outcome AtomicFile::save(const QString& path, QByteArrayView bytes)
 {
     if (path.isEmpty())
-        return QStringLiteral("No file was named.");
+        return refused(QStringLiteral("No file was named."));
     // A name another program takes between a look and the rename is looked at again; one that comes
     // and goes each time is given up on.
     constexpr int looks = 3;
     for (int look = 0; look < looks; ++look) {
         SaveTarget target;
         if (!target.find(QFile::encodeName(path)))
-            return systemReason();
+            return refused();
         if (target.exists())
             return saveExisting(target, path, bytes);
-        if (std::optional<Reason> reason = saveNew(target, path, bytes))
-            return *reason;
+        if (std::optional<Outcome> outcome = saveNew(target, path, bytes))
+            return *outcome;
     }
     errno = EEXIST;
-    return systemReason();
+    return refused();
 }
-
-} // namespace
 
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const Reason reason = save(path, bytes);
-    if (!reason.isEmpty() && error)
-        *error = reason;
-    return reason.isEmpty();
+    const Outcome outcome = save(path, bytes);
+    if (error) {
+        switch (outcome.ending) {
+        case Ending::Written:
+            break;
+        case Ending::Refused:
+            *error = outcome.reason;
+            break;
+        case Ending::NotFlushed:
+            *error = outcome.reason + QStringLiteral("; the file holds the new text, which may not be safe on the disk yet");
+            break;
+        case Ending::PartlyWritten:
+            *error = outcome.reason + QStringLiteral("; the file may now hold part of the new text");
+            break;
+        }
+    }
+    return outcome.written();
 }
 
 void AtomicFile::setFailureForTest(std::function<bool(const QString&)> fails)

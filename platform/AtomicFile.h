@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
@@ -22,23 +23,42 @@
 // changes); a saved file's other links then read the new text, its owner, group, attributes and flags
 // stay, and a folder that takes no new file does not stop the save of a file the user may write. A
 // disk that fails a write part-way, where what was written cannot be taken out again, leaves new text
-// in the file and the time that write set: the reason then says the file may hold part of the new
-// text, as it does where a flush fails once the new text is in the file or the new file has taken
-// its name. A write the disk takes nothing of fails as a refused one does. Whether a new file can
-// take the file's owner is known before anything is written; one that has the owner and mode already
-// is not asked to change them (a file system may change neither). A text longer than the process's
-// file-size limit fails before anything is written.
+// in the file and the time that write set (PartlyWritten); a flush that fails once the whole new
+// text is in the file, or the new file has taken its name, leaves the new text there (NotFlushed).
+// A flush of the new file that fails before its rename, with any reason, refuses the save: only a
+// rename the system refuses leaves the file to be written in place. A write the disk takes nothing
+// of fails as a refused one does. Whether a new file can take the file's owner is known before
+// anything is written; one that has the owner and mode already is not asked to change them (a file
+// system may change neither). A text longer than the process's file-size limit fails before
+// anything is written.
 class AtomicFile {
 public:
     // The reason given where memory runs short for the save, as the document's save gives it for the
     // bytes it makes.
     static constexpr char notEnoughMemory[] = "There is not enough memory to save it";
 
-    // False when the folder is missing, the name leads through a link the system would not follow,
-    // the file is not a plain file, the file or (for a new file) the folder is not writable, or the
-    // write fails; error (when given) then says why, in words for the user, as the system gives them
-    // ("Permission denied", "Read-only file system", "Not a plain file"). The reason names no path:
-    // the message that shows it does.
+    // How a write ended, and so what the file holds.
+    enum class Ending {
+        Written,       // the new content, on the disk
+        Refused,       // what it held before (a new file is not made)
+        NotFlushed,    // the whole new content, which a flush after it failed to put on the disk
+        PartlyWritten, // part of the new content may be there, as a write stopped part-way left it
+    };
+    struct Outcome {
+        Ending ending = Ending::Written;
+        // Why it was not written, in words for the user, as the system gives them ("Permission
+        // denied", "Read-only file system", "Not a plain file"); empty where it was. It names no
+        // path, and says nothing of what the file holds: the message that shows it does.
+        QString reason;
+        bool written() const { return ending == Ending::Written; }
+    };
+
+    // Writes the whole content to the file of the path. Fails when the folder is missing, the name
+    // leads through a link the system would not follow, the file is not a plain file, the file or
+    // (for a new file) the folder is not writable, or a write or flush fails.
+    static Outcome save(const QString& path, QByteArrayView bytes);
+    // The same for a document's text: false where it was not written, and error (when given) then
+    // says why, and, where the file holds the new text whole or in part, that it does.
     static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Tests make a write fail once its bytes are written (to the temporary file, or in place), as
     // a full disk or a failing disk would; the function is asked with the file's path, at the moment

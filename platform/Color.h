@@ -21,3 +21,10 @@ inline Color rgbColor(int red, int green, int blue)
 {
     return (Color(red & 0xFF) << 16) | (Color(green & 0xFF) << 8) | Color(blue & 0xFF);
 }
+
+// The grey as light as the colour, as a page printed in grey shows it.
+inline Color greyOf(Color c)
+{
+    const int grey = qGray(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+    return rgbColor(grey, grey, grey);
+}

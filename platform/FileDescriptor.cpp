@@ -34,10 +34,16 @@ bool& writesTakeNothingForTest()
     return nothing;
 }
 
-mode_t& flushFailsForTest()
+// The type of file whose flush tests make fail, and the error it fails with.
+struct FlushFailure {
+    mode_t type = 0;
+    int error = EIO;
+};
+
+FlushFailure& flushFailsForTest()
 {
-    static mode_t type = 0;
-    return type;
+    static FlushFailure failure;
+    return failure;
 }
 
 // Zeros written at a time where a hole is filled: a hole may be as long as the text.
@@ -217,10 +223,10 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
 
 bool FileDescriptor::flush() const
 {
-    if (const mode_t failing = flushFailsForTest(); failing != 0) {
+    if (const FlushFailure failing = flushFailsForTest(); failing.type != 0) {
         struct stat status {};
-        if (::fstat(mDescriptor, &status) == 0 && (status.st_mode & S_IFMT) == failing) {
-            errno = EIO;
+        if (::fstat(mDescriptor, &status) == 0 && (status.st_mode & S_IFMT) == failing.type) {
+            errno = failing.error;
             return false;
         }
     }
@@ -242,7 +248,7 @@ void FileDescriptor::setWritesTakeNothingForTest(bool nothing)
     writesTakeNothingForTest() = nothing;
 }
 
-void FileDescriptor::setFlushFailsForTest(mode_t type)
+void FileDescriptor::setFlushFailsForTest(mode_t type, int error)
 {
-    flushFailsForTest() = type;
+    flushFailsForTest() = {type, error};
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <cerrno>
+
 #include <sys/types.h>
 #include <vector>
 
@@ -77,9 +79,10 @@ public:
     static void setHolesUntoldForTest(bool untold);
     // Tests make every write take nothing and give no reason, as a failing disk may answer.
     static void setWritesTakeNothingForTest(bool nothing);
-    // Tests make every flush of a file of a type (S_IFREG, S_IFDIR) fail as a failing disk does
-    // ("Input/output error"); 0 restores normal flushing.
-    static void setFlushFailsForTest(mode_t type);
+    // Tests make every flush of a file of a type (S_IFREG, S_IFDIR) fail with the error given: as a
+    // failing disk does (EIO, "Input/output error"), or as some FUSE and network disks refuse one
+    // (EPERM, EACCES, EBUSY, EXDEV). A type of 0 restores normal flushing.
+    static void setFlushFailsForTest(mode_t type, int error = EIO);
 
 private:
     // The parts of a stretch that reads as a hole which have no block on the disk.

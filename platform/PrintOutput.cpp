@@ -1,7 +1,5 @@
 #include "platform/PrintOutput.h"
 
-#include "platform/PendingFile.h"
-
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -10,16 +8,27 @@ PrintOutput::PrintOutput(QPrinter& printer) : mPrinter(printer)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
-    mFile = std::make_unique<PendingFile>(printer.outputFileName());
-    mWriter = std::make_unique<QPdfWriter>(mFile.get());
-    mWriter->setPdfVersion(printer.pdfVersion());
-    mWriter->setResolution(printer.resolution());
-    mWriter->setPageLayout(printer.pageLayout());
-    mWriter->setTitle(printer.docName());
-    mWriter->setCreator(printer.creator());
+    mFileName = printer.outputFileName();
+    paintPdfInMemory();
 }
 
 PrintOutput::~PrintOutput() = default;
+
+void PrintOutput::paintPdfInMemory()
+{
+    mWriter = std::make_unique<QPdfWriter>(&mPdf);
+    mWriter->setPdfVersion(mPrinter.pdfVersion());
+    mWriter->setResolution(mPrinter.resolution());
+    mWriter->setPageLayout(mPrinter.pageLayout());
+    mWriter->setTitle(mPrinter.docName());
+    mWriter->setCreator(mPrinter.creator());
+}
+
+void PrintOutput::dropPdf()
+{
+    mPdf.close();
+    mPdf.setData(QByteArray());
+}
 
 QPaintDevice& PrintOutput::device()
 {
@@ -28,20 +37,24 @@ QPaintDevice& PrintOutput::device()
     return mPrinter;
 }
 
+bool PrintOutput::paintsInGrey() const
+{
+    return !mFileName.isEmpty() && mPrinter.colorMode() == QPrinter::GrayScale;
+}
+
 bool PrintOutput::begin(QPainter& g)
 {
     if (!mWriter)
         return g.begin(&mPrinter) && mPrinter.printerState() != QPrinter::Error;
     // The writer writes only to a device that is open.
-    return mFile->open(QIODevice::WriteOnly) && g.begin(mWriter.get()) && !mFile->failed();
+    return mPdf.open(QIODevice::WriteOnly) && g.begin(mWriter.get());
 }
 
 bool PrintOutput::newPage()
 {
     if (!mWriter)
         return mPrinter.newPage() && mPrinter.printerState() != QPrinter::Error;
-    // A write that failed ends the run here rather than after the last page.
-    return mWriter->newPage() && !mFile->failed();
+    return mWriter->newPage();
 }
 
 bool PrintOutput::end(QPainter& g)
@@ -49,7 +62,10 @@ bool PrintOutput::end(QPainter& g)
     const bool ended = g.end();
     if (!mWriter)
         return ended && mPrinter.printerState() != QPrinter::Error;
-    return ended && mFile->commit();
+    if (ended)
+        mWritten = AtomicFile::save(mFileName, mPdf.data());
+    dropPdf();
+    return ended && mWritten.written();
 }
 
 void PrintOutput::abandon(QPainter& g)
@@ -58,16 +74,7 @@ void PrintOutput::abandon(QPainter& g)
         mPrinter.abort();
     if (g.isActive())
         g.end();
-    if (mFile)
-        mFile->discard();
+    if (mWriter)
+        dropPdf();
 }
 
-QString PrintOutput::fileName() const
-{
-    return mFile ? mPrinter.outputFileName() : QString();
-}
-
-QString PrintOutput::failure() const
-{
-    return mFile ? mFile->failure() : QString();
-}

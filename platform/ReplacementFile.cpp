@@ -136,6 +136,11 @@ bool ReplacementFile::takeModeOfTarget() const
     return !changeRefusedForTest() && ::fchmod(mFile.get(), mode) == 0 && taken();
 }
 
+bool ReplacementFile::flush() const
+{
+    return mFile.flush();
+}
+
 bool ReplacementFile::takePlace()
 {
     return moveToTarget(true);
@@ -148,8 +153,6 @@ bool ReplacementFile::takeFreeName()
 
 bool ReplacementFile::moveToTarget(bool replacing)
 {
-    if (!mFile.flush())
-        return false;
     const char* const from = mName.constData();
     const char* const to = mTarget.path().constData();
     if (!(replacing ? std::rename(from, to) == 0 : renameToFreeName(from, to)))

@@ -11,7 +11,9 @@
 // A file that takes another's place whole: made beside it under a short name of its own, written,
 // given what the old file has, flushed to the disk, and only then renamed over it, so that until
 // the rename the old file stays as it was. One that never took the place is removed when this
-// goes. A member that fails answers false and leaves the reason in errno.
+// goes. A member that fails answers false and leaves the reason in errno: the flush and the rename
+// are asked apart, since a rename the system refuses for where the file is leaves another way of
+// saving open, and a flush the disk refuses, with whatever reason, does not.
 class ReplacementFile {
 public:
     // What a new file gets, as any program makes one: the process's umask takes its bits away.
@@ -51,9 +53,12 @@ public:
     // Gives the file the mode of the one it replaces and checks that it holds; a mode it has already
     // is not set again, for the same file systems as the owner.
     bool takeModeOfTarget() const;
-    // Flushes the file to the disk, renames it over the target and flushes the folder, so that the
-    // new name survives a power loss too. Where only the folder's flush fails, the file has taken
-    // the place already (hasTakenPlace).
+    // Puts the file's bytes on the disk: before it takes a name, so that a power loss after the
+    // rename leaves the whole new text under it.
+    bool flush() const;
+    // Renames the file, once flushed, over the target and flushes the folder, so that the new name
+    // survives a power loss too. Where only the folder's flush fails, the file has taken the place
+    // already (hasTakenPlace).
     bool takePlace();
     // The same for a target that did not exist: the name must still be free. A file another program
     // made under it since the save looked is kept, and this fails with EEXIST.

@@ -19,6 +19,8 @@ packages=(
   # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one; and a
   # FAT disk through FUSE, which changes no file's owner or mode.
   btrfs-progs xfsprogs e2fsprogs fuse-overlayfs dosfstools fusefat
+  # The printing test renders the pages of a printed PDF file to see their colours.
+  poppler-utils
   "$@"
 )
 

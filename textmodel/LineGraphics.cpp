@@ -212,11 +212,24 @@ void LineGraphics::setColor(Color colour)
     applyPen();
 }
 
+void LineGraphics::setGrey(bool grey)
+{
+    if (grey == mGrey)
+        return;
+    mGrey = grey;
+    applyPen();
+}
+
+QColor LineGraphics::ink() const
+{
+    return toQColor(mGrey ? greyOf(mColor) : mColor);
+}
+
 void LineGraphics::applyPen()
 {
     // What setPen(QColor) would give: a solid pen one pixel wide in the colour.
     const QPen& pen = mPainter.pen();
-    const QColor wanted = toQColor(mColor);
+    const QColor wanted = ink();
     if (pen.color() != wanted || pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.brush().style() != Qt::SolidPattern)
         mPainter.setPen(penOf(wanted));
 }
@@ -270,22 +283,22 @@ void LineGraphics::drawPieces(double x, double y, const QString& text, const QFo
 
 void LineGraphics::fillRect(int x, int y, int width, int height)
 {
-    mPainter.fillRect(QRect(x, y, width, height), toQColor(mColor));
+    mPainter.fillRect(QRect(x, y, width, height), ink());
 }
 
 void LineGraphics::fillRoundRect(double x, double y, double width, double height, double cornerSize)
 {
     mPainter.setPen(Qt::NoPen);
-    mPainter.setBrush(toQColor(mColor));
+    mPainter.setBrush(ink());
     const double radius = toPixel(cornerSize) / 2.0;
     mPainter.drawRoundedRect(QRect(toPixel(x), toPixel(y), toPixel(width), toPixel(height)), radius, radius);
     mPainter.setBrush(Qt::NoBrush);
-    mPainter.setPen(toQColor(mColor));
+    mPainter.setPen(ink());
 }
 
 void LineGraphics::drawRoundRect(double x, double y, double width, double height, double cornerSize)
 {
-    mPainter.setPen(toQColor(mColor));
+    mPainter.setPen(ink());
     mPainter.setBrush(Qt::NoBrush);
     const double radius = toPixel(cornerSize) / 2.0;
     // A one-pixel pen outlines one pixel beyond the rectangle's right and bottom edges.
@@ -318,6 +331,6 @@ void LineGraphics::clearClip()
     const QFont font = mPainter.font();
     mPainter.restore();
     mPainter.setFont(font);
-    mPainter.setPen(toQColor(mColor));
+    mPainter.setPen(ink());
     mClipped = false;
 }

@@ -39,6 +39,9 @@ public:
     Color color() const { return mColor; }
     // Also the painter's pen, which is set only when it differs: a pen is an allocation.
     void setColor(Color colour);
+    // From then on every colour set here is drawn as its grey (greyOf), for a page printed in grey
+    // on an output that has no colour mode of its own; color() stays the colour set.
+    void setGrey(bool grey);
 
     // The x of each of counts (code points from the text's start, ascending, none past its end)
     // in the text drawn from x = 0: read from the shaping that draws it, so that kerning and
@@ -73,11 +76,14 @@ public:
 
 private:
     void applyPen();
+    // The colour set, as it is drawn.
+    QColor ink() const;
     // The advance of a piece of text in font.
     double pieceWidth(const QString& piece, const QFont& font) const;
     void drawPieces(double x, double y, const QString& text, const QFont& font);
 
     QPainter& mPainter;
     Color mColor = 0;
+    bool mGrey = false;
     bool mClipped = false;
 };

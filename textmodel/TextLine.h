@@ -132,9 +132,10 @@ public:
     // before), drawing at most maxRows rows (at least one). A line taller than a page is printed a
     // page at a time this way: each call lays out only the rows it draws, however far into the
     // line they are, and a row starts as it would have had the line been printed in one call.
+    // inGrey draws every colour as its grey (LineGraphics::setGrey).
     PrintedRows PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth,
                              Color textColor, bool showInvisibles, bool wrap, bool indentVisually, int from,
-                             int maxRows);
+                             int maxRows, bool inGrey = false);
 
     // --- highlighting
     // Rebuilds segments, placeholders and symbols; answers the context still open at the end of

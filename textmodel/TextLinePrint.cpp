@@ -114,11 +114,12 @@ int TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, doub
 
 TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter* g, double x, double y, int maxWidth,
                                              Color textColor, bool showInvisibles, bool wrap, bool indentVisually,
-                                             int from, int maxRows)
+                                             int from, int maxRows, bool inGrey)
 {
     if (storage == nullptr)
         throw NilObjectException("No text storage");
     LineGraphics graphics(g);
+    graphics.setGrey(inGrey);
 
     // The indent moves the rows right and makes them as much narrower, so that they still end at
     // the page's width. It takes at most half the width: an indent as wide as the page would

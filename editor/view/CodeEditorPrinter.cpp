@@ -104,6 +104,7 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
     const int last = lineRange ? lineRange->Offset() + lineRange->Length() : lines->Count() - 1;
 
     LineGraphics graphics(g);
+    graphics.setGrey(mInGrey);
     // Laid out without drawing, the page is the rectangle: g may be a page that is never printed.
     const int pageHeight = draw && g->device() ? g->device()->height() : std::numeric_limits<int>::max();
     const int numberColumn =
@@ -154,7 +155,7 @@ PrintPosition CodeEditorPrinter::drawPage(int x, int y, int width, int height, c
         const TextLine::PrintedRows printed =
             line->PrinterPaint(TextStorage.get(), draw ? g : &measurer(), x + numberColumn, baseline,
                                width - numberColumn, defaultColor, displayInvisible, wrap, indentVisually,
-                               continued ? from.rowStart : 0, maxRows);
+                               continued ? from.rowStart : 0, maxRows, mInGrey);
         // Numbers and the next line's measure are in the plain font, whatever the line left set.
         graphics.setStyles(false, false, false);
         const double textHeight = graphics.textHeight();

@@ -53,6 +53,9 @@ public:
     // on a page that is never printed (a MeasuringPage of the printer's resolution).
     std::optional<PrintPosition> PageEnd(int x, int y, int width, int height, const DataRange* lineRange,
                                          const PrintPosition& from, bool wrap, bool printLineNumbers);
+    // Draws every colour from then on (the text's, the number column's, any fill) as its grey: for a
+    // print in grey on an output that has no colour mode of its own.
+    void setGrey(bool grey) { mInGrey = grey; }
 
 protected:
     Color defaultColor;
@@ -68,4 +71,6 @@ private:
     PrintPosition drawPage(int x, int y, int width, int height, const DataRange* lineRange,
                            const PrintPosition& from, bool wrap, bool printLineNumbers, bool rowsContinue,
                            bool draw);
+
+    bool mInGrey = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/LinkGuard.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StagedRewrite.h"
+#include "tests/platform/FileState.h"
 #include "tests/platform/RestrictedRun.h"
 
 #include <QCryptographicHash>
@@ -32,18 +33,12 @@
 
 namespace {
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-struct stat statusOf(const QString& path)
-{
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status;
-}
+using FileState::accessListAttribute;
+using FileState::accessListGivingNobodyReadAndWrite;
+using FileState::attributesOf;
+using FileState::contentOf;
+using FileState::nobody;
+using FileState::statusOf;
 
 QStringList entriesOf(const QString& folder)
 {
@@ -118,42 +113,6 @@ std::string treeOf(const QString& folder)
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
-// The extended attributes of a file, the access list among them, as the system gives them.
-QMap<QByteArray, QByteArray> attributesOf(const QString& path)
-{
-    QMap<QByteArray, QByteArray> attributes;
-    const QByteArray name = QFile::encodeName(path);
-    QByteArray names(64 * 1024, '\0');
-    const ssize_t length = ::listxattr(name.constData(), names.data(), std::size_t(names.size()));
-    for (const QByteArray& attribute : names.left(std::max<ssize_t>(length, 0)).split('\0')) {
-        QByteArray value(64 * 1024, '\0');
-        const ssize_t got = attribute.isEmpty() ? -1 : ::getxattr(name.constData(), attribute.constData(), value.data(), std::size_t(value.size()));
-        if (got >= 0)
-            attributes.insert(attribute, value.left(got));
-    }
-    return attributes;
-}
-
-// An access list as the system keeps it (the "system.posix_acl_access" attribute): the owner may
-// read and write, user `nobody` too, the group read, others nothing.
-QByteArray accessListGivingNobodyReadAndWrite()
-{
-    constexpr std::uint32_t version = 2;
-    constexpr std::uint32_t anyone = 0xFFFFFFFF;
-    const struct {
-        std::uint16_t tag;
-        std::uint16_t rights;
-        std::uint32_t id;
-    } entries[] = {{0x01, 6, anyone}, {0x02, 6, 65534}, {0x04, 4, anyone}, {0x10, 6, anyone}, {0x20, 0, anyone}};
-    QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
-    for (const auto& entry : entries) {
-        list.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
-        list.append(reinterpret_cast<const char*>(&entry.rights), sizeof entry.rights);
-        list.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
-    }
-    return list;
-}
-
 // The flags of a file as lsattr shows them; -1 where it keeps none.
 int flagsOf(const QString& path)
 {
@@ -172,15 +131,16 @@ bool setFlags(const QString& path, int added)
     return ::ioctl(file.get(), FS_IOC_SETFLAGS, &flags) == 0 && (flagsOf(path) & added) == added;
 }
 
-constexpr const char* accessListAttribute = "system.posix_acl_access";
 // The reason a save gives where rewriting may take new room and nothing can be staged.
 constexpr const char* cannotBeStaged =
     "Its disk may need new room to rewrite it, which cannot be made sure of beforehand";
-constexpr uid_t nobody = 65534;
 constexpr int sizeLimit = 8192;
 // The reasons of saves that failed part-way, where new text stays in the file.
 constexpr const char* quotaExceededPartlyNew = "Disk quota exceeded; the file may now hold part of the new text";
 constexpr const char* inputOutputErrorPartlyNew = "Input/output error; the file may now hold part of the new text";
+// The reason of a save whose flush failed once the whole new text was in the file.
+constexpr const char* inputOutputErrorNotFlushed =
+    "Input/output error; the file holds the new text, which may not be safe on the disk yet";
 
 // How each row's file comes to be, and which way its save goes.
 enum class Kind {
@@ -232,7 +192,7 @@ enum class Kind {
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
 // is made; Refused: the save fails and the old file stays as it was; PartlyWritten: the save fails
 // and the file holds part of the new text, as a step that stopped part-way left it (or all of it, as a
-// flush that failed once it was written left it), and the time it set.
+// flush that failed once it was written left it, which the reason says), and the time it set.
 enum class Way { Replaced, InPlace, New, Refused, PartlyWritten };
 // Where the save runs: in this process, or in a new one as an unprivileged user, under a file-size
 // limit whose signal is not ignored, with a file bound over another, on a full small disk, with the
@@ -250,6 +210,7 @@ struct SaveRow {
     Way way;
     Run run;
     const char* error; // the reason a refused save gives
+    int flushError = EIO; // the error of the flush a FlushFails row makes fail
 };
 
 const SaveRow saveRows[] = {
@@ -453,14 +414,23 @@ const SaveRow saveRows[] = {
     {"a disk whose writes take nothing", Kind::WritesTakeNothing, Way::Refused, Run::Here, "Input/output error"},
     {"a disk whose writes take nothing, a second link", Kind::WritesTakeNothingHardLinked, Way::Refused, Run::Here,
      "Input/output error"},
-    // Before the rename the old file is whole; after the text is in place, or the new file has the
-    // name, the file reads the new text.
+    // Before the rename the old file is whole, whatever the flush's reason: one a disk refuses is not
+    // taken for a rename the system refuses, and the file is not written in place on that disk. After
+    // the text is in place, or the new file has the name, the file reads the whole new text.
     {"a file whose new file's flush fails before the rename", Kind::FlushFailsBeforeRename, Way::Refused, Run::Here,
      "Input/output error"},
+    {"a file whose new file's flush is refused before the rename (EPERM)", Kind::FlushFailsBeforeRename, Way::Refused,
+     Run::Here, "Operation not permitted", EPERM},
+    {"a file whose new file's flush is refused before the rename (EACCES)", Kind::FlushFailsBeforeRename,
+     Way::Refused, Run::Here, "Permission denied", EACCES},
+    {"a file whose new file's flush is refused before the rename (EBUSY)", Kind::FlushFailsBeforeRename, Way::Refused,
+     Run::Here, "Device or resource busy", EBUSY},
+    {"a file whose new file's flush is refused before the rename (EXDEV)", Kind::FlushFailsBeforeRename, Way::Refused,
+     Run::Here, "Invalid cross-device link", EXDEV},
     {"a file whose last flush fails once its text is written in place, a second link", Kind::LastFlushFailsHardLinked,
-     Way::PartlyWritten, Run::Here, inputOutputErrorPartlyNew},
+     Way::PartlyWritten, Run::Here, inputOutputErrorNotFlushed},
     {"a folder whose flush fails once the new file has the name", Kind::FolderFlushFailsAfterRename,
-     Way::PartlyWritten, Run::Here, inputOutputErrorPartlyNew},
+     Way::PartlyWritten, Run::Here, inputOutputErrorNotFlushed},
 };
 
 // Only a process that may use the system's reserved resources (root, as a rule, but not in every
@@ -765,8 +735,8 @@ void writeFile(const QString& path, const QByteArray& text)
 // Makes a row's files. Empty when done; otherwise why the row cannot be tried here.
 QString prepare(const SaveRow& row, const QString& folder)
 {
-    constexpr uid_t otherUser = 4321;
-    constexpr gid_t otherGroup = 8765;
+    using FileState::otherGroup;
+    using FileState::otherUser;
     const SaveNames names = namesOf(row.kind, folder);
     const QByteArray target = QFile::encodeName(names.target);
     const auto makeFolder = [&](const QString& relative) { EXPECT_TRUE(QDir(folder).mkpath(relative)); };
@@ -874,14 +844,10 @@ QString prepare(const SaveRow& row, const QString& folder)
     case Kind::OthersLinkInSharedFolderWithoutGuard:
         EXPECT_EQ(::chmod(target.constData(), 0600), 0);
         break;
-    case Kind::AccessList: {
-        EXPECT_EQ(::chmod(target.constData(), 0640), 0);
-        const QByteArray list = accessListGivingNobodyReadAndWrite();
-        if (::setxattr(target.constData(), accessListAttribute, list.constData(), std::size_t(list.size()), 0) != 0
-            || ::setxattr(target.constData(), "user.tag", "kept", 4, 0) != 0)
+    case Kind::AccessList:
+        if (!FileState::giveAccessListAndAttribute(names.target))
             return QStringLiteral("the file system takes no access list or user attribute");
         break;
-    }
     case Kind::SetUser:
     case Kind::SetUserHardLinked:
     case Kind::SetGroup:
@@ -1028,7 +994,8 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
                                          : row.kind == Kind::FlushFailsBeforeRename
                                                  || row.kind == Kind::LastFlushFailsHardLinked
                                              ? S_IFREG
-                                             : 0);
+                                             : 0,
+                                         row.flushError);
     LinkGuard::setOnForTest(row.kind != Kind::OthersLinkInSharedFolderWithoutGuard);
     OtherProgram other;
     if (row.kind == Kind::NameTakenBeforeRename) {
