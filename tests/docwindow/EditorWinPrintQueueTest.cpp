@@ -100,6 +100,18 @@ protected:
     std::unique_ptr<PrintServer> server;
 };
 
+// Which of the document's pages each side of the paper shows: its number in every, 0 for a blank
+// side, -1 for one that is no page of the document.
+std::vector<int> documentPages(const QStringList& sides, const QStringList& every)
+{
+    std::vector<int> numbers;
+    for (const QString& side : sides) {
+        const auto at = static_cast<int>(every.indexOf(side));
+        numbers.push_back(side.isEmpty() ? 0 : at < 0 ? -1 : at + 1);
+    }
+    return numbers;
+}
+
 template <typename Control>
 Control& control(QPrintDialog& dialog, const char* name)
 {
@@ -168,10 +180,7 @@ TEST_F(EditorWinPrintQueueTest, ThePrintSystemSelectsAndOrdersTheDocumentsPages)
                 control<QRadioButton>(dialog, "duplexLong").setChecked(true);
         });
         ASSERT_TRUE(server->waitForJobs(queue));
-        QStringList expected;
-        for (const int page : c.paper)
-            expected << (page ? every[page - 1] : QString());
-        EXPECT_EQ(server->pages(queue), expected);
+        EXPECT_EQ(documentPages(server->pages(queue), every), c.paper);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     }
 }
@@ -224,7 +233,8 @@ TEST_F(EditorWinPrintQueueTest, AFullTemporaryFolderStillPrintsTheWholeJob)
     printThroughDialog(queue);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(server->waitForJobs(queue));
-    EXPECT_EQ(server->pages(queue), RestrictedRun::value(QStringLiteral("pages")).split(u'\f'));
+    const QStringList every = RestrictedRun::value(QStringLiteral("pages")).split(u'\f');
+    EXPECT_EQ(documentPages(server->pages(queue), every), (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace

@@ -82,7 +82,12 @@ PrintServer::PrintServer() : mFolder(mOwnFolder.path()), mOwn(true)
     }
     useServer();
     const QDeadlineTimer deadline(startMs);
-    while (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")})) {
+    // lpstat answers whether the scheduler runs in words only.
+    const auto running = [this] {
+        QByteArray said;
+        return run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &said) && said.contains("scheduler is running");
+    };
+    while (!running()) {
         if (deadline.hasExpired() || mServer.state() != QProcess::Running) {
             mUnavailable = QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(mServer.readAll()) +
                            mLastError;
