@@ -186,7 +186,7 @@ TEST_F(EditorWinPrintQueueTest, ThePrintSystemSelectsAndOrdersTheDocumentsPages)
 }
 
 // After Page Setup chose A5 across, the print dialog accepted as it opens prints on A5, though it
-// shows the queue's own paper; the job, and the PDF the queue makes of it, carry the window's title.
+// shows the queue's own paper; the job carries the window's title, and so does a PDF file's title.
 TEST_F(EditorWinPrintQueueTest, TheJobHasThePageSetupsPaperAndTheDocumentsName)
 {
     loadPages(2);
@@ -198,6 +198,10 @@ TEST_F(EditorWinPrintQueueTest, TheJobHasThePageSetupsPaperAndTheDocumentsName)
     EXPECT_EQ(jobs.front().title, win->Title());
     EXPECT_FALSE(win->Title().isEmpty());
     EXPECT_EQ(jobs.front().state, IPP_JSTATE_COMPLETED);
+
+    PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
+    win->print();
+    EXPECT_EQ(PrintServer::pdfInfo(pdfPath, QStringLiteral("Title")), win->Title());
 }
 
 // With the temporary folder full, a print to a queue needs no room there: the whole job arrives.

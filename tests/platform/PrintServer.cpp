@@ -126,21 +126,27 @@ void PrintServer::useServer() const
 
 bool PrintServer::run(const QString& program, const QStringList& arguments, QByteArray* output) const
 {
+    return run(program, arguments, socketIn(mFolder), output, &mLastError);
+}
+
+bool PrintServer::run(const QString& program, const QStringList& arguments, const QString& server, QByteArray* output,
+                      QString* error)
+{
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CUPS_SERVER"), socketIn(mFolder));
+    environment.insert(QStringLiteral("CUPS_SERVER"), server);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(commandMs)) {
         process.kill();
         process.waitForFinished(commandMs);
-        mLastError = program + QStringLiteral(" did not finish");
+        *error = program + QStringLiteral(" did not finish");
         return false;
     }
     if (output)
         *output = process.readAllStandardOutput();
-    mLastError = QString::fromLocal8Bit(process.readAllStandardError());
+    *error = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -206,12 +212,21 @@ QStringList PrintServer::pages(const QString& queue) const
 
 QString PrintServer::paper(const QString& queue) const
 {
+    const QString size = pdfInfo(outputOf(queue), QStringLiteral("Page size"));
+    return QRegularExpression(QStringLiteral("\\((\\w+)\\)$")).match(size).captured(1);
+}
+
+QString PrintServer::pdfInfo(const QString& file, const QString& field)
+{
     QByteArray info;
-    if (!QFileInfo::exists(outputOf(queue)) || !run(QStringLiteral("pdfinfo"), {outputOf(queue)}, &info))
+    QString error;
+    if (!QFileInfo::exists(file) || !run(QStringLiteral("pdfinfo"), {file}, QString(), &info, &error))
         return {};
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:.*\\((\\w+)\\)")).match(QString::fromUtf8(info));
-    return size.captured(1);
+    for (const QString& line : QString::fromUtf8(info).split(u'\n')) {
+        if (line.startsWith(field + u':'))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
 }
 
 void PrintServer::clearOutput(const QString& queue) const

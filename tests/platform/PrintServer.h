@@ -47,12 +47,17 @@ public:
     QStringList pages(const QString& queue) const;
     // The paper's name as pdfinfo gives it ("A5", "letter"); empty when no job wrote the file.
     QString paper(const QString& queue) const;
+    // A field of a PDF file's information ("Title", "Page size") as pdfinfo gives it; empty where it
+    // has none.
+    static QString pdfInfo(const QString& file, const QString& field);
     // Forgets what the queue's last job wrote.
     void clearOutput(const QString& queue) const;
 
 private:
     QString outputOf(const QString& queue) const;
     bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const;
+    static bool run(const QString& program, const QStringList& arguments, const QString& server, QByteArray* output,
+                    QString* error);
     void useServer() const;
 
     QTemporaryDir mOwnFolder;
