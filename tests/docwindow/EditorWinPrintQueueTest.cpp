@@ -4,7 +4,6 @@
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
 #include "tests/platform/PrintServer.h"
-#include "tests/platform/RestrictedRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +16,6 @@
 #include <QTimer>
 
 #include <cups/ipp.h>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -207,21 +205,11 @@ TEST_F(EditorWinPrintQueueTest, TheJobHasThePageSetupsPaperAndTheDocumentsName)
 // With the temporary folder full, a print to a queue needs no room there: the whole job arrives.
 TEST_F(EditorWinPrintQueueTest, AFullTemporaryFolderStillPrintsTheWholeJob)
 {
-    if (!RestrictedRun::inChild()) {
-        const QString disk = folder.filePath(QStringLiteral("tmp"));
-        ASSERT_TRUE(QDir().mkpath(disk));
-        loadPages(3);
-        const QStringList every = everyPage();
-        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(
-            QStringLiteral("small-disk:") + disk, {{QStringLiteral("folder"), disk},
-                                                   {QStringLiteral("server"), server->folder()},
-                                                   {QStringLiteral("pages"), every.join(u'\f')}});
-        if (outcome.unavailable)
-            GTEST_SKIP() << "no small disk nor a file-size limit here: " << outcome.output.toStdString();
-        std::cout << "full temporary folder through " << outcome.how.toStdString() << '\n';
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!inSmallDiskRun(QStringLiteral("tmp"), "full temporary folder", {{QStringLiteral("server"), server->folder()}}))
         return;
-    }
+    loadPages(3);
+    const QStringList every = everyPage();
+    ASSERT_EQ(every.size(), 3);
     const QString disk = RestrictedRun::value(QStringLiteral("folder"));
     qputenv("TMPDIR", QFile::encodeName(disk));
     RestrictedRun::fillDisk(disk + QStringLiteral("/filler"));
@@ -232,12 +220,10 @@ TEST_F(EditorWinPrintQueueTest, AFullTemporaryFolderStillPrintsTheWholeJob)
         EXPECT_FALSE(probe.open() && probe.write(block) == block.size() && probe.flush())
             << "the temporary folder has room";
     }
-    loadPages(3);
     server->clearOutput(queue);
     printThroughDialog(queue);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(server->waitForJobs(queue));
-    const QStringList every = RestrictedRun::value(QStringLiteral("pages")).split(u'\f');
     EXPECT_EQ(documentPages(server->pages(queue), every), (std::vector<int>{1, 2, 3}));
 }
 
