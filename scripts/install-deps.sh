@@ -24,7 +24,7 @@ packages=(
   # filters take page sets, reverse order and two-sided printing, and whose generic PDF driver
   # writes what would reach the paper to a file, read back with pdftotext and pdfinfo. Qt's print
   # dialog lists the queues through its CUPS plugin, part of libqt6printsupport6.
-  libcups2-dev cups-daemon cups-client cups-filters poppler-utils
+  libcups2-dev cups cups-client cups-filters poppler-utils
   "$@"
 )
 
