@@ -164,6 +164,16 @@ bool PrintServer::addQueue(const QString& name, bool accepting)
     return accepting || run(QStringLiteral("cupsreject"), {name});
 }
 
+QString PrintServer::socket() const
+{
+    return socketIn(mFolder);
+}
+
+bool PrintServer::makeDefault(const QString& name)
+{
+    return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+}
+
 bool PrintServer::removeQueue(const QString& name)
 {
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});

@@ -25,11 +25,15 @@ public:
 
     QString unavailable() const { return mUnavailable; }
     QString folder() const { return mFolder; }
+    // What CUPS_SERVER names for another process to use it.
+    QString socket() const;
 
     // Adds a queue that writes its jobs to its file; one that refuses jobs where accepting is false.
     // False, with the reason in lastError().
     bool addQueue(const QString& name, bool accepting = true);
     bool removeQueue(const QString& name);
+    // Makes the queue the one the print dialog offers first.
+    bool makeDefault(const QString& name);
     QString lastError() const { return mLastError; }
 
     struct Job {
