@@ -242,13 +242,16 @@ public:
     void MoveNaviPos();
     void toggleBookmark();
     void reloadBookmarks();
-    // Asks the print dialog for a printer and prints the document on it.
+    // Asks the print dialog for a printer, with the window's page layout and its title as the
+    // document's name, and prints the document on it.
     void print();
-    // Prints the document on the printer given: the pages, copies and order its settings ask for
-    // (PrintRun). A run that finds no page to print begins no print job and says how many pages the
-    // document has; a print that fails at any step says so. A PDF file is written only once whole,
-    // as a document is saved, and its pages are grey where the printer's colour mode asks for grey
-    // (PrintOutput).
+    // Prints the document on the printer given, on the page layout given: the pages, copies and order
+    // its settings ask for (PrintRun). A run that finds no page to print begins no print job and says
+    // how many pages the document has; a print that fails at any step says so, and hands a queue no
+    // job. A PDF file is written only once whole, as a document is saved, and its pages are grey
+    // where the printer's colour mode asks for grey (PrintOutput).
+    void print(QPrinter& printer, const QPageLayout& layout);
+    // The same on the printer's own layout.
     void print(QPrinter& printer);
     // What print's page loop did: where each page printed ended, in the order printed (the line
     // and row the next page starts with, past the last line for the document's last page), and

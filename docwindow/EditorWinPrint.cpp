@@ -57,7 +57,9 @@ QString printFailure(const PrintOutput& output, const QString& printerName)
     }
     if (printerName.isEmpty())
         return QStringLiteral("The document could not be printed.");
-    return QStringLiteral("The document could not be printed on \u201C%1\u201D.").arg(printerName);
+    if (output.failure().isEmpty())
+        return QStringLiteral("The document could not be printed on \u201C%1\u201D.").arg(printerName);
+    return QStringLiteral("The document could not be printed on \u201C%1\u201D: %2").arg(printerName, output.failure());
 }
 
 // What a run that printed no page says: the pages asked for lie past the document's end.
@@ -90,14 +92,19 @@ bool EditorWin::_FilePrint_Action()
 void EditorWin::print()
 {
     // What the user changes in the print dialog holds for this printing only.
-    const std::unique_ptr<QPrinter> printer = PrintDialog::choose(layoutOrDefault(PrinterSetupString));
-    if (printer)
-        print(*printer);
+    const std::optional<PrintDialog::Choice> chosen = PrintDialog::choose(layoutOrDefault(PrinterSetupString), Title());
+    if (chosen)
+        print(*chosen->printer, chosen->layout);
 }
 
 void EditorWin::print(QPrinter& printer)
 {
-    PrintOutput output(printer);
+    print(printer, printer.pageLayout());
+}
+
+void EditorWin::print(QPrinter& printer, const QPageLayout& layout)
+{
+    PrintOutput output(printer, layout);
     QPainter g;
     bool failed = false;
     const auto nextPage = [&]() -> QPainter* {
@@ -114,8 +121,8 @@ void EditorWin::print(QPrinter& printer)
         g.scale(scale, scale);
         return &g;
     };
-    const PrintedPages printed = printPages(output.device(), printer.pageLayout().paintRect(QPageLayout::Point).size(),
-                                            nextPage, PrintRun::of(printer), output.paintsInGrey());
+    const PrintedPages printed = printPages(output.device(), layout.paintRect(QPageLayout::Point).size(), nextPage,
+                                            PrintRun::of(printer), output.paintsInGrey());
     if (!failed && g.isActive())
         failed = !output.end(g);
     if (failed) {

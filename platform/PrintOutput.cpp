@@ -1,11 +1,18 @@
 #include "platform/PrintOutput.h"
 
+#include "platform/CupsJob.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 
-PrintOutput::PrintOutput(QPrinter& printer) : mPrinter(printer)
+PrintOutput::PrintOutput(QPrinter& printer, const QPageLayout& layout) : mPrinter(printer), mLayout(layout)
 {
+    if (CupsJob::takes(printer)) {
+        mToQueue = true;
+        paintPdfInMemory();
+        return;
+    }
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
     mFileName = printer.outputFileName();
@@ -19,7 +26,7 @@ void PrintOutput::paintPdfInMemory()
     mWriter = std::make_unique<QPdfWriter>(&mPdf);
     mWriter->setPdfVersion(mPrinter.pdfVersion());
     mWriter->setResolution(mPrinter.resolution());
-    mWriter->setPageLayout(mPrinter.pageLayout());
+    mWriter->setPageLayout(mLayout);
     mWriter->setTitle(mPrinter.docName());
     mWriter->setCreator(mPrinter.creator());
 }
@@ -39,7 +46,7 @@ QPaintDevice& PrintOutput::device()
 
 bool PrintOutput::paintsInGrey() const
 {
-    return !mFileName.isEmpty() && mPrinter.colorMode() == QPrinter::GrayScale;
+    return mWriter && mPrinter.colorMode() == QPrinter::GrayScale;
 }
 
 bool PrintOutput::begin(QPainter& g)
@@ -62,8 +69,13 @@ bool PrintOutput::end(QPainter& g)
     const bool ended = g.end();
     if (!mWriter)
         return ended && mPrinter.printerState() != QPrinter::Error;
-    if (ended)
+    if (ended && mToQueue) {
+        const QString refused = CupsJob::submit(mPrinter, mLayout, mPdf.data());
+        if (!refused.isEmpty())
+            mWritten = {AtomicFile::Ending::Refused, refused};
+    } else if (ended) {
         mWritten = AtomicFile::save(mFileName, mPdf.data());
+    }
     dropPdf();
     return ended && mWritten.written();
 }
@@ -74,7 +86,7 @@ void PrintOutput::abandon(QPainter& g)
         mPrinter.abort();
     if (g.isActive())
         g.end();
+    // A PDF in memory is never written, nor handed to a queue.
     if (mWriter)
         dropPdf();
 }
-

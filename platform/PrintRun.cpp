@@ -1,5 +1,7 @@
 #include "platform/PrintRun.h"
 
+#include "platform/CupsJob.h"
+
 #include <QPrinter>
 
 #include <algorithm>
@@ -12,7 +14,9 @@ PrintRun PrintRun::of(const QPrinter& printer)
     run.toPage = printer.toPage();
     run.copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     run.collate = printer.collateCopies();
-    run.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    // A queue of the print system orders the pages itself, after taking a page set of them and before
+    // pairing them on two-sided sheets: it gets them in the document's order.
+    run.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst && !CupsJob::takes(printer);
     return run;
 }
 

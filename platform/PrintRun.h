@@ -6,7 +6,8 @@ class QPrinter;
 
 // What one print run prints, as the print dialog leaves it on the printer: a range of the
 // document's pages, how many copies and in what order. Qt sets these and leaves honouring them to
-// the program. Pages count from 1.
+// the program, except where a queue of the print system takes the job (CupsJob), which makes the
+// copies and puts the last page first itself. Pages count from 1.
 struct PrintRun {
     int fromPage = 0; // 0 with toPage 0: every page
     int toPage = 0;
@@ -14,7 +15,8 @@ struct PrintRun {
     bool collate = true;
     bool lastPageFirst = false;
 
-    // Where the printer makes the copies itself, the run prints one.
+    // Where the printer makes the copies itself, the run prints one; where it orders the pages, the
+    // run goes first to last.
     static PrintRun of(const QPrinter& printer);
 
     // Calls print(page) for each page to print, in order, as long as it answers true. Whether the

@@ -19,8 +19,13 @@ packages=(
   # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one; and a
   # FAT disk through FUSE, which changes no file's owner or mode.
   btrfs-progs xfsprogs e2fsprogs fuse-overlayfs dosfstools fusefat
-  # The printing test renders the pages of a printed PDF file to see their colours.
-  poppler-utils
+  # The printing tests render the pages of a printed PDF file to see their colours. A print to a
+  # printer hands its PDF to the print system through libcups. The printing tests start a print
+  # server of their own (cupsd, with lpadmin and cupsreject to make its queues), whose filters take
+  # page sets, reverse order and two-sided printing, and whose generic PDF driver writes what would
+  # reach the paper to a file, read back with pdftotext and pdfinfo. Qt's print dialog lists the
+  # queues through its CUPS plugin, part of libqt6printsupport6.
+  libcups2-dev cups cups-client cups-filters poppler-utils
   "$@"
 )
 

@@ -60,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include "app/vuveZIZED.h"
+#include "tests/platform/PrintServer.h"
 #include "tests/platform/LargeFiles.h"
 #include "tests/platform/NotPlainFiles.h"
 #include "platform/FileDescriptor.h"
@@ -570,6 +571,46 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
     EXPECT_EQ(saved.readAll(), QByteArray("abc\ndef\nPr"));
     EXPECT_FALSE(windowNamed(QStringLiteral("^typed\\.bas")).isEmpty()) << "the window did not take the file's name";
 
+    bringForward(window);
+    expectCtrlWEndsTheProgram();
+}
+
+// Ctrl+P on a printer whose queue refuses jobs: the print dialog's Print brings a message, and the
+// queue has no job.
+TEST_F(EndToEndTest, CtrlPOnAQueueThatRefusesJobsSaysSo)
+{
+    PrintServer printers;
+    if (!printers.unavailable().isEmpty())
+        GTEST_SKIP() << "no print server of the test's own: " << printers.unavailable().toStdString();
+    const QString queue = QStringLiteral("refusing");
+    ASSERT_TRUE(printers.addQueue(queue, false) && printers.makeDefault(queue)) << printers.lastError().toStdString();
+    environment.insert(QStringLiteral("CUPS_SERVER"), printers.socket());
+    start({});
+    const QString window = windowNamed(QStringLiteral("^Quorvel 001\\.BAS"));
+    ASSERT_FALSE(window.isEmpty()) << "no untitled window";
+    // The message has no title: the program's windows are found by their class.
+    const auto shown = [this] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    QThread::msleep(500);
+    const QStringList before = shown();
+    key(QStringLiteral("ctrl+p"));
+    const QString dialog = windowNamed(QStringLiteral("^Print"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+P opened no print dialog";
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
+        << "the print dialog did not take the focus";
+    QThread::msleep(300);
+    key(QStringLiteral("Return"));
+    // The message is the one window shown besides the document's once the dialog has gone.
+    EXPECT_TRUE(eventually([&] {
+        const QStringList now = shown();
+        return !now.contains(dialog) && now.size() == before.size() + 1;
+    })) << "no message came";
+    EXPECT_TRUE(printers.jobs(queue).empty());
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(eventually([&] { return shown() == before; })) << "the message did not close";
     bringForward(window);
     expectCtrlWEndsTheProgram();
 }

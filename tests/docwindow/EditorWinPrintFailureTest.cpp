@@ -6,8 +6,6 @@
 
 #include <QDir>
 
-#include <iostream>
-
 namespace {
 
 // A printer that takes no further page (its queue went away, say) stops the print there, and the
@@ -33,17 +31,8 @@ TEST_F(EditorWinPrintTest, APrinterThatRefusesAPageStopsThePrintAndSaysSo)
 // then replaces it.
 TEST_F(EditorWinPrintTest, APrintOntoADiskThatFillsSaysSoAndKeepsTheEarlierPdf)
 {
-    if (!RestrictedRun::inChild()) {
-        const QString disk = folder.filePath(QStringLiteral("full"));
-        ASSERT_TRUE(QDir().mkpath(disk));
-        const RestrictedRun::Outcome outcome =
-            RestrictedRun::thisTest(QStringLiteral("small-disk:") + disk, {{QStringLiteral("folder"), disk}});
-        if (outcome.unavailable)
-            GTEST_SKIP() << "no small disk nor a file-size limit here: " << outcome.output.toStdString();
-        std::cout << "full disk through " << outcome.how.toStdString() << '\n';
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+    if (!inSmallDiskRun(QStringLiteral("full"), "full disk"))
         return;
-    }
     const QString disk = RestrictedRun::value(QStringLiteral("folder"));
     pdfPath = disk + QStringLiteral("/printed.pdf");
     PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });

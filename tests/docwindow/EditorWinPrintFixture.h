@@ -6,6 +6,7 @@
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/docwindow/RecordingPrinter.h"
 #include "tests/editor/view/RecordedPages.h"
+#include "tests/platform/RestrictedRun.h"
 
 #include "app/PreferClass.h"
 #include "platform/PageSetupDialog.h"
@@ -14,6 +15,7 @@
 #include "platform/SimpleMessageBox.h"
 #include "textmodel/LineManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iostream>
 #include <list>
 
 // The control in a monospaced pixel font of 12 points, in black, without the syntax definition
@@ -172,6 +175,26 @@ protected:
                 if (onFrameOrOutside && pixel != White && pixel != FrameInk)
                     return true;
             }
+        return false;
+    }
+
+    // Runs the test again over a small disk made at the folder's sub-folder name (its path handed over
+    // as "folder", beside the values) and checks how that went. Answers true in that run, where the
+    // test does its work, and false in the test run, which then ends.
+    bool inSmallDiskRun(const QString& name, const char* what, QMap<QString, QString> values = {})
+    {
+        if (RestrictedRun::inChild())
+            return true;
+        const QString disk = folder.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(disk));
+        values.insert(QStringLiteral("folder"), disk);
+        const RestrictedRun::Outcome outcome = RestrictedRun::thisTest(QStringLiteral("small-disk:") + disk, values);
+        if (outcome.unavailable) {
+            [&] { GTEST_SKIP() << "no small disk nor a file-size limit here: " << outcome.output.toStdString(); }();
+            return false;
+        }
+        std::cout << what << " through " << outcome.how.toStdString() << '\n';
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
         return false;
     }
 

@@ -1,0 +1,131 @@
+#include "platform/CupsJob.h"
+
+#include <QPageLayout>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+// Where Qt's CUPS print dialog leaves the options it sets for the queue alone (page set, pages per
+// sheet, banners, job priority, the driver's own settings), as name and value in turn: a property
+// of the print engine that Qt's public headers do not name.
+constexpr auto cupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+
+using Options = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// The paper by the name the queue gives it, as its driver lists it; any other size by its figures.
+QByteArray media(const QPrinter& printer, const QPageSize& paper)
+{
+    for (const QPageSize& offered : QPrinterInfo(printer).supportedPageSizes()) {
+        if (offered.isEquivalentTo(paper))
+            return offered.key().toUtf8();
+    }
+    if (paper.id() != QPageSize::Custom)
+        return paper.key().toUtf8();
+    const QSize points = paper.sizePoints();
+    return QStringLiteral("Custom.%1x%2").arg(points.width()).arg(points.height()).toUtf8();
+}
+
+QByteArray sides(const QPrinter& printer, const QPageLayout& layout)
+{
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        return "one-sided";
+    case QPrinter::DuplexAuto:
+        return layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    }
+    return "one-sided";
+}
+
+Options optionsFor(const QPrinter& printer, const QPageLayout& layout)
+{
+    Options options{{"media", media(printer, layout.pageSize())}, {"sides", sides(printer, layout)}};
+    // The pages are already as wide as the orientation makes them; the queue is told so that it
+    // puts them on the paper turned, as a sheet printed across.
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", QByteArray::number(printer.copyCount()));
+        options.emplace_back("Collate", printer.collateCopies() ? "True" : "False");
+    }
+    // The queue orders the pages, so that a page set and two-sided printing take the document's pages
+    // in the order the sheets need.
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        options.emplace_back("outputorder", "reverse");
+    if (printer.colorMode() == QPrinter::GrayScale)
+        options.emplace_back("print-color-mode", "monochrome");
+    const QStringList dialogs = printer.printEngine()->property(cupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < dialogs.size(); i += 2)
+        options.emplace_back(dialogs[i].toUtf8(), dialogs[i + 1].toUtf8());
+    return options;
+}
+
+// libcups's options, freed with this.
+class CupsOptions {
+public:
+    explicit CupsOptions(const Options& options)
+    {
+        for (const auto& [name, value] : options)
+            mCount = cupsAddOption(name.constData(), value.constData(), mCount, &mOptions);
+    }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
+    ~CupsOptions() { cupsFreeOptions(mCount, mOptions); }
+    int count() const { return mCount; }
+    cups_option_t* options() const { return mOptions; }
+
+private:
+    int mCount = 0;
+    cups_option_t* mOptions = nullptr;
+};
+
+QString lastError()
+{
+    const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    return reason.isEmpty() ? QStringLiteral("The print system gave no reason.") : reason;
+}
+} // namespace
+
+bool CupsJob::takes(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+}
+
+QString CupsJob::submit(const QPrinter& printer, const QPageLayout& layout, const QByteArray& pdf)
+{
+    // An instance of a queue ("queue/instance") keeps settings of its own, which the dialog already
+    // read; the job goes to the queue.
+    const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
+    const QByteArray title = printer.docName().toUtf8();
+    const CupsOptions options(optionsFor(printer, layout));
+
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), options.count(),
+                                  options.options());
+    if (job == 0)
+        return lastError();
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        const QString reason = lastError();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        return reason;
+    }
+    const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) ==
+                         HTTP_STATUS_CONTINUE;
+    // The document is closed in any case, which ends the request; a job whose document did not arrive
+    // whole is then cancelled, so that the queue prints no part of it.
+    const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (written && finished)
+        return {};
+    const QString reason = lastError();
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    return reason;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QPageLayout;
+class QPrinter;
+
+// A print to a queue of the print system (CUPS) handed over as one whole PDF, as one job, and
+// asked whether it was taken. Qt's own print engine writes a temporary file, hands it over whatever
+// happened before, and drops the queue's answer: a job that was cut short still went out, and one
+// the queue refused looked printed. Here nothing goes out until the document is whole, no temporary
+// file is needed, and a refusal is told. Main thread, as the print dialog that set the printer up.
+class CupsJob {
+public:
+    // Whether the printer's pages go to a queue of the print system: a printer the print dialog
+    // named, not a PDF file nor a device of the program's own.
+    static bool takes(const QPrinter& printer);
+
+    // Hands the PDF to the printer's queue as one job named after the printer's document, with what
+    // the printer's settings ask of the queue: the paper and orientation of the layout, the copies
+    // and their collation, the sides, reverse order, grey printing and the dialog's own options
+    // (page set, pages per sheet, banners, ...). The queue makes the copies and orders the pages.
+    // Answers why the queue did not take the job, in words for the user; empty when it did.
+    static QString submit(const QPrinter& printer, const QPageLayout& layout, const QByteArray& pdf);
+};
