@@ -205,16 +205,17 @@ protected:
     std::optional<QPageLayout> offered;
     // What the program told the user.
     QStringList messages;
+
+    // Until the lines are coloured and indented, where the fixture has the syntax definition.
+    void waitForHighlighting()
+    {
+        ASSERT_TRUE(waitInEventLoop(
+            [this] { return !field().HighLighterTaskBusy() && !field().IndentationPending(); }, 60000));
+    }
 };
 
 // The program's syntax definition, so that blocks are marked and lines indented and coloured.
 class EditorWinPrintHighlightedTest : public EditorWinPrintTest {
 protected:
     EditorWinPrintHighlightedTest() { withDefinition = true; }
-
-    void waitForHighlighting()
-    {
-        ASSERT_TRUE(waitInEventLoop(
-            [this] { return !field().HighLighterTaskBusy() && !field().IndentationPending(); }, 60000));
-    }
 };

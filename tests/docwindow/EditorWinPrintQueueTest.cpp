@@ -3,6 +3,7 @@
 // a job the queue does not take.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
+#include "tests/docwindow/RenderedPages.h"
 #include "tests/platform/PrintServer.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -96,6 +98,12 @@ protected:
     }
 
     std::unique_ptr<PrintServer> server;
+};
+
+// The program's syntax definition, so that the lines are coloured.
+class EditorWinPrintQueueHighlightedTest : public EditorWinPrintQueueTest {
+protected:
+    EditorWinPrintQueueHighlightedTest() { withDefinition = true; }
 };
 
 // Which of the document's pages each side of the paper shows: its number in every, 0 for a blank
@@ -225,6 +233,37 @@ TEST_F(EditorWinPrintQueueTest, AFullTemporaryFolderStillPrintsTheWholeJob)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(server->waitForJobs(queue));
     EXPECT_EQ(documentPages(server->pages(queue), every), (std::vector<int>{1, 2, 3}));
+}
+
+// Grayscale on a queue whose dialog offers it reaches the paper in grey, whatever the queue's driver
+// makes of the job's colour mode (this one's writes the colours it is handed): the PDF the queue is
+// handed has no colour mode, so the program paints it grey. Color keeps the colours. (This queue's
+// dialog leaves colour to the driver's own settings, so the printer is set up here as a dialog that
+// offers Grayscale leaves it.)
+TEST_F(EditorWinPrintQueueHighlightedTest, GrayscaleReachesThePaperInGrey)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "the pages are seen through pdftoppm (poppler-utils), which is missing";
+    load(U"Sub Main()\n  Dim i As Integer ' a comment\n  Print \"a text\"\nEnd Sub");
+    waitForHighlighting();
+    for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
+        SCOPED_TRACE(mode == QPrinter::Color ? "Color" : "Grayscale");
+        PrintDialog::setHandler([&](const QPageLayout& layout) {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setPrinterName(queue);
+            printer->setPageLayout(layout);
+            printer->setColorMode(mode);
+            return printer;
+        });
+        server->clearOutput(queue);
+        win->print();
+        ASSERT_TRUE(server->waitForJobs(queue));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const std::vector<QImage> pages = renderedPages(server->outputOf(queue));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(hasAnyInk(pages.front()));
+        EXPECT_EQ(hasColour(pages.front()), mode == QPrinter::Color);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // what is printed within the frame and what printing leaves of the lines.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
+#include "tests/docwindow/RenderedPages.h"
 #include "tests/platform/TestTime.h"
 
 #include <QDir>
@@ -12,49 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The pages of a PDF file as pictures of 50 dots an inch, as poppler's pdftoppm renders them; none
-// where it fails.
-std::vector<QImage> renderedPages(const QString& pdf)
-{
-    QTemporaryDir folder;
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf,
-                                              folder.filePath(QStringLiteral("page"))});
-    if (!render.waitForFinished(TestTime::scaled(60000)) || render.exitStatus() != QProcess::NormalExit
-        || render.exitCode() != 0)
-        return {};
-    std::vector<QImage> pages;
-    for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
-        pages.emplace_back(folder.filePath(name));
-    return pages;
-}
-
-// Whether a picture has a pixel whose red, green and blue differ: one that is not a grey.
-bool hasColour(const QImage& page)
-{
-    constexpr int roundingOfAGrey = 4;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb pixel = page.pixel(x, y);
-            const int red = qRed(pixel);
-            const int green = qGreen(pixel);
-            const int blue = qBlue(pixel);
-            if (std::max({std::abs(red - green), std::abs(green - blue), std::abs(red - blue)}) > roundingOfAGrey)
-                return true;
-        }
-    return false;
-}
-
-// Whether anything is drawn on a white page.
-bool hasAnyInk(const QImage& page)
-{
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 0xF0)
-                return true;
-    return false;
-}
 
 TEST_F(EditorWinPrintTest, AnEmptyDocumentPrintsOneFramedPage)
 {

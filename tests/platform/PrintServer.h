@@ -56,9 +56,10 @@ public:
     static QString pdfInfo(const QString& file, const QString& field);
     // Forgets what the queue's last job wrote.
     void clearOutput(const QString& queue) const;
+    // The PDF file the queue's last job wrote, as it would reach the paper.
+    QString outputOf(const QString& queue) const;
 
 private:
-    QString outputOf(const QString& queue) const;
     bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const;
     static bool run(const QString& program, const QStringList& arguments, const QString& server, QByteArray* output,
                     QString* error);
