@@ -427,15 +427,23 @@ protected:
         return ::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0 ? old : QByteArray();
     }
 
+    // The first shown window whose title matches the pattern, once it has the keyboard focus: keys
+    // typed before would go to the window behind it on a loaded machine. Empty when none came or it
+    // did not take the focus.
+    QString focusedWindowNamed(const QString& pattern) const
+    {
+        const QString found = windowNamed(pattern);
+        if (found.isEmpty() || !eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == found; }))
+            return {};
+        return found;
+    }
+
     // Ctrl+F, then the find window once it has the keyboard focus; empty when none came or it did
     // not take the focus.
     QString openFindWindow() const
     {
         key(QStringLiteral("ctrl+f"));
-        const QString find = windowNamed(QStringLiteral("^Find$"));
-        if (find.isEmpty() || !eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == find; }))
-            return {};
-        return find;
+        return focusedWindowNamed(QStringLiteral("^Find$"));
     }
 
     // From the find window's replacement box: Replace All, the next button in the order of the
@@ -554,11 +562,8 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
     key(QStringLiteral("Tab"));
     QThread::msleep(500);
     key(QStringLiteral("ctrl+s"));
-    const QString dialog = windowNamed(QStringLiteral("^Save"));
-    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+S opened no save dialog";
-    // Keys typed before the dialog has the focus would go to the document on a loaded machine.
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
-        << "the save dialog did not take the focus";
+    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Save")).isEmpty())
+        << "Ctrl+S opened no save dialog, or it did not take the focus";
     QThread::msleep(300);
 
     const QString path = config.filePath(QStringLiteral("typed.bas"));
@@ -597,10 +602,8 @@ TEST_F(EndToEndTest, CtrlPOnAQueueThatRefusesJobsSaysSo)
     QThread::msleep(500);
     const QStringList before = shown();
     key(QStringLiteral("ctrl+p"));
-    const QString dialog = windowNamed(QStringLiteral("^Print"));
-    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+P opened no print dialog";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
-        << "the print dialog did not take the focus";
+    const QString dialog = focusedWindowNamed(QStringLiteral("^Print"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+P opened no print dialog, or it did not take the focus";
     QThread::msleep(300);
     key(QStringLiteral("Return"));
     // The message is the one window shown besides the document's once the dialog has gone.
@@ -637,10 +640,8 @@ TEST_F(EndToEndTest, TheToolbarsOpenLeavesADocumentEmptiedByEditingWithItsUndo)
     QThread::msleep(300);
 
     click(window, openToolX, toolbarMiddle);
-    const QString dialog = windowNamed(QStringLiteral("^Open$"));
-    ASSERT_FALSE(dialog.isEmpty()) << "the toolbar's Open showed no dialog";
-    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getwindowfocus")}) == dialog; }))
-        << "the open dialog did not take the focus";
+    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Open$")).isEmpty())
+        << "the toolbar's Open showed no dialog, or it did not take the focus";
     QThread::msleep(300);
     key(QStringLiteral("ctrl+a"));
     type(other);
