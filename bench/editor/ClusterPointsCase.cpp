@@ -102,8 +102,8 @@ void benchmarkClusterPoints()
         const Costs costs = timePoints(line.text);
         const std::string name(line.name);
         figure(("point on a line of " + name).c_str(), costs.point, "us");
-        figure(("  ratio to ASCII"), costs.point / ascii.point, "x");
+        figure("  ratio to ASCII", costs.point / ascii.point, "x");
         figure(("drag move on a line of " + name).c_str(), costs.move, "us");
-        figure(("  ratio to ASCII"), costs.move / ascii.move, "x");
+        figure("  ratio to ASCII", costs.move / ascii.move, "x");
     }
 }
