@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ColouredText;
@@ -87,6 +88,13 @@ public:
     std::shared_ptr<TextPlaceholder> PlaceholderForOffset(int offset) const;
     // The first placeholder that starts after a document offset.
     std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int offset) const;
+
+    // --- characters (TextLineClusters.cpp)
+    // The character of several code points (grapheme cluster) that the line offset at lies inside,
+    // as its start and end; {at, at} where one begins at at. Placeholders keep their edges, and a
+    // long line's tail is one character per code point. Costs two characters where a cluster
+    // surely begins at at (any two ASCII characters), else at most a long line's head.
+    std::pair<int, int> ClusterAround(const GapBuffer& storage, int at) const;
 
     // --- widths and indentation
     int TotalWidth() const { return static_cast<int>(Width); }

@@ -24,6 +24,9 @@
 //        far moves of the caret and moves with Shift from a caret a fold hides (FoldedRowsCase.h)
 //        bench_editor --row-paint: only full paints of rows in a comment on a background colour
 //        against the same rows plain (RowPaintCase.h)
+//        bench_editor --cluster-points: only points and drag moves on lines of a million marks,
+//        flags or jamo against an ASCII line of the same length (ClusterPointsCase.h)
+#include "ClusterPointsCase.h"
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
@@ -124,6 +127,10 @@ int main(int argc, char** argv)
         return benchmarkTypingWithRepaint(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     if (argc > 1 && std::string(argv[1]) == "--row-paint") {
         benchmarkRowPaint();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--cluster-points") {
+        benchmarkClusterPoints();
         return 0;
     }
     auto definition = std::make_shared<HighlightDefinition>();

@@ -4,7 +4,6 @@
 // width is measured in CodeEditorGutter.cpp.
 #include "editor/view/CodeEditor.h"
 
-#include "platform/GraphemeClusters.h"
 #include "platform/MainThread.h"
 #include "platform/PixelFont.h"
 #include "textmodel/GapBuffer.h"
@@ -22,56 +21,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace {
-// The grapheme cluster that the line offset `at` lies inside, as its start and end; {at, at} where
-// one begins at `at`. Placeholders keep their edges. Reads only the characters that may carry a
-// cluster on from `at` either way: none beyond the two beside it where a cluster surely begins
-// there (any two ASCII characters), a few as a rule, never the document.
-std::pair<int, int> clusterAround(const GapBuffer& storage, const TextLine& line, int at)
-{
-    // Where clusters surely begin: the text's ends and the edges of the placeholders around `at`.
-    int from = 0;
-    int to = line.Length() - line.delimiterLength;
-    for (const auto& placeholder : line.placeholderList()) {
-        if (placeholder->EndOffset() <= at)
-            from = std::max(from, placeholder->EndOffset());
-        else if (placeholder->Offset() >= at)
-            to = std::min(to, placeholder->Offset());
-        else
-            return {at, at}; // inside one: its own rule
-    }
-    if (at <= from || at >= to)
-        return {at, at};
-    std::u32string text;
-    for (int reach = 1;; reach *= 8) {
-        const int first = std::max(from, at - reach);
-        const int last = std::min(to, at + reach);
-        storage.readText(line.Offset() + first, last - first, text);
-        const auto carriesOnAt = [&](int offset) {
-            const auto i = static_cast<std::size_t>(offset - first);
-            return i < text.size() && GraphemeClusters::mayCarryOn(text[i - 1], text[i]);
-        };
-        if (!carriesOnAt(at))
-            return {at, at};
-        int start = at - 1;
-        while (start > first && carriesOnAt(start))
-            --start;
-        int end = at + 1;
-        while (end < last && carriesOnAt(end))
-            ++end;
-        if ((start > first || first == from) && (end < last || last == to)) {
-            // The stretch from one sure beginning to the next, which decides the clusters between.
-            const GraphemeClusters clusters(
-                std::u32string_view(text).substr(static_cast<std::size_t>(start - first),
-                                                 static_cast<std::size_t>(end - start)));
-            if (clusters.beginsAt(at - start))
-                return {at, at};
-            return {start + clusters.previousBeginning(at - start), start + clusters.nextBeginning(at - start)};
-        }
-    }
-}
-} // namespace
 
 QPainter& CodeEditor::tmpPicture()
 {
@@ -188,7 +137,7 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
             // A character of several code points is one to the point: every place inside it stands
             // at its end, and a letter typed there would go before its marks, which would move onto
             // the letter. The point takes the nearer of the character's edges instead.
-            const auto [clusterStart, clusterEnd] = clusterAround(*storage, line, result);
+            const auto [clusterStart, clusterEnd] = line.ClusterAround(*storage, result);
             if (clusterStart < clusterEnd) {
                 const auto xOf = [&](int count) {
                     return count >= first && count <= last ? widths[static_cast<std::size_t>(count - first)]

@@ -283,6 +283,17 @@ protected:
         return runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
     }
 
+    // Clicks count times on the first row at x, counted from the line's start, types a Z and
+    // answers what Ctrl+S then saves at path, once it is expected.
+    std::string savedAfterClicksAndAZ(const QString& window, int x, int count, const QString& path,
+                                      const QByteArray& expected)
+    {
+        click(window, lineStartX + x, rowMiddle(0), count);
+        QThread::msleep(500);
+        type(QStringLiteral("Z"));
+        return savedAs(path, expected);
+    }
+
     // How many pixels of the area differ from those of the same size at other's top left.
     int pixelsDifferingIn(const QString& window, const QRect& area, const QPoint& other) const
     {
@@ -1584,12 +1595,41 @@ TEST_F(EndToEndTest, AClickOnTheRightHalfOfADecomposedAccentedLetterTypesAfterTh
     // The row's words, the third being the accented e.
     const auto words = firstRowWords(window);
     ASSERT_EQ(words.size(), 5u) << "x, =, the e, + and 1 are not drawn apart";
-    click(window, lineStartX + words[2].second, rowMiddle(0));
-    QThread::msleep(500);
-
-    type(QStringLiteral("Z"));
     const QByteArray expected = "x = e\xCC\x81Z + 1\n\n\n";
-    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+    EXPECT_EQ(savedAfterClicksAndAZ(window, words[2].second, 1, path, expected), expected.toStdString());
+}
+
+// A double click on the left half of the first é of a word whose accents are written after their
+// letters selects the word up to that é's accent, not between its e and the accent: a typed letter
+// takes the selection's place and leaves no accent behind to stand on it.
+TEST_F(EndToEndTest, ADoubleClickOnADecomposedAccentedLetterSelectsTheWordWithTheAccent)
+{
+    const QString path = config.filePath(QStringLiteral("accents.bas"));
+    const QString window = startOnFile(QStringLiteral("accents.bas"), "foo ne\xCC\x81"
+                                                                      "e\xCC\x81 bar\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for accents.bas";
+    const auto words = firstRowWords(window);
+    ASSERT_EQ(words.size(), 3u) << "foo, the accented word and bar are not drawn apart";
+    // Of the three letters' ink, the first é takes about the middle third.
+    const auto [left, right] = words[1];
+    const QByteArray expected = "foo Ze\xCC\x81 bar\n\n\n";
+    EXPECT_EQ(savedAfterClicksAndAZ(window, left + (right - left) * 5 / 12, 2, path, expected), expected.toStdString());
+}
+
+// A mark written right after a quote (U+0902) is one character with it: a click on the quote's
+// left side puts the caret before the quote, not between the quote and its mark, and a typed
+// letter is saved there.
+TEST_F(EndToEndTest, AClickOnAQuoteWithAMarkAfterItTypesBeforeTheQuote)
+{
+    const QString path = config.filePath(QStringLiteral("mark.bas"));
+    const QString window = startOnFile(QStringLiteral("mark.bas"), "s = \"\xE0\xA4\x82\"\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for mark.bas";
+    const auto words = firstRowWords(window);
+    // Without a font for the mark's script the quotes, the mark and the dotted circle it stands on
+    // are boxes, each a word here.
+    ASSERT_GE(words.size(), 3u) << "s, = and the quoted mark are not drawn apart";
+    const QByteArray expected = "s = Z\"\xE0\xA4\x82\"\n\n\n";
+    EXPECT_EQ(savedAfterClicksAndAZ(window, words[2].first + 1, 1, path, expected), expected.toStdString());
 }
 
 // The find window's place, under a window manager that draws a frame round it (openbox) and under

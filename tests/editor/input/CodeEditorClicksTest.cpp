@@ -1,8 +1,11 @@
 #include "MouseFixture.h"
 
 #include "highlight/HighlightContext.h"
+#include "platform/GraphemeClusters.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/TextLine.h"
+
+#include <QTest>
 
 namespace {
 class CodeEditorClicksTest : public MouseFixture {
@@ -97,6 +100,42 @@ TEST_F(CodeEditorClicksTest, ADoubleClickSelectsTheUnitAtTheCaret)
         load(c.text);
         EXPECT_EQ(doubleClickAt(c.caret), c.selection);
     }
+}
+
+// Accents stored after their letters are no word characters: a word, a run of blanks or a run of
+// other characters may end between a letter and its accent, and the selection then takes the whole
+// character, whichever character the caret stands before.
+TEST_F(CodeEditorClicksTest, ADoubleClickSelectsWholeCharacters)
+{
+    const std::u32string texts[] = {
+        U"foo ne\u0301e\u0301s bar",        // a word ends at each accent
+        U"x a\u0301\u0301b",                // a word begins after the accents
+        U"ab  \u0301cd",                    // blanks end before an accent on the last blank
+        U"e\u0301+-x",                      // other characters begin after an accent
+        U"s = (\u0301ab) \u0928\u093F\u0932", // a bracket with a mark; a Devanagari word
+    };
+    for (const std::u32string& text : texts) {
+        load(text);
+        const GraphemeClusters characters(text);
+        for (int caret = 0; caret <= static_cast<int>(text.size()); ++caret) {
+            if (!characters.beginsAt(caret))
+                continue;
+            SCOPED_TRACE(testing::Message() << EventLog::show(text) << ", caret " << caret);
+            doubleClickAt(caret);
+            EXPECT_TRUE(characters.beginsAt(editor->SelStart()));
+            EXPECT_TRUE(characters.beginsAt(editor->SelStart() + editor->SelLength()));
+        }
+    }
+
+    // Double-clicked on the first é, the word takes its accent: a letter typed over it leaves none
+    // behind to stand on the letter.
+    load(U"foo ne\u0301e\u0301s bar");
+    clickAfter(1000, at(0, 5));
+    clickAfter(10, at(0, 5));
+    EXPECT_EQ(editor->SelStart(), 4);
+    EXPECT_EQ(editor->SelLength(), 3);
+    QTest::keyClicks(editor.get(), "Z");
+    EXPECT_EQ(editor->Text(), U"foo Ze\u0301s bar");
 }
 
 TEST_F(CodeEditorClicksTest, ThreeQuickClicksSelectTheLineAfterAPauseAndAFourthTheWordAgain)

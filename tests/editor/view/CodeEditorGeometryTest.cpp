@@ -130,6 +130,8 @@ TEST_F(CodeEditorGeometryTest, APointTakesTheNearerEdgeOfTheCharacterUnderItNeve
         {"an emoji with a skin tone", U"s = \"\U0001F44D\U0001F3FD!\""},
         {"a joiner sequence", U"s = \"\U0001F468\u200D\U0001F469\u200D\U0001F467\""},
         {"two flags", U"s = \"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\""},
+        // One character with the quote, after a Latin letter: on its own after punctuation alone.
+        {"a mark right after a quote", U"s = \"\u0902\""},
     };
     for (const QString& font : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")}) {
         editor->setTextFont(font);
@@ -152,6 +154,36 @@ TEST_F(CodeEditorGeometryTest, APointTakesTheNearerEdgeOfTheCharacterUnderItNeve
                 const int offset = editor->offsetForXPos(line, x);
                 ASSERT_TRUE(offset <= line.textEnd() && clusters.beginsAt(offset)) << "x " << x << ": " << offset;
             }
+        }
+    }
+}
+
+// A long line's characters are those of its shaped head, found there whatever the line holds: the
+// flags pair from the line's start, and a letter with more marks than the head holds ends at the
+// head's end, where its tail begins.
+TEST_F(CodeEditorGeometryTest, OnALongLineAPointLandsAtAnEdgeOfTheCharactersOfItsHead)
+{
+    const struct {
+        const char* what;
+        std::u32string unit;
+        std::u32string first;
+    } cases[]{
+        {"flags", U"\U0001F1EB\U0001F1F7", U""},
+        {"a letter and its marks", U"\u0301", U"e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u32string text = c.first;
+        while (text.size() < TextLine::longLineHead + 100)
+            text += c.unit;
+        load(text);
+        TextLine& line = *editor->private_lines()->getLine(0);
+        ASSERT_TRUE(line.isLong());
+        const GraphemeClusters head(std::u32string_view(text).substr(0, TextLine::longLineHead));
+        const double right = std::min(editor->XposForOffset(line, TextLine::longLineHead), 600.0);
+        for (int x = 0; x < right; x += 3) {
+            const int offset = editor->offsetForXPos(line, x);
+            ASSERT_TRUE(offset <= TextLine::longLineHead && head.beginsAt(offset)) << "x " << x << ": " << offset;
         }
     }
 }
