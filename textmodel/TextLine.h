@@ -91,9 +91,9 @@ public:
 
     // --- characters (TextLineClusters.cpp)
     // The character of several code points (grapheme cluster) that the line offset at lies inside,
-    // as its start and end; {at, at} where one begins at at. Placeholders keep their edges, and a
-    // long line's tail is one character per code point. Costs two characters where a cluster
-    // surely begins at at (any two ASCII characters), else at most a long line's head.
+    // as its start and end; {at, at} where one begins at at. Placeholders keep their edges, and so
+    // does a long line's head. Costs two characters where a cluster surely begins at at (any two
+    // ASCII characters), else at most a long line's head, or a fixed window around at in its tail.
     std::pair<int, int> ClusterAround(const GapBuffer& storage, int at) const;
 
     // --- widths and indentation

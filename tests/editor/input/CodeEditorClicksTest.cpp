@@ -114,18 +114,25 @@ TEST_F(CodeEditorClicksTest, ADoubleClickSelectsWholeCharacters)
         U"e\u0301+-x",                      // other characters begin after an accent
         U"s = (\u0301ab) \u0928\u093F\u0932", // a bracket with a mark; a Devanagari word
     };
-    for (const std::u32string& text : texts) {
+    // With the caret before each character from offset from on.
+    const auto expectWholeCharacters = [&](const std::u32string& text, int from) {
         load(text);
         const GraphemeClusters characters(text);
-        for (int caret = 0; caret <= static_cast<int>(text.size()); ++caret) {
+        for (int caret = from; caret <= static_cast<int>(text.size()); ++caret) {
             if (!characters.beginsAt(caret))
                 continue;
-            SCOPED_TRACE(testing::Message() << EventLog::show(text) << ", caret " << caret);
+            SCOPED_TRACE(testing::Message() << EventLog::show(text.substr(static_cast<std::size_t>(from)))
+                                            << ", caret " << caret);
             doubleClickAt(caret);
             EXPECT_TRUE(characters.beginsAt(editor->SelStart()));
             EXPECT_TRUE(characters.beginsAt(editor->SelStart() + editor->SelLength()));
         }
-    }
+    };
+    for (const std::u32string& text : texts)
+        expectWholeCharacters(text, 0);
+    // In a long line's tail too, past the head whose characters are shaped.
+    const std::u32string head(TextLine::longLineHead + 10, U'a');
+    expectWholeCharacters(head + U" " + texts[0], static_cast<int>(head.size()));
 
     // Double-clicked on the first é, the word takes its accent: a letter typed over it leaves none
     // behind to stand on the letter.
