@@ -9,7 +9,6 @@
 PrintOutput::PrintOutput(QPrinter& printer, const QPageLayout& layout) : mPrinter(printer), mLayout(layout)
 {
     if (CupsJob::takes(printer)) {
-        mToQueue = true;
         paintPdfInMemory();
         return;
     }
@@ -69,7 +68,8 @@ bool PrintOutput::end(QPainter& g)
     const bool ended = g.end();
     if (!mWriter)
         return ended && mPrinter.printerState() != QPrinter::Error;
-    if (ended && mToQueue) {
+    // A PDF in memory that has no file to go to goes to the printer's queue.
+    if (ended && mFileName.isEmpty()) {
         const QString refused = CupsJob::submit(mPrinter, mLayout, mPdf.data());
         if (!refused.isEmpty())
             mWritten = {AtomicFile::Ending::Refused, refused};

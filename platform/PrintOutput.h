@@ -48,8 +48,8 @@ public:
 
     // The PDF file the pages go to; empty for a printer.
     const QString& fileName() const { return mFileName; }
-    // How the PDF file's write ended (Written for a printer): a failure may leave the earlier file as
-    // it was, or the new PDF in it.
+    // How the PDF file's write ended: a failure may leave the earlier file as it was, or the new PDF in
+    // it. A queue's job is Written or Refused.
     AtomicFile::Ending ending() const { return mWritten.ending; }
     // Why the output was not made, in words for the user, without the file's or printer's name;
     // empty where the printer gives no reason.
@@ -64,9 +64,8 @@ private:
 
     QPrinter& mPrinter;
     const QPageLayout mLayout;
+    // Empty where the PDF goes to the printer's queue.
     QString mFileName;
-    // Whether the whole PDF goes to the printer's queue.
-    bool mToQueue = false;
     QBuffer mPdf;
     std::unique_ptr<QPdfWriter> mWriter;
     AtomicFile::Outcome mWritten;

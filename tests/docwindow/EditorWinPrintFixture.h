@@ -5,6 +5,7 @@
 
 #include "tests/docwindow/EditorWinFixture.h"
 #include "tests/docwindow/RecordingPrinter.h"
+#include "tests/docwindow/RenderedPages.h"
 #include "tests/editor/view/RecordedPages.h"
 #include "tests/platform/RestrictedRun.h"
 
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <list>
 
@@ -211,6 +213,27 @@ protected:
     {
         ASSERT_TRUE(waitInEventLoop(
             [this] { return !field().HighLighterTaskBusy() && !field().IndentationPending(); }, 60000));
+    }
+
+    // Prints a coloured program once in colour and once in grey on the printers made by printerIn
+    // (given the layout offered and the colour mode), and checks the one page that reaches the paper
+    // each time (printedPages, after the print): ink on both, colour only on the colour print.
+    void expectColourOnlyInColourMode(
+        const std::function<std::unique_ptr<QPrinter>(const QPageLayout&, QPrinter::ColorMode)>& printerIn,
+        const std::function<std::vector<QImage>()>& printedPages)
+    {
+        load(U"Sub Main()\n  Dim i As Integer ' a comment\n  Print \"a text\"\nEnd Sub");
+        waitForHighlighting();
+        for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
+            SCOPED_TRACE(mode == QPrinter::Color ? "Color" : "Grayscale");
+            PrintDialog::setHandler([&](const QPageLayout& layout) { return printerIn(layout, mode); });
+            win->print();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            const std::vector<QImage> pages = printedPages();
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_TRUE(hasAnyInk(pages.front()));
+            EXPECT_EQ(hasColour(pages.front()), mode == QPrinter::Color);
+        }
     }
 };
 

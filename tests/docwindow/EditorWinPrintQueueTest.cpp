@@ -3,7 +3,6 @@
 // a job the queue does not take.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
-#include "tests/docwindow/RenderedPages.h"
 #include "tests/platform/PrintServer.h"
 
 #include <QApplication>
@@ -244,26 +243,19 @@ TEST_F(EditorWinPrintQueueHighlightedTest, GrayscaleReachesThePaperInGrey)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "the pages are seen through pdftoppm (poppler-utils), which is missing";
-    load(U"Sub Main()\n  Dim i As Integer ' a comment\n  Print \"a text\"\nEnd Sub");
-    waitForHighlighting();
-    for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
-        SCOPED_TRACE(mode == QPrinter::Color ? "Color" : "Grayscale");
-        PrintDialog::setHandler([&](const QPageLayout& layout) {
+    expectColourOnlyInColourMode(
+        [this](const QPageLayout& layout, QPrinter::ColorMode mode) {
+            server->clearOutput(queue);
             auto printer = std::make_unique<QPrinter>();
             printer->setPrinterName(queue);
             printer->setPageLayout(layout);
             printer->setColorMode(mode);
             return printer;
+        },
+        [this] {
+            EXPECT_TRUE(server->waitForJobs(queue));
+            return renderedPages(server->outputOf(queue));
         });
-        server->clearOutput(queue);
-        win->print();
-        ASSERT_TRUE(server->waitForJobs(queue));
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-        const std::vector<QImage> pages = renderedPages(server->outputOf(queue));
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_TRUE(hasAnyInk(pages.front()));
-        EXPECT_EQ(hasColour(pages.front()), mode == QPrinter::Color);
-    }
 }
 
 } // namespace

@@ -2,15 +2,8 @@
 // what is printed within the frame and what printing leaves of the lines.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
-#include "tests/docwindow/RenderedPages.h"
-#include "tests/platform/TestTime.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -288,22 +281,13 @@ TEST_F(EditorWinPrintHighlightedTest, GrayscaleGivesAPdfFileGreyPagesAndColorKee
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "the pages are seen through pdftoppm (poppler-utils), which is missing";
     field().setDisplayLineNumbers(true);
-    load(U"Sub Main()\n  Dim i As Integer ' a comment\n  Print \"a text\"\nEnd Sub");
-    waitForHighlighting();
-    for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
-        SCOPED_TRACE(mode == QPrinter::Color ? "Color" : "Grayscale");
-        PrintDialog::setHandler([&](const QPageLayout& layout) {
+    expectColourOnlyInColourMode(
+        [this](const QPageLayout& layout, QPrinter::ColorMode mode) {
             std::unique_ptr<QPrinter> printer = pdfPrinter(layout);
             printer->setColorMode(mode);
             return printer;
-        });
-        win->print();
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-        const std::vector<QImage> pages = renderedPages(pdfPath);
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_TRUE(hasAnyInk(pages.front()));
-        EXPECT_EQ(hasColour(pages.front()), mode == QPrinter::Color);
-    }
+        },
+        [this] { return renderedPages(pdfPath); });
 }
 
 } // namespace
