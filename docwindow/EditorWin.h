@@ -142,8 +142,9 @@ public:
     std::array<int, lastLineNumCount> mLastLineNum{};
     std::vector<int> bookmarkIndexes;
 
-    // Whether the document differs from what was last loaded or saved, letter case included.
-    // Worked out again only after the text or the saved text changed (EditorWinSave.cpp).
+    // Whether the document differs from what was last loaded or saved, letter case included; always,
+    // once a save that failed changed the window's file, until a save succeeds. Worked out again
+    // only after the text or the saved text changed (EditorWinSave.cpp).
     bool TextDiffersFromSaved();
 
     // --- control accessors (EditorWinLayout.cpp)
@@ -419,6 +420,10 @@ private:
         bool differs = false;
     };
     std::optional<ChangedTest> mChangedTest;
+    // Set where a save that failed changed the window's file (part of the new text, or the whole of
+    // it not safe on the disk yet): the file then holds no text the window had, whatever is undone,
+    // until a save succeeds or a text is loaded.
+    bool mSavedTextLost = false;
     std::unique_ptr<PaTrie> mAutocomplete;
 
     // --- the find bar's walk (EditorWinFindBar.cpp)

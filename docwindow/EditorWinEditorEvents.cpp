@@ -95,7 +95,7 @@ void EditorWin::TestField_HighlightingComplete()
 
 void EditorWin::TestField_TextChanged()
 {
-    SetWindowModified(mControls.TestField->IsDirty());
+    SetWindowModified(mSavedTextLost || mControls.TestField->IsDirty());
     if (MenuBar1::exists())
         MenuBar1::instance().RequestEnabling();
 }

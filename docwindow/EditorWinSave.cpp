@@ -2,8 +2,9 @@
 //
 // A save has three outcomes: written, cancelled in the save dialog, failed. Only a written file
 // moves the window on (its file, title, Window-menu entry, saved text and modified mark); a
-// failure leaves the old file as it was, says why, and keeps the document changed. The close
-// question closes after "Save" only when the file was written, so no answer loses the text.
+// failure says why and keeps the document changed, and one that changed the window's file keeps
+// it changed whatever is undone. The close question closes after "Save" only when the file was
+// written, so no answer loses the text.
 #include "docwindow/EditorWin.h"
 
 #include "app/App.h"
@@ -12,6 +13,7 @@
 #include "app/LocalizeModule.h"
 #include "app/MenuBar1.h"
 #include "editor/view/CodeEditor.h"
+#include "platform/FileIdentity.h"
 #include "platform/MessageDialog.h"
 #include "platform/ReportGuard.h"
 #include "platform/SaveFileDialog.h"
@@ -37,12 +39,15 @@ void EditorWin::SetWindowModified(bool modified)
 void EditorWin::setSavedData(std::u32string text)
 {
     mSavedData = std::move(text);
+    mSavedTextLost = false;
     mChangedTest.reset();
     mControls.TestField->markBaseline(mSavedData);
 }
 
 bool EditorWin::TextDiffersFromSaved()
 {
+    if (mSavedTextLost)
+        return true;
     // The enabling pass asks after every keystroke: the answer is kept until the text changes
     // again, and then the control compares, lengths first, only the part changed since the saved
     // text was taken, where it lies, without a copy.
@@ -76,6 +81,14 @@ EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
     // The save brings the saved text up to date with the file, copying what changed since the last
     // save rather than the whole document where it can.
     if (!field->Save(target, documentType, QStringConverter::Utf8, readBack, &mSavedData)) {
+        // A failure that changed another file than the window's (a "Save As") leaves the window's
+        // file, and so its saved text, as they were.
+        if (field->SaveChangedFile() && !mFile.isEmpty() && FileIdentity::same(target, mFile)) {
+            mSavedTextLost = true;
+            SetWindowModified(true);
+            if (MenuBar1::exists())
+                MenuBar1::instance().RequestEnabling();
+        }
         SimpleMessageBox::show(QStringLiteral("The document could not be saved as \u201C%1\u201D: %2")
                                    .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                                         field->SaveError()));
@@ -83,6 +96,7 @@ EditorWin::SaveOutcome EditorWin::saveDocument(const QString& file)
     }
     mFile = QFileInfo(target).absoluteFilePath();
     setTitle(name);
+    mSavedTextLost = false;
     mChangedTest.reset();
     if (fromDialog && App::exists())
         App::instance().TitleThisWindow(this, name);

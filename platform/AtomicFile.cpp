@@ -173,7 +173,7 @@ Outcome putInto(const FileDescriptor& file, const struct stat& old, const QByteA
         return putBack(false);
     if (file.reserve(oldLength, newLength) == FileDescriptor::Reservation::Refused)
         return putBack(true);
-    if (grows && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || ::fdatasync(file.get()) != 0))
+    if (grows && (!file.writeAllAt(bytes.sliced(oldLength), off_t(oldLength)) || !file.flushData()))
         return putBack(true);
     // The holes the front fills read as the zeros they held once given back.
     qint64 written = 0;
@@ -189,7 +189,7 @@ Outcome writeInto(const FileDescriptor& file, const struct stat& old, const QByt
     if (Outcome put = putInto(file, old, folder, bytes); !put.written())
         return put;
     // The front is the new text's already, and the old text's end follows it.
-    if (bytes.size() < old.st_size && ::ftruncate(file.get(), off_t(bytes.size())) != 0)
+    if (bytes.size() < old.st_size && !file.truncate(bytes.size()))
         return partlyNew(systemReason());
     // A write by a user without the right to keep them clears the set-user and set-group bits; the
     // owner may put them back.
@@ -326,9 +326,11 @@ AtomicFile::Outcome AtomicFile::save(const QString& path, QByteArrayView bytes)
     return refused();
 }
 
-bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
+bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error, Ending* ending)
 {
     const Outcome outcome = save(path, bytes);
+    if (ending)
+        *ending = outcome.ending;
     if (error) {
         switch (outcome.ending) {
         case Ending::Written:

@@ -58,8 +58,9 @@ public:
     // (for a new file) the folder is not writable, or a write or flush fails.
     static Outcome save(const QString& path, QByteArrayView bytes);
     // The same for a document's text: false where it was not written, and error (when given) then
-    // says why, and, where the file holds the new text whole or in part, that it does.
-    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // says why, and, where the file holds the new text whole or in part, that it does; ending (when
+    // given) is how the write ended.
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr, Ending* ending = nullptr);
     // Tests make a write fail once its bytes are written (to the temporary file, or in place), as
     // a full disk or a failing disk would; the function is asked with the file's path, at the moment
     // another program could act before the file takes its name. An empty function restores normal

@@ -79,7 +79,7 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
     // again, the room just freed.
     // The blocks the cut frees are free once that is on the disk: a disk that takes them earlier
     // would place the kept room elsewhere, in more pieces, and keep a block more to map them.
-    if (grown && ::ftruncate(mFile.get(), off_t(mLength)) == 0 && ::fsync(mFile.get()) == 0) {
+    if (grown && mFile.truncate(mLength) && mFile.flush()) {
         for (const FileDescriptor::ByteRange& range : mKeptPastEnd)
             ::fallocate(mFile.get(), FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
     }
@@ -89,6 +89,6 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
         const struct timespec times[2] = {{0, UTIME_OMIT}, mModified};
         ::futimens(mFile.get(), times);
     }
-    ::fsync(mFile.get());
+    mFile.flush();
     errno = error;
 }

@@ -1,6 +1,7 @@
 #include "platform/FileDescriptor.h"
 
 #include "platform/BlockMap.h"
+#include "platform/InterruptedCall.h"
 
 #include <QByteArray>
 
@@ -15,6 +16,8 @@
 #include <utility>
 
 namespace {
+
+using Kind = InterruptedCall::Kind;
 
 bool& reservationNotOfferedForTest()
 {
@@ -84,7 +87,10 @@ FileDescriptor::Reservation FileDescriptor::reserve(qint64 offset, qint64 end) c
     }
     // The size stays as it is: a file extended by zeros before its write would show them if the
     // program stopped there.
-    if (::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset)) == 0)
+    const int reserved = InterruptedCall::retried(Kind::Reservation, [&] {
+        return ::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset));
+    });
+    if (reserved == 0)
         return Reservation::Made;
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? Reservation::NotOffered : Reservation::Refused;
 }
@@ -138,7 +144,7 @@ bool FileDescriptor::reserveHoles(qint64 end, std::vector<ByteRange>& taken) con
         from = range.end;
     }
     // Zeros a delayed allocation holds in memory have no blocks yet.
-    return !zeroed || ::fdatasync(mDescriptor) == 0;
+    return !zeroed || flushData();
 }
 
 void FileDescriptor::giveBack(const std::vector<ByteRange>& taken) const
@@ -202,12 +208,11 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
     if (written)
         *written = 0;
     while (left > 0) {
-        const ssize_t taken = writesTakeNothingForTest() ? 0 : ::pwrite(mDescriptor, next, std::size_t(left), offset);
-        if (taken < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t taken = writesTakeNothingForTest()
+            ? 0
+            : InterruptedCall::retried(Kind::Write, [&] { return ::pwrite(mDescriptor, next, std::size_t(left), offset); });
+        if (taken < 0)
             return false;
-        }
         if (taken == 0) {
             errno = EIO;
             return false;
@@ -221,16 +226,29 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
     return true;
 }
 
+bool FileDescriptor::truncate(qint64 length) const
+{
+    return InterruptedCall::retried(Kind::Truncation, [&] { return ::ftruncate(mDescriptor, off_t(length)); }) == 0;
+}
+
 bool FileDescriptor::flush() const
 {
-    if (const FlushFailure failing = flushFailsForTest(); failing.type != 0) {
-        struct stat status {};
-        if (::fstat(mDescriptor, &status) == 0 && (status.st_mode & S_IFMT) == failing.type) {
-            errno = failing.error;
-            return false;
-        }
+    // Whether this is a folder is asked only where a test fails or interrupts a flush of one type.
+    const FlushFailure failing = flushFailsForTest();
+    struct stat status {};
+    const bool asked = failing.type != 0 || InterruptedCall::interruptionLeftForTest();
+    const mode_t type = asked && ::fstat(mDescriptor, &status) == 0 ? status.st_mode & S_IFMT : 0;
+    if (failing.type != 0 && type == failing.type) {
+        errno = failing.error;
+        return false;
     }
-    return ::fsync(mDescriptor) == 0;
+    const Kind kind = type == S_IFDIR ? Kind::FolderFlush : Kind::FileFlush;
+    return InterruptedCall::retried(kind, [this] { return ::fsync(mDescriptor); }) == 0;
+}
+
+bool FileDescriptor::flushData() const
+{
+    return InterruptedCall::retried(Kind::FileFlush, [this] { return ::fdatasync(mDescriptor); }) == 0;
 }
 
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A file opened through the operating system, closed when this goes. A member that fails answers
-// false and leaves the reason in errno.
+// false and leaves the reason in errno; one that a signal interrupts is asked again
+// (InterruptedCall).
 class FileDescriptor {
 public:
     // A stretch of a file's bytes: from begin up to, not including, end.
@@ -70,8 +71,13 @@ public:
     // nothing of, with no reason, fails with EIO: asked again, a disk that answers so would be asked
     // for ever.
     bool writeAllAt(QByteArrayView bytes, off_t offset, qint64* written = nullptr) const;
+    // Sets the file's length: bytes past it go, and a longer file reads zeros up to it.
+    bool truncate(qint64 length) const;
     // Puts the file's bytes, and what the system keeps of it (its length, its times), on the disk.
     bool flush() const;
+    // Puts the file's bytes on the disk, and of what the system keeps of it only what reading them
+    // needs (a length that grew): for bytes that must be there before the next step.
+    bool flushData() const;
 
     // Tests make every reservation answer as a file system that reserves nothing ahead.
     static void setReservationNotOfferedForTest(bool notOffered);

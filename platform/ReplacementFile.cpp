@@ -2,6 +2,7 @@
 
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileFlags.h"
+#include "platform/InterruptedCall.h"
 
 #include <QRandomGenerator>
 
@@ -37,13 +38,20 @@ bool changeRefusedForTest()
     return true;
 }
 
+// Whether a rename took place, asked again where a signal interrupted it.
+template <typename Rename>
+bool renamed(Rename rename)
+{
+    return InterruptedCall::retried(InterruptedCall::Kind::Rename, rename) == 0;
+}
+
 // A rename that fails with EEXIST where the name was taken. A file system that cannot refuse to
 // replace (EINVAL) renames as any program does there.
 bool renameToFreeName(const char* from, const char* to)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (renamed([&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }))
         return true;
-    return errno == EINVAL && std::rename(from, to) == 0;
+    return errno == EINVAL && renamed([&] { return std::rename(from, to); });
 }
 
 } // namespace
@@ -155,7 +163,7 @@ bool ReplacementFile::moveToTarget(bool replacing)
 {
     const char* const from = mName.constData();
     const char* const to = mTarget.path().constData();
-    if (!(replacing ? std::rename(from, to) == 0 : renameToFreeName(from, to)))
+    if (!(replacing ? renamed([&] { return std::rename(from, to); }) : renameToFreeName(from, to)))
         return false;
     mName.clear();
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush

@@ -216,8 +216,8 @@ StagedRewrite::Outcome StagedRewrite::rewrite(QByteArrayView bytes)
     const qint64 stagedLength = newLength >= mOldLength
         ? newLength
         : std::min(mOldLength, FileDescriptor::inWholeBlocks(newLength, mBlockSize));
-    if (!mStage.writeAllAt(bytes, 0) || (stagedLength > newLength && ::ftruncate(mStage.get(), off_t(stagedLength)) != 0)
-        || ::fdatasync(mStage.get()) != 0)
+    if (!mStage.writeAllAt(bytes, 0) || (stagedLength > newLength && !mStage.truncate(stagedLength))
+        || !mStage.flushData())
         return Outcome::Failed;
     // What the share replaces: the whole old text, where the stage reaches its end. A file the user
     // may write but not read is shared into without one.
@@ -266,7 +266,7 @@ bool StagedRewrite::undo(const FileDescriptor& copy)
             return false;
         }
         // The copy's last block may be partial, and may then be shared back only to the file's end.
-        return (endsAt(mFile, mOldLength) || ::ftruncate(mFile.get(), off_t(mOldLength)) == 0) && share(copy, mFile, 0);
+        return (endsAt(mFile, mOldLength) || mFile.truncate(mOldLength)) && share(copy, mFile, 0);
     };
     if (shareBack())
         return true;

@@ -140,6 +140,7 @@ bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
                       std::u32string* savedText)
 {
     mSaveError.clear();
+    mSaveChangedFile = false;
     if (path.isEmpty()) {
         mSaveError = QStringLiteral("No file was named.");
         return false;
@@ -161,8 +162,11 @@ bool CodeEditor::Save(const QString& path, const QString& /*fileType*/,
         mSaveError = QStringLiteral("The text holds characters that the chosen encoding cannot write.");
         return false;
     }
-    if (!AtomicFile::write(path, *bytes, &mSaveError))
+    AtomicFile::Ending ending = AtomicFile::Ending::Written;
+    if (!AtomicFile::write(path, *bytes, &mSaveError, &ending)) {
+        mSaveChangedFile = ending == AtomicFile::Ending::PartlyWritten || ending == AtomicFile::Ending::NotFlushed;
         return false;
+    }
     if (newSavedText) {
         *savedText = std::move(*newSavedText);
         storage->markBaseline();

@@ -359,6 +359,10 @@ public:
     }
     // Why the last Save failed, in words for the user; empty after one that succeeded.
     QString SaveError() const { return mSaveError; }
+    // Whether the last Save failed once it had changed the file: part of the new text written, or
+    // the whole of it with a flush after it failed. False after one that succeeded, or that left the
+    // file as it was.
+    bool SaveChangedFile() const { return mSaveChangedFile; }
 
     // --- folding (CodeEditorFolding.cpp)
     bool EnableLineFoldings() const override { return mEnablelinefoldings; }
@@ -954,6 +958,7 @@ private:
     std::shared_ptr<UndoManager> mUndomgr;
     std::uint64_t mChangeCount = 0;
     QString mSaveError;
+    bool mSaveChangedFile = false;
     bool loadingDocument = false;
 
     // --- selection and caret (written by changeSelection and moveSelectionEnd only)

@@ -6,6 +6,7 @@
 
 #include "app/DocumentDecoding.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/MessageDialog.h"
 #include "platform/SaveFileDialog.h"
 
@@ -13,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <iostream>
 #include <tuple>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -282,6 +285,96 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
         answer = Button::Action;
         EXPECT_TRUE(closes(window));
         EXPECT_EQ(read(linked ? otherName : target), QByteArray("new old\n"));
+    }
+}
+
+// A failed save, then an Undo back to the text as opened. Where the failure changed the window's
+// file (part of the new text written in place, or the new file renamed over it and the folder's flush
+// failed), no text counts as saved: the mark stays, Save and the toolbar's Save are on, closing asks,
+// and Save writes the opened text whole. Where it changed nothing, or changed another file (a "Save
+// As"), the opened text is the saved one again. A second hard link of the window's file is that file.
+TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCountedAsSaved)
+{
+    const QByteArray opened = "PRINT \"one\"\nPRINT \"two\"\nPRINT \"three\"\nPRINT \"four\"\n";
+    const QByteArray edited = "REM edited\n" + opened;
+    constexpr qsizetype cut = 16;
+    const QByteArray mixed = edited.left(cut) + opened.mid(cut);
+    const auto cutShort = [] { AtomicFile::setFrontWriteCutShortForTest(cut); };
+    const auto folderFlushFails = [] { FileDescriptor::setFlushFailsForTest(S_IFDIR); };
+    const auto fileFlushFails = [] { FileDescriptor::setFlushFailsForTest(S_IFREG); };
+    const QString partly = QStringLiteral("Input/output error; the file may now hold part of the new text");
+    const QString notSafe =
+        QStringLiteral("Input/output error; the file holds the new text, which may not be safe on the disk yet");
+    const struct {
+        const char* what;
+        bool linked;        // the window's file has a second link, "twin.bas", and is saved in place
+        const char* saveAs; // the name a "Save As" gives, beside the file; none: "Save"
+        std::function<void()> fail;
+        QByteArray left; // what the failure leaves under the name saved to
+        QString reason;
+        bool changed; // whether the window's file changed
+    } cases[] = {
+        {"a write cut part-way", true, nullptr, cutShort, mixed, partly, true},
+        {"the folder's flush failing after the rename", false, nullptr, folderFlushFails, edited, notSafe, true},
+        {"the new file's flush failing before the rename", false, nullptr, fileFlushFails, opened,
+         QStringLiteral("Input/output error"), false},
+        {"a Save As onto the file's second link, cut part-way", true, "twin.bas", cutShort, mixed, partly, true},
+        {"a Save As onto another file, cut part-way", false, "other.bas", cutShort, mixed, partly, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("changed%1/").arg(++number);
+        const QString path = file(folder + QStringLiteral("doc.bas"), opened);
+        const auto link = [&](const QString& to, const QString& name) {
+            return ::link(QFile::encodeName(to).constData(), QFile::encodeName(files.filePath(folder + name)).constData());
+        };
+        if (c.linked) {
+            ASSERT_EQ(link(path, QStringLiteral("twin.bas")), 0);
+        }
+        const QString saveTo = c.saveAs ? files.filePath(folder + QLatin1String(c.saveAs)) : path;
+        if (!QFileInfo::exists(saveTo)) {
+            // Another file, with a second link too, so that it is saved in place.
+            file(folder + QLatin1String(c.saveAs), opened);
+            ASSERT_EQ(link(saveTo, QStringLiteral("other-twin.bas")), 0);
+        }
+        EditorWin* const window = open(path);
+        ASSERT_TRUE(window);
+        type(window, U"REM edited\n");
+        messages.clear();
+        saveAnswer = [&] { return saveTo; };
+        c.fail();
+        const bool saved = c.saveAs ? window->DoFileSaveAs() : window->MenuItemAction(QStringLiteral("FileSave"));
+        AtomicFile::setFrontWriteCutShortForTest(-1);
+        FileDescriptor::setFlushFailsForTest(0);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(read(saveTo), c.left);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().endsWith(QStringLiteral(": ") + c.reason)) << messages.first().toStdString();
+        EXPECT_EQ(window->mFile, QFileInfo(path).absoluteFilePath());
+
+        window->TestField()->Undo();
+        ASSERT_TRUE(window->TestField()->TextEquals(U"PRINT \"one\"\nPRINT \"two\"\nPRINT \"three\"\nPRINT \"four\"\n"));
+        window->Event_EnableMenuItems();
+        EXPECT_EQ(window->isWindowModified(), c.changed);
+        EXPECT_EQ(window->TextDiffersFromSaved(), c.changed);
+        EXPECT_EQ(menus().Item(QStringLiteral("FileSave"))->isEnabled(), c.changed);
+        EXPECT_EQ(window->mToolSaveBtn->isEnabled(), c.changed);
+        questions.clear();
+        answer = Button::Cancel;
+        const bool closed = closes(window);
+        EXPECT_EQ(closed, !c.changed);
+        EXPECT_EQ(questions.size(), c.changed ? 1u : 0u);
+        if (closed)
+            continue;
+        // The next save writes the opened text whole, and the opened text counts as saved again.
+        EXPECT_TRUE(window->MenuItemAction(QStringLiteral("FileSave")));
+        EXPECT_EQ(read(path), opened);
+        window->Event_EnableMenuItems();
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
+        EXPECT_TRUE(closes(window));
+        EXPECT_EQ(questions.size(), 1u);
     }
 }
 

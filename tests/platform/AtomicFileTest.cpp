@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/InterruptedCall.h"
 #include "platform/LinkGuard.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StagedRewrite.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <iostream>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <cstdint>
@@ -88,6 +90,7 @@ protected:
         StagedRewrite::setShareCutShortForTest(-1);
         AtomicFile::setFrontWriteCutShortForTest(-1);
         LinkGuard::setOnForTest(std::nullopt);
+        InterruptedCall::setInterruptedForTest(std::nullopt);
     }
 };
 
@@ -1312,6 +1315,79 @@ TEST_F(AtomicFileTest, MemoryThatRunsShortForTheZerosOfAHoleRefusesTheSaveWithIt
     const struct stat after = statusOf(path);
     EXPECT_EQ(after.st_blocks, before.st_blocks);
     EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+}
+
+// A signal that interrupts a call of the save (EINTR, as a FUSE or network disk answers then) has it
+// asked again: the save ends written, the new text whole under every name, nothing left beside it.
+// Each row's call is one the way of saving makes (in place, a probe of the disk writes first, so the
+// row of a write is the new file's). A call interrupted every time fails the save, before the old
+// file changes, rather than holding the program in it.
+TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
+{
+    using Kind = InterruptedCall::Kind;
+    const QByteArray old = "PRINT \"one\"\nPRINT \"two\"\n";
+    const QByteArray longer = "REM edited\n" + old;
+    const QByteArray shorter = "PRINT \"one\"\n";
+    const struct {
+        const char* what;
+        Kind kind;
+        Way way; // Replaced: a file of one link; New: no file; InPlace: a file with a second link
+        QByteArray saved;
+    } rows[] = {
+        {"the write of the new file", Kind::Write, Way::Replaced, longer},
+        {"the new file's flush", Kind::FileFlush, Way::Replaced, longer},
+        {"the rename over the file", Kind::Rename, Way::Replaced, longer},
+        {"the folder's flush after the rename", Kind::FolderFlush, Way::Replaced, longer},
+        {"the rename into a free name", Kind::Rename, Way::New, longer},
+        {"the flush of the growth in place", Kind::FileFlush, Way::InPlace, longer},
+        {"the last flush in place", Kind::FileFlush, Way::InPlace, shorter},
+        {"the reservation of the growth in place", Kind::Reservation, Way::InPlace, longer},
+        {"the truncation of a shorter text in place", Kind::Truncation, Way::InPlace, shorter},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("doc.bas"));
+        const QString otherName = folder.filePath(QStringLiteral("other.bas"));
+        QStringList names{QStringLiteral("doc.bas")};
+        if (row.way != Way::New)
+            writeFile(path, old);
+        if (row.way == Way::InPlace) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+            names.append(QStringLiteral("other.bas"));
+            const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            if (row.kind == Kind::Reservation
+                && StagedRewrite(file, statusOf(path), QFile::encodeName(folder.path())).mayTakeRoom(old.size())) {
+                std::cout << "not tried: " << row.what << ": the test folder's disk stages a rewrite\n";
+                continue;
+            }
+        }
+        const ino_t before = statusOf(path).st_ino;
+        InterruptedCall::setInterruptedForTest(row.kind);
+        QString error;
+        EXPECT_TRUE(AtomicFile::write(path, row.saved, &error)) << error.toStdString();
+        EXPECT_FALSE(InterruptedCall::interruptionLeftForTest()) << "the call was not made";
+        InterruptedCall::setInterruptedForTest(std::nullopt);
+        EXPECT_EQ(contentOf(path), row.saved);
+        if (row.way == Way::InPlace) {
+            EXPECT_EQ(contentOf(otherName), row.saved);
+            EXPECT_EQ(statusOf(path).st_ino, before);
+        }
+        EXPECT_EQ(entriesOf(folder.path()), names);
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("doc.bas"));
+    writeFile(path, old);
+    InterruptedCall::setInterruptedForTest(Kind::FileFlush, InterruptedCall::tries);
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(path, longer, &error));
+    EXPECT_FALSE(InterruptedCall::interruptionLeftForTest());
+    EXPECT_EQ(error, QStringLiteral("Interrupted system call"));
+    EXPECT_EQ(contentOf(path), old);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("doc.bas")});
 }
 
 // Under a file-size limit, writes just past it and far past it, of a file that is replaced whole and
