@@ -225,7 +225,7 @@ TEST_F(EditorWinPrintQueueTest, AnotherUserCanNeitherAddNorUseAQueue)
     } attempts[] = {
         {"a queue that writes root's file", QStringLiteral("lpadmin"),
          {QStringLiteral("-p"), other, QStringLiteral("-E"), QStringLiteral("-v"),
-          QStringLiteral("file://") + rootsFile}},
+          QStringLiteral("file://") + rootsFile, QStringLiteral("-P"), PrintServer::pdfDriver()}},
         {"a job on that queue", QStringLiteral("lp"), {QStringLiteral("-d"), other, QStringLiteral("/etc/passwd")}},
         {"a job on the test's queue", QStringLiteral("lp"),
          {QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")}},
@@ -244,7 +244,7 @@ TEST_F(EditorWinPrintQueueTest, AnotherUserCanNeitherAddNorUseAQueue)
     EXPECT_EQ(server->pages(queue), QStringList{QStringLiteral("1Print1")});
     QFile file(rootsFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(file.readAll() == before) << "root's file was written";
 }
 
 // The print system takes the page set and orders the pages, so what reaches the paper is the

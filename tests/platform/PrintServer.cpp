@@ -184,6 +184,11 @@ QString PrintServer::socket() const
     return socketIn(mFolder);
 }
 
+QString PrintServer::pdfDriver()
+{
+    return driver;
+}
+
 bool PrintServer::makeDefault(const QString& name)
 {
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});

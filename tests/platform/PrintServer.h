@@ -29,6 +29,8 @@ public:
     QString folder() const { return mFolder; }
     // What CUPS_SERVER names for another process to use it.
     QString socket() const;
+    // The generic PDF driver its queues have, as lpadmin takes it.
+    static QString pdfDriver();
 
     // Adds a queue that writes its jobs to its file; one that refuses jobs where accepting is false.
     // False, with the reason in lastError().
