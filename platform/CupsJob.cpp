@@ -88,6 +88,12 @@ private:
     cups_option_t* mOptions = nullptr;
 };
 
+std::function<void()>& handOverCut()
+{
+    static std::function<void()> cut;
+    return cut;
+}
+
 QString lastError()
 {
     const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
@@ -118,6 +124,8 @@ QString CupsJob::submit(const QPrinter& printer, const QPageLayout& layout, cons
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return reason;
     }
+    if (handOverCut())
+        handOverCut()();
     const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) ==
                          HTTP_STATUS_CONTINUE;
     // The document is closed in any case, which ends the request; a job whose document did not arrive
@@ -128,4 +136,9 @@ QString CupsJob::submit(const QPrinter& printer, const QPageLayout& layout, cons
     const QString reason = lastError();
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
     return reason;
+}
+
+void CupsJob::setHandOverCutForTest(std::function<void()> cut)
+{
+    handOverCut() = std::move(cut);
 }

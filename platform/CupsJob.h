@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QPageLayout;
 class QPrinter;
 
@@ -23,4 +25,9 @@ public:
     // (page set, pages per sheet, banners, ...). The queue makes the copies and orders the pages.
     // Answers why the queue did not take the job, in words for the user; empty when it did.
     static QString submit(const QPrinter& printer, const QPageLayout& layout, const QByteArray& pdf);
+
+    // Tests act once the queue has taken the job and its document has begun, before any of it is
+    // written: the function cuts the hand-over there, as a dropped connection or a stopped server
+    // would. An empty function restores normal printing.
+    static void setHandOverCutForTest(std::function<void()> cut);
 };

@@ -1,21 +1,27 @@
 // Printing to queues of the print system, on a print server of the test's own, through the real
-// print dialog: what reaches the paper (pages, their order and sides, the paper), the job's name, and
-// a job the queue does not take.
+// print dialog: what reaches the paper (pages, their order and sides, the paper), the job's name, a
+// job the queue does not take and one whose hand-over is cut after the queue took it; and that no
+// other user reaches the server.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
 #include "tests/platform/PrintServer.h"
+
+#include "platform/CupsJob.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPrintDialog>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <cups/cups.h>
 #include <cups/ipp.h>
 #include <stdexcept>
 
@@ -39,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        CupsJob::setHandOverCutForTest({});
         server.reset();
         EditorWinPrintTest::TearDown();
     }
@@ -145,6 +152,99 @@ TEST_F(EditorWinPrintQueueTest, AQueueThatTakesNoJobSaysSo)
         EXPECT_GT(messages[i].size(), start.size()) << "the message gives no reason";
     }
     EXPECT_TRUE(server->jobs(refusing).empty());
+}
+
+// A hand-over cut after the queue took the job (libcups's connection to the server dropped once the
+// document began): the user is told, and the job is cancelled at once, so that it never prints. The
+// next print goes out whole, its job listed after the cancelled one.
+TEST_F(EditorWinPrintQueueTest, AHandOverCutAfterTheQueueTookTheJobSaysSoAndLeavesNothingToPrint)
+{
+    load(U"Print 1");
+    CupsJob::setHandOverCutForTest([this] {
+        // libcups drops its connection when it is given its server again.
+        cupsSetServer(QFile::encodeName(server->socket()).constData());
+    });
+    printThroughDialog(queue);
+    CupsJob::setHandOverCutForTest({});
+    ASSERT_EQ(messages.size(), 1) << "the user was not told";
+    const QString start = QStringLiteral("The document could not be printed on \u201C%1\u201D: ").arg(queue);
+    EXPECT_TRUE(messages.front().startsWith(start)) << messages.front().toStdString();
+    EXPECT_GT(messages.front().size(), start.size()) << "the message gives no reason";
+    const auto cancelled = [](const PrintServer::Job& job) {
+        return job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED;
+    };
+    std::vector<PrintServer::Job> jobs = server->jobs(queue);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_TRUE(cancelled(jobs.front())) << "the job the queue took can still print: state " << jobs.front().state;
+
+    messages.clear();
+    printThroughDialog(queue);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(server->waitForJobs(queue));
+    jobs = server->jobs(queue);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(cancelled(jobs[0])) << "state " << jobs[0].state;
+    EXPECT_EQ(jobs[1].state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(server->pages(queue), QStringList{QStringLiteral("1Print1")});
+}
+
+// While the queue tests' server runs as root, an ordinary user can neither add a queue that writes
+// a file of root's, nor print there or on the test's queue, nor put a link where that queue writes
+// its file: root's file stays as it was, and the queue has the test's own job alone.
+TEST_F(EditorWinPrintQueueTest, AnotherUserCanNeitherAddNorUseAQueue)
+{
+    // In the test's own folder, which is root's alone.
+    const QString rootsFile = folder.filePath(QStringLiteral("roots"));
+    const QByteArray before = "root's alone\n";
+    {
+        QFile file(rootsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+    }
+    const auto asNobody = [this](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), server->socket());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QStringLiteral("/"));
+        const QStringList asUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups"), QStringLiteral("--"), program};
+        process.start(QStringLiteral("setpriv"), asUser + arguments);
+        if (!process.waitForFinished(TestTime::scaled(30000))) {
+            process.kill();
+            process.waitForFinished(TestTime::scaled(30000));
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    ASSERT_EQ(asNobody(QStringLiteral("true"), {}), 0) << "nothing runs as the user nobody here";
+    const QString other = QStringLiteral("other");
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    } attempts[] = {
+        {"a queue that writes root's file", QStringLiteral("lpadmin"),
+         {QStringLiteral("-p"), other, QStringLiteral("-E"), QStringLiteral("-v"),
+          QStringLiteral("file://") + rootsFile, QStringLiteral("-P"), PrintServer::pdfDriver()}},
+        {"a job on that queue", QStringLiteral("lp"), {QStringLiteral("-d"), other, QStringLiteral("/etc/passwd")}},
+        {"a job on the test's queue", QStringLiteral("lp"),
+         {QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")}},
+        {"a link to root's file where the queue writes", QStringLiteral("ln"),
+         {QStringLiteral("-s"), rootsFile, server->outputOf(queue)}},
+    };
+    for (const auto& attempt : attempts)
+        EXPECT_NE(asNobody(attempt.program, attempt.arguments), 0) << attempt.what << " was allowed";
+
+    load(U"Print 1");
+    printThroughDialog(queue);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(server->waitForJobs(queue));
+    EXPECT_TRUE(server->waitForJobs(other));
+    EXPECT_EQ(server->jobs(queue).size(), 1u);
+    EXPECT_EQ(server->pages(queue), QStringList{QStringLiteral("1Print1")});
+    QFile file(rootsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "root's file was written";
 }
 
 // The print system takes the page set and orders the pages, so what reaches the paper is the

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cups/cups.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ bool writeText(const QString& path, const QString& text)
 
 QString socketIn(const QString& folder)
 {
-    return folder + QStringLiteral("/cups.sock");
+    return folder + QStringLiteral("/run/cups.sock");
 }
 } // namespace
 
@@ -44,18 +45,32 @@ PrintServer::PrintServer() : mFolder(mOwnFolder.path()), mOwn(true)
             return;
         }
     }
-    // The server runs its filters as the user lp, which must reach the spool and the queues' files.
+    // The server runs as root and its filters as the user lp, which must reach the spool.
     if (::geteuid() != 0) {
         mUnavailable = QStringLiteral("a print server of the test's own needs root here");
         return;
     }
+    const struct group* const lp = ::getgrnam("lp");
+    if (!lp) {
+        mUnavailable = QStringLiteral("the print server's group lp is missing");
+        return;
+    }
     const QDir dir(mFolder);
-    for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log", "out"})
+    for (const char* sub : {"etc", "spool/tmp", "cache", "state", "log", "out", "run"})
         dir.mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(mFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    for (const char* open : {"spool/tmp", "out"})
-        ::chmod(QFile::encodeName(dir.filePath(QString::fromLatin1(open))).constData(), 01777);
+    // The server acts as root on any request its socket takes (a queue may write any file), so the
+    // socket is in a folder of root's alone: only this process and the commands it runs reach it, and
+    // the filters do not need it. The server gives lp the folders its filters need as it starts; lp
+    // may pass through this one and no other user may. The queues' files, which the server opens as
+    // root, are in a folder of root's too, where no one else can put a link in their place.
+    const auto setMode = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    if (::chown(QFile::encodeName(mFolder).constData(), 0, lp->gr_gid) != 0 || !setMode(mFolder, 0710) ||
+        !setMode(dir.filePath(QStringLiteral("run")), 0700) || !setMode(dir.filePath(QStringLiteral("out")), 0700)) {
+        mUnavailable = QStringLiteral("the server's folder could not be closed to other users: ") + mFolder;
+        return;
+    }
     const QString conf = dir.filePath(QStringLiteral("etc/cupsd.conf"));
     const QString files = dir.filePath(QStringLiteral("etc/cups-files.conf"));
     const bool written =
@@ -169,6 +184,11 @@ QString PrintServer::socket() const
     return socketIn(mFolder);
 }
 
+QString PrintServer::pdfDriver()
+{
+    return driver;
+}
+
 bool PrintServer::makeDefault(const QString& name)
 {
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
@@ -187,8 +207,7 @@ std::vector<PrintServer::Job> PrintServer::jobs(const QString& queue) const
     for (int i = 0; i < count; ++i)
         found.push_back(Job{QString::fromUtf8(list[i].title), static_cast<int>(list[i].state)});
     cupsFreeJobs(count, list);
-    // The server lists the newest first.
-    std::reverse(found.begin(), found.end());
+    // The server lists every job by its number, the oldest first.
     return found;
 }
 

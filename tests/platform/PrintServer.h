@@ -1,8 +1,10 @@
 #pragma once
 
 // A print server (cupsd) of the test's own: its configuration, spool, logs and socket in a
-// temporary folder, reached through that socket alone. For as long as it lives, libcups in this
-// process (and so Qt's print dialog and the program's print jobs) and the commands it runs use it.
+// temporary folder, reached through that socket alone, by root alone (the test's process and the
+// commands it runs; its filters, run as lp, reach the folders they need but not the socket). For as
+// long as it lives, libcups in this process (and so Qt's print dialog and the program's print jobs)
+// and the commands it runs use it.
 // Its queues have the generic PDF driver, whose filters take page sets, reverse order, two-sided
 // printing and the paper, and write what would reach the paper to a PDF file of the queue's own.
 
@@ -27,6 +29,8 @@ public:
     QString folder() const { return mFolder; }
     // What CUPS_SERVER names for another process to use it.
     QString socket() const;
+    // The generic PDF driver its queues have, as lpadmin takes it.
+    static QString pdfDriver();
 
     // Adds a queue that writes its jobs to its file; one that refuses jobs where accepting is false.
     // False, with the reason in lastError().
