@@ -1,5 +1,7 @@
 #include "platform/CupsJob.h"
 
+#include "platform/CupsQueue.h"
+
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -18,12 +20,27 @@ constexpr auto cupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey
 
 using Options = std::vector<std::pair<QByteArray, QByteArray>>;
 
-// The paper by the name the queue gives it, as its driver lists it; any other size by its figures.
+// An instance of a queue ("queue/instance") keeps settings of its own, which the dialog already
+// read; the job goes to the queue.
+QByteArray queueOf(const QPrinter& printer)
+{
+    return printer.printerName().section(u'/', 0, 0).toUtf8();
+}
+
+// The paper by the name the queue's driver gives it. A driver may list several papers of one size
+// (one printed to the edge, one from another tray), each under a name of its own: the one the user
+// chose goes by its name, and a paper the queue does not name (the page setup's) by the first of the
+// queue's of its size. Any other size goes by its figures.
 QByteArray media(const QPrinter& printer, const QPageSize& paper)
 {
-    for (const QPageSize& offered : QPrinterInfo(printer).supportedPageSizes()) {
-        if (offered.isEquivalentTo(paper))
-            return offered.key().toUtf8();
+    const QList<QPageSize> offered = QPrinterInfo(printer).supportedPageSizes();
+    for (const QPageSize& own : offered) {
+        if (own.key() == paper.key() && own.isEquivalentTo(paper))
+            return own.key().toUtf8();
+    }
+    for (const QPageSize& own : offered) {
+        if (own.isEquivalentTo(paper))
+            return own.key().toUtf8();
     }
     if (paper.id() != QPageSize::Custom)
         return paper.key().toUtf8();
@@ -57,9 +74,10 @@ Options optionsFor(const QPrinter& printer, const QPageLayout& layout)
         options.emplace_back("copies", QByteArray::number(printer.copyCount()));
         options.emplace_back("Collate", printer.collateCopies() ? "True" : "False");
     }
-    // The queue orders the pages, so that a page set and two-sided printing take the document's pages
-    // in the order the sheets need.
-    if (printer.pageOrder() == QPrinter::LastPageFirst)
+    // A queue with a driver orders the pages, so that a page set and two-sided printing take the
+    // document's pages in the order the sheets need; to a raw one they come ordered already, and the
+    // reverse order is not asked of it again (of a server the queue passes them on to, say).
+    if (printer.pageOrder() == QPrinter::LastPageFirst && CupsJob::ordersPages(printer))
         options.emplace_back("outputorder", "reverse");
     if (printer.colorMode() == QPrinter::GrayScale)
         options.emplace_back("print-color-mode", "monochrome");
@@ -94,9 +112,24 @@ std::function<void()>& handOverCut()
     return cut;
 }
 
-QString lastError()
+// Why the queue did not take the job, in words for the user. libcups tells of a queue the print
+// system does not have, and of a print system it cannot reach, as a failure of its own with the
+// system's error of the moment ("No such file or directory"): the print system is then asked about
+// the queue to tell which. A refusal the queue itself gave keeps the queue's words.
+QString refusal(const QByteArray& queue)
 {
+    const ipp_status_t status = cupsLastError();
     const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    if (status == IPP_STATUS_ERROR_NOT_FOUND || status >= IPP_STATUS_ERROR_INTERNAL) {
+        switch (CupsQueue::ask(queue).presence()) {
+        case CupsQueue::Presence::Missing:
+            return QStringLiteral("The print system has no printer of that name: it may have been removed.");
+        case CupsQueue::Presence::Unreachable:
+            return QStringLiteral("The print system cannot be reached: it may not be running.");
+        case CupsQueue::Presence::Present:
+            break;
+        }
+    }
     return reason.isEmpty() ? QStringLiteral("The print system gave no reason.") : reason;
 }
 } // namespace
@@ -106,21 +139,24 @@ bool CupsJob::takes(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
 }
 
+bool CupsJob::ordersPages(const QPrinter& printer)
+{
+    return takes(printer) && CupsQueue::ask(queueOf(printer)).hasDriver();
+}
+
 QString CupsJob::submit(const QPrinter& printer, const QPageLayout& layout, const QByteArray& pdf)
 {
-    // An instance of a queue ("queue/instance") keeps settings of its own, which the dialog already
-    // read; the job goes to the queue.
-    const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
+    const QByteArray queue = queueOf(printer);
     const QByteArray title = printer.docName().toUtf8();
     const CupsOptions options(optionsFor(printer, layout));
 
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), options.count(),
                                   options.options());
     if (job == 0)
-        return lastError();
+        return refusal(queue);
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
-        const QString reason = lastError();
+        const QString reason = refusal(queue);
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return reason;
     }
@@ -133,7 +169,7 @@ QString CupsJob::submit(const QPrinter& printer, const QPageLayout& layout, cons
     const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     if (written && finished)
         return {};
-    const QString reason = lastError();
+    const QString reason = refusal(queue);
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
     return reason;
 }

@@ -18,12 +18,18 @@ public:
     // Whether the printer's pages go to a queue of the print system: a printer the print dialog
     // named, not a PDF file nor a device of the program's own.
     static bool takes(const QPrinter& printer);
+    // Whether the printer's queue puts the last page first itself where the printer asks for it: a
+    // queue with a driver, whose filters order the pages. A raw queue hands the job to its device as
+    // it is, so its pages must come in the order they are to reach the paper. Asks the print system.
+    static bool ordersPages(const QPrinter& printer);
 
     // Hands the PDF to the printer's queue as one job named after the printer's document, with what
     // the printer's settings ask of the queue: the paper and orientation of the layout, the copies
-    // and their collation, the sides, reverse order, grey printing and the dialog's own options
-    // (page set, pages per sheet, banners, ...). The queue makes the copies and orders the pages.
-    // Answers why the queue did not take the job, in words for the user; empty when it did.
+    // and their collation, the sides, reverse order (of a queue that orders pages), grey printing and
+    // the dialog's own options (page set, pages per sheet, banners, ...). The queue makes the copies
+    // and orders the pages. Answers why the queue did not take the job, in words for the user (a
+    // queue the print system no longer has, or a print system that cannot be reached, told as such);
+    // empty when it did.
     static QString submit(const QPrinter& printer, const QPageLayout& layout, const QByteArray& pdf);
 
     // Tests act once the queue has taken the job and its document has begun, before any of it is

@@ -5,8 +5,9 @@
 #include <optional>
 
 // The page-setup dialog, modal and without a parent window: shows a page layout for the user to
-// change and answers the confirmed one, nothing when the user cancels. Tests answer in place of
-// the dialog through setHandler.
+// change and answers the confirmed one, nothing when the user cancels. It offers the standard papers
+// and any margins, whatever printer is the default one. Tests answer in place of the dialog through
+// setHandler.
 class PageSetupDialog {
 public:
     using Handler = std::function<std::optional<QPageLayout>(const QPageLayout& layout)>;

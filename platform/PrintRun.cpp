@@ -14,9 +14,10 @@ PrintRun PrintRun::of(const QPrinter& printer)
     run.toPage = printer.toPage();
     run.copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     run.collate = printer.collateCopies();
-    // A queue of the print system orders the pages itself, after taking a page set of them and before
-    // pairing them on two-sided sheets: it gets them in the document's order.
-    run.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst && !CupsJob::takes(printer);
+    // A queue of the print system with a driver orders the pages itself, after taking a page set of
+    // them and before pairing them on two-sided sheets: it gets them in the document's order. A raw
+    // queue hands them to its device as they come.
+    run.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst && !CupsJob::ordersPages(printer);
     return run;
 }
 

@@ -7,7 +7,7 @@ class QPrinter;
 // What one print run prints, as the print dialog leaves it on the printer: a range of the
 // document's pages, how many copies and in what order. Qt sets these and leaves honouring them to
 // the program, except where a queue of the print system takes the job (CupsJob), which makes the
-// copies and puts the last page first itself. Pages count from 1.
+// copies, and puts the last page first itself where it has a driver. Pages count from 1.
 struct PrintRun {
     int fromPage = 0; // 0 with toPage 0: every page
     int toPage = 0;

@@ -34,7 +34,8 @@
 // shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
 // UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
 // changes no order; the o of a kerned To is selected where it is drawn; a click on the right half
-// of an e with its accent after it puts a typed letter after the accent. Skipped where Xvfb or
+// of an e with its accent after it puts a typed letter after the accent; with a print queue as the
+// default printer, A5 chosen in Page Setup is the paper Ctrl+P prints on. Skipped where Xvfb or
 // xdotool is missing (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
@@ -625,6 +626,42 @@ TEST_F(EndToEndTest, CtrlPOnAQueueThatRefusesJobsSaysSo)
     EXPECT_TRUE(printers.jobs(queue).empty());
     key(QStringLiteral("Return"));
     ASSERT_TRUE(eventually([&] { return shown() == before; })) << "the message did not close";
+    bringForward(window);
+    expectCtrlWEndsTheProgram();
+}
+
+// With a queue as the default printer, A5 chosen in Page Setup through its keys alone is the paper
+// that Ctrl+P prints on.
+TEST_F(EndToEndTest, APaperChosenInPageSetupWithAQueueAsTheDefaultPrinterIsPrinted)
+{
+    PrintServer printers;
+    if (!printers.unavailable().isEmpty())
+        GTEST_SKIP() << "no print server of the test's own: " << printers.unavailable().toStdString();
+    const QString queue = QStringLiteral("paper");
+    ASSERT_TRUE(printers.addQueue(queue) && printers.makeDefault(queue)) << printers.lastError().toStdString();
+    environment.insert(QStringLiteral("CUPS_SERVER"), printers.socket());
+    start({});
+    const QString window = windowNamed(QStringLiteral("^Quorvel 001\\.BAS"));
+    ASSERT_FALSE(window.isEmpty()) << "no untitled window";
+    QThread::msleep(500);
+    const auto pageSetup = [this] {
+        key(QStringLiteral("ctrl+shift+p"));
+        return focusedWindowNamed(QStringLiteral("^Page Setup"));
+    };
+    ASSERT_FALSE(pageSetup().isEmpty()) << "Ctrl+Shift+P opened no page setup dialog, or it did not take the focus";
+    QThread::msleep(300);
+    // The list of papers has the focus: typed letters pick a paper by its name.
+    type(QStringLiteral("A5"));
+    key(QStringLiteral("Return"));
+    bringForward(window);
+    key(QStringLiteral("ctrl+p"));
+    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Print")).isEmpty())
+        << "Ctrl+P opened no print dialog, or it did not take the focus";
+    QThread::msleep(300);
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(eventually([&] { return !printers.jobs(queue).empty(); })) << "no job reached the queue";
+    ASSERT_TRUE(printers.waitForJobs(queue));
+    EXPECT_EQ(printers.paper(queue).toStdString(), "A5");
     bringForward(window);
     expectCtrlWEndsTheProgram();
 }

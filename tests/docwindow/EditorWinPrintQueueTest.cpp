@@ -1,7 +1,7 @@
 // Printing to queues of the print system, on a print server of the test's own, through the real
-// print dialog: what reaches the paper (pages, their order and sides, the paper), the job's name, a
-// job the queue does not take and one whose hand-over is cut after the queue took it; and that no
-// other user reaches the server.
+// print and page setup dialogs: what reaches the paper (pages, their order and sides, the paper), the
+// job's name and paper, a job the queue does not take and one whose hand-over is cut after the queue
+// took it; and that no other user reaches the server.
 
 #include "tests/docwindow/EditorWinPrintFixture.h"
 #include "tests/platform/PrintServer.h"
@@ -12,9 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -26,6 +30,43 @@
 #include <stdexcept>
 
 namespace {
+
+// Runs run, during which act takes the first shown dialog that find picks out as soon as it shows, and
+// accepts or rejects it. A dialog still open a while later is rejected, so that a fault ends the run.
+// Answers whether such a dialog showed.
+bool whileShown(const std::function<void()>& run, const std::function<QDialog*(QWidget*)>& find,
+                const std::function<void(QDialog&)>& act)
+{
+    QDialog* shown = nullptr;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* const top : QApplication::topLevelWidgets()) {
+            QDialog* const dialog = top->isVisible() ? find(top) : nullptr;
+            if (!dialog)
+                continue;
+            if (shown) {
+                if (dialog == shown && ++polls > TestTime::scaled(1500))
+                    dialog->reject();
+                continue;
+            }
+            shown = dialog;
+            act(*dialog);
+            return;
+        }
+    });
+    poll.start();
+    run();
+    return shown != nullptr;
+}
+
+template <typename Dialog>
+bool whileShown(const std::function<void()>& run, const std::function<void(Dialog&)>& act)
+{
+    return whileShown(run, [](QWidget* top) -> QDialog* { return qobject_cast<Dialog*>(top); },
+                      [&](QDialog& dialog) { act(static_cast<Dialog&>(dialog)); });
+}
 
 class EditorWinPrintQueueTest : public EditorWinPrintTest {
 protected:
@@ -51,37 +92,25 @@ protected:
     }
 
     // Runs the print command through the real print dialog, which is accepted as soon as it shows,
-    // with the queue chosen and after set has changed its controls. A dialog that is still open after
-    // a while is cancelled, so that a fault ends the print.
+    // with the queue chosen and after set has changed its controls.
     void printThroughDialog(const QString& printer, const std::function<void(QPrintDialog&)>& set = {})
     {
-        bool shown = false;
-        int polls = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* const top : QApplication::topLevelWidgets()) {
-                auto* const dialog = qobject_cast<QPrintDialog*>(top);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                if (shown) {
-                    if (++polls > TestTime::scaled(1500))
-                        dialog->reject();
-                    return;
-                }
-                shown = true;
-                auto* const printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-                ASSERT_TRUE(printers);
-                printers->setCurrentIndex(printers->findText(printer));
-                ASSERT_EQ(printers->currentText(), printer);
-                if (set)
-                    set(*dialog);
-                dialog->accept();
-            }
-        });
-        poll.start();
-        win->print();
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(whileShown<QPrintDialog>([this] { win->print(); }, [&](QPrintDialog& dialog) {
+            auto* const printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_TRUE(printers);
+            printers->setCurrentIndex(printers->findText(printer));
+            ASSERT_EQ(printers->currentText(), printer);
+            if (set)
+                set(dialog);
+            dialog.accept();
+        })) << "no print dialog showed";
+    }
+
+    // Runs the page setup command through the real page setup dialog, which act accepts or rejects.
+    void pageSetupThroughDialog(const std::function<void(QPageSetupDialog&)>& act)
+    {
+        EXPECT_TRUE(whileShown<QPageSetupDialog>([this] { win->_FilePageSetup_Action(); }, act))
+            << "no page setup dialog showed";
     }
 
     // The document's pages as they reach the paper when every page goes out in order once.
@@ -93,14 +122,15 @@ protected:
         return server->pages(queue);
     }
 
-    // Numbered lines on as many pages of the window's layout (A5 across).
+    // Numbered lines that fill as many pages of the window's layout (A5 across) whole: a page of
+    // wider margins holds fewer of them.
     void loadPages(int count)
     {
         PageSetupDialog::setHandler([](const QPageLayout&) { return A5Landscape; });
         win->_FilePageSetup_Action();
         const double rows = A5Landscape.paintRect(QPageLayout::Point).height() /
                             QFontMetricsF(PixelFont::make(field().TextFont(), 12)).height();
-        load(numberedLines(static_cast<int>(rows) * (count - 1) + 1));
+        load(numberedLines(static_cast<int>(rows) * count));
     }
 
     std::unique_ptr<PrintServer> server;
@@ -125,16 +155,38 @@ std::vector<int> documentPages(const QStringList& sides, const QStringList& ever
 }
 
 template <typename Control>
-Control& control(QPrintDialog& dialog, const char* name)
+Control& control(QWidget& dialog, const char* name)
 {
     auto* const found = dialog.findChild<Control*>(QString::fromLatin1(name));
     if (!found)
-        throw std::runtime_error(std::string("the print dialog has no ") + name);
+        throw std::runtime_error(std::string("the dialog has no ") + name);
     return *found;
 }
 
-// A queue that refuses jobs, and one removed while the dialog was open: the user is told, with the
-// print system's reason, and no job exists.
+// Chooses the queue's paper of the name in the print dialog's properties, as the user does.
+void choosePaper(QPrintDialog& dialog, const QString& name)
+{
+    const auto properties = [&dialog](QWidget* top) -> QDialog* {
+        auto* const found = qobject_cast<QDialog*>(top);
+        return found && found != &dialog && found->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) ? found
+                                                                                                           : nullptr;
+    };
+    const bool shown = whileShown([&] { control<QPushButton>(dialog, "properties").click(); }, properties,
+                                  [&](QDialog& shownProperties) {
+                                      auto& papers = control<QComboBox>(shownProperties, "pageSizeCombo");
+                                      for (int i = 0; i < papers.count(); ++i) {
+                                          if (papers.itemData(i).value<QPageSize>().key() == name)
+                                              papers.setCurrentIndex(i);
+                                      }
+                                      EXPECT_EQ(papers.currentData().value<QPageSize>().key(), name);
+                                      shownProperties.accept();
+                                  });
+    EXPECT_TRUE(shown) << "no properties dialog showed";
+}
+
+// A queue that refuses jobs, one removed while the dialog was open, and a print system that cannot be
+// reached once the dialog has chosen the queue: the user is told why, the refusal in the queue's own
+// words, and no job exists.
 TEST_F(EditorWinPrintQueueTest, AQueueThatTakesNoJobSaysSo)
 {
     const QString refusing = QStringLiteral("refusing");
@@ -142,16 +194,33 @@ TEST_F(EditorWinPrintQueueTest, AQueueThatTakesNoJobSaysSo)
     ASSERT_TRUE(server->addQueue(refusing, false)) << server->lastError().toStdString();
     ASSERT_TRUE(server->addQueue(removed)) << server->lastError().toStdString();
     load(U"Print 1");
-
-    printThroughDialog(refusing);
-    printThroughDialog(removed, [&](QPrintDialog&) { ASSERT_TRUE(server->removeQueue(removed)); });
-    ASSERT_EQ(messages.size(), 2) << messages.join(u'\n').toStdString();
-    for (int i = 0; i < 2; ++i) {
-        const QString start = QStringLiteral("The document could not be printed on \u201C%1\u201D: ").arg(i ? removed : refusing);
-        EXPECT_TRUE(messages[i].startsWith(start)) << messages[i].toStdString();
-        EXPECT_GT(messages[i].size(), start.size()) << "the message gives no reason";
+    const QByteArray stopped = QFile::encodeName(server->folder() + QStringLiteral("/stopped.sock"));
+    const struct {
+        const QString& queue;
+        std::function<void()> meanwhile;
+        QString reason; // empty for the queue's own
+    } cases[] = {
+        {refusing, [] {}, {}},
+        {removed, [&] { ASSERT_TRUE(server->removeQueue(removed)) << server->lastError().toStdString(); },
+         QStringLiteral("The print system has no printer of that name: it may have been removed.")},
+        {queue, [&] { cupsSetServer(stopped.constData()); },
+         QStringLiteral("The print system cannot be reached: it may not be running.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString());
+        messages.clear();
+        printThroughDialog(c.queue, [&](QPrintDialog&) { c.meanwhile(); });
+        cupsSetServer(QFile::encodeName(server->socket()).constData());
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+        const QString start = QStringLiteral("The document could not be printed on \u201C%1\u201D: ").arg(c.queue);
+        EXPECT_TRUE(messages[0].startsWith(start)) << messages[0].toStdString();
+        if (c.reason.isEmpty())
+            EXPECT_GT(messages[0].size(), start.size()) << "the message gives no reason";
+        else
+            EXPECT_EQ(messages[0].mid(start.size()).toStdString(), c.reason.toStdString());
     }
     EXPECT_TRUE(server->jobs(refusing).empty());
+    EXPECT_TRUE(server->jobs(queue).empty());
 }
 
 // A hand-over cut after the queue took the job (libcups's connection to the server dropped once the
@@ -288,6 +357,102 @@ TEST_F(EditorWinPrintQueueTest, ThePrintSystemSelectsAndOrdersTheDocumentsPages)
         EXPECT_EQ(documentPages(server->pages(queue), every), c.paper);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     }
+}
+
+// A queue without a driver hands the job to its device as it comes, so the program puts the last page
+// first itself. Such a queue has no papers of its own, and the dialog keeps the printer's: the page
+// setup's layout reaches its paper whole, though the queue the printer starts on (the first one)
+// refuses its margins.
+TEST_F(EditorWinPrintQueueTest, ARawQueueGetsTheLastPageFirst)
+{
+    const QString raw = QStringLiteral("raw");
+    ASSERT_TRUE(server->addRawQueue(raw)) << server->lastError().toStdString();
+    loadPages(3);
+    QStringList every;
+    for (const bool reverse : {false, true}) {
+        server->clearOutput(raw);
+        printThroughDialog(raw,
+                           [&](QPrintDialog& dialog) { control<QCheckBox>(dialog, "reverse").setChecked(reverse); });
+        ASSERT_TRUE(server->waitForJobs(raw));
+        if (!reverse)
+            every = server->pages(raw);
+    }
+    ASSERT_EQ(every.size(), 3);
+    EXPECT_EQ(documentPages(server->pages(raw), every), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(server->paper(raw).toStdString(), "A5");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// A PDF file chosen in the print dialog, with the queue as the default printer, which refuses the page
+// setup's margins, has the page setup's layout whole: its paper, and as many pages as its margins
+// make.
+TEST_F(EditorWinPrintQueueTest, APdfFileChosenInThePrintDialogHasThePageSetupsLayout)
+{
+    ASSERT_TRUE(server->makeDefault(queue)) << server->lastError().toStdString();
+    loadPages(2);
+    printThroughDialog(QStringLiteral("Print to File (PDF)"),
+                       [&](QPrintDialog& dialog) { control<QLineEdit>(dialog, "filename").setText(pdfPath); });
+    EXPECT_EQ(PrintServer::pdfInfo(pdfPath, QStringLiteral("Page size")).section(u' ', -1).toStdString(), "(A5)");
+    EXPECT_EQ(pdfPageCount(), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// With the queue as the default printer, what the user chooses in the real Page Setup dialog (A5
+// across with no margins, as the dialog used to show them) is kept: the window's right margin
+// follows its width, the dialog opens on it again, and the print dialog accepted as it opens prints
+// on it, though the queue's own margins are wider.
+TEST_F(EditorWinPrintQueueTest, PageSetupOnADefaultQueueKeepsWhatWasChosen)
+{
+    ASSERT_TRUE(server->makeDefault(queue)) << server->lastError().toStdString();
+    load(U"Print 1");
+    const char* const margins[] = {"topMargin", "leftMargin", "rightMargin", "bottomMargin"};
+    pageSetupThroughDialog([&](QPageSetupDialog& dialog) {
+        auto& papers = control<QComboBox>(dialog, "pageSizeCombo");
+        papers.setCurrentIndex(papers.findText(QStringLiteral("A5")));
+        control<QRadioButton>(dialog, "landscape").click();
+        for (const char* margin : margins)
+            control<QDoubleSpinBox>(dialog, margin).setValue(0);
+        dialog.accept();
+    });
+    ASSERT_TRUE(win->PrinterSetupString);
+    EXPECT_TRUE(win->PrinterSetupString->pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+    EXPECT_EQ(win->PrinterSetupString->orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(field().RightMarginAtPixel(), QPageSize(QPageSize::A5).sizePoints().height());
+
+    pageSetupThroughDialog([&](QPageSetupDialog& dialog) {
+        EXPECT_EQ(control<QComboBox>(dialog, "pageSizeCombo").currentText().toStdString(), "A5");
+        EXPECT_TRUE(control<QRadioButton>(dialog, "landscape").isChecked());
+        for (const char* margin : margins)
+            EXPECT_EQ(control<QDoubleSpinBox>(dialog, margin).value(), 0) << margin;
+        dialog.reject();
+    });
+
+    server->clearOutput(queue);
+    printThroughDialog(queue);
+    ASSERT_TRUE(server->waitForJobs(queue));
+    EXPECT_EQ(server->paper(queue).toStdString(), "A5");
+    EXPECT_EQ(server->lastJobMedia(queue).toStdString(), "A5");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// A paper chosen in the print dialog's properties reaches the job by the queue's own name for it,
+// though the queue has another paper of its size (the generic driver lists each paper also as printed
+// to the edge), and though it has the size of the queue's default paper. The dialog's default paper
+// left as it was gives the page setup's.
+TEST_F(EditorWinPrintQueueTest, TheJobNamesThePaperChosenByTheQueuesNameForIt)
+{
+    loadPages(1);
+    for (const char* chosen : {"", "A4", "A4.Fullbleed", "Letter.Fullbleed"}) {
+        SCOPED_TRACE(chosen);
+        const QString paper = QString::fromLatin1(chosen);
+        printThroughDialog(queue, [&](QPrintDialog& dialog) {
+            if (!paper.isEmpty())
+                choosePaper(dialog, paper);
+        });
+        ASSERT_TRUE(server->waitForJobs(queue));
+        EXPECT_EQ(server->lastJobMedia(queue).toStdString(), paper.isEmpty() ? "A5" : chosen);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 // After Page Setup chose A5 across, the print dialog accepted as it opens prints on A5, though it

@@ -1,5 +1,6 @@
 #include "tests/platform/PrintServer.h"
 
+#include "tests/platform/SocketPrinter.h"
 #include "tests/platform/TestTime.h"
 
 #include <QDeadlineTimer>
@@ -179,6 +180,20 @@ bool PrintServer::addQueue(const QString& name, bool accepting)
     return accepting || run(QStringLiteral("cupsreject"), {name});
 }
 
+bool PrintServer::addRawQueue(const QString& name)
+{
+    auto printer = std::make_unique<SocketPrinter>(outputOf(name));
+    if (printer->port() == 0) {
+        mLastError = QStringLiteral("no port for the raw queue's printer");
+        return false;
+    }
+    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"), printer->deviceUri(),
+                                         QStringLiteral("-E")}))
+        return false;
+    mSocketPrinters.push_back(std::move(printer));
+    return true;
+}
+
 QString PrintServer::socket() const
 {
     return socketIn(mFolder);
@@ -209,6 +224,28 @@ std::vector<PrintServer::Job> PrintServer::jobs(const QString& queue) const
     cupsFreeJobs(count, list);
     // The server lists every job by its number, the oldest first.
     return found;
+}
+
+QString PrintServer::lastJobMedia(const QString& queue) const
+{
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        newest = std::max(newest, list[i].id);
+    cupsFreeJobs(count, list);
+    if (newest == 0)
+        return {};
+    // The list of jobs gives none of a job's own attributes: they are asked for one job at a time.
+    ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 QStringLiteral("ipp://localhost/jobs/%1").arg(newest).toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media");
+    ipp_t* const response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* const media = response ? ippFindAttribute(response, "media", IPP_TAG_ZERO) : nullptr;
+    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+    ippDelete(response);
+    return name;
 }
 
 bool PrintServer::waitForJobs(const QString& queue) const

@@ -6,14 +6,19 @@
 // long as it lives, libcups in this process (and so Qt's print dialog and the program's print jobs)
 // and the commands it runs use it.
 // Its queues have the generic PDF driver, whose filters take page sets, reverse order, two-sided
-// printing and the paper, and write what would reach the paper to a PDF file of the queue's own.
+// printing and the paper, and write what would reach the paper to a PDF file of the queue's own; a
+// raw queue has no driver and hands each job as it came to a printer of the test's own on the network
+// (SocketPrinter), which writes it to the queue's file.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
+
+class SocketPrinter;
 
 class PrintServer {
 public:
@@ -35,6 +40,8 @@ public:
     // Adds a queue that writes its jobs to its file; one that refuses jobs where accepting is false.
     // False, with the reason in lastError().
     bool addQueue(const QString& name, bool accepting = true);
+    // Adds a queue without a driver, whose jobs reach its file as they come.
+    bool addRawQueue(const QString& name);
     bool removeQueue(const QString& name);
     // Makes the queue the one the print dialog offers first.
     bool makeDefault(const QString& name);
@@ -47,6 +54,8 @@ public:
     };
     // Every job the queue was given, done or not, oldest first.
     std::vector<Job> jobs(const QString& queue) const;
+    // The paper (media) the queue's newest job asked for; empty where it has no job or named none.
+    QString lastJobMedia(const QString& queue) const;
     // Waits, for a bounded time, until every job of the queue is done; false when one is not.
     bool waitForJobs(const QString& queue) const;
 
@@ -75,4 +84,6 @@ private:
     bool mOwn = false;
     QString mUnavailable;
     mutable QString mLastError;
+    // The devices of the raw queues.
+    std::vector<std::unique_ptr<SocketPrinter>> mSocketPrinters;
 };
