@@ -128,8 +128,9 @@ bool writeFront(const FileDescriptor& file, QByteArrayView front, qint64& writte
 // stays behind a front that failed, the room the save took is given back and no other, and the
 // modification time is set back. A user who may not set the time back (another owner's file) would
 // find it changed by a refused reservation alone: a growth the disk's free room already shows
-// cannot fit is refused before the file is touched. A front that fails part-way (a failing disk)
-// leaves new text in the file: the time stays as the write set it, and the reason says so.
+// cannot fit is refused before the file is touched. A front that fails part-way (a failing disk),
+// or a growth the disk then refuses to cut away again, leaves new text in the file: the time stays as
+// the write set it, and the reason says so.
 Outcome putInto(const FileDescriptor& file, const struct stat& old, const QByteArray& folder, QByteArrayView bytes)
 {
     const qint64 oldLength = old.st_size;
@@ -144,8 +145,7 @@ Outcome putInto(const FileDescriptor& file, const struct stat& old, const QByteA
     std::vector<FileDescriptor::ByteRange> holes;
     const auto putBack = [&](bool grown, FileBeforeSave::Text text = FileBeforeSave::Text::Old) {
         const QString reason = systemReason();
-        before.putBack(grown, holes, text);
-        return text == FileBeforeSave::Text::Old ? refused(reason) : partlyNew(reason);
+        return before.putBack(grown, holes, text) == FileBeforeSave::Text::Old ? refused(reason) : partlyNew(reason);
     };
     if (overwritten > 0) {
         StagedRewrite staged(file, old, folder);
@@ -246,6 +246,8 @@ std::optional<Outcome> replace(const SaveTarget& target, const QString& path, QB
         return Outcome();
     if (file.hasTakenPlace())
         return notFlushed();
+    if (file.mayHaveTakenPlace())
+        return partlyNew(systemReason());
     // A rename the system refuses leaves the file to be written in place.
     if (renameRefused(errno))
         return std::nullopt;
@@ -285,6 +287,8 @@ std::optional<Outcome> saveNew(const SaveTarget& target, const QString& path, QB
             return Outcome();
         if (file.hasTakenPlace())
             return notFlushed();
+        if (file.mayHaveTakenPlace())
+            return partlyNew(systemReason());
         return errno == EEXIST ? std::nullopt : std::optional<Outcome>(refused());
     }
     // A folder that keeps every name would keep a temporary file too: the file is made under its

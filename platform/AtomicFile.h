@@ -25,9 +25,11 @@
 // disk that fails a write part-way, where what was written cannot be taken out again, leaves new text
 // in the file and the time that write set (PartlyWritten); a flush that fails once the whole new
 // text is in the file, or the new file has taken its name, leaves the new text there (NotFlushed).
-// A flush of the new file that fails before its rename, with any reason, refuses the save: only a
-// rename the system refuses leaves the file to be written in place. A write the disk takes nothing
-// of fails as a refused one does. Whether a new file can take the file's owner is known before
+// A rename that a signal interrupted, asked again, is known to have taken place where the name is
+// the new file; where another program left that untold, the save fails as one that may have written
+// part of the text (PartlyWritten). A flush of the new file that fails before its rename, with any
+// reason, refuses the save: only a rename the system refuses leaves the file to be written in place.
+// A write the disk takes nothing of fails as a refused one does. Whether a new file can take the file's owner is known before
 // anything is written; one that has the owner and mode already is not asked to change them (a file
 // system may change neither). A text longer than the process's file-size limit fails before
 // anything is written.

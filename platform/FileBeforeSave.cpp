@@ -71,7 +71,8 @@ bool FileBeforeSave::cannotGrowTo(qint64 newLength) const
     return growth > 0 && !mFile.hasRoomFor(growth);
 }
 
-void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken, Text text) const
+FileBeforeSave::Text FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken,
+                                             Text text) const
 {
     const int error = errno;
     // Past the end a refused reservation keeps what it took, and a failed write what it wrote, until
@@ -79,9 +80,16 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
     // again, the room just freed.
     // The blocks the cut frees are free once that is on the disk: a disk that takes them earlier
     // would place the kept room elsewhere, in more pieces, and keep a block more to map them.
-    if (grown && mFile.truncate(mLength) && mFile.flush()) {
-        for (const FileDescriptor::ByteRange& range : mKeptPastEnd)
-            ::fallocate(mFile.get(), FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
+    if (grown) {
+        const bool cut = mFile.truncate(mLength);
+        if (cut && mFile.flush()) {
+            for (const FileDescriptor::ByteRange& range : mKeptPastEnd)
+                ::fallocate(mFile.get(), FALLOC_FL_KEEP_SIZE, off_t(range.begin), off_t(range.end - range.begin));
+        }
+        // A reservation keeps the length: only bytes written past the end make the text another.
+        struct stat now {};
+        if (!cut && (::fstat(mFile.get(), &now) != 0 || now.st_size != mLength))
+            text = Text::PartlyNew;
     }
     mFile.giveBack(taken);
     // Last: each change above sets the time anew.
@@ -91,4 +99,5 @@ void FileBeforeSave::putBack(bool grown, const std::vector<FileDescriptor::ByteR
     }
     mFile.flush();
     errno = error;
+    return text;
 }

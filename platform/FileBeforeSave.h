@@ -32,9 +32,10 @@ public:
     // taken are given back (FileDescriptor::giveBack); where the file holds its old text, the
     // modification time is set back where that can be done (timeCanBeSetBack). A file that may hold
     // part of the new text keeps the time the write gave it, so that make, rsync and backups do not
-    // take it as untouched. The change time stays as the system sets it. errno is kept: the caller
-    // reports why the save failed.
-    void putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken, Text text) const;
+    // take it as untouched. The change time stays as the system sets it. Answers what the file holds
+    // now: text, or PartlyNew where a growth written past the old end could not be cut away. errno
+    // is kept: the caller reports why the save failed.
+    Text putBack(bool grown, const std::vector<FileDescriptor::ByteRange>& taken, Text text) const;
 
 private:
     const FileDescriptor& mFile;

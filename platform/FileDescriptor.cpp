@@ -37,6 +37,12 @@ bool& writesTakeNothingForTest()
     return nothing;
 }
 
+bool& truncationFailsForTest()
+{
+    static bool fails = false;
+    return fails;
+}
+
 // The type of file whose flush tests make fail, and the error it fails with.
 struct FlushFailure {
     mode_t type = 0;
@@ -228,10 +234,24 @@ bool FileDescriptor::writeAllAt(QByteArrayView bytes, off_t offset, qint64* writ
 
 bool FileDescriptor::truncate(qint64 length) const
 {
+    if (truncationFailsForTest()) {
+        errno = EIO;
+        return false;
+    }
     return InterruptedCall::retried(Kind::Truncation, [&] { return ::ftruncate(mDescriptor, off_t(length)); }) == 0;
 }
 
 bool FileDescriptor::flush() const
+{
+    return flushWith([this] { return ::fsync(mDescriptor); });
+}
+
+bool FileDescriptor::flushData() const
+{
+    return flushWith([this] { return ::fdatasync(mDescriptor); });
+}
+
+bool FileDescriptor::flushWith(const std::function<int()>& flushCall) const
 {
     // Whether this is a folder is asked only where a test fails or interrupts a flush of one type.
     const FlushFailure failing = flushFailsForTest();
@@ -243,12 +263,7 @@ bool FileDescriptor::flush() const
         return false;
     }
     const Kind kind = type == S_IFDIR ? Kind::FolderFlush : Kind::FileFlush;
-    return InterruptedCall::retried(kind, [this] { return ::fsync(mDescriptor); }) == 0;
-}
-
-bool FileDescriptor::flushData() const
-{
-    return InterruptedCall::retried(Kind::FileFlush, [this] { return ::fdatasync(mDescriptor); }) == 0;
+    return InterruptedCall::retried(kind, flushCall) == 0;
 }
 
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)
@@ -264,6 +279,11 @@ void FileDescriptor::setHolesUntoldForTest(bool untold)
 void FileDescriptor::setWritesTakeNothingForTest(bool nothing)
 {
     writesTakeNothingForTest() = nothing;
+}
+
+void FileDescriptor::setTruncationFailsForTest(bool fails)
+{
+    truncationFailsForTest() = fails;
 }
 
 void FileDescriptor::setFlushFailsForTest(mode_t type, int error)

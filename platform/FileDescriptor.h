@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <cerrno>
+#include <functional>
 
 #include <sys/types.h>
 #include <vector>
@@ -85,12 +86,16 @@ public:
     static void setHolesUntoldForTest(bool untold);
     // Tests make every write take nothing and give no reason, as a failing disk may answer.
     static void setWritesTakeNothingForTest(bool nothing);
-    // Tests make every flush of a file of a type (S_IFREG, S_IFDIR) fail with the error given: as a
-    // failing disk does (EIO, "Input/output error"), or as some FUSE and network disks refuse one
-    // (EPERM, EACCES, EBUSY, EXDEV). A type of 0 restores normal flushing.
+    // Tests make every change of a file's length fail as a failing disk does ("Input/output error").
+    static void setTruncationFailsForTest(bool fails);
+    // Tests make every flush (of its data alone too) of a file of a type (S_IFREG, S_IFDIR) fail with
+    // the error given: as a failing disk does (EIO, "Input/output error"), or as some FUSE and network
+    // disks refuse one (EPERM, EACCES, EBUSY, EXDEV). A type of 0 restores normal flushing.
     static void setFlushFailsForTest(mode_t type, int error = EIO);
 
 private:
+    // Runs a flush call (fsync, fdatasync) as tests have it fail or interrupted.
+    bool flushWith(const std::function<int()>& flushCall) const;
     // The parts of a stretch that reads as a hole which have no block on the disk.
     std::vector<ByteRange> withoutBlocks(ByteRange range) const;
     // Writes zeros over a stretch, as much at a time as one buffer holds; fails with ENOMEM where

@@ -1,14 +1,18 @@
 #include "platform/InterruptedCall.h"
 
+#include <utility>
+
 namespace {
 
-// The kind of call tests interrupt, and how many more times.
+// The kind of call tests interrupt, how many more times, and when.
 struct Interruption {
     std::optional<InterruptedCall::Kind> kind;
     int times = 0;
+    InterruptedCall::Moment moment = InterruptedCall::Moment::Before;
+    std::function<void()> meanwhile;
 };
 
-Interruption& interruptionForTest()
+Interruption& interruptionForTests()
 {
     static Interruption interruption;
     return interruption;
@@ -16,22 +20,30 @@ Interruption& interruptionForTest()
 
 } // namespace
 
-void InterruptedCall::setInterruptedForTest(std::optional<Kind> kind, int times)
+void InterruptedCall::setInterruptedForTest(std::optional<Kind> kind, int times, Moment moment,
+                                            std::function<void()> meanwhile)
 {
-    interruptionForTest() = {kind, kind ? times : 0};
+    interruptionForTests() = {kind, kind ? times : 0, moment, std::move(meanwhile)};
 }
 
 bool InterruptedCall::interruptionLeftForTest()
 {
-    return interruptionForTest().times > 0;
+    return interruptionForTests().times > 0;
 }
 
-bool InterruptedCall::interruptedForTest(Kind kind)
+std::optional<InterruptedCall::Moment> InterruptedCall::interruptionForTest(Kind kind)
 {
-    Interruption& interruption = interruptionForTest();
+    Interruption& interruption = interruptionForTests();
     if (interruption.times <= 0 || interruption.kind != kind)
-        return false;
+        return std::nullopt;
     --interruption.times;
     errno = EINTR;
-    return true;
+    return interruption.moment;
+}
+
+void InterruptedCall::afterInterruptionForTest()
+{
+    if (const std::function<void()>& meanwhile = interruptionForTests().meanwhile)
+        meanwhile();
+    errno = EINTR;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,20 +39,30 @@ bool changeRefusedForTest()
     return true;
 }
 
-// Whether a rename took place, asked again where a signal interrupted it.
+// Whether a rename took place, asked again where a signal interrupted it; interrupted tells whether
+// one did.
 template <typename Rename>
-bool renamed(Rename rename)
+bool renamed(Rename rename, bool& interrupted)
 {
-    return InterruptedCall::retried(InterruptedCall::Kind::Rename, rename) == 0;
+    return InterruptedCall::retried(InterruptedCall::Kind::Rename, rename, &interrupted) == 0;
 }
 
 // A rename that fails with EEXIST where the name was taken. A file system that cannot refuse to
 // replace (EINVAL) renames as any program does there.
-bool renameToFreeName(const char* from, const char* to)
+bool renameToFreeName(const char* from, const char* to, bool& interrupted)
 {
-    if (renamed([&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }))
+    if (renamed([&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }, interrupted))
         return true;
-    return errno == EINVAL && renamed([&] { return std::rename(from, to); });
+    return errno == EINVAL && renamed([&] { return std::rename(from, to); }, interrupted);
+}
+
+// Whether the name, not followed, is the open file: the same inode on the same disk.
+bool names(const char* name, int descriptor)
+{
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(AT_FDCWD, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &open) == 0
+        && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 } // namespace
@@ -163,8 +174,27 @@ bool ReplacementFile::moveToTarget(bool replacing)
 {
     const char* const from = mName.constData();
     const char* const to = mTarget.path().constData();
-    if (!(replacing ? renamed([&] { return std::rename(from, to); }) : renameToFreeName(from, to)))
-        return false;
+    bool interrupted = false;
+    if (!(replacing ? renamed([&] { return std::rename(from, to); }, interrupted)
+                    : renameToFreeName(from, to, interrupted))) {
+        // A rename the system carried out before it answered EINTR fails when asked again (its file
+        // has gone from under the old name): where the target is the file, it took place.
+        const int error = errno;
+        if (!interrupted)
+            return false;
+        if (!names(to, mFile.get())) {
+            if (names(from, mFile.get())) {
+                errno = error;
+                return false;
+            }
+            // Neither name is the file: what the target holds now cannot be told. The file's own name
+            // is not removed either, since another file may have it now.
+            mName.clear();
+            mPlaceUnknown = true;
+            errno = EINTR;
+            return false;
+        }
+    }
     mName.clear();
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush
     // no folder: the rename is then as safe as they make it.

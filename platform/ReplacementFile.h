@@ -64,7 +64,11 @@ public:
     // made under it since the save looked is kept, and this fails with EEXIST.
     bool takeFreeName();
     // Whether the file now has the target's name.
-    bool hasTakenPlace() const { return mFile.isOpen() && mName.isEmpty(); }
+    bool hasTakenPlace() const { return mFile.isOpen() && mName.isEmpty() && !mPlaceUnknown; }
+    // Whether a rename that a signal interrupted left it untold whether the file took the target's
+    // name: the file has gone from its own name, and the target is not it (another program may have
+    // acted in between). errno is then EINTR.
+    bool mayHaveTakenPlace() const { return mPlaceUnknown; }
 
     // Tests make every change of the file's owner or mode fail as on a file system that has none
     // ("Function not implemented").
@@ -74,7 +78,8 @@ private:
     bool moveToTarget(bool replacing);
 
     const SaveTarget& mTarget;
-    // Empty until the file is made, and once it has taken the place.
+    // Empty until the file is made, and once it has taken the place (or may have).
     QByteArray mName;
     FileDescriptor mFile;
+    bool mPlaceUnknown = false;
 };

@@ -7,6 +7,7 @@
 #include "app/DocumentDecoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/InterruptedCall.h"
 #include "platform/MessageDialog.h"
 #include "platform/SaveFileDialog.h"
 
@@ -289,8 +290,8 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
 }
 
 // A failed save, then an Undo back to the text as opened. Where the failure changed the window's
-// file (part of the new text written in place, or the new file renamed over it and the folder's flush
-// failed), no text counts as saved: the mark stays, Save and the toolbar's Save are on, closing asks,
+// file (part of the new text written in place, a growth written past its end that the disk would not
+// cut away, or the new file renamed over it and the folder's flush failed), no text counts as saved: the mark stays, Save and the toolbar's Save are on, closing asks,
 // and Save writes the opened text whole. Where it changed nothing, or changed another file (a "Save
 // As"), the opened text is the saved one again. A second hard link of the window's file is that file.
 TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCountedAsSaved)
@@ -299,9 +300,18 @@ TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCounte
     const QByteArray edited = "REM edited\n" + opened;
     constexpr qsizetype cut = 16;
     const QByteArray mixed = edited.left(cut) + opened.mid(cut);
+    const QByteArray grown = opened + edited.sliced(opened.size());
     const auto cutShort = [] { AtomicFile::setFrontWriteCutShortForTest(cut); };
     const auto folderFlushFails = [] { FileDescriptor::setFlushFailsForTest(S_IFDIR); };
     const auto fileFlushFails = [] { FileDescriptor::setFlushFailsForTest(S_IFREG); };
+    const auto frontRefusedGrowthStays = [] {
+        AtomicFile::setFrontWriteCutShortForTest(0);
+        FileDescriptor::setTruncationFailsForTest(true);
+    };
+    const auto growthFlushFailsAndStays = [] {
+        FileDescriptor::setFlushFailsForTest(S_IFREG);
+        FileDescriptor::setTruncationFailsForTest(true);
+    };
     const QString partly = QStringLiteral("Input/output error; the file may now hold part of the new text");
     const QString notSafe =
         QStringLiteral("Input/output error; the file holds the new text, which may not be safe on the disk yet");
@@ -315,6 +325,10 @@ TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCounte
         bool changed; // whether the window's file changed
     } cases[] = {
         {"a write cut part-way", true, nullptr, cutShort, mixed, partly, true},
+        {"the front's write refused, the growth not cut away", true, nullptr, frontRefusedGrowthStays, grown, partly,
+         true},
+        {"the growth's flush failing, the growth not cut away", true, nullptr, growthFlushFailsAndStays, grown, partly,
+         true},
         {"the folder's flush failing after the rename", false, nullptr, folderFlushFails, edited, notSafe, true},
         {"the new file's flush failing before the rename", false, nullptr, fileFlushFails, opened,
          QStringLiteral("Input/output error"), false},
@@ -347,6 +361,7 @@ TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCounte
         const bool saved = c.saveAs ? window->DoFileSaveAs() : window->MenuItemAction(QStringLiteral("FileSave"));
         AtomicFile::setFrontWriteCutShortForTest(-1);
         FileDescriptor::setFlushFailsForTest(0);
+        FileDescriptor::setTruncationFailsForTest(false);
         EXPECT_FALSE(saved);
         EXPECT_EQ(read(saveTo), c.left);
         ASSERT_EQ(messages.size(), 1);
@@ -375,6 +390,43 @@ TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCounte
         EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
         EXPECT_TRUE(closes(window));
         EXPECT_EQ(questions.size(), 1u);
+    }
+}
+
+// A rename the disk carried out before it answered EINTR (a signal during the request, on a FUSE or
+// network disk): the Save of a file replaced whole, and the Save As of an untitled document to a new
+// name, succeed, and the window is saved under the name.
+TEST_F(EditorWinSaveTest, ARenameCarriedOutBeforeItAnsweredEintrSavesTheDocument)
+{
+    const QByteArray opened = "PRINT \"one\"\n";
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As of an untitled document" : "Save of a file replaced whole");
+        const QString folder = files.filePath(QStringLiteral("renamed%1").arg(int(saveAs)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/doc.bas");
+        EditorWin* const window = saveAs ? untitled() : open(file(QStringLiteral("renamed0/doc.bas"), opened));
+        ASSERT_TRUE(window);
+        type(window, saveAs ? U"PRINT \"one\"\n" : U"REM edited\n");
+        const QByteArray text = saveAs ? opened : "REM edited\n" + opened;
+        messages.clear();
+        saveAnswer = [&] { return target; };
+        InterruptedCall::setInterruptedForTest(InterruptedCall::Kind::Rename, 1, InterruptedCall::Moment::After);
+        const bool saved = saveAs ? window->DoFileSaveAs() : window->MenuItemAction(QStringLiteral("FileSave"));
+        const bool interrupted = !InterruptedCall::interruptionLeftForTest();
+        InterruptedCall::setInterruptedForTest(std::nullopt);
+        EXPECT_TRUE(interrupted) << "no rename was made";
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(read(target), text);
+        EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("doc.bas")});
+        EXPECT_EQ(window->mFile, target);
+        EXPECT_EQ(window->Title(), QStringLiteral("doc.bas"));
+        EXPECT_EQ(entryOf(window)->text(), QStringLiteral("doc.bas"));
+        window->Event_EnableMenuItems();
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_FALSE(window->TextDiffersFromSaved());
+        EXPECT_FALSE(menus().Item(QStringLiteral("FileSave"))->isEnabled());
+        EXPECT_TRUE(closes(window));
     }
 }
 

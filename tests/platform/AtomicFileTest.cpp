@@ -85,6 +85,7 @@ protected:
         FileDescriptor::setHolesUntoldForTest(false);
         FileDescriptor::setWritesTakeNothingForTest(false);
         FileDescriptor::setFlushFailsForTest(0);
+        FileDescriptor::setTruncationFailsForTest(false);
         ReplacementFile::setOwnerAndModeRefusedForTest(false);
         StagedRewrite::setSharingRefusedForTest(false);
         StagedRewrite::setShareCutShortForTest(-1);
@@ -190,7 +191,11 @@ enum class Kind {
     WritesTakeNothing, WritesTakeNothingHardLinked,
     // A disk whose flush fails: of the new file before its rename, of a file of two links once its
     // text is written in place, of the folder once the new file has its name.
-    FlushFailsBeforeRename, LastFlushFailsHardLinked, FolderFlushFailsAfterRename
+    FlushFailsBeforeRename, LastFlushFailsHardLinked, FolderFlushFailsAfterRename,
+    // A longer text in a file of two links, on a disk that fails the front's write in place (EIO), or
+    // the flush of the growth written past the old end; then, or not, the cut that takes the growth
+    // away again.
+    FrontWriteRefused, FrontWriteRefusedCutRefused, GrowthFlushFails, GrowthFlushFailsCutRefused
 };
 // Replaced: a new file stands in (a new inode); InPlace: the same inode takes the text; New: a file
 // is made; Refused: the save fails and the old file stays as it was; PartlyWritten: the save fails
@@ -434,6 +439,17 @@ const SaveRow saveRows[] = {
      Way::PartlyWritten, Run::Here, inputOutputErrorNotFlushed},
     {"a folder whose flush fails once the new file has the name", Kind::FolderFlushFailsAfterRename,
      Way::PartlyWritten, Run::Here, inputOutputErrorNotFlushed},
+    // A growth cut away again leaves the old text and time; one the disk will not cut away stays past
+    // the old text, which the time and the reason then tell.
+    {"a longer text on ext4 whose front's write in place is refused, a second link", Kind::FrontWriteRefused,
+     Way::Refused, Run::OnExt4, "Input/output error"},
+    {"a longer text on ext4 whose front's write in place is refused and whose growth cannot be cut away, a second "
+     "link",
+     Kind::FrontWriteRefusedCutRefused, Way::PartlyWritten, Run::OnExt4, inputOutputErrorPartlyNew},
+    {"a longer text on ext4 whose growth's flush fails, a second link", Kind::GrowthFlushFails, Way::Refused,
+     Run::OnExt4, "Input/output error"},
+    {"a longer text on ext4 whose growth's flush fails and whose growth cannot be cut away, a second link",
+     Kind::GrowthFlushFailsCutRefused, Way::PartlyWritten, Run::OnExt4, inputOutputErrorPartlyNew},
 };
 
 // Only a process that may use the system's reserved resources (root, as a rule, but not in every
@@ -472,6 +488,19 @@ bool partFails(Kind kind)
 bool flushFailsAfterText(Kind kind)
 {
     return kind == Kind::LastFlushFailsHardLinked || kind == Kind::FolderFlushFailsAfterRename;
+}
+
+// Rows where a growth past the old end is written and the save then fails.
+bool growthThenFailure(Kind kind)
+{
+    return kind == Kind::FrontWriteRefused || kind == Kind::FrontWriteRefusedCutRefused
+        || kind == Kind::GrowthFlushFails || kind == Kind::GrowthFlushFailsCutRefused;
+}
+
+// Rows where the growth cannot be cut away again.
+bool growthStays(Kind kind)
+{
+    return kind == Kind::FrontWriteRefusedCutRefused || kind == Kind::GrowthFlushFailsCutRefused;
 }
 
 // Where a step stops, in bytes from the start: the stage's share, in whole blocks, or the front's write.
@@ -541,6 +570,10 @@ SaveNames namesOf(Kind kind, const QString& folder)
     case Kind::NameTakenBeforeRename:
     case Kind::WritesTakeNothingHardLinked:
     case Kind::LastFlushFailsHardLinked:
+    case Kind::FrontWriteRefused:
+    case Kind::FrontWriteRefusedCutRefused:
+    case Kind::GrowthFlushFails:
+    case Kind::GrowthFlushFailsCutRefused:
     case Kind::BtrfsHardLinked:
     case Kind::BtrfsNoCopyOnWriteHardLinked:
         names.otherName = folder + QStringLiteral("/other.bas");
@@ -621,6 +654,8 @@ QByteArray oldTextOf(Kind kind)
             text += "Print " + QByteArray::number(line) + '\n';
         return text;
     }
+    if (growthThenFailure(kind))
+        return "PRINT \"hello\"\nPRINT \"world\"\n";
     // Less than a 64 KiB tmpfs holds; more than the room left on a disk of its own.
     if (onFullDisk(kind))
         return QByteArray(onSmallTmpfs(kind) ? 20480 : 1024 * 1024, 'o');
@@ -661,6 +696,11 @@ QByteArray savedTextOf(Kind kind)
     case Kind::FrontWriteCutShort:
         // A note typed at the top.
         return "' note " + oldTextOf(kind);
+    case Kind::FrontWriteRefused:
+    case Kind::FrontWriteRefusedCutRefused:
+    case Kind::GrowthFlushFails:
+    case Kind::GrowthFlushFailsCutRefused:
+        return "REM new line " + oldTextOf(kind);
     case Kind::ShareCutShort:
     case Kind::ShareCutShortNotUndone:
         // Notes typed at the top and at the bottom.
@@ -923,7 +963,7 @@ QString prepare(const SaveRow& row, const QString& folder)
     if (row.kind == Kind::QuotaReached)
         RestrictedRun::fillDisk(fillerOf(row.run, folder));
     // A time long past, which a write that stops part-way is seen to change.
-    if (partFails(row.kind) || flushFailsAfterText(row.kind)) {
+    if (partFails(row.kind) || flushFailsAfterText(row.kind) || growthThenFailure(row.kind)) {
         const struct timespec longAgo[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
         EXPECT_EQ(::utimensat(AT_FDCWD, target.constData(), longAgo, 0), 0);
     }
@@ -988,7 +1028,11 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     const bool shareCutShort = row.kind == Kind::ShareCutShort || row.kind == Kind::ShareCutShortNotUndone;
     StagedRewrite::setShareCutShortForTest(shareCutShort ? sharedBeforeFailure : -1,
                                            row.kind == Kind::ShareCutShortNotUndone);
-    AtomicFile::setFrontWriteCutShortForTest(row.kind == Kind::FrontWriteCutShort ? writtenBeforeFailure : -1);
+    const bool frontRefused = row.kind == Kind::FrontWriteRefused || row.kind == Kind::FrontWriteRefusedCutRefused;
+    AtomicFile::setFrontWriteCutShortForTest(row.kind == Kind::FrontWriteCutShort ? writtenBeforeFailure
+                                             : frontRefused                       ? 0
+                                                                                  : -1);
+    FileDescriptor::setTruncationFailsForTest(growthStays(row.kind));
     ReplacementFile::setOwnerAndModeRefusedForTest(row.kind == Kind::OwnerAndModeUnchangeable
                                                    || row.kind == Kind::OwnerAndModeUnchangeableMode0640);
     FileDescriptor::setWritesTakeNothingForTest(row.kind == Kind::WritesTakeNothing
@@ -996,6 +1040,8 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     FileDescriptor::setFlushFailsForTest(row.kind == Kind::FolderFlushFailsAfterRename ? S_IFDIR
                                          : row.kind == Kind::FlushFailsBeforeRename
                                                  || row.kind == Kind::LastFlushFailsHardLinked
+                                                 || row.kind == Kind::GrowthFlushFails
+                                                 || row.kind == Kind::GrowthFlushFailsCutRefused
                                              ? S_IFREG
                                              : 0,
                                          row.flushError);
@@ -1031,8 +1077,9 @@ void saveAndCheck(const SaveRow& row, const QString& folder)
     if (row.way == Way::PartlyWritten) {
         // The new text's part, then the old text, to the old length: no growth stays, and the room the
         // save took is given back; the time is the one the write set. A flush that failed finds the
-        // whole new text written.
+        // whole new text written; a growth that could not be cut away stays after the old text.
         const QByteArray mix = flushFailsAfterText(row.kind) ? saved
+            : growthStays(row.kind)                          ? old + saved.sliced(old.size())
                                                               : saved.first(partOf(row.kind)) + old.sliced(partOf(row.kind));
         EXPECT_FALSE(written) << row.what;
         EXPECT_EQ(error, QLatin1String(row.error)) << row.what;
@@ -1320,11 +1367,15 @@ TEST_F(AtomicFileTest, MemoryThatRunsShortForTheZerosOfAHoleRefusesTheSaveWithIt
 // A signal that interrupts a call of the save (EINTR, as a FUSE or network disk answers then) has it
 // asked again: the save ends written, the new text whole under every name, nothing left beside it.
 // Each row's call is one the way of saving makes (in place, a probe of the disk writes first, so the
-// row of a write is the new file's). A call interrupted every time fails the save, before the old
-// file changes, rather than holding the program in it.
+// row of a write is the new file's). A rename the disk carried out before it answered EINTR finds its
+// file gone when asked again, and the name the file's: the save goes on as written. A call
+// interrupted every time fails the save, before the old file changes, rather than holding the
+// program in it; a rename carried out, after which another program took the name, fails it as one
+// that may have changed the file.
 TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
 {
     using Kind = InterruptedCall::Kind;
+    using Moment = InterruptedCall::Moment;
     const QByteArray old = "PRINT \"one\"\nPRINT \"two\"\n";
     const QByteArray longer = "REM edited\n" + old;
     const QByteArray shorter = "PRINT \"one\"\n";
@@ -1333,6 +1384,7 @@ TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
         Kind kind;
         Way way; // Replaced: a file of one link; New: no file; InPlace: a file with a second link
         QByteArray saved;
+        Moment moment = Moment::Before;
     } rows[] = {
         {"the write of the new file", Kind::Write, Way::Replaced, longer},
         {"the new file's flush", Kind::FileFlush, Way::Replaced, longer},
@@ -1343,6 +1395,8 @@ TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
         {"the last flush in place", Kind::FileFlush, Way::InPlace, shorter},
         {"the reservation of the growth in place", Kind::Reservation, Way::InPlace, longer},
         {"the truncation of a shorter text in place", Kind::Truncation, Way::InPlace, shorter},
+        {"the rename over the file, carried out", Kind::Rename, Way::Replaced, longer, Moment::After},
+        {"the rename into a free name, carried out", Kind::Rename, Way::New, longer, Moment::After},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1364,7 +1418,7 @@ TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
             }
         }
         const ino_t before = statusOf(path).st_ino;
-        InterruptedCall::setInterruptedForTest(row.kind);
+        InterruptedCall::setInterruptedForTest(row.kind, 1, row.moment);
         QString error;
         EXPECT_TRUE(AtomicFile::write(path, row.saved, &error)) << error.toStdString();
         EXPECT_FALSE(InterruptedCall::interruptionLeftForTest()) << "the call was not made";
@@ -1388,6 +1442,20 @@ TEST_F(AtomicFileTest, ACallASignalInterruptsIsAskedAgain)
     EXPECT_EQ(error, QStringLiteral("Interrupted system call"));
     EXPECT_EQ(contentOf(path), old);
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("doc.bas")});
+
+    // Save As to a new name: another program replaces the file under it before the rename is asked
+    // again. Its file stays, and the save fails without saying the name holds nothing of the text.
+    const QString newName = folder.filePath(QStringLiteral("new.bas"));
+    InterruptedCall::setInterruptedForTest(Kind::Rename, 1, Moment::After, [&] {
+        ASSERT_TRUE(QFile::remove(newName));
+        writeFile(newName, "theirs\n");
+    });
+    error.clear();
+    EXPECT_FALSE(AtomicFile::write(newName, longer, &error));
+    EXPECT_FALSE(InterruptedCall::interruptionLeftForTest());
+    EXPECT_EQ(error, QStringLiteral("Interrupted system call; the file may now hold part of the new text"));
+    EXPECT_EQ(contentOf(newName), "theirs\n");
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("doc.bas"), QStringLiteral("new.bas")}));
 }
 
 // Under a file-size limit, writes just past it and far past it, of a file that is replaced whole and
