@@ -77,6 +77,8 @@ bool App::DoFileOpen(EditorWin* win, QString file)
         return true;
     }
     window->setTitle(name);
+    // An empty window that took the file is listed by its untitled name until it is told.
+    TitleThisWindow(window, name);
     window->mFile = QFileInfo(file).absoluteFilePath();
     BringToFront(window);
     return true;

@@ -7,6 +7,7 @@
 #include "app/DocumentDecoding.h"
 #include "app/PreferClass.h"
 #include "app/QuorvelModule.h"
+#include "docwindow/TestToolbar.h"
 #include "editor/view/EditorControls.h"
 #include "platform/Beep.h"
 #include "tests/platform/LargeFiles.h"
@@ -104,22 +105,39 @@ TEST_F(AppDocumentsTest, AFileAlreadyOpenOnlyBeepsWhenHandedOverButOpensAgainFro
     EXPECT_EQ(Beep::count(), beeps + 3);
 }
 
-TEST_F(AppDocumentsTest, AnEmptyCallerTakesTheFileAndKeepsItsEntryAFullOneGetsANewWindow)
+// An empty window that takes a file, through its toolbar's Open or a drop, is listed in the Window
+// menu by the file's name, as its title reads; a window with text gives the next file a new window
+// and keeps its entry.
+TEST_F(AppDocumentsTest, AnEmptyCallerTakesTheFileAndItsEntryNamesItAFullOneGetsANewWindow)
 {
-    app().CreateNewWindow();
-    EditorWin* const untitled = windowTitled(QStringLiteral("Quorvel 001.BAS"));
-    ASSERT_TRUE(untitled);
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "a drop" : "the toolbar's Open");
+        app().CreateNewWindow();
+        EditorWin* const untitled = app().FrontmostEditorWin();
+        ASSERT_TRUE(untitled);
+        const QString untitledName = untitled->Title();
+        const QString first = file(QStringLiteral("first.bas"), "Sub A\n");
+        if (dropped) {
+            untitled->Event_DropObject({first});
+        } else {
+            dialogAnswer = first;
+            untitled->testTool_Action(untitled->testTool()->openTool);
+        }
+        EXPECT_EQ(App::EditorWindows().size(), 1);
+        EXPECT_EQ(untitled->Title(), "first.bas");
+        EXPECT_EQ(untitled->mFile, files.filePath(QStringLiteral("first.bas")));
+        EXPECT_EQ(windowMenuTexts(), QStringList{"first.bas"});
+        EXPECT_FALSE(windowMenuTexts().contains(untitledName));
 
-    app().DoFileOpen(untitled, file(QStringLiteral("first.bas"), "Sub A\n"));
-    EXPECT_EQ(App::EditorWindows().size(), 1);
-    EXPECT_EQ(untitled->Title(), "first.bas");
-    EXPECT_EQ(untitled->mFile, files.filePath(QStringLiteral("first.bas")));
-    EXPECT_EQ(windowMenuTexts(), QStringList{"Quorvel 001.BAS"});
-
-    app().DoFileOpen(untitled, file(QStringLiteral("second.bas"), "Sub B\n"));
-    EXPECT_EQ(documentTitles(), (QStringList{"first.bas", "second.bas"}));
-    EXPECT_EQ(windowMenuTexts(), (QStringList{"Quorvel 001.BAS", "second.bas"}));
-    EXPECT_EQ(textOf(untitled), U"Sub A\n");
+        app().DoFileOpen(untitled, file(QStringLiteral("second.bas"), "Sub B\n"));
+        EXPECT_EQ(documentTitles(), (QStringList{"first.bas", "second.bas"}));
+        EXPECT_EQ(windowMenuTexts(), (QStringList{"first.bas", "second.bas"}));
+        EXPECT_EQ(textOf(untitled), U"Sub A\n");
+        for (EditorWin* const window : App::EditorWindows())
+            app().CloseThisWindow(window);
+        settle();
+        ASSERT_TRUE(App::EditorWindows().isEmpty());
+    }
 }
 
 TEST_F(AppDocumentsTest, ANewWindowTakesTypingAsAWindowOpenedOnAnEmptyFile)
