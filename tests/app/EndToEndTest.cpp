@@ -3,7 +3,8 @@
 // colours, takes typed keys and an undo, and ends with code 0 when Ctrl+W closes its only window;
 // started without a file, its untitled document takes two lines and saves them through the save
 // dialog; the toolbar's Open gives a file a window of its own when the document was emptied by
-// editing, which keeps its undo; a file of one 5 MB line opens and takes keys; the toolbar's
+// editing, which keeps its undo, and loads a file into the empty window it starts with, whose
+// Window-menu entry then names the file; a file of one 5 MB line opens and takes keys; the toolbar's
 // "References" brings an open help window to the front; a block copied and pasted folds with Fold
 // All; Fold All and Unfold All chosen from the menu while the find field has the focus show their
 // rows at once, and a key typed after a click on a row goes into the line that row shows; with the
@@ -137,6 +138,7 @@ private:
 // and where its text area begins.
 constexpr int referencesFromRight = 46;
 constexpr int toolbarMiddle = 45;
+constexpr int newToolX = 24;
 constexpr int openToolX = 72;
 constexpr QPoint intoTheText(60, 125);
 // The text's rows: the top of the first, their height, and an x left of the first character of a
@@ -146,6 +148,12 @@ constexpr int rowHeight = 14;
 constexpr int lineStartX = 40;
 constexpr int foldingsMenuX = 108;
 constexpr int menuBarMiddle = 10;
+// The menu bar's "Window", and the entries of the menu it opens: their text's left, the first one's
+// top and their height, all from the window's top left.
+constexpr int windowMenuX = 170;
+constexpr int windowMenuTextX = 150;
+constexpr int windowMenuFirstEntryTop = 21;
+constexpr int windowMenuEntryHeight = 21;
 // The whole rows of text in a document window of its first size.
 constexpr int wholeRows = 37;
 
@@ -590,6 +598,47 @@ TEST_F(EndToEndTest, ANewDocumentTakesTwoLinesAndCtrlSSavesThemWhereTheDialogSay
 
     bringForward(window);
     expectCtrlWEndsTheProgram();
+}
+
+// The toolbar's Open in the untitled window the program starts with loads the file there: the
+// window's Window-menu entry then names the file, as its title does. Under an untitled window made
+// after it, whose entry reads "Quorvel 002.BAS", the file's entry is a much shorter row of ink; an
+// entry still named "Quorvel 001.BAS" would be as wide.
+TEST_F(EndToEndTest, AFileTheToolbarsOpenLoadsIntoTheEmptyWindowNamesItsWindowMenuEntry)
+{
+    const QString path = config.filePath(QStringLiteral("crlf.bas"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("Print \"a\"\r\nPrint \"b\"\r\n") == 22);
+    file.close();
+    start({});
+    const QString window = focusedWindowNamed(QStringLiteral("^Quorvel 001\\.BAS"));
+    ASSERT_FALSE(window.isEmpty()) << "no untitled window, or it did not take the focus";
+    click(window, openToolX, toolbarMiddle);
+    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Open$")).isEmpty())
+        << "the toolbar's Open showed no dialog, or it did not take the focus";
+    QThread::msleep(300);
+    key(QStringLiteral("ctrl+a"));
+    type(path);
+    key(QStringLiteral("Return"));
+    ASSERT_EQ(windowNamed(QStringLiteral("^crlf\\.bas")), window) << "the empty window did not take the file";
+
+    bringForward(window);
+    click(window, newToolX, toolbarMiddle);
+    const QString second = focusedWindowNamed(QStringLiteral("^Quorvel 002\\.BAS"));
+    ASSERT_FALSE(second.isEmpty()) << "the toolbar's New showed no window, or it did not take the focus";
+    click(second, windowMenuX, menuBarMiddle);
+    QThread::msleep(500);
+    const auto inkWidthOfEntry = [&](int entry) {
+        const std::vector<int> columns = darkColumnsIn(
+            second, QRect(windowMenuTextX, windowMenuFirstEntryTop + entry * windowMenuEntryHeight, 135, 16));
+        return columns.empty() ? 0 : columns.back() - columns.front() + 1;
+    };
+    const int fileEntry = inkWidthOfEntry(0);
+    const int untitledEntry = inkWidthOfEntry(1);
+    key(QStringLiteral("Escape"));
+    EXPECT_GT(fileEntry, 0) << "the Window menu shows no first entry";
+    EXPECT_LT(fileEntry * 3, untitledEntry * 2)
+        << "the file's entry is " << fileEntry << " pixels wide, the untitled one's " << untitledEntry;
 }
 
 // Ctrl+P on a printer whose queue refuses jobs: the print dialog's Print brings a message, and the
