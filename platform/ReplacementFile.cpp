@@ -56,8 +56,8 @@ bool renameToFreeName(const char* from, const char* to, bool& interrupted)
     return errno == EINVAL && renamed([&] { return std::rename(from, to); }, interrupted);
 }
 
-// Whether the name, not followed, is the open file: the same inode on the same disk.
-bool names(const char* name, int descriptor)
+// Whether the name, not followed, is the open file's: the same inode on the same disk.
+bool isNameOf(const char* name, int descriptor)
 {
     struct stat named {};
     struct stat open {};
@@ -175,25 +175,22 @@ bool ReplacementFile::moveToTarget(bool replacing)
     const char* const from = mName.constData();
     const char* const to = mTarget.path().constData();
     bool interrupted = false;
-    if (!(replacing ? renamed([&] { return std::rename(from, to); }, interrupted)
-                    : renameToFreeName(from, to, interrupted))) {
-        // A rename the system carried out before it answered EINTR fails when asked again (its file
-        // has gone from under the old name): where the target is the file, it took place.
-        const int error = errno;
-        if (!interrupted)
-            return false;
-        if (!names(to, mFile.get())) {
-            if (names(from, mFile.get())) {
-                errno = error;
-                return false;
-            }
-            // Neither name is the file: what the target holds now cannot be told. The file's own name
-            // is not removed either, since another file may have it now.
-            mName.clear();
-            mPlaceUnknown = true;
-            errno = EINTR;
+    const bool moved = replacing ? renamed([&] { return std::rename(from, to); }, interrupted)
+                                 : renameToFreeName(from, to, interrupted);
+    const int error = errno;
+    // A rename the system carried out before it answered EINTR fails when asked again, its file gone
+    // from the old name: where the target is the file, it took place.
+    if (!moved && !(interrupted && isNameOf(to, mFile.get()))) {
+        if (!interrupted || isNameOf(from, mFile.get())) {
+            errno = error;
             return false;
         }
+        // Neither name is the file's: what the target holds now cannot be told. The file's own name
+        // is not removed either, since another file may have it now.
+        mName.clear();
+        mPlaceUnknown = true;
+        errno = EINTR;
+        return false;
     }
     mName.clear();
     // A folder the user may not read cannot be opened to be flushed, and some file systems flush

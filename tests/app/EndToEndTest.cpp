@@ -476,6 +476,18 @@ protected:
         QThread::msleep(500);
     }
 
+    // The toolbar's Open in the window, its dialog answered with the path.
+    void openWithTheToolbar(const QString& window, const QString& path) const
+    {
+        click(window, openToolX, toolbarMiddle);
+        ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Open$")).isEmpty())
+            << "the toolbar's Open showed no dialog, or it did not take the focus";
+        QThread::msleep(300);
+        key(QStringLiteral("ctrl+a"));
+        type(path);
+        key(QStringLiteral("Return"));
+    }
+
     // Foldings > Fold All Lines, from the window's menu bar.
     void foldAll(const QString& window) const
     {
@@ -613,13 +625,7 @@ TEST_F(EndToEndTest, AFileTheToolbarsOpenLoadsIntoTheEmptyWindowNamesItsWindowMe
     start({});
     const QString window = focusedWindowNamed(QStringLiteral("^Quorvel 001\\.BAS"));
     ASSERT_FALSE(window.isEmpty()) << "no untitled window, or it did not take the focus";
-    click(window, openToolX, toolbarMiddle);
-    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Open$")).isEmpty())
-        << "the toolbar's Open showed no dialog, or it did not take the focus";
-    QThread::msleep(300);
-    key(QStringLiteral("ctrl+a"));
-    type(path);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(openWithTheToolbar(window, path));
     ASSERT_EQ(windowNamed(QStringLiteral("^crlf\\.bas")), window) << "the empty window did not take the file";
 
     bringForward(window);
@@ -736,13 +742,7 @@ TEST_F(EndToEndTest, TheToolbarsOpenLeavesADocumentEmptiedByEditingWithItsUndo)
     key(QStringLiteral("Delete"));
     QThread::msleep(300);
 
-    click(window, openToolX, toolbarMiddle);
-    ASSERT_FALSE(focusedWindowNamed(QStringLiteral("^Open$")).isEmpty())
-        << "the toolbar's Open showed no dialog, or it did not take the focus";
-    QThread::msleep(300);
-    key(QStringLiteral("ctrl+a"));
-    type(other);
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(openWithTheToolbar(window, other));
     EXPECT_FALSE(windowNamed(QStringLiteral("^b\\.bas")).isEmpty()) << "b.bas got no window";
 
     const QString emptied = windowNamed(QStringLiteral("^a\\.bas"));
