@@ -291,9 +291,10 @@ TEST_F(EditorWinSaveTest, AFailedSaveKeepsTheOldFileTheDocumentAndTheWindow)
 
 // A failed save, then an Undo back to the text as opened. Where the failure changed the window's
 // file (part of the new text written in place, a growth written past its end that the disk would not
-// cut away, or the new file renamed over it and the folder's flush failed), no text counts as saved: the mark stays, Save and the toolbar's Save are on, closing asks,
-// and Save writes the opened text whole. Where it changed nothing, or changed another file (a "Save
-// As"), the opened text is the saved one again. A second hard link of the window's file is that file.
+// cut away, or the new file renamed over it and the folder's flush failed), no text counts as saved:
+// the mark stays, Save and the toolbar's Save are on, closing asks, and Save writes the opened text
+// whole. Where it changed nothing, or changed another file (a "Save As"), the opened text is the
+// saved one again. A second hard link of the window's file is that file.
 TEST_F(EditorWinSaveTest, AFailedSaveThatChangedTheWindowsFileLeavesNoTextCountedAsSaved)
 {
     const QByteArray opened = "PRINT \"one\"\nPRINT \"two\"\nPRINT \"three\"\nPRINT \"four\"\n";
