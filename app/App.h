@@ -65,8 +65,8 @@ public:
 
     // --- documents and the Window menu (AppDocuments.cpp)
     // Opens a file as a document: into win while its text is empty (its title and Window-menu entry
-    // then name the file), else into a new window. An
-    // empty file asks the open dialog (cancel: nothing). A file given here that a window already
+    // then name the file), else into a new window. An empty file asks the open dialog (cancel:
+    // nothing). A file given here that a window already
     // shows only beeps. Only a plain file no longer than a document can hold is read: any other
     // file, one that cannot be read, or one that memory runs short for, is named in a message with
     // the reason, shown once the caller is done, and leaves no window behind. Always true.

@@ -73,6 +73,18 @@ Outcome notFlushed()
     return {Ending::NotFlushed, systemReason()};
 }
 
+// A new file whose move to the name failed, where the name may lead to it all the same: it took the
+// name and only the folder's flush failed, or a signal left untold whether it took it. No value
+// where the name is as it was.
+std::optional<Outcome> movedWithoutSuccess(const ReplacementFile& file)
+{
+    if (file.hasTakenPlace())
+        return notFlushed();
+    if (file.mayHaveTakenPlace())
+        return partlyNew(systemReason());
+    return std::nullopt;
+}
+
 // No value where the test's failure is not asked for.
 std::optional<Outcome> injectedFailure(const QString& path)
 {
@@ -244,10 +256,8 @@ std::optional<Outcome> replace(const SaveTarget& target, const QString& path, QB
         return refused();
     if (file.takePlace())
         return Outcome();
-    if (file.hasTakenPlace())
-        return notFlushed();
-    if (file.mayHaveTakenPlace())
-        return partlyNew(systemReason());
+    if (std::optional<Outcome> moved = movedWithoutSuccess(file))
+        return moved;
     // A rename the system refuses leaves the file to be written in place.
     if (renameRefused(errno))
         return std::nullopt;
@@ -285,10 +295,8 @@ std::optional<Outcome> saveNew(const SaveTarget& target, const QString& path, QB
             return refused();
         if (file.takeFreeName())
             return Outcome();
-        if (file.hasTakenPlace())
-            return notFlushed();
-        if (file.mayHaveTakenPlace())
-            return partlyNew(systemReason());
+        if (std::optional<Outcome> moved = movedWithoutSuccess(file))
+            return moved;
         return errno == EEXIST ? std::nullopt : std::optional<Outcome>(refused());
     }
     // A folder that keeps every name would keep a temporary file too: the file is made under its

@@ -29,10 +29,10 @@
 // the new file; where another program left that untold, the save fails as one that may have written
 // part of the text (PartlyWritten). A flush of the new file that fails before its rename, with any
 // reason, refuses the save: only a rename the system refuses leaves the file to be written in place.
-// A write the disk takes nothing of fails as a refused one does. Whether a new file can take the file's owner is known before
-// anything is written; one that has the owner and mode already is not asked to change them (a file
-// system may change neither). A text longer than the process's file-size limit fails before
-// anything is written.
+// A write the disk takes nothing of fails as a refused one does. Whether a new file can take the
+// file's owner is known before anything is written; one that has the owner and mode already is not
+// asked to change them (a file system may change neither). A text longer than the process's
+// file-size limit fails before anything is written.
 class AtomicFile {
 public:
     // The reason given where memory runs short for the save, as the document's save gives it for the

@@ -243,15 +243,15 @@ bool FileDescriptor::truncate(qint64 length) const
 
 bool FileDescriptor::flush() const
 {
-    return flushWith([this] { return ::fsync(mDescriptor); });
+    return flushWith(::fsync);
 }
 
 bool FileDescriptor::flushData() const
 {
-    return flushWith([this] { return ::fdatasync(mDescriptor); });
+    return flushWith(::fdatasync);
 }
 
-bool FileDescriptor::flushWith(const std::function<int()>& flushCall) const
+bool FileDescriptor::flushWith(int (*flushCall)(int)) const
 {
     // Whether this is a folder is asked only where a test fails or interrupts a flush of one type.
     const FlushFailure failing = flushFailsForTest();
@@ -263,7 +263,7 @@ bool FileDescriptor::flushWith(const std::function<int()>& flushCall) const
         return false;
     }
     const Kind kind = type == S_IFDIR ? Kind::FolderFlush : Kind::FileFlush;
-    return InterruptedCall::retried(kind, flushCall) == 0;
+    return InterruptedCall::retried(kind, [&] { return flushCall(mDescriptor); }) == 0;
 }
 
 void FileDescriptor::setReservationNotOfferedForTest(bool notOffered)

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 
 #include <cerrno>
-#include <functional>
 
 #include <sys/types.h>
 #include <vector>
@@ -94,8 +93,8 @@ public:
     static void setFlushFailsForTest(mode_t type, int error = EIO);
 
 private:
-    // Runs a flush call (fsync, fdatasync) as tests have it fail or interrupted.
-    bool flushWith(const std::function<int()>& flushCall) const;
+    // Runs a flush call (fsync, fdatasync) on the file as tests have it fail or interrupted.
+    bool flushWith(int (*flushCall)(int)) const;
     // The parts of a stretch that reads as a hole which have no block on the disk.
     std::vector<ByteRange> withoutBlocks(ByteRange range) const;
     // Writes zeros over a stretch, as much at a time as one buffer holds; fails with ENOMEM where
