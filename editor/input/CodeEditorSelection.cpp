@@ -232,9 +232,11 @@ void CodeEditor::storeSelection(int offset, int length, int caret, bool showCare
         }
     }
 
-    if (length == 0 && EnableAutocomplete) {
+    // A suggestion left from before completion was turned off is dropped too: it is drawn at the
+    // caret, wherever that goes.
+    if (length == 0 && (EnableAutocomplete || !trailingSuggestion.empty())) {
         trailingSuggestion.clear();
-        if (L && CaretPos() == L->textEnd())
+        if (EnableAutocomplete && L && CaretPos() == L->textEnd())
             AutocompleteEOL();
         InvalidateLine(CaretLine());
     }

@@ -39,6 +39,7 @@ class QTimer;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
+class LineGraphics;
 class LineHighlighter;
 class LineManager;
 class Message;
@@ -879,6 +880,9 @@ private:
     bool paintsIntoWindow(QPainter& g) const;
     WindowPicture::Look currentLook(int firstLine, int gutterWidth) const;
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
+    // Where the caret's row draws the trailing suggestion: at the caret, past the line-end mark
+    // where that is shown.
+    int trailingSuggestionX(TextLine& line, const LineGraphics& graphics);
     void paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection);
     // The caret in a paint into the window: where it stands, and whether the paint keeps all but
     // the caret (a blink).

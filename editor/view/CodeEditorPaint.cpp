@@ -301,13 +301,25 @@ void CodeEditor::paintRow(QPainter& g, const PaintRow& row, const CharSelection&
 
     if (SelLength() == 0 && row.index == CaretLine() && !trailingSuggestion.empty()) {
         LineGraphics graphics(&g);
+        AutocompleteSuggestionInsertionX = trailingSuggestionX(line, graphics);
         graphics.setColor(trailingSuggestionColor);
-        graphics.drawText(line.VisualIndent(IndentVisually()) + AutocompleteSuggestionInsertionX, baseline,
-                          trailingSuggestion);
+        graphics.drawText(AutocompleteSuggestionInsertionX, baseline, trailingSuggestion);
     }
 
     if (DisplayLineNumbers())
         paintGutterCell(g, row);
+}
+
+int CodeEditor::trailingSuggestionX(TextLine& line, const LineGraphics& graphics)
+{
+    // Taken as the row is painted, as the caret's place is: the key that asked for the suggestion
+    // has changed the line since, and the highlighter may restyle it before it is seen.
+    const int caretX = xInLine(line, CaretPos());
+    if (!DisplayInvisibleCharacters() || line.delimiterLength == 0)
+        return caretX;
+    // After the line-end mark, whose glyph may be wider than the room the line gives it.
+    const int markEnd = caretX + static_cast<int>(std::ceil(graphics.textWidth(QStringLiteral("\u00B6"))));
+    return std::max(xInLine(line, line.Offset() + line.Length()), markEnd);
 }
 
 void CodeEditor::paintRowRanges(QPainter& g, const PaintRow& row, const CharSelection& selection)

@@ -11,6 +11,8 @@
 
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <string>
 #include <set>
 
 namespace {
@@ -266,4 +268,76 @@ TEST_F(EditorWinEditorEventsTest, ADocumentWithoutSymbolsClearsTheBarsSymbolWhen
     ASSERT_TRUE(waitInEventLoop([this] { return field().SymbolCount() == 0 && !field().HighLighterTaskBusy(); }));
     win->TestField_HighlightingComplete();
     EXPECT_EQ(win->fieldInfo()->currentSymbol(), nullptr);
+}
+
+// The grey rest of a keyword follows the letters typed, whatever came before them on the line, the
+// preferences and the pace of the keys: the caret's row is drawn with completion on and off, and
+// what the suggestion adds must lie right of everything else the row shows (the letters, the caret
+// and a line-end mark), beginning within a letter's width of it.
+TEST_F(EditorWinEditorEventsTest, TheCompletionHintIsDrawnAfterTheTypedLetters)
+{
+    const struct Case {
+        const char* what;
+        std::u32string text;
+        int caret; // at the end of its line
+        std::function<void(PreferClass&)> prefer;
+    } cases[] = {
+        {"an empty text", U"", 0, [](PreferClass&) {}},
+        {"after a tab and other words", U"\tx = \n", 5, [](PreferClass&) {}},
+        {"invisible characters shown", U"a = 1\n\nb = 2", 6, [](PreferClass& p) { p.DisplayInvisibleCharacters = true; }},
+        {"invisible characters in a wide font", U"a = 1\n\n", 6,
+         [](PreferClass& p) {
+             p.DisplayInvisibleCharacters = true;
+             p.TextFont = QStringLiteral("DejaVu Serif");
+             p.TextSize = 19;
+         }},
+        {"indented visually in a block", U"If x Then\n\nEnd If\n", 10, [](PreferClass& p) { p.IndentVisually = true; }},
+    };
+    // The caret's row as drawn after the keys, and where the caret stands in it.
+    const auto rowAfterTyping = [this](const Case& c, bool completion, bool burst, int& caretX) {
+        *QuorvelModule::mPref = PreferClass();
+        c.prefer(*QuorvelModule::mPref);
+        QuorvelModule::mPref->EnableAutocomplete = completion;
+        QuorvelModule::mPref->DisplayRightMarginMarker = false;
+        win->InitEditor();
+        load(c.text);
+        EXPECT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+        field().setSelStart(c.caret);
+        for (const char letter : std::string("prin")) {
+            QTest::keyClick(&field(), letter);
+            if (!burst) {
+                EXPECT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
+            }
+        }
+        int bottom = 0;
+        field().XYAtCharPos(field().CaretPos(), field().CaretLine(), caretX, bottom);
+        const int height = field().TextHeight();
+        return field().grab().toImage().copy(0, bottom - height, field().width(), height);
+    };
+    for (const Case& c : cases) {
+        for (const bool burst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (burst ? ", in one burst" : ", one key at a time"));
+            int caretX = 0;
+            const QImage plain = rowAfterTyping(c, false, burst, caretX);
+            const QImage hinted = rowAfterTyping(c, true, burst, caretX);
+            ASSERT_EQ(plain.size(), hinted.size());
+            // The rightmost ink of the row without the suggestion, against each pixel row's background
+            // at the far right; the leftmost pixel the suggestion changes.
+            int lastInk = -1;
+            int firstHinted = plain.width();
+            for (int y = 0; y < plain.height(); ++y) {
+                const QRgb background = plain.pixel(plain.width() - 3, y);
+                for (int x = 0; x < plain.width() - 3; ++x) {
+                    if (plain.pixel(x, y) != background)
+                        lastInk = std::max(lastInk, x);
+                    if (plain.pixel(x, y) != hinted.pixel(x, y))
+                        firstHinted = std::min(firstHinted, x);
+                }
+            }
+            ASSERT_LT(firstHinted, plain.width()) << "no suggestion drawn";
+            EXPECT_GE(lastInk, caretX - 1) << "the typed letters and the caret";
+            EXPECT_GT(firstHinted, lastInk);
+            EXPECT_LE(firstHinted, lastInk + field().TextHeight());
+        }
+    }
 }

@@ -63,6 +63,19 @@ TEST_F(CodeEditorTrailingSuggestionTest, TheMissingPartIsDrawnInGreyRightAfterTh
     EXPECT_EQ(greyColumns(grab()).first, -1);
 }
 
+// Drawn where the caret is at each paint, a suggestion left over once completion is off would follow
+// the caret from line to line: the next move drops it.
+TEST_F(CodeEditorTrailingSuggestionTest, ASuggestionShownWhenCompletionIsTurnedOffGoesWithTheNextMove)
+{
+    load(U"x = 1\ny = pri");
+    editor->setSelStart(editor->TextLength());
+    ASSERT_GE(greyColumns(grab()).first, 0);
+    editor->EnableAutocomplete = false;
+    editor->setSelStart(3);
+    EXPECT_EQ(greyColumns(grab()).first, -1);
+    EXPECT_TRUE(editor->trailingSuggestion.empty());
+}
+
 TEST_F(CodeEditorTrailingSuggestionTest, MembersAfterADotAreOfferedAndTheCommandTakesThem)
 {
     load(U"Graphics.drawL");
