@@ -119,7 +119,7 @@ void CodeEditor::handleDoubleClick()
     } else if (IsWhitespace(ch)) {
         offset = previousNonWhitespace(caret);
         length = nextNonWhitespace(caret, -1) - offset;
-    } else if (IsAlpha(ch)) {
+    } else if (isWordCharacterAt(at)) {
         offset = previousNonAlpha(caret);
         length = nextNonAlpha(caret) - offset;
     } else {

@@ -1,27 +1,33 @@
 // Character-class scanners: the word-wise moves, deletions and double clicks look for the next or
-// previous character of a class, read one at a time from the buffer and classified by a regular
-// expression. A scan yields after every character that does not fit, so a long one lets the
-// highlighter run; scans are meant for the length of a word or a line.
+// previous character of a class, read one at a time from the buffer. A scan yields after every
+// character that does not fit, so a long one lets the highlighter run; scans are meant for the
+// length of a word or a line.
 //
 // Both directions pass over the character next to pos (a CR+LF counting as one): a forward scan
 // starts at pos + 1, a backward one looks first at pos - 2 (answering the offset just after what it
 // finds). Callers that want that character looked at pass pos - 1 or pos + 1, as CurrentWord does.
 // A scan for a class that holds CR and LF alike never stops between the two, so a word-wise move or
 // deletion takes a line ending whole.
+//
+// Words are made of the letters and digits of every script: a comment in Greek or a string with an
+// accented name is edited word by word as English is. A combining mark takes the class of the
+// letter it is written on, so a decomposed letter stays inside its word and a word of them behaves
+// as one of as many plain letters. The white-space class and the patterns of nextCharInSet and
+// previousCharInSet keep the regular-expression engine's meaning.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/CoopThread.h"
 #include "platform/RegexSearch.h"
+#include "platform/WordCharacters.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/TextSegment.h"
 
 #include <functional>
 
+#include <algorithm>
+
 namespace {
-const std::u32string wordCharacter = U"\\w";
 const std::u32string whiteSpace = U"\\s";
-// Neither a word character nor a dot: what ends the word at the caret.
-const std::u32string wordSeparator = U"[^\\w\\.]";
 
 // The first offset from pos + 1 up to end - 1 whose character fits, else end. A CR+LF next to pos
 // is passed over whole, as a lone LF is: looked at, its LF would stop the scan inside the ending.
@@ -48,6 +54,80 @@ int scanBackward(const GapBuffer& text, int pos, const std::function<bool(const 
     }
     return 0;
 }
+
+char32_t charAt(const GapBuffer& text, int offset)
+{
+    char32_t c = 0;
+    text.copyText(offset, 1, &c);
+    return c;
+}
+
+// The offset of the character whose class the one at offset takes: itself, or for a combining mark
+// the character it is written on; -1 where marks open the text.
+int baseOffset(const GapBuffer& text, int offset)
+{
+    while (offset >= 0 && WordCharacters::isCombining(charAt(text, offset)))
+        --offset;
+    return offset;
+}
+
+// What a mark that opens the text is classified as: it stands on nothing, so on no word.
+constexpr char32_t noBase = 0;
+
+char32_t baseAt(const GapBuffer& text, int offset)
+{
+    const int base = baseOffset(text, offset);
+    return base >= 0 ? charAt(text, base) : noBase;
+}
+
+bool isWordBase(char32_t c)
+{
+    return WordCharacters::isWordBase(c);
+}
+
+bool isNoWordBase(char32_t c)
+{
+    return !WordCharacters::isWordBase(c);
+}
+
+// Neither a word character nor a dot: what ends the word at the caret.
+bool endsDottedWord(char32_t c)
+{
+    return !WordCharacters::isWordBase(c) && c != U'.';
+}
+
+// As scanForward, each character classified by its base: the marks after a letter carry its class.
+int scanWordsForward(const GapBuffer& text, int pos, int end, bool (*fits)(char32_t base))
+{
+    const int from = pos + (text.holdsAt(pos, U"\r\n") ? 2 : 1);
+    if (from > end - 1)
+        return end;
+    // The first character looked at may be a mark on one passed over.
+    char32_t base = baseAt(text, from);
+    for (int i = from; i <= end - 1; ++i) {
+        if (const char32_t c = charAt(text, i); !WordCharacters::isCombining(c))
+            base = c;
+        if (fits(base))
+            return i;
+        CoopThread::yield();
+    }
+    return end;
+}
+
+// As scanBackward, each character classified by its base. A letter and the marks after it share a
+// class, so the scan goes on from before the letter once it has looked at the last of them.
+int scanWordsBackward(const GapBuffer& text, int pos, bool (*fits)(char32_t base))
+{
+    const int passed = text.holdsAt(pos - 2, U"\r\n") ? 2 : 1;
+    for (int a = pos - passed; a >= 1;) {
+        const int base = baseOffset(text, a - 1);
+        if (fits(base >= 0 ? charAt(text, base) : noBase))
+            return a;
+        CoopThread::yield();
+        a = base;
+    }
+    return 0;
+}
 } // namespace
 
 bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32string& text)
@@ -58,7 +138,13 @@ bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32strin
 
 bool CodeEditor::IsAlpha(const std::u32string& text)
 {
-    return matchesRegex(wordCharacter, text);
+    return std::any_of(text.begin(), text.end(), isWordBase);
+}
+
+bool CodeEditor::isWordCharacterAt(int offset)
+{
+    const GapBuffer& text = *TextStorage();
+    return offset >= 0 && offset < text.Length() && isWordBase(baseAt(text, offset));
 }
 
 bool CodeEditor::IsWhitespace(const std::u32string& text)
@@ -69,13 +155,13 @@ bool CodeEditor::IsWhitespace(const std::u32string& text)
 int CodeEditor::nextAlpha(int pos)
 {
     const GapBuffer& text = *TextStorage();
-    return scanForward(text, pos, text.Length(), [](const std::u32string& c) { return IsAlpha(c); });
+    return scanWordsForward(text, pos, text.Length(), isWordBase);
 }
 
 int CodeEditor::nextNonAlpha(int pos)
 {
     const GapBuffer& text = *TextStorage();
-    return scanForward(text, pos, text.Length(), [](const std::u32string& c) { return !IsAlpha(c); });
+    return scanWordsForward(text, pos, text.Length(), isNoWordBase);
 }
 
 int CodeEditor::nextCharInSet(int pos, const std::u32string& pattern)
@@ -95,12 +181,12 @@ int CodeEditor::nextNonWhitespace(int pos, int limit)
 
 int CodeEditor::previousAlpha(int pos)
 {
-    return scanBackward(*TextStorage(), pos, [](const std::u32string& c) { return IsAlpha(c); });
+    return scanWordsBackward(*TextStorage(), pos, isWordBase);
 }
 
 int CodeEditor::previousNonAlpha(int pos)
 {
-    return scanBackward(*TextStorage(), pos, [](const std::u32string& c) { return !IsAlpha(c); });
+    return scanWordsBackward(*TextStorage(), pos, isNoWordBase);
 }
 
 int CodeEditor::previousNonWhitespace(int pos)
@@ -122,8 +208,9 @@ int CodeEditor::previousLineDelimiter(int pos)
 
 TextSegment CodeEditor::CurrentWord()
 {
-    const int start = previousCharInSet(CaretPos() + 1, wordSeparator);
-    const int end = nextCharInSet(CaretPos() - 1, wordSeparator);
+    const GapBuffer& text = *TextStorage();
+    const int start = scanWordsBackward(text, CaretPos() + 1, endsDottedWord);
+    const int end = scanWordsForward(text, CaretPos() - 1, text.Length(), endsDottedWord);
     TextSegment word;
     word.setOffset(start);
     word.setLength(end - start);

@@ -102,14 +102,14 @@ TEST_F(CodeEditorClicksTest, ADoubleClickSelectsTheUnitAtTheCaret)
     }
 }
 
-// Accents stored after their letters are no word characters: a word, a run of blanks or a run of
-// other characters may end between a letter and its accent, and the selection then takes the whole
-// character, whichever character the caret stands before.
+// A mark takes the class of the character it is written on, which the scans may not look at: a run
+// of blanks or of other characters may end between its last character and a mark on it, and the
+// selection then takes the whole character, whichever character the caret stands before.
 TEST_F(CodeEditorClicksTest, ADoubleClickSelectsWholeCharacters)
 {
     const std::u32string texts[] = {
-        U"foo ne\u0301e\u0301s bar",        // a word ends at each accent
-        U"x a\u0301\u0301b",                // a word begins after the accents
+        U"foo ne\u0301e\u0301s bar",        // a word with its accents
+        U"x a\u0301\u0301b",                // two accents on one letter
         U"ab  \u0301cd",                    // blanks end before an accent on the last blank
         U"e\u0301+-x",                      // other characters begin after an accent
         U"s = (\u0301ab) \u0928\u093F\u0932", // a bracket with a mark; a Devanagari word
@@ -134,15 +134,15 @@ TEST_F(CodeEditorClicksTest, ADoubleClickSelectsWholeCharacters)
     const std::u32string head(TextLine::longLineHead + 10, U'a');
     expectWholeCharacters(head + U" " + texts[0], static_cast<int>(head.size()));
 
-    // Double-clicked on the first é, the word takes its accent: a letter typed over it leaves none
+    // Double-clicked on the first é, the word takes its accents: a letter typed over it leaves none
     // behind to stand on the letter.
     load(U"foo ne\u0301e\u0301s bar");
     clickAfter(1000, at(0, 5));
     clickAfter(10, at(0, 5));
     EXPECT_EQ(editor->SelStart(), 4);
-    EXPECT_EQ(editor->SelLength(), 3);
+    EXPECT_EQ(editor->SelLength(), 6);
     QTest::keyClicks(editor.get(), "Z");
-    EXPECT_EQ(editor->Text(), U"foo Ze\u0301s bar");
+    EXPECT_EQ(editor->Text(), U"foo Z bar");
 }
 
 TEST_F(CodeEditorClicksTest, ThreeQuickClicksSelectTheLineAfterAPauseAndAFourthTheWordAgain)

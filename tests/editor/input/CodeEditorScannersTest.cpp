@@ -1,12 +1,19 @@
-// The character-class scanners and the word at the caret, on small texts.
+// The character-class scanners and the word at the caret, on small texts; words of every script,
+// through the double click, the word moves and the word deletions.
+#include "MouseFixture.h"
+
+#include <QTest>
+
 #include "editor/input/UndoManager.h"
 #include "editor/view/CodeEditor.h"
+#include "platform/GraphemeClusters.h"
 #include "platform/TextConvert.h"
 #include "textmodel/MessageCenter.h"
 #include "textmodel/TextSegment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +52,7 @@ protected:
 
 } // namespace
 
-TEST(CodeEditorCharacterClasses, WordCharactersAndWhiteSpaceAreAsciiClasses)
+TEST(CodeEditorCharacterClasses, WordCharactersAreLettersAndDigitsOfAnyScriptWhiteSpaceIsAscii)
 {
     const struct {
         std::u32string character;
@@ -53,7 +60,11 @@ TEST(CodeEditorCharacterClasses, WordCharactersAndWhiteSpaceAreAsciiClasses)
         bool white;
     } cases[] = {
         {U"a", true, false},  {U"Z", true, false},   {U"7", true, false},  {U"_", true, false},
-        {U".", false, false}, {U"(", false, false},  {U"\u00e9", false, false},
+        {U".", false, false}, {U"(", false, false},  {U"\u00e9", true, false},  {U"\u00df", true, false},
+        {U"\u03bb", true, false}, {U"\u0434", true, false}, {U"\u0663", true, false}, // λ, д, an Arabic-Indic 3
+        {U"\u0301", false, false}, // a mark on no letter
+        {U"\u00a0", false, false}, {U"\u2028", false, false}, // no blanks of the engine's
+        {U"\u00bf", false, false}, {U"\u2014", false, false}, // ¿ and a dash
         {U" ", false, true},  {U"\t", false, true},  {U"\n", false, true}, {U"\r", false, true},
         {U"\f", false, true}, {U"", false, false},
     };
@@ -129,6 +140,8 @@ TEST_F(CodeEditorScanners, CurrentWordIsTheRunOfWordCharactersAndDotsAroundTheCa
         {U"a  b", 2, 2, 0},         // between two blanks
         {U"x = (a_1.", 9, 5, 4},
         {U"", 0, 0, 0},
+        {U"x = \u03bb\u03ad\u03be\u03b7.\u0434 + 1", 9, 4, 6}, // λέξη.д, at its end
+        {U"n\u0301e\u0301s", 2, 0, 5},                            // at the first accent's far side
     };
     for (const auto& c : cases) {
         editor->setText(c.text);
@@ -137,4 +150,80 @@ TEST_F(CodeEditorScanners, CurrentWordIsTheRunOfWordCharactersAndDotsAroundTheCa
         EXPECT_EQ(word.Offset(), c.offset) << TextConvert::toUtf8(c.text) << " at " << c.caret;
         EXPECT_EQ(word.Length(), c.length) << TextConvert::toUtf8(c.text) << " at " << c.caret;
     }
+}
+
+namespace {
+// Each line against its twin with every letter and mark of another script made an "a".
+class CodeEditorWordsOfAnyScript : public MouseFixture {
+protected:
+    struct Outcome {
+        std::string doubleClick, right, left, backspace, forwardDelete;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    static std::u32string twinOf(std::u32string text)
+    {
+        std::replace_if(text.begin(), text.end(), [](char32_t c) { return c >= 0x80; }, U'a');
+        return text;
+    }
+
+    static std::string place(int start, int length) { return std::to_string(start) + "+" + std::to_string(length); }
+
+    // What each word-wise operation does from the caret at offset in text.
+    Outcome outcomeAt(const std::u32string& text, int offset)
+    {
+        Outcome outcome;
+        const auto fromTheCaret = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+            editor->setText(text);
+            editor->changeSelection(offset, 0, false);
+            QTest::keyClick(editor.get(), k, modifiers);
+            return place(editor->SelStart(), editor->SelLength()) + " of " + std::to_string(editor->TextLength());
+        };
+        editor->setText(text);
+        editor->changeSelection(offset, 0, false);
+        mouse->handleDoubleClick();
+        outcome.doubleClick = place(editor->SelStart(), editor->SelLength());
+        outcome.right = fromTheCaret(Qt::Key_Right, Qt::AltModifier);
+        outcome.left = fromTheCaret(Qt::Key_Left, Qt::AltModifier);
+        outcome.backspace = fromTheCaret(Qt::Key_Backspace, Qt::AltModifier);
+        outcome.forwardDelete = fromTheCaret(Qt::Key_Delete, Qt::AltModifier);
+        return outcome;
+    }
+};
+} // namespace
+
+TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAsciiLetters)
+{
+    const std::u32string lines[] = {
+        U"Print \"Gr\u00fc\u00df dich, Zo\u00eb\" ' \u00e9t\u00e9 ma\u00f1ana?",         // Grüß dich, Zoë; été mañana?
+        U"x = \"\u03bb\u03ad\u03be\u03b7 \u03bb\u03cc\u03b3\u03bf\u03c2\" + \"\u0441\u043b\u043e\u0432\u043e \u0440\u044f\u0434\"", // λέξη λόγος, слово ряд
+        U"n = \"Zoe\u0308 ne\u0301e\u0301s\" ' x\u0301_1",                            // decomposed accents
+        U"Sub \u0928\u093f\u0932\u092e\u094d(a)",                                          // a Devanagari word, its marks spacing and not
+    };
+    for (const std::u32string& line : lines) {
+        const std::u32string twin = twinOf(line);
+        const GraphemeClusters characters(line);
+        for (int offset = 0; offset <= static_cast<int>(line.size()); ++offset) {
+            if (!characters.beginsAt(offset))
+                continue;
+            SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
+            const Outcome expected = outcomeAt(twin, offset);
+            const Outcome outcome = outcomeAt(line, offset);
+            EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
+            EXPECT_EQ(outcome.right, expected.right);
+            EXPECT_EQ(outcome.left, expected.left);
+            EXPECT_EQ(outcome.backspace, expected.backspace);
+            EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+        }
+    }
+
+    // As the user sees it: the ü double-clicked takes the whole word, and so does a Greek letter.
+    load(lines[0]);
+    editor->changeSelection(9, 0, false);
+    mouse->handleDoubleClick();
+    EXPECT_EQ(editor->SelText(), U"Gr\u00fc\u00df");
+    load(lines[1]);
+    editor->changeSelection(6, 0, false);
+    mouse->handleDoubleClick();
+    EXPECT_EQ(editor->SelText(), U"\u03bb\u03ad\u03be\u03b7");
 }
