@@ -35,9 +35,11 @@
 // shortcuts; a UTF-16 file cut off after one byte opens as its text and a typed key saves it as
 // UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
 // changes no order; the o of a kerned To is selected where it is drawn; a click on the right half
-// of an e with its accent after it puts a typed letter after the accent; with a print queue as the
-// default printer, A5 chosen in Page Setup is the paper Ctrl+P prints on. Skipped where Xvfb or
-// xdotool is missing (openbox, for the framed case).
+// of an e with its accent after it puts a typed letter after the accent; a double click selects a
+// word of letters with accents written after them, of accented Latin or of Greek letters whole; the
+// completion hint is drawn after the letters typed; with a print queue as the default printer, A5
+// chosen in Page Setup is the paper Ctrl+P prints on. Skipped where Xvfb or xdotool is missing
+// (openbox, for the framed case).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -275,21 +277,32 @@ protected:
     // The columns of the area, counted from its left, that hold a dark pixel.
     std::vector<int> darkColumnsIn(const QString& window, const QRect& area) const
     {
+        return columnsIn(window, area, "dark");
+    }
+    // Those that hold a pixel of the completion hint's grey.
+    std::vector<int> hintColumnsIn(const QString& window, const QRect& area) const
+    {
+        return columnsIn(window, area, "hint");
+    }
+    std::vector<int> columnsIn(const QString& window, const QRect& area, const char* kind) const
+    {
         std::vector<int> columns;
-        for (const QString& x : screenReport(window, area).section(QStringLiteral("dark columns:"), 1)
+        for (const QString& x : screenReport(window, area)
+                                    .section(QLatin1String(kind) + QStringLiteral(" columns:"), 1)
                                     .section(QLatin1Char('\n'), 0, 0)
                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts))
             columns.push_back(x.toInt());
         return columns;
     }
 
-    // The first row's words, as runs of columns with ink counted from the line's start, once a
-    // click on the third row has taken the caret and its row's background away from the first.
-    std::vector<std::pair<int, int>> firstRowWords(const QString& window)
+    // The first row's words, as runs of columns with ink counted from the line's start, apart where
+    // more than `gap` columns hold none, once a click on the third row has taken the caret and its
+    // row's background away from the first.
+    std::vector<std::pair<int, int>> firstRowWords(const QString& window, int gap = 2)
     {
         click(window, lineStartX, rowMiddle(2));
         QThread::msleep(500);
-        return runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), 2);
+        return runsOf(darkColumnsIn(window, QRect(lineStartX, firstRowTop, 300, rowHeight)), gap);
     }
 
     // Clicks count times on the first row at x, counted from the line's start, types a Z and
@@ -1686,9 +1699,9 @@ TEST_F(EndToEndTest, AClickOnTheRightHalfOfADecomposedAccentedLetterTypesAfterTh
 }
 
 // A double click on the left half of the first é of a word whose accents are written after their
-// letters selects the word up to that é's accent, not between its e and the accent: a typed letter
-// takes the selection's place and leaves no accent behind to stand on it.
-TEST_F(EndToEndTest, ADoubleClickOnADecomposedAccentedLetterSelectsTheWordWithTheAccent)
+// letters selects the whole word with its accents: a typed letter takes the selection's place and
+// leaves no accent behind to stand on it.
+TEST_F(EndToEndTest, ADoubleClickOnADecomposedAccentedLetterSelectsTheWordWithItsAccents)
 {
     const QString path = config.filePath(QStringLiteral("accents.bas"));
     const QString window = startOnFile(QStringLiteral("accents.bas"), "foo ne\xCC\x81"
@@ -1698,8 +1711,46 @@ TEST_F(EndToEndTest, ADoubleClickOnADecomposedAccentedLetterSelectsTheWordWithTh
     ASSERT_EQ(words.size(), 3u) << "foo, the accented word and bar are not drawn apart";
     // Of the three letters' ink, the first é takes about the middle third.
     const auto [left, right] = words[1];
-    const QByteArray expected = "foo Ze\xCC\x81 bar\n\n\n";
+    const QByteArray expected = "foo Z bar\n\n\n";
     EXPECT_EQ(savedAfterClicksAndAZ(window, left + (right - left) * 5 / 12, 2, path, expected), expected.toStdString());
+}
+
+// A double click inside a word of accented Latin letters, then inside one of Greek letters, selects
+// each word whole: a letter typed over each leaves nothing of it.
+TEST_F(EndToEndTest, ADoubleClickInAWordOfAccentedOrGreekLettersSelectsTheWholeWord)
+{
+    const QString path = config.filePath(QStringLiteral("words.bas"));
+    const QString window = startOnFile(QStringLiteral("words.bas"), "Gr\xC3\xBC\xC3\x9F \xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB7\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for words.bas";
+    // A blank is wider than the room between two of a word's letters.
+    const int blank = 4;
+    auto words = firstRowWords(window, blank);
+    ASSERT_EQ(words.size(), 2u) << "Grüß and λέξη are not drawn apart";
+    const auto middleOf = [](const std::pair<int, int>& word) { return (word.first + word.second) / 2; };
+    QByteArray expected = "Z \xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB7\n\n\n";
+    EXPECT_EQ(savedAfterClicksAndAZ(window, middleOf(words[0]), 2, path, expected), expected.toStdString());
+    words = firstRowWords(window, blank);
+    ASSERT_EQ(words.size(), 2u) << "Z and λέξη are not drawn apart";
+    expected = "Z Z\n\n\n";
+    EXPECT_EQ(savedAfterClicksAndAZ(window, middleOf(words[1]), 2, path, expected), expected.toStdString());
+}
+
+// The grey rest of a keyword begins right after the letters typed (and the caret after them), not
+// over the last of them.
+TEST_F(EndToEndTest, TheCompletionHintIsDrawnAfterTheLettersTyped)
+{
+    const QString window = startOnFile(QStringLiteral("hint.bas"), "a = 1\n\n\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for hint.bas";
+    click(window, lineStartX, rowMiddle(1));
+    type(QStringLiteral("prin"));
+    QThread::msleep(500);
+    const QRect row(lineStartX, firstRowTop + rowHeight, 300, rowHeight);
+    const std::vector<int> typed = darkColumnsIn(window, row);
+    const std::vector<int> hint = hintColumnsIn(window, row);
+    ASSERT_FALSE(typed.empty()) << "nothing typed shows";
+    ASSERT_FALSE(hint.empty()) << "no hint shows";
+    EXPECT_GT(hint.front(), typed.back()) << "the hint begins over the typed letters or the caret";
+    EXPECT_LE(hint.front(), typed.back() + rowHeight) << "the hint stands apart from the typed letters";
 }
 
 // A mark written right after a quote (U+0902) is one character with it: a click on the quote's
@@ -1852,15 +1903,20 @@ TEST(ScreenCheck, DarkPixels)
         }
     std::printf("dark pixels: %d\nblue pixels: %d\nselection pixels: %d\ndiffering pixels: %d\n", dark, blue,
                 selected, differing);
-    std::printf("dark columns:");
-    for (int x = 0; x < area.width(); ++x) {
-        bool any = false;
-        for (int y = 0; y < area.height() && !any; ++y)
-            any = qGray(area.pixel(x, y)) < 100;
-        if (any)
-            std::printf(" %d", x);
-    }
-    std::printf("\n");
+    // The columns holding a dark pixel, and those holding one of the completion hint's grey.
+    const auto printColumns = [&area](const char* kind, const std::function<bool(QRgb)>& counts) {
+        std::printf("%s columns:", kind);
+        for (int x = 0; x < area.width(); ++x) {
+            bool any = false;
+            for (int y = 0; y < area.height() && !any; ++y)
+                any = counts(area.pixel(x, y));
+            if (any)
+                std::printf(" %d", x);
+        }
+        std::printf("\n");
+    };
+    printColumns("dark", [](QRgb pixel) { return qGray(pixel) < 100; });
+    printColumns("hint", [](QRgb pixel) { return (pixel & 0xFFFFFF) == 0xAAAAAA; });
 }
 
 // The screen within the window's rectangle ("x,y,w,h" in QUORVEL_SCREEN_CHECK); runs only as
