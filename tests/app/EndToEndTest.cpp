@@ -1856,9 +1856,12 @@ protected:
         return windows;
     }
 
-    void minimize(const QString& window) const
+    // Minimizes the window as its title bar's button does; true once the window manager says so,
+    // which may come a little after the window is unmapped.
+    bool minimize(const QString& window) const
     {
         xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        return eventually([&] { return minimized(window); });
     }
 
     // The window's states as the window manager sets them: WM_STATE ("Normal", "Iconic") and the
@@ -1896,8 +1899,7 @@ TEST_F(EndToEndMinimizedTest, AMinimizedWindowChosenInAnotherWindowsWindowMenuCo
     click(two, 200, -8, 2);
     ASSERT_TRUE(eventually([&] { return statesOf(two).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }))
         << "the double click did not maximize two.bas: " << describe(two);
-    minimize(two);
-    ASSERT_TRUE(minimized(two)) << describe(two);
+    ASSERT_TRUE(minimize(two)) << describe(two);
     bringForward(one);
 
     click(one, windowMenuX, menuBarMiddle);
@@ -1923,8 +1925,7 @@ TEST_F(EndToEndMinimizedTest, TheFindAndReferenceWindowsMinimizedComeBackActiveW
         key(QLatin1String(command.keys));
         const QString window = focusedWindowNamed(QLatin1String(command.title));
         ASSERT_FALSE(window.isEmpty()) << "the command opened no window, or it did not take the focus";
-        minimize(window);
-        ASSERT_TRUE(minimized(window)) << describe(window);
+        ASSERT_TRUE(minimize(window)) << describe(window);
         bringForward(document);
         key(QLatin1String(command.keys));
         EXPECT_TRUE(restoredAndActive(window)) << describe(window);
@@ -1939,8 +1940,7 @@ TEST_F(EndToEndMinimizedTest, AChangedWindowMinimizedIsRestoredWhileAQuitAsksAbo
     ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "no windows for one.bas and two.bas";
     bringForward(two);
     type(QStringLiteral("x"));
-    minimize(two);
-    ASSERT_TRUE(minimized(two)) << describe(two);
+    ASSERT_TRUE(minimize(two)) << describe(two);
     bringForward(one);
 
     key(QStringLiteral("ctrl+q"));
