@@ -7,6 +7,7 @@
 #include "platform/CoopThread.h"
 #include "platform/Exceptions.h"
 #include "platform/ReportGuard.h"
+#include "platform/WindowFront.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,11 +192,7 @@ void App::BringToFront(QWidget* window)
 {
     if (!window)
         return;
-    window->show();
-    // Without a window manager the stacking is ours to set; an offscreen screen has none.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        window->raise();
-    window->activateWindow();
+    WindowFront::bring(*window);
     noteActivated(window);
 }
 

@@ -100,7 +100,7 @@ public:
     QList<QWidget*> WindowsFrontToBack() const;
     QWidget* FrontmostWindow() const;
     EditorWin* FrontmostEditorWin() const;
-    // Shows the window and makes it the frontmost.
+    // Shows the window, restored where it was minimized, and makes it the frontmost.
     void BringToFront(QWidget* window);
     // Visible document windows, in the order they were made.
     static QList<EditorWin*> EditorWindows();

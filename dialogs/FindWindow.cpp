@@ -7,6 +7,7 @@
 #include "app/StoredPlace.h"
 #include "platform/CoopThread.h"
 #include "platform/ReportGuard.h"
+#include "platform/WindowFront.h"
 #include "platform/WindowPlace.h"
 
 #include <QCheckBox>
@@ -80,9 +81,7 @@ void FindWindow::ShowWithString(const QString& term)
 {
     mControls.txtToFind->setEditText(term);
     lastSearchTerm = term;
-    show();
-    raise();
-    activateWindow();
+    WindowFront::bring(*this);
 }
 
 void FindWindow::Event_Open()

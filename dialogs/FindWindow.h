@@ -85,7 +85,8 @@ public:
     FindWindow();
     ~FindWindow() override;
 
-    // Puts term into the find box, makes it the search term and brings the window to the front.
+    // Puts term into the find box, makes it the search term and brings the window to the front,
+    // restored where it was minimized.
     void ShowWithString(const QString& term);
     // Appends a row to a box's list; the box's text stays as it is and raises no change.
     static void appendRow(QComboBox* box, const QString& term);

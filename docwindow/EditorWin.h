@@ -190,7 +190,7 @@ public:
     // --- window events (EditorWin.cpp)
     void Event_Open();
     void Event_EnableMenuItems();
-    // True keeps the window open.
+    // True keeps the window open. A changed document asks first, its window shown in front.
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     // Each local file in the drop goes to App::DoFileOpen with this window.

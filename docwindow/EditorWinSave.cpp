@@ -18,6 +18,7 @@
 #include "platform/ReportGuard.h"
 #include "platform/SaveFileDialog.h"
 #include "platform/SimpleMessageBox.h"
+#include "platform/WindowFront.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -126,6 +127,9 @@ bool EditorWin::Event_CancelClose(bool)
     question.action = LocalizeModule::kSave();
     question.alternate = LocalizeModule::kDontSave();
     question.cancel = LocalizeModule::kCancel();
+    // "This document" is the window the question stands over: it is shown in front, restored where
+    // it was minimized, whichever way the close came (a quit reaches windows behind others too).
+    WindowFront::bring(*this);
     switch (MessageDialog::ask(this, question)) {
     case MessageDialog::Button::Action:
         // A cancelled save dialog keeps the window open too: closing would lose the text.

@@ -506,6 +506,21 @@ TEST_F(AppDocumentsTest, ChoosingAnEntryBringsItsWindowToTheFront)
     EXPECT_EQ(app().FrontmostEditorWin(), back);
 }
 
+TEST_F(AppDocumentsTest, ChoosingTheEntryOfAMinimizedWindowRestoresItInFrontAsItWas)
+{
+    app().CreateNewWindow();
+    app().CreateNewWindow();
+    settle();
+    EditorWin* const minimized = windowTitled(QStringLiteral("Quorvel 001.BAS"));
+    minimized->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    settle();
+
+    entryOf(minimized)->trigger();
+    settle();
+    EXPECT_EQ(minimized->windowState().toInt(), Qt::WindowStates(Qt::WindowMaximized).toInt());
+    EXPECT_EQ(app().FrontmostWindow(), minimized);
+}
+
 } // namespace
 
 TEST_F(AppDocumentsTest, DocumentWindowsAreListedInTheOrderTheyWereMadeWhicheverIsInFront)

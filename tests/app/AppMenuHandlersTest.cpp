@@ -67,8 +67,12 @@ TEST_F(AppMenuHandlersTest, ReferencesBringTheOneHelpWindowToTheFront)
     settle();
     HelpWin* const help = qobject_cast<HelpWin*>(app().FrontmostWindow());
     ASSERT_TRUE(help);
+    // Minimized, it comes back.
+    help->setWindowState(Qt::WindowMinimized);
+    settle();
     EXPECT_TRUE(menus().Dispatch(QStringLiteral("HelpReferences")));
     EXPECT_EQ(HelpWin::Instance(), help);
+    EXPECT_FALSE(help->isMinimized());
     help->close();
 }
 

@@ -38,8 +38,11 @@
 // of an e with its accent after it puts a typed letter after the accent; a double click selects a
 // word of letters with accents written after them, of accented Latin or of Greek letters whole; the
 // completion hint is drawn after the letters typed; with a print queue as the default printer, A5
-// chosen in Page Setup is the paper Ctrl+P prints on. Skipped where Xvfb or xdotool is missing
-// (openbox, for the framed case).
+// chosen in Page Setup is the paper Ctrl+P prints on; under a window manager, a document window
+// maximized and then minimized comes back maximized and active when another window's Window menu
+// chooses it, the find and reference windows minimized come back active with Ctrl+F and Ctrl+R,
+// and a changed window minimized is shown again while a quit asks about it. Skipped where Xvfb or
+// xdotool is missing (openbox, for the framed and minimized cases; xprop, for the minimized ones).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -201,6 +204,10 @@ protected:
         if (editor.state() != QProcess::NotRunning) {
             editor.kill();
             editor.waitForFinished(startMs);
+        }
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            manager.waitForFinished(startMs);
         }
     }
 
@@ -536,6 +543,21 @@ protected:
         return saved.toStdString();
     }
 
+    // Openbox on the display: it frames, stacks and minimizes the windows shown from now on. Skips
+    // the test where it is missing; the caller looks at IsSkipped().
+    void startWindowManager()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            GTEST_SKIP() << "openbox is not installed";
+        // Openbox runs its start-up command once it manages the display's windows.
+        const QString ready = config.filePath(QStringLiteral("window-manager-ready"));
+        manager.setProcessEnvironment(environment);
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                   QStringLiteral("touch '%1'").arg(ready)});
+        ASSERT_TRUE(manager.waitForStarted(startMs));
+        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(ready); })) << "openbox did not start";
+    }
+
     // Ctrl+W on the only window ends the program with code 0.
     void expectCtrlWEndsTheProgram()
     {
@@ -550,6 +572,8 @@ protected:
     QTemporaryDir config;
     QProcessEnvironment environment;
     QProcess editor;
+    // The window manager, where a test starts one.
+    QProcess manager;
     // The program's standard error kept for the test to read, rather than shown.
     bool keepErrors = false;
 };
@@ -1777,26 +1801,8 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !framed())
-            return;
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            GTEST_SKIP() << "openbox is not installed";
-        // Openbox runs its start-up command once it manages the display's windows.
-        const QString ready = config.filePath(QStringLiteral("window-manager-ready"));
-        manager.setProcessEnvironment(environment);
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                                   QStringLiteral("touch '%1'").arg(ready)});
-        ASSERT_TRUE(manager.waitForStarted(startMs));
-        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(ready); })) << "openbox did not start";
-    }
-
-    void TearDown() override
-    {
-        EndToEndTest::TearDown();
-        if (manager.state() != QProcess::NotRunning) {
-            manager.terminate();
-            manager.waitForFinished(startMs);
-        }
+        if (!IsSkipped() && !HasFatalFailure() && framed())
+            startWindowManager();
     }
 
     static bool framed() { return GetParam(); }
@@ -1820,8 +1826,6 @@ protected:
         };
         return {value("FindWinLeft"), value("FindWinTop")};
     }
-
-    QProcess manager;
 };
 
 TEST_P(EndToEndWindowPlaceTest, TheFindWindowComesBackToTheSameCornerAfterEachCloseAndAfterARestart)
@@ -1871,6 +1875,138 @@ INSTANTIATE_TEST_SUITE_P(FramedAndNot, EndToEndWindowPlaceTest, ::testing::Bool(
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "UnderOpenbox" : "WithoutAWindowManager");
                          });
+
+// Windows minimized under a window manager (openbox), as with its title bar's button, and called
+// up again by the commands that bring them to the front.
+class EndToEndMinimizedTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            GTEST_SKIP() << "xprop is not installed";
+        startWindowManager();
+    }
+
+    // The program started on two documents; their windows, shown, or empty where they did not come.
+    std::pair<QString, QString> startOnTwoFiles()
+    {
+        const QStringList paths{config.filePath(QStringLiteral("one.bas")), config.filePath(QStringLiteral("two.bas"))};
+        for (const QString& path : paths) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write("Print 1\n") != 8)
+                return {};
+        }
+        start(paths);
+        std::pair<QString, QString> windows{windowNamed(QStringLiteral("^one\\.bas")),
+                                            windowNamed(QStringLiteral("^two\\.bas"))};
+        QThread::msleep(1000);
+        return windows;
+    }
+
+    // Minimizes the window as its title bar's button does; true once the window manager says so,
+    // which may come a little after the window is unmapped.
+    bool minimize(const QString& window) const
+    {
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        return eventually([&] { return minimized(window); });
+    }
+
+    // The window's states as the window manager sets them: WM_STATE ("Normal", "Iconic") and the
+    // atoms of _NET_WM_STATE.
+    QString statesOf(const QString& window) const
+    {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")},
+                   environment);
+    }
+    bool minimized(const QString& window) const { return statesOf(window).contains(QStringLiteral("Iconic")); }
+
+    // Once the window is restored and active; false when the time is up first.
+    bool restoredAndActive(const QString& window) const
+    {
+        return eventually([&] {
+            return !minimized(window) && xdotool({QStringLiteral("getactivewindow")}) == window;
+        });
+    }
+
+    std::string describe(const QString& window) const
+    {
+        return (statesOf(window) + QStringLiteral("\nactive: ") + xdotool({QStringLiteral("getactivewindow")}))
+            .toStdString();
+    }
+};
+
+// two.bas, maximized with a double click on its title bar, then minimized, is chosen in one.bas's
+// Window menu (its second entry): it comes back maximized and active.
+TEST_F(EndToEndMinimizedTest, AMinimizedWindowChosenInAnotherWindowsWindowMenuComesBackMaximizedAndActive)
+{
+    const auto [one, two] = startOnTwoFiles();
+    ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "no windows for one.bas and two.bas";
+    // The title bar lies just above the window's inside.
+    click(two, 200, -8, 2);
+    ASSERT_TRUE(eventually([&] { return statesOf(two).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }))
+        << "the double click did not maximize two.bas: " << describe(two);
+    ASSERT_TRUE(minimize(two)) << describe(two);
+    bringForward(one);
+
+    click(one, windowMenuX, menuBarMiddle);
+    QThread::msleep(500);
+    click(one, windowMenuTextX, windowMenuFirstEntryTop + windowMenuEntryHeight + windowMenuEntryHeight / 2);
+    EXPECT_TRUE(restoredAndActive(two)) << describe(two);
+    EXPECT_TRUE(statesOf(two).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << describe(two);
+}
+
+// The find window and the reference window, each opened by its command, minimized and called again
+// by the command from the document window: each comes back active.
+TEST_F(EndToEndMinimizedTest, TheFindAndReferenceWindowsMinimizedComeBackActiveWithTheirCommands)
+{
+    const QString document = startOnFile(QStringLiteral("one.bas"), "Print 1\n");
+    ASSERT_FALSE(document.isEmpty()) << "no window for one.bas";
+    const struct {
+        const char* keys;
+        const char* title;
+    } commands[] = {{"ctrl+f", "^Find$"}, {"ctrl+r", "^References$"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.keys);
+        bringForward(document);
+        key(QLatin1String(command.keys));
+        const QString window = focusedWindowNamed(QLatin1String(command.title));
+        ASSERT_FALSE(window.isEmpty()) << "the command opened no window, or it did not take the focus";
+        ASSERT_TRUE(minimize(window)) << describe(window);
+        bringForward(document);
+        key(QLatin1String(command.keys));
+        EXPECT_TRUE(restoredAndActive(window)) << describe(window);
+    }
+}
+
+// A quit from one.bas closes it and reaches two.bas, changed and minimized: while its question is up,
+// two.bas is shown again. Cancel then ends the quit with two.bas in view.
+TEST_F(EndToEndMinimizedTest, AChangedWindowMinimizedIsRestoredWhileAQuitAsksAboutIt)
+{
+    const auto [one, two] = startOnTwoFiles();
+    ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "no windows for one.bas and two.bas";
+    bringForward(two);
+    type(QStringLiteral("x"));
+    ASSERT_TRUE(minimize(two)) << describe(two);
+    bringForward(one);
+
+    key(QStringLiteral("ctrl+q"));
+    // The question: a window of the program's that is neither document window.
+    ASSERT_TRUE(eventually([&] {
+        const QStringList shown = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--class"), QStringLiteral(".")})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return !shown.contains(one) && std::any_of(shown.begin(), shown.end(), [&](const QString& w) { return w != two; });
+    })) << "no question came up after one.bas closed";
+    EXPECT_TRUE(eventually([&] { return !minimized(two); })) << "two.bas stays minimized: " << describe(two);
+
+    key(QStringLiteral("Escape"));
+    EXPECT_FALSE(windowNamed(QStringLiteral("^two\\.bas")).isEmpty()) << "two.bas is not shown after Cancel";
+    EXPECT_EQ(editor.state(), QProcess::Running) << "the quit went on after Cancel";
+}
 
 // How many dark pixels, how many blue ones and how many of the selection's colour the screen shows
 // within the rectangle ("x,y,w,h" in QUORVEL_DARK_CHECK); runs only as a helper of the tests above,

@@ -226,6 +226,17 @@ TEST_F(FindWindowTest, EachMoveRewritesThePreferencesFileAndAFailedWriteStaysQui
     EXPECT_EQ(reports, 0);
 }
 
+TEST_F(FindWindowTest, ShowWithStringBringsBackAMinimizedWindow)
+{
+    FindWindow& window = open();
+    window.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    window.ShowWithString(QStringLiteral("Print"));
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+}
+
 TEST_F(FindWindowTest, TheListsShowTheRunsTermsAndTheBoxesTheCurrentOnes)
 {
     for (const char* term : {"beta", "", "alpha"}) {

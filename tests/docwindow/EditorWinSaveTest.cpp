@@ -731,6 +731,24 @@ TEST_F(EditorWinSaveTest, AQuitStopsAtADocumentWhoseQuestionIsCancelled)
     EXPECT_EQ(questions.size(), 1u);
 }
 
+// A quit reaches a changed window that was minimized while maximized: it is shown again, maximized,
+// while its question is up.
+TEST_F(EditorWinSaveTest, AChangedMinimizedWindowIsRestoredWhileItsQuestionIsUp)
+{
+    EditorWin* const window = open(file(QStringLiteral("minimized.bas"), "Print 1\n"));
+    type(window, U"x");
+    untitled();
+    window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    settle();
+    Qt::WindowStates whileAsked;
+    MessageDialog::setHandler([&](const MessageDialog::Texts&) {
+        whileAsked = window->windowState();
+        return Button::Cancel;
+    });
+    EXPECT_FALSE(app().Quit());
+    EXPECT_EQ(whileAsked.toInt(), Qt::WindowStates(Qt::WindowMaximized).toInt());
+}
+
 TEST_F(EditorWinSaveTest, TheChangedTestIsExactAndFollowsUndoAndRedo)
 {
     EditorWin* const window = open(file(QStringLiteral("case.bas"), "Print 1\n"));
