@@ -1767,10 +1767,17 @@ TEST_F(EndToEndTest, TheCompletionHintIsDrawnAfterTheLettersTyped)
     ASSERT_FALSE(window.isEmpty()) << "no window for hint.bas";
     click(window, lineStartX, rowMiddle(1));
     type(QStringLiteral("prin"));
-    QThread::msleep(500);
+    // The row once its hint shows and ends where it ended before: a loaded machine may still be
+    // taking keys. The caret blinks, and a thick one covers the hint's first column when shown.
     const QRect row(lineStartX, firstRowTop + rowHeight, 300, rowHeight);
+    std::vector<int> hint;
+    eventually([&] {
+        const int endBefore = hint.empty() ? -1 : hint.back();
+        QThread::msleep(300);
+        hint = hintColumnsIn(window, row);
+        return !hint.empty() && hint.back() == endBefore;
+    });
     const std::vector<int> typed = darkColumnsIn(window, row);
-    const std::vector<int> hint = hintColumnsIn(window, row);
     ASSERT_FALSE(typed.empty()) << "nothing typed shows";
     ASSERT_FALSE(hint.empty()) << "no hint shows";
     EXPECT_GT(hint.front(), typed.back()) << "the hint begins over the typed letters or the caret";

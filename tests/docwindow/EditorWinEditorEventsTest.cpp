@@ -272,8 +272,8 @@ TEST_F(EditorWinEditorEventsTest, ADocumentWithoutSymbolsClearsTheBarsSymbolWhen
 
 // The grey rest of a keyword follows the letters typed, whatever came before them on the line, the
 // preferences and the pace of the keys: the caret's row is drawn with completion on and off, and
-// what the suggestion adds must lie right of everything else the row shows (the letters, the caret
-// and a line-end mark), beginning within a letter's width of it.
+// what the suggestion adds must lie right of everything else the row shows (the letters and a
+// line-end mark), beginning within a letter's width of it.
 TEST_F(EditorWinEditorEventsTest, TheCompletionHintIsDrawnAfterTheTypedLetters)
 {
     const struct Case {
@@ -309,6 +309,8 @@ TEST_F(EditorWinEditorEventsTest, TheCompletionHintIsDrawnAfterTheTypedLetters)
                 EXPECT_TRUE(waitInEventLoop([this] { return !field().HighLighterTaskBusy(); }));
             }
         }
+        // Without the focus the caret is not drawn: its blinking would tell the pictures apart.
+        field().clearFocus();
         int bottom = 0;
         field().XYAtCharPos(field().CaretPos(), field().CaretLine(), caretX, bottom);
         const int height = field().TextHeight();
@@ -335,7 +337,7 @@ TEST_F(EditorWinEditorEventsTest, TheCompletionHintIsDrawnAfterTheTypedLetters)
                 }
             }
             ASSERT_LT(firstHinted, plain.width()) << "no suggestion drawn";
-            EXPECT_GE(lastInk, caretX - 1) << "the typed letters and the caret";
+            EXPECT_GE(lastInk, caretX - 4) << "the typed letters end at the caret";
             EXPECT_GT(firstHinted, lastInk);
             EXPECT_LE(firstHinted, lastInk + field().TextHeight());
         }
