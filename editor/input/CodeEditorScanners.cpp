@@ -22,9 +22,8 @@
 #include "textmodel/GapBuffer.h"
 #include "textmodel/TextSegment.h"
 
-#include <functional>
-
 #include <algorithm>
+#include <functional>
 
 namespace {
 const std::u32string whiteSpace = U"\\s";
