@@ -70,18 +70,16 @@ int baseOffset(const GapBuffer& text, int offset)
     return offset;
 }
 
-// What a mark that opens the text is classified as: it stands on nothing, so on no word.
-constexpr char32_t noBase = 0;
+// The character at a base offset; for a mark that opens the text (-1) U+0000, since it stands on
+// nothing and so on no word.
+char32_t baseCharacter(const GapBuffer& text, int base)
+{
+    return base >= 0 ? charAt(text, base) : U'\0';
+}
 
 char32_t baseAt(const GapBuffer& text, int offset)
 {
-    const int base = baseOffset(text, offset);
-    return base >= 0 ? charAt(text, base) : noBase;
-}
-
-bool isWordBase(char32_t c)
-{
-    return WordCharacters::isWordBase(c);
+    return baseCharacter(text, baseOffset(text, offset));
 }
 
 bool isNoWordBase(char32_t c)
@@ -120,7 +118,7 @@ int scanWordsBackward(const GapBuffer& text, int pos, bool (*fits)(char32_t base
     const int passed = text.holdsAt(pos - 2, U"\r\n") ? 2 : 1;
     for (int a = pos - passed; a >= 1;) {
         const int base = baseOffset(text, a - 1);
-        if (fits(base >= 0 ? charAt(text, base) : noBase))
+        if (fits(baseCharacter(text, base)))
             return a;
         CoopThread::yield();
         a = base;
@@ -137,13 +135,13 @@ bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32strin
 
 bool CodeEditor::IsAlpha(const std::u32string& text)
 {
-    return std::any_of(text.begin(), text.end(), isWordBase);
+    return std::any_of(text.begin(), text.end(), WordCharacters::isWordBase);
 }
 
 bool CodeEditor::isWordCharacterAt(int offset)
 {
     const GapBuffer& text = *TextStorage();
-    return offset >= 0 && offset < text.Length() && isWordBase(baseAt(text, offset));
+    return offset >= 0 && offset < text.Length() && WordCharacters::isWordBase(baseAt(text, offset));
 }
 
 bool CodeEditor::IsWhitespace(const std::u32string& text)
@@ -154,7 +152,7 @@ bool CodeEditor::IsWhitespace(const std::u32string& text)
 int CodeEditor::nextAlpha(int pos)
 {
     const GapBuffer& text = *TextStorage();
-    return scanWordsForward(text, pos, text.Length(), isWordBase);
+    return scanWordsForward(text, pos, text.Length(), WordCharacters::isWordBase);
 }
 
 int CodeEditor::nextNonAlpha(int pos)
@@ -180,7 +178,7 @@ int CodeEditor::nextNonWhitespace(int pos, int limit)
 
 int CodeEditor::previousAlpha(int pos)
 {
-    return scanWordsBackward(*TextStorage(), pos, isWordBase);
+    return scanWordsBackward(*TextStorage(), pos, WordCharacters::isWordBase);
 }
 
 int CodeEditor::previousNonAlpha(int pos)
