@@ -77,10 +77,6 @@ void CodeEditor::AutocompleteEOL()
         trailingSuggestion = option.substr(std::min<std::size_t>(
             option.size(), static_cast<std::size_t>(EditorGlobals::LongestCommonPrefixIndex(option, component))));
     }
-    int x = 0;
-    int y = 0;
-    XYAtCharPos(CaretPos(), CaretLine(), x, y);
-    AutocompleteSuggestionInsertionX = x;
 }
 
 void CodeEditor::AutocompleteManual()

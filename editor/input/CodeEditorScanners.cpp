@@ -133,11 +133,6 @@ bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32strin
     return search.search(text).has_value();
 }
 
-bool CodeEditor::IsAlpha(const std::u32string& text)
-{
-    return std::any_of(text.begin(), text.end(), WordCharacters::isWordBase);
-}
-
 bool CodeEditor::isWordCharacterAt(int offset)
 {
     const GapBuffer& text = *TextStorage();

@@ -691,8 +691,6 @@ protected:
     // --- character-class scanners and the word at the caret (editor/input/CodeEditorScanners.cpp)
     // Whether pattern (default search options) matches anywhere in text.
     static bool matchesRegex(const std::u32string& pattern, const std::u32string& text);
-    // Whether text holds a letter or digit of any script or an underscore.
-    static bool IsAlpha(const std::u32string& text);
     static bool IsWhitespace(const std::u32string& text);
     // Whether the character at offset belongs to a word: a combining mark does where the letter it
     // is written on does.

@@ -284,18 +284,14 @@ protected:
     // The columns of the area, counted from its left, that hold a dark pixel.
     std::vector<int> darkColumnsIn(const QString& window, const QRect& area) const
     {
-        return columnsIn(window, area, "dark");
+        return columnsOf(screenReport(window, area), "dark");
     }
-    // Those that hold a pixel of the completion hint's grey.
-    std::vector<int> hintColumnsIn(const QString& window, const QRect& area) const
-    {
-        return columnsIn(window, area, "hint");
-    }
-    std::vector<int> columnsIn(const QString& window, const QRect& area, const char* kind) const
+    // The columns of a kind that a screen report lists: read from one report, columns of two kinds
+    // come from the same picture.
+    static std::vector<int> columnsOf(const QString& report, const char* kind)
     {
         std::vector<int> columns;
-        for (const QString& x : screenReport(window, area)
-                                    .section(QLatin1String(kind) + QStringLiteral(" columns:"), 1)
+        for (const QString& x : report.section(QLatin1String(kind) + QStringLiteral(" columns:"), 1)
                                     .section(QLatin1Char('\n'), 0, 0)
                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts))
             columns.push_back(x.toInt());
@@ -1768,16 +1764,20 @@ TEST_F(EndToEndTest, TheCompletionHintIsDrawnAfterTheLettersTyped)
     click(window, lineStartX, rowMiddle(1));
     type(QStringLiteral("prin"));
     // The row once its hint shows and ends where it ended before: a loaded machine may still be
-    // taking keys. The caret blinks, and a thick one covers the hint's first column when shown.
+    // taking keys. The letters and the hint are read from one picture: the caret blinks, and a thick
+    // one, shown, is dark over the hint's first column. Read from two, the hint taken with the caret
+    // hidden began in the column the caret took in the other.
     const QRect row(lineStartX, firstRowTop + rowHeight, 300, rowHeight);
     std::vector<int> hint;
+    std::vector<int> typed;
     eventually([&] {
         const int endBefore = hint.empty() ? -1 : hint.back();
         QThread::msleep(300);
-        hint = hintColumnsIn(window, row);
+        const QString report = screenReport(window, row);
+        hint = columnsOf(report, "hint");
+        typed = columnsOf(report, "dark");
         return !hint.empty() && hint.back() == endBefore;
     });
-    const std::vector<int> typed = darkColumnsIn(window, row);
     ASSERT_FALSE(typed.empty()) << "nothing typed shows";
     ASSERT_FALSE(hint.empty()) << "no hint shows";
     EXPECT_GT(hint.front(), typed.back()) << "the hint begins over the typed letters or the caret";
@@ -1950,7 +1950,11 @@ protected:
 // Window menu (its second entry): it comes back maximized and active.
 TEST_F(EndToEndMinimizedTest, AMinimizedWindowChosenInAnotherWindowsWindowMenuComesBackMaximizedAndActive)
 {
-    const auto [one, two] = startOnTwoFiles();
+    // Named apart, not bound as a pair: the lambdas below capture them, which clang 14 refuses for
+    // a structured binding.
+    const std::pair<QString, QString> windows = startOnTwoFiles();
+    const QString& one = windows.first;
+    const QString& two = windows.second;
     ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "no windows for one.bas and two.bas";
     // The title bar lies just above the window's inside.
     click(two, 200, -8, 2);
@@ -1993,7 +1997,11 @@ TEST_F(EndToEndMinimizedTest, TheFindAndReferenceWindowsMinimizedComeBackActiveW
 // two.bas is shown again. Cancel then ends the quit with two.bas in view.
 TEST_F(EndToEndMinimizedTest, AChangedWindowMinimizedIsRestoredWhileAQuitAsksAboutIt)
 {
-    const auto [one, two] = startOnTwoFiles();
+    // Named apart, not bound as a pair: the lambdas below capture them, which clang 14 refuses for
+    // a structured binding.
+    const std::pair<QString, QString> windows = startOnTwoFiles();
+    const QString& one = windows.first;
+    const QString& two = windows.second;
     ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "no windows for one.bas and two.bas";
     bringForward(two);
     type(QStringLiteral("x"));

@@ -14,7 +14,6 @@ namespace {
 class CompletionEditor : public TestCodeEditor {
 public:
     using CodeEditor::AutocompleteEOL;
-    using CodeEditor::AutocompleteSuggestionInsertionX;
     using CodeEditor::trailingSuggestion;
 };
 
@@ -88,11 +87,6 @@ TEST_F(CodeEditorCompletionTest, TheTrailingSuggestionShowsWhatIsMissingOrThatTh
         typed(c.text);
         EXPECT_EQ(EventLog::show(editor->trailingSuggestion), EventLog::show(c.suggestion)) << EventLog::show(c.text);
     }
-    typed(U"x = prin");
-    int x = 0;
-    int y = 0;
-    editor->XYAtCharPos(editor->CaretPos(), editor->CaretLine(), x, y);
-    EXPECT_EQ(editor->AutocompleteSuggestionInsertionX, x);
 }
 
 TEST_F(CodeEditorCompletionTest, TheOwnerIsAskedOnlyForAWordTheCaretStandsInsideOf)

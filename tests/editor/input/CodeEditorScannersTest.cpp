@@ -24,7 +24,6 @@ class ScanningEditor : public CodeEditor {
 public:
     using CodeEditor::changeSelection;
     using CodeEditor::CurrentWord;
-    using CodeEditor::IsAlpha;
     using CodeEditor::IsWhitespace;
     using CodeEditor::nextAlpha;
     using CodeEditor::nextCharInSet;
@@ -52,27 +51,18 @@ protected:
 
 } // namespace
 
-TEST(CodeEditorCharacterClasses, WordCharactersAreLettersAndDigitsOfAnyScriptWhiteSpaceIsAscii)
+TEST(CodeEditorCharacterClasses, WhiteSpaceIsTheRegexEnginesAscii)
 {
     const struct {
         std::u32string character;
-        bool alpha;
         bool white;
     } cases[] = {
-        {U"a", true, false},  {U"Z", true, false},   {U"7", true, false},  {U"_", true, false},
-        {U".", false, false}, {U"(", false, false},  {U"\u00e9", true, false},  {U"\u00df", true, false},
-        {U"\u03bb", true, false}, {U"\u0434", true, false}, {U"\u0663", true, false}, // λ, д, an Arabic-Indic 3
-        {U"\u0301", false, false}, // a mark on no letter
-        {U"\u00a0", false, false}, {U"\u2028", false, false}, // no blanks of the engine's
-        {U"\u00bf", false, false}, {U"\u2014", false, false}, // ¿ and a dash
-        {U" ", false, true},  {U"\t", false, true},  {U"\n", false, true}, {U"\r", false, true},
-        {U"\f", false, true}, {U"", false, false},
+        {U" ", true},       {U"\t", true},       {U"\n", true},  {U"\r", true}, {U"\f", true},
+        {U"a", false},      {U"_", false},       {U".", false},  {U"", false},
+        {U"\u00a0", false}, {U"\u2028", false}, // no-break space and line separator
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(TextConvert::toUtf8(c.character));
-        EXPECT_EQ(ScanningEditor::IsAlpha(c.character), c.alpha);
-        EXPECT_EQ(ScanningEditor::IsWhitespace(c.character), c.white);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(ScanningEditor::IsWhitespace(c.character), c.white) << TextConvert::toUtf8(c.character);
 }
 
 TEST_F(CodeEditorScanners, EachScanPassesOverTheCharacterNextToItsStart)

@@ -20,7 +20,6 @@
 // The control with the view's protected members open to the tests.
 class ViewEditor : public TestCodeEditor {
 public:
-    using CodeEditor::AutocompleteSuggestionInsertionX;
     using CodeEditor::blockBeginPosX;
     using CodeEditor::blockBeginPosY;
     using CodeEditor::BookmarkTable;
