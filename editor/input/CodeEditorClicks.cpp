@@ -36,19 +36,6 @@ bool isOpeningBracket(const std::u32string& ch)
 {
     return ch == U"(" || ch == U"[" || ch == U"{";
 }
-
-// The edge of the character (a letter with its marks, a flag...) that offset lies inside, its start
-// or its end: a run of word characters, blanks or other characters may end between a letter and
-// its accent, which is no word character, and a letter typed over the selection would take the
-// accent left behind.
-int characterEdge(const LineManager& table, const GapBuffer& storage, int offset, bool start)
-{
-    const LineManager::LinePtr line = table.getLine(table.getLineNumberForOffset(offset, 0));
-    if (!line)
-        return offset;
-    const auto [first, last] = line->ClusterAround(storage, offset - line->Offset());
-    return line->Offset() + (start ? first : last);
-}
 } // namespace
 
 bool CodeEditor::checkDoubleClick(int x, int y)
@@ -128,10 +115,10 @@ void CodeEditor::handleDoubleClick()
         length = nextAlpha(caret) - offset;
     }
     if (length > 0) {
-        // What is selected is whole characters; a placeholder or an empty range keeps its place.
-        const std::shared_ptr<LineManager> table = lines();
-        const int end = characterEdge(*table, *storage, offset + length, false);
-        offset = characterEdge(*table, *storage, offset, true);
+        // What is selected is whole characters (a run of blanks may end between a blank and an
+        // accent on it); a placeholder or an empty range keeps its place.
+        const int end = characterEdge(offset + length, true);
+        offset = characterEdge(offset, false);
         length = end - offset;
     }
     // A bracket's partner or a run of blanks may lie in lines a fold hides.

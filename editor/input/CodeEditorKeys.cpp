@@ -184,20 +184,25 @@ void CodeEditor::DeleteChars(bool forward)
 
     const bool option = ModifierKeys::OptionKey();
     const int caret = CaretPos();
-    int count = 1;
+    // The run from..to that goes. With Option it is whole characters at both ends: a character the
+    // caret stands inside of (a plain arrow key moves by code points) goes whole, not in part.
+    int from = caret;
+    int to = caret;
     if (forward) {
         if (caret >= storage->Length())
             return;
-        if (option)
-            count = nextNonAlpha(caret) - caret;
-        // A CR+LF goes as one line ending, never half of it.
-        else if (storage->getText(caret, 2) == U"\r\n")
-            count = 2;
+        if (option) {
+            from = characterEdge(caret, false);
+            to = nextNonAlpha(caret);
+        } else {
+            // A CR+LF goes as one line ending, never half of it.
+            to = caret + (storage->getText(caret, 2) == U"\r\n" ? 2 : 1);
+        }
+    } else if (option) {
+        from = previousNonAlpha(caret);
+        to = characterEdge(caret, true);
     } else {
-        if (option)
-            count = caret - previousNonAlpha(caret);
-        else if (caret >= 2 && storage->getText(caret - 2, 2) == U"\r\n")
-            count = 2;
+        from = caret - (caret >= 2 && storage->getText(caret - 2, 2) == U"\r\n" ? 2 : 1);
     }
 
     // While the whole text stays indented, leading white space is the indentation: backspace in it
@@ -210,7 +215,8 @@ void CodeEditor::DeleteChars(bool forward)
             // The first line has no line before it to join.
             if (CaretLine() == 0)
                 return;
-            count = column + table->getLine(CaretLine() - 1)->delimiterLength;
+            from = caret - (column + table->getLine(CaretLine() - 1)->delimiterLength);
+            to = caret;
         } else if (allBlank && forward) {
             const std::u32string next = storage->getCharAt(caret);
             if (!next.empty() && next != LineDelimiter() && isBlank(next[0])) {
@@ -220,10 +226,13 @@ void CodeEditor::DeleteChars(bool forward)
         }
     }
 
-    if (forward)
-        private_remove(SelStart(), count, false);
-    else
-        private_remove(SelStart() - count, count, true);
+    // A backward run takes the caret along. One that reaches past the caret, into the rest of the
+    // character it stood inside of, leaves it where the run began, once the run has gone.
+    const bool pastCaret = forward ? from < caret : to > caret;
+    const int lengthBefore = storage->Length();
+    private_remove(from, to - from, !forward && !pastCaret);
+    if (pastCaret && storage->Length() != lengthBefore)
+        changeSelection(from, 0, false);
 }
 
 void CodeEditor::focusInEvent(QFocusEvent* event)

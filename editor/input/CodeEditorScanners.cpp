@@ -10,16 +10,24 @@
 // deletion takes a line ending whole.
 //
 // Words are made of the letters and digits of every script: a comment in Greek or a string with an
-// accented name is edited word by word as English is. A combining mark takes the class of the
-// letter it is written on, so a decomposed letter stays inside its word and a word of them behaves
-// as one of as many plain letters. The white-space class and the patterns of nextCharInSet and
+// accented name is edited word by word as English is. A combining mark, and a zero-width joiner or
+// non-joiner, takes the class of the character before it, so a decomposed letter stays inside its
+// word, a Persian word with a non-joiner inside is one word, and a word of them behaves as one of as
+// many plain letters. The white-space class and the patterns of nextCharInSet and
 // previousCharInSet keep the regular-expression engine's meaning.
+//
+// The word scans answer whole characters: a flag, an emoji sequence, a blank with an accent on it
+// are several code points, and a word move or deletion that ended between them would leave a
+// broken character behind. Each answers the edge, on the side it scans to, of the character its
+// offset lies inside, as the line's layout keeps characters together.
 #include "editor/view/CodeEditor.h"
 
 #include "platform/CoopThread.h"
 #include "platform/RegexSearch.h"
 #include "platform/WordCharacters.h"
 #include "textmodel/GapBuffer.h"
+#include "textmodel/LineManager.h"
+#include "textmodel/TextLine.h"
 #include "textmodel/TextSegment.h"
 
 #include <algorithm>
@@ -61,11 +69,11 @@ char32_t charAt(const GapBuffer& text, int offset)
     return c;
 }
 
-// The offset of the character whose class the one at offset takes: itself, or for a combining mark
-// the character it is written on; -1 where marks open the text.
+// The offset of the character whose class the one at offset takes: itself, or for a mark or joiner
+// the character it belongs to; -1 where such characters open the text.
 int baseOffset(const GapBuffer& text, int offset)
 {
-    while (offset >= 0 && WordCharacters::isCombining(charAt(text, offset)))
+    while (offset >= 0 && WordCharacters::belongsToPrevious(charAt(text, offset)))
         --offset;
     return offset;
 }
@@ -102,7 +110,7 @@ int scanWordsForward(const GapBuffer& text, int pos, int end, bool (*fits)(char3
     // The first character looked at may be a mark on one passed over.
     char32_t base = baseAt(text, from);
     for (int i = from; i <= end - 1; ++i) {
-        if (const char32_t c = charAt(text, i); !WordCharacters::isCombining(c))
+        if (const char32_t c = charAt(text, i); !WordCharacters::belongsToPrevious(c))
             base = c;
         if (fits(base))
             return i;
@@ -133,6 +141,16 @@ bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32strin
     return search.search(text).has_value();
 }
 
+int CodeEditor::characterEdge(int offset, bool forward)
+{
+    const std::shared_ptr<LineManager> table = lines();
+    const LineManager::LinePtr line = table->getLine(table->getLineNumberForOffset(offset, 0));
+    if (!line)
+        return offset;
+    const auto [first, last] = line->ClusterAround(*TextStorage(), offset - line->Offset());
+    return line->Offset() + (forward ? last : first);
+}
+
 bool CodeEditor::isWordCharacterAt(int offset)
 {
     const GapBuffer& text = *TextStorage();
@@ -147,13 +165,13 @@ bool CodeEditor::IsWhitespace(const std::u32string& text)
 int CodeEditor::nextAlpha(int pos)
 {
     const GapBuffer& text = *TextStorage();
-    return scanWordsForward(text, pos, text.Length(), WordCharacters::isWordBase);
+    return characterEdge(scanWordsForward(text, pos, text.Length(), WordCharacters::isWordBase), true);
 }
 
 int CodeEditor::nextNonAlpha(int pos)
 {
     const GapBuffer& text = *TextStorage();
-    return scanWordsForward(text, pos, text.Length(), isNoWordBase);
+    return characterEdge(scanWordsForward(text, pos, text.Length(), isNoWordBase), true);
 }
 
 int CodeEditor::nextCharInSet(int pos, const std::u32string& pattern)
@@ -173,12 +191,12 @@ int CodeEditor::nextNonWhitespace(int pos, int limit)
 
 int CodeEditor::previousAlpha(int pos)
 {
-    return scanWordsBackward(*TextStorage(), pos, WordCharacters::isWordBase);
+    return characterEdge(scanWordsBackward(*TextStorage(), pos, WordCharacters::isWordBase), false);
 }
 
 int CodeEditor::previousNonAlpha(int pos)
 {
-    return scanWordsBackward(*TextStorage(), pos, isNoWordBase);
+    return characterEdge(scanWordsBackward(*TextStorage(), pos, isNoWordBase), false);
 }
 
 int CodeEditor::previousNonWhitespace(int pos)

@@ -36,8 +36,9 @@
 // UTF-8; a line separator in a string hides nothing after it; a right-to-left override in a string
 // changes no order; the o of a kerned To is selected where it is drawn; a click on the right half
 // of an e with its accent after it puts a typed letter after the accent; a double click selects a
-// word of letters with accents written after them, of accented Latin or of Greek letters whole; the
-// completion hint is drawn after the letters typed; with a print queue as the default printer, A5
+// word of letters with accents written after them, of accented Latin or of Greek letters whole;
+// Alt+Backspace after a flag takes the flag whole, and Alt+Delete a Persian word with the
+// non-joiner inside it; the completion hint is drawn after the letters typed; with a print queue as the default printer, A5
 // chosen in Page Setup is the paper Ctrl+P prints on; under a window manager, a document window
 // maximized and then minimized comes back maximized and active when another window's Window menu
 // chooses it, the find and reference windows minimized come back active with Ctrl+F and Ctrl+R,
@@ -1753,6 +1754,26 @@ TEST_F(EndToEndTest, ADoubleClickInAWordOfAccentedOrGreekLettersSelectsTheWholeW
     ASSERT_EQ(words.size(), 2u) << "Z and λέξη are not drawn apart";
     expected = "Z Z\n\n\n";
     EXPECT_EQ(savedAfterClicksAndAZ(window, middleOf(words[1]), 2, path, expected), expected.toStdString());
+}
+
+// The word keys take whole characters: Alt+Backspace after a flag deletes the flag, not its second
+// half, and Alt+Delete before a Persian word with a zero-width non-joiner inside deletes the whole
+// word, not the letters up to the non-joiner.
+TEST_F(EndToEndTest, AltBackspaceTakesAFlagWholeAndAltDeleteAPersianWordWithItsNonJoiner)
+{
+    const QString path = config.filePath(QStringLiteral("whole.bas"));
+    const QString window = startOnFile(QStringLiteral("whole.bas"),
+                                       "' ok \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\n"
+                                       "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xAE\xD9\x88\xD8\xA7\xD9\x87\xD9\x85 x\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for whole.bas";
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("alt+BackSpace"));
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Left"));
+    key(QStringLiteral("alt+Delete"));
+    const QByteArray expected = "' ok \n x\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 
 // The grey rest of a keyword begins right after the letters typed (and the caret after them), not

@@ -147,7 +147,7 @@ namespace {
 class CodeEditorWordsOfAnyScript : public MouseFixture {
 protected:
     struct Outcome {
-        std::string doubleClick, right, left, backspace, forwardDelete;
+        std::string doubleClick, right, left, shiftRight, shiftLeft, backspace, forwardDelete;
         bool operator==(const Outcome&) const = default;
     };
 
@@ -167,7 +167,8 @@ protected:
             editor->setText(text);
             editor->changeSelection(offset, 0, false);
             QTest::keyClick(editor.get(), k, modifiers);
-            return place(editor->SelStart(), editor->SelLength()) + " of " + std::to_string(editor->TextLength());
+            return place(editor->SelStart(), editor->SelLength()) + " caret " + std::to_string(editor->CaretPos())
+                + " of " + std::to_string(editor->TextLength());
         };
         editor->setText(text);
         editor->changeSelection(offset, 0, false);
@@ -175,6 +176,8 @@ protected:
         outcome.doubleClick = place(editor->SelStart(), editor->SelLength());
         outcome.right = fromTheCaret(Qt::Key_Right, Qt::AltModifier);
         outcome.left = fromTheCaret(Qt::Key_Left, Qt::AltModifier);
+        outcome.shiftRight = fromTheCaret(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        outcome.shiftLeft = fromTheCaret(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
         outcome.backspace = fromTheCaret(Qt::Key_Backspace, Qt::AltModifier);
         outcome.forwardDelete = fromTheCaret(Qt::Key_Delete, Qt::AltModifier);
         return outcome;
@@ -189,6 +192,9 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
         U"x = \"\u03bb\u03ad\u03be\u03b7 \u03bb\u03cc\u03b3\u03bf\u03c2\" + \"\u0441\u043b\u043e\u0432\u043e \u0440\u044f\u0434\"", // λέξη λόγος, слово ряд
         U"n = \"Zoe\u0308 ne\u0301e\u0301s\" ' x\u0301_1",                            // decomposed accents
         U"Sub \u0928\u093f\u0932\u092e\u094d(a)",                                          // a Devanagari word, its marks spacing and not
+        // Persian words ("I want to go") with a zero-width non-joiner inside one, and a Devanagari
+        // conjunct held in its half form by a zero-width joiner.
+        U"s = \"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645\" ' \u0915\u094d\u200d\u0937 ok",
     };
     for (const std::u32string& line : lines) {
         const std::u32string twin = twinOf(line);
@@ -202,6 +208,8 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
             EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
             EXPECT_EQ(outcome.right, expected.right);
             EXPECT_EQ(outcome.left, expected.left);
+            EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
+            EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
             EXPECT_EQ(outcome.backspace, expected.backspace);
             EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
         }
@@ -216,4 +224,98 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
     editor->changeSelection(6, 0, false);
     mouse->handleDoubleClick();
     EXPECT_EQ(editor->SelText(), U"\u03bb\u03ad\u03be\u03b7");
+    // The Persian word with its non-joiner is taken whole, and deleted whole from its start.
+    load(lines[4]);
+    editor->changeSelection(6, 0, false);
+    mouse->handleDoubleClick();
+    EXPECT_EQ(editor->SelText(), U"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645");
+    editor->changeSelection(5, 0, false);
+    QTest::keyClick(editor.get(), Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(editor->Text(0, 7), U"s = \" \u0628");
+}
+
+// Characters of several code points: a word move or deletion never ends inside one, moving outward
+// to its edge as a double click does, and a character the caret stands inside of goes whole.
+TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeCharacters)
+{
+    const std::u32string lines[] = {
+        U"' ok \U0001f1eb\U0001f1f7\U0001f1e9\U0001f1ea x",            // two flags side by side
+        U"' \U0001f468\u200d\U0001f469\u200d\U0001f467 ok",          // a family joined by joiners
+        U"' ok \U0001f44d\U0001f3fd",                                 // a thumb with its skin tone
+        U"' \u2764\ufe0f ok",                                         // a heart with its emoji selector
+        U"ab \u0301cd ab\t\u0301cd",                                  // a blank and a tab with an accent
+    };
+    for (const std::u32string& line : lines) {
+        const GraphemeClusters characters(line);
+        const auto onEdges = [&](const char* what) {
+            const int start = editor->SelStart();
+            const int end = start + editor->SelLength();
+            EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
+                << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
+        };
+        for (int offset = 0; offset <= static_cast<int>(line.size()); ++offset) {
+            if (!characters.beginsAt(offset))
+                continue;
+            SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
+            const auto fromTheCaret = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+                editor->setText(line);
+                editor->changeSelection(offset, 0, false);
+                for (const auto& [k, modifiers] : keys) {
+                    QTest::keyClick(editor.get(), k, modifiers);
+                    onEdges(QKeySequence(k | modifiers).toString().toUtf8().constData());
+                }
+            };
+            const Qt::KeyboardModifiers extend = Qt::AltModifier | Qt::ShiftModifier;
+            fromTheCaret({{Qt::Key_Left, Qt::AltModifier}});
+            fromTheCaret({{Qt::Key_Right, Qt::AltModifier}});
+            fromTheCaret({{Qt::Key_Left, extend}, {Qt::Key_Left, extend}, {Qt::Key_Right, extend}});
+            fromTheCaret({{Qt::Key_Right, extend}, {Qt::Key_Right, extend}, {Qt::Key_Left, extend}});
+            for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete}) {
+                editor->setText(line);
+                editor->changeSelection(offset, 0, false);
+                QTest::keyClick(editor.get(), k, Qt::AltModifier);
+                // What is left is the line without one run, which the caret now stands in place of.
+                const int from = editor->CaretPos();
+                const int to = from + static_cast<int>(line.size()) - editor->TextLength();
+                EXPECT_EQ(editor->Text(0, editor->TextLength()), line.substr(0, from) + line.substr(to))
+                    << (k == Qt::Key_Delete ? "Alt+Delete" : "Alt+Backspace");
+                EXPECT_TRUE(characters.beginsAt(from) && characters.beginsAt(to))
+                    << (k == Qt::Key_Delete ? "Alt+Delete" : "Alt+Backspace") << " took " << place(from, to - from);
+            }
+        }
+    }
+
+    // As the user meets them; the plain keys still move and delete one code point.
+    const struct {
+        const char* what;
+        std::u32string text;
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::u32string left;
+        int caretAfter;
+    } cases[] = {
+        {"Alt+Backspace after a flag", U"' ok \U0001f1eb\U0001f1f7", 7, Qt::Key_Backspace, Qt::AltModifier, U"' ok ", 5},
+        {"Alt+Delete before a flag", U"' ok \U0001f1eb\U0001f1f7", 5, Qt::Key_Delete, Qt::AltModifier, U"' ok ", 5},
+        {"Alt+Backspace after a family", U"' \U0001f468\u200d\U0001f469\u200d\U0001f467", 7, Qt::Key_Backspace,
+         Qt::AltModifier, U"' ", 2},
+        {"Alt+Backspace between a flag's halves", U"' ok \U0001f1eb\U0001f1f7", 6, Qt::Key_Backspace,
+         Qt::AltModifier, U"' ok ", 5},
+        {"Alt+Delete between a flag's halves", U"\U0001f1eb\U0001f1f7 ok", 1, Qt::Key_Delete, Qt::AltModifier,
+         U" ok", 0},
+        {"Alt+Delete before an accented blank", U"ab \u0301cd", 2, Qt::Key_Delete, Qt::AltModifier, U"abcd", 2},
+        {"Alt+Right before an accented blank", U"ab \u0301cd", 2, Qt::Key_Right, Qt::AltModifier, U"ab \u0301cd", 4},
+        {"Backspace after a flag", U"' ok \U0001f1eb\U0001f1f7", 7, Qt::Key_Backspace, Qt::NoModifier,
+         U"' ok \U0001f1eb", 6},
+        {"Delete before a flag", U"\U0001f1eb\U0001f1f7", 0, Qt::Key_Delete, Qt::NoModifier, U"\U0001f1f7", 0},
+        {"Left after a flag", U"\U0001f1eb\U0001f1f7", 2, Qt::Key_Left, Qt::NoModifier, U"\U0001f1eb\U0001f1f7", 1},
+        {"Right before a flag", U"\U0001f1eb\U0001f1f7", 0, Qt::Key_Right, Qt::NoModifier, U"\U0001f1eb\U0001f1f7", 1},
+    };
+    for (const auto& c : cases) {
+        editor->setText(c.text);
+        editor->changeSelection(c.caret, 0, false);
+        QTest::keyClick(editor.get(), c.key, c.modifiers);
+        EXPECT_EQ(TextConvert::toUtf8(editor->Text(0, editor->TextLength())), TextConvert::toUtf8(c.left)) << c.what;
+        EXPECT_EQ(editor->CaretPos(), c.caretAfter) << c.what;
+    }
 }
