@@ -30,7 +30,6 @@
 #include "textmodel/TextLine.h"
 #include "textmodel/TextSegment.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {

@@ -38,12 +38,13 @@
 // of an e with its accent after it puts a typed letter after the accent; a double click selects a
 // word of letters with accents written after them, of accented Latin or of Greek letters whole;
 // Alt+Backspace after a flag takes the flag whole, and Alt+Delete a Persian word with the
-// non-joiner inside it; the completion hint is drawn after the letters typed; with a print queue as the default printer, A5
-// chosen in Page Setup is the paper Ctrl+P prints on; under a window manager, a document window
-// maximized and then minimized comes back maximized and active when another window's Window menu
-// chooses it, the find and reference windows minimized come back active with Ctrl+F and Ctrl+R,
-// and a changed window minimized is shown again while a quit asks about it. Skipped where Xvfb or
-// xdotool is missing (openbox, for the framed and minimized cases; xprop, for the minimized ones).
+// non-joiner inside it; the completion hint is drawn after the letters typed; with a print queue
+// as the default printer, A5 chosen in Page Setup is the paper Ctrl+P prints on; under a window
+// manager, a document window maximized and then minimized comes back maximized and active when
+// another window's Window menu chooses it, the find and reference windows minimized come back
+// active with Ctrl+F and Ctrl+R, and a changed window minimized is shown again while a quit asks
+// about it. Skipped where Xvfb or xdotool is missing (openbox, for the framed and minimized cases;
+// xprop, for the minimized ones).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
