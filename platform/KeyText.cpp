@@ -64,3 +64,13 @@ std::u32string KeyText::fromEvent(const QKeyEvent& event)
         return {};
     return text;
 }
+
+std::vector<std::u32string> KeyText::fromComposedText(const QString& text)
+{
+    std::vector<std::u32string> keys;
+    for (const char32_t c : TextConvert::toU32(text)) {
+        if (!isControlCharacter(c))
+            keys.emplace_back(1, c);
+    }
+    return keys;
+}

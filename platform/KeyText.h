@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+class QString;
 
 class QKeyEvent;
 
@@ -31,4 +34,9 @@ public:
     static constexpr char32_t forwardDelete = 127;
 
     static std::u32string fromEvent(const QKeyEvent& event);
+
+    // What an input method committed (a dead key's accented letter, a compose sequence's
+    // character, a word of an East Asian input method) as the keys that type it, one character
+    // each. An input method types no key of the list above: a control character is no key here.
+    static std::vector<std::u32string> fromComposedText(const QString& text);
 };

@@ -13,8 +13,10 @@ packages=(
   # of every other test.
   fonts-urw-base35
   # The end-to-end test runs the program on a virtual X display and types into it, also under a
-  # window manager that frames and minimizes its windows, whose states it reads with xprop.
-  xvfb xauth xdotool openbox x11-utils
+  # window manager that frames and minimizes its windows, whose states it reads with xprop, and on
+  # German and French keyboard layouts (setxkbmap, the layouts of xkb-data), whose dead keys the
+  # program composes by the X locale's compose rules (libx11-data).
+  xvfb xauth xdotool openbox x11-utils x11-xkb-utils xkb-data libx11-data
   # The saving test makes small btrfs, XFS and ext4 disks, where a rewritten block goes to a new
   # place, stays, or stays unless shared, and overlays over btrfs, the kernel's and a FUSE one; and a
   # FAT disk through FUSE, which changes no file's owner or mode.

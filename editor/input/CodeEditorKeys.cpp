@@ -258,8 +258,9 @@ void CodeEditor::Event_GotFocus()
 
 void CodeEditor::Event_LostFocus()
 {
-    // Losing the focus closes the open undo group.
+    // Losing the focus closes the open undo group, and ends what an input method was composing.
     CurrentEventID = 0;
+    setPreedit({}, 0);
     hasFocus = false;
     raiseEvent(events.LostFocus);
     enableBlinker(false);

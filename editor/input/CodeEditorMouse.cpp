@@ -60,6 +60,8 @@ void CodeEditor::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool contextual = event->button() == Qt::RightButton;
+    // What is being composed goes in where the caret stood when composing began.
+    guarded(*this, [this] { commitPreedit(); });
     mousePressTaken = guarded(*this, [&] { return Event_MouseDown(at.x(), at.y(), shift, contextual); });
     event->accept();
 }

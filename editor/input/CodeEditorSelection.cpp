@@ -222,6 +222,7 @@ void CodeEditor::storeSelection(int offset, int length, int caret, bool showCare
     if (showCaret)
         ViewToCharPos(CaretLine(), CaretPos());
     enableBlinker(length == 0);
+    inputCaretMoved();
 
     if (!UndoMgr()->IsUndoing()) {
         raiseEvent(events.SelChanged, line + 1, offset - (L ? L->Offset() : 0), length);

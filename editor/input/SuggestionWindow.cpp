@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
@@ -133,11 +134,35 @@ bool SuggestionWindow::eventFilter(QObject* watched, QEvent* event)
             const std::u32string key = KeyText::fromEvent(*static_cast<QKeyEvent*>(event));
             if (!key.empty() && optionList_KeyDown(key))
                 return true;
+        } else if (event->type() == QEvent::InputMethod) {
+            // Composed text is typed on as its keys would be, not searched for in the list.
+            typeComposedText(static_cast<QInputMethodEvent*>(event)->commitString());
+            return true;
         } else if (event->type() == QEvent::FocusOut) {
             optionList_LostFocus();
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SuggestionWindow::typeComposedText(const QString& text)
+{
+    const std::vector<std::u32string> keys = KeyText::fromComposedText(text);
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        // A key that ended the pop-up's life gave the focus back to the control that opened it:
+        // the rest goes there, as the next keys would.
+        if (optionSubmitted) {
+            std::u32string rest;
+            for (; key != keys.end(); ++key)
+                rest += *key;
+            QInputMethodEvent restEvent;
+            restEvent.setCommitString(TextConvert::toQString(rest));
+            if (parentWidget())
+                QCoreApplication::sendEvent(parentWidget(), &restEvent);
+            return;
+        }
+        optionList_KeyDown(*key);
+    }
 }
 
 bool SuggestionWindow::optionList_KeyDown(const std::u32string& key)

@@ -49,6 +49,8 @@ protected:
 private:
     bool optionList_CellClick(int row);
     bool optionList_KeyDown(const std::u32string& key);
+    // What an input method committed in the list, typed on character by character.
+    void typeComposedText(const QString& text);
     void optionList_LostFocus();
     void Timer1_Action();
 

@@ -33,6 +33,9 @@ CodeEditor::CodeEditor(QWidget* parent)
     // Moves without a button reach the control too: the cursor and the block outline follow them.
     setMouseTracking(true);
     setAcceptDrops(true);
+    // Dead keys, a compose key and input methods deliver what they compose only to a control that
+    // takes input methods.
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 CodeEditor::~CodeEditor()

@@ -44,6 +44,7 @@ class LineHighlighter;
 class LineManager;
 class Message;
 class ModifiedLineRangeManager;
+class QInputMethodEvent;
 class QMenu;
 class QMimeData;
 class QPainter;
@@ -314,6 +315,10 @@ public:
     // What backspace (forward false) or forward delete deletes.
     void DeleteChars(bool forward);
 
+    // --- input methods (editor/input/CodeEditorInputMethod.cpp)
+    // The caret's rectangle, where the input method opens its candidate list; the font it composes in.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // --- clipboard and Edit menu (editor/input/CodeEditorClipboard.cpp)
     // The handlers of the Edit items the control answers; each returns true, also when there was
     // nothing to do, so the command never passes on.
@@ -503,6 +508,24 @@ protected:
     // A key without meaning for the control, or one it refuses, is ignored and propagates.
     void keyPressEvent(QKeyEvent* event) override;
 
+    // --- input methods (editor/input/CodeEditorInputMethod.cpp)
+    // What a dead key, a compose key or an input method composed, and what it is composing.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    // Types the committed text as keys, then shows the preedit (cursor counts its characters).
+    void typeComposedText(const QString& commit, const std::u32string& preedit, int cursor);
+    void setPreedit(const std::u32string& text, int cursor);
+    // Has the input method commit what it is composing, before a click moves the caret.
+    void commitPreedit();
+    // The width of the preedit's first characters, in the text font.
+    double preeditWidth(int characters);
+    // The caret's x at x of the caret line, which goes inside the preedit where the input method
+    // put its cursor.
+    int caretXInPreedit(int x);
+    // The caret as the input method sees it.
+    QRect inputCaretRect();
+    // Tells the input method, once the event loop turns, that the caret may stand elsewhere.
+    void inputCaretMoved();
+
     // --- caret movement (editor/input/CodeEditorCaretMoves.cpp)
     // Command and Option as the key handling read them; Shift (and sideways Option) read here.
     void moveCaretLeft(bool command);
@@ -602,8 +625,9 @@ protected:
     // --- geometry (CodeEditorGeometry.cpp, the gutter's in CodeEditorGutter.cpp)
     // The measuring picture's painter, set to the plain text font.
     QPainter& tmpPicture();
-    // The x of an offset of a line already at hand, in control coordinates (XAtCharPos).
-    int xInLine(TextLine& line, int offset);
+    // The x of an offset of a line already at hand, in control coordinates (XAtCharPos); after: the
+    // width of what is drawn there first (the preedit).
+    int xInLine(TextLine& line, int offset, double after = 0);
     // The gutter width, measured again when the number of lines differs from the one it was
     // measured for; 0 while line numbers are off.
     int LineNumOffset();
@@ -790,6 +814,13 @@ protected:
     int blockBeginPosX = -1;
     int blockBeginPosY = -1;
 
+    // --- input methods
+    // The text an input method is composing, shown at the caret, and its cursor in characters.
+    std::u32string mPreedit;
+    int mPreeditCursor = 0;
+    // A report of the caret's place to the input method is on its way.
+    bool mInputCaretMoved = false;
+
     // --- completion
     QPointer<SuggestionWindow> currentSuggestionWindow;
     std::u32string trailingSuggestion;
@@ -886,6 +917,11 @@ private:
     bool paintsIntoWindow(QPainter& g) const;
     WindowPicture::Look currentLook(int firstLine, int gutterWidth) const;
     void paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection);
+    // The row's text with everything under and over it, but not its gutter cell; the background
+    // it was drawn on.
+    Color paintRowText(QPainter& g, const PaintRow& row, const CharSelection& selection);
+    // The caret's row while an input method composes: the preedit shown at the caret.
+    void paintRowAroundPreedit(QPainter& g, const PaintRow& row, const CharSelection& selection);
     // Where the caret's row draws the trailing suggestion: at the caret, past the line-end mark
     // where that is shown.
     int trailingSuggestionX(TextLine& line, const LineGraphics& graphics);

@@ -47,6 +47,9 @@ std::optional<QRect> CodeEditor::caretPlace(int pos, int leftLimit)
         XYAtCharPos(pos, CaretLine(), x, y);
     else
         XYAtCharPos(pos, x, y);
+    // Inside what an input method is composing, where it puts its cursor; never for a drop point.
+    if (pos == CaretPos() && !DragSource)
+        x = caretXInPreedit(x);
     if (x < leftLimit || y < 0)
         return std::nullopt;
 

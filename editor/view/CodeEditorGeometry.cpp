@@ -242,9 +242,9 @@ int CodeEditor::XAtCharPos(int offset, int lineIndex)
     return line ? xInLine(*line, offset) : 0;
 }
 
-int CodeEditor::xInLine(TextLine& line, int offset)
+int CodeEditor::xInLine(TextLine& line, int offset, double after)
 {
-    return static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(line, offset));
+    return static_cast<int>((LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(line, offset) + after);
 }
 
 int CodeEditor::caretDesiredColumn()

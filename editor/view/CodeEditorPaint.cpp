@@ -270,6 +270,49 @@ void CodeEditor::drawContents(QPainter& g, bool intoWindow)
 
 void CodeEditor::paintRow(QPainter& g, const PaintRow& row, const CharSelection& selection)
 {
+    if (row.index == CaretLine() && !mPreedit.empty())
+        paintRowAroundPreedit(g, row, selection);
+    else
+        paintRowText(g, row, selection);
+    if (DisplayLineNumbers())
+        paintGutterCell(g, row);
+}
+
+void CodeEditor::paintRowAroundPreedit(QPainter& g, const PaintRow& row, const CharSelection& selection)
+{
+    // The row as it is, cut at the caret, its part after the caret moved right by whole pixels (so
+    // that its letters keep their look) to make room for the preedit. The cuts run the control's
+    // whole height: glyphs reach into the rows beside.
+    const double caretX = std::max(row.xText + XposForOffset(*row.line, CaretPos()), double(row.gutterWidth));
+    const int cut = static_cast<int>(std::ceil(caretX));
+    const int shift = static_cast<int>(std::lround(preeditWidth(static_cast<int>(mPreedit.size()))));
+    const int height = g.device()->height();
+    g.save();
+    g.setClipRect(QRect(row.gutterWidth, 0, cut - row.gutterWidth, height), Qt::IntersectClip);
+    const Color background = paintRowText(g, row, selection);
+    g.restore();
+    g.save();
+    g.setClipRect(QRect(cut + shift, 0, row.width - cut - shift, height), Qt::IntersectClip);
+    g.translate(shift, 0);
+    paintRowText(g, row, selection);
+    g.restore();
+
+    // Underlined in the text's colour, as a text field shows what is being composed. Text is drawn
+    // from whole pixels: the caret's fraction is moved first, so that the letters stand where the
+    // same letters typed will.
+    fill(g, cut, row.top, shift, row.lineHeight, background);
+    g.save();
+    const double left = std::floor(caretX);
+    g.translate(caretX - left, 0);
+    LineGraphics graphics(&g);
+    graphics.setColor(TextColor());
+    graphics.setStyles(false, false, true);
+    graphics.drawText(left, row.y - (row.fontHeight - row.fontAscent), mPreedit);
+    g.restore();
+}
+
+Color CodeEditor::paintRowText(QPainter& g, const PaintRow& row, const CharSelection& selection)
+{
     const int W = row.gutterWidth;
     TextLine& line = *row.line;
 
@@ -305,9 +348,7 @@ void CodeEditor::paintRow(QPainter& g, const PaintRow& row, const CharSelection&
         graphics.setColor(trailingSuggestionColor);
         graphics.drawText(AutocompleteSuggestionInsertionX, baseline, trailingSuggestion);
     }
-
-    if (DisplayLineNumbers())
-        paintGutterCell(g, row);
+    return background;
 }
 
 int CodeEditor::trailingSuggestionX(TextLine& line, const LineGraphics& graphics)

@@ -52,8 +52,10 @@ void CodeEditor::changeScrollValues(int x, int row)
         changed = true;
     }
 
-    if (changed)
+    if (changed) {
         raiseEvent(events.ScrollValuesChanged);
+        inputCaretMoved();
+    }
     if (repaint)
         Redraw(false);
 }

@@ -38,13 +38,14 @@
 // of an e with its accent after it puts a typed letter after the accent; a double click selects a
 // word of letters with accents written after them, of accented Latin or of Greek letters whole;
 // Alt+Backspace after a flag takes the flag whole, and Alt+Delete a Persian word with the
-// non-joiner inside it; the completion hint is drawn after the letters typed; with a print queue
+// non-joiner inside it; the completion hint is drawn after the letters typed; dead keys pressed on a
+// German and then a French layout type the letters they compose; with a print queue
 // as the default printer, A5 chosen in Page Setup is the paper Ctrl+P prints on; under a window
 // manager, a document window maximized and then minimized comes back maximized and active when
 // another window's Window menu chooses it, the find and reference windows minimized come back
 // active with Ctrl+F and Ctrl+R, and a changed window minimized is shown again while a quit asks
 // about it. Skipped where Xvfb or xdotool is missing (openbox, for the framed and minimized cases;
-// xprop, for the minimized ones).
+// xprop, for the minimized ones; setxkbmap, for the dead keys).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
@@ -257,6 +258,21 @@ protected:
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
     }
     void key(const QString& name) const { xdotool({QStringLiteral("key"), name}); }
+    // Keys by their names (X keysyms), pressed where the layout has them, Shift or AltGr included.
+    void keys(std::initializer_list<const char*> names) const
+    {
+        QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
+        for (const char* name : names)
+            arguments << QLatin1String(name);
+        xdotool(arguments);
+    }
+    // The display's keyboard layout; a program running takes it at once.
+    void setLayout(const QString& layout) const
+    {
+        int exitCode = -1;
+        run(QStringLiteral("setxkbmap"), {layout}, environment, &exitCode);
+        ASSERT_EQ(exitCode, 0) << "setxkbmap " << layout.toStdString();
+    }
     void click(const QString& window, int x, int y, int count = 1) const
     {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
@@ -1774,6 +1790,30 @@ TEST_F(EndToEndTest, AltBackspaceTakesAFlagWholeAndAltDeleteAPersianWordWithItsN
     key(QStringLiteral("ctrl+Left"));
     key(QStringLiteral("alt+Delete"));
     const QByteArray expected = "' ok \n x\n";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// Dead keys pressed as keys type what they compose: a dead accent and a letter the accented
+// letter, a dead accent and a blank the accent alone (on a German keyboard ^ is only a dead key).
+// Typed on a German layout, then, the program running, on a French one.
+TEST_F(EndToEndTest, DeadKeysOnAGermanThenAFrenchLayoutTypeTheLettersTheyCompose)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+        GTEST_SKIP() << "setxkbmap is not installed";
+    // A UTF-8 locale's compose rules, as a desktop has them, and no input method of the machine's.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "QT_IM_MODULE", "QT_IM_MODULES", "XMODIFIERS"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    setLayout(QStringLiteral("de"));
+    const QString path = config.filePath(QStringLiteral("accents.bas"));
+    const QString window = startOnFile(QStringLiteral("accents.bas"), "");
+    ASSERT_FALSE(window.isEmpty()) << "no window for accents.bas";
+    click(window, lineStartX, rowMiddle(0));
+    keys({"apostrophe", "space", "C", "a", "f", "dead_acute", "e", "space", "h", "dead_circumflex", "o", "t", "e",
+          "l", "space", "2", "dead_circumflex", "space", "3"});
+    setLayout(QStringLiteral("fr"));
+    keys({"space", "N", "o", "dead_diaeresis", "e", "l"});
+    const QByteArray expected = "' Caf\xC3\xA9 h\xC3\xB4tel 2^3 No\xC3\xABl";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

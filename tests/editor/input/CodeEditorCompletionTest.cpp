@@ -6,6 +6,7 @@
 #include "textmodel/Message.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 
@@ -194,4 +195,27 @@ TEST_F(CodeEditorCompletionTest, MessagesFromAnotherPopUpAreIgnored)
     MessageCenter::sendMessage(chosen);
     EXPECT_EQ(editor->Text(), U"x = PRI");
     EXPECT_NE(editor->CurrentSuggestionWindow(), nullptr);
+}
+
+// What an input method commits while the pop-up has the keys goes on as its characters typed one
+// after another: into the text while the pop-up lives, then, once one of them has closed it, into
+// the control, which has the focus again.
+TEST_F(CodeEditorCompletionTest, TextComposedInThePopUpIsTypedOnAsItsKeysWouldBe)
+{
+    typed(U"x = PRI");
+    editor->AutocompleteManual();
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    const auto commit = [this](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(editor->CurrentSuggestionWindow()->optionList(), &event);
+    };
+    commit(QStringLiteral("VA"));
+    EXPECT_EQ(editor->Text(), U"x = PRIVA");
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    EXPECT_EQ(editor->CurrentSuggestionWindow()->optionList()->count(), 1);
+
+    commit(QStringLiteral("é日本"));
+    EXPECT_EQ(editor->Text(), U"x = PRIVAé日本");
+    EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr);
 }

@@ -1,0 +1,139 @@
+// Input methods: what a dead key, a compose key or an input method composes reaches the control
+// as an input-method event rather than as a key, and is typed here as its characters would be,
+// one key after another, so that the owner's KeyDown, completion, closed brackets, indentation
+// and undo grouping see composed text as they see typed text. Text still being composed (the
+// preedit) is only shown at the caret: it is no part of the document until it is committed.
+// The input method is told where the caret stands, so that its candidate list opens beside it.
+#include "editor/view/CodeEditor.h"
+
+#include "platform/KeyText.h"
+#include "platform/ModifierKeys.h"
+#include "platform/PixelFont.h"
+#include "platform/ReportGuard.h"
+#include "platform/TextConvert.h"
+#include "textmodel/LineGraphics.h"
+#include "textmodel/LineManager.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+
+namespace {
+// Where the input method puts the caret in its preedit; at its end where it says nothing.
+int preeditCursor(const QInputMethodEvent& event)
+{
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            return attribute.start;
+    }
+    return static_cast<int>(event.preeditString().size());
+}
+} // namespace
+
+void CodeEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    // The cursor counts UTF-16 units of the preedit; the preedit is kept in characters.
+    const int cursor = static_cast<int>(TextConvert::toU32(preedit.left(preeditCursor(*event))).size());
+    ReportGuard::run([&] { typeComposedText(commit, TextConvert::toU32(preedit), cursor); });
+    // As after a key: a failure half-way must not leave the repaints off.
+    setIgnoreRepaint(false);
+    event->accept();
+}
+
+void CodeEditor::typeComposedText(const QString& commit, const std::u32string& preedit, int cursor)
+{
+    // The committed text takes the place of what was being composed.
+    setPreedit({}, 0);
+    // Composed text carries no modifier: Ctrl or Alt still held from the keys that composed it
+    // would refuse it or turn it into a word move.
+    const ModifierKeys::Scope noModifiers(Qt::NoModifier);
+    for (const std::u32string& key : KeyText::fromComposedText(commit))
+        Event_KeyDown(key);
+    setPreedit(preedit, cursor);
+}
+
+void CodeEditor::setPreedit(const std::u32string& text, int cursor)
+{
+    cursor = std::clamp(cursor, 0, static_cast<int>(text.size()));
+    if (text == mPreedit && cursor == mPreeditCursor)
+        return;
+    mPreedit = text;
+    mPreeditCursor = cursor;
+    InvalidateLine(CaretLine());
+    redrawChangedRows();
+    inputCaretMoved();
+}
+
+void CodeEditor::commitPreedit()
+{
+    if (mPreedit.empty())
+        return;
+    // The input method sends what it composed, typed where the caret still stands; one that keeps
+    // it to itself has it dropped from the view.
+    QGuiApplication::inputMethod()->commit();
+    setPreedit({}, 0);
+}
+
+double CodeEditor::preeditWidth(int characters)
+{
+    if (mPreedit.empty() || characters <= 0)
+        return 0;
+    const LineGraphics graphics(&tmpPicture());
+    return graphics.textWidth(mPreedit.substr(0, static_cast<std::size_t>(characters)));
+}
+
+int CodeEditor::caretXInPreedit(int x)
+{
+    if (mPreedit.empty())
+        return x;
+    const LineManager::LinePtr line = lines()->getLine(CaretLine());
+    if (!line)
+        return x;
+    // From the caret's own fractions of a pixel, as the preedit is drawn.
+    return xInLine(*line, CaretPos(), preeditWidth(mPreeditCursor));
+}
+
+QVariant CodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Measuring the caret's place takes the control's measuring painter and the lines lock.
+    auto* const self = const_cast<CodeEditor*>(this);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return ReportGuard::run([self] { return QVariant(self->inputCaretRect()); }, QVariant());
+    case Qt::ImFont:
+        return PixelFont::make(TextFont(), TextSize());
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+QRect CodeEditor::inputCaretRect()
+{
+    int x = 0;
+    int y = 0;
+    XYAtCharPos(CaretPos(), CaretLine(), x, y);
+    x = caretXInPreedit(x);
+    // The caret's own rectangle: one pixel wide, the row's height above y.
+    const int rowHeight = TextHeight();
+    return {x - 1, y - rowHeight + 1, 1, rowHeight - 1};
+}
+
+void CodeEditor::inputCaretMoved()
+{
+    // Once per turn of the event loop, however often a key moves the caret: the input method
+    // asks for the place again, and a remote one (over D-Bus) is told each time.
+    if (mInputCaretMoved)
+        return;
+    mInputCaretMoved = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mInputCaretMoved = false;
+            ReportGuard::run([this] { updateMicroFocus(Qt::ImCursorRectangle); });
+        },
+        Qt::QueuedConnection);
+}

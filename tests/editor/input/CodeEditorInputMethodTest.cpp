@@ -1,0 +1,250 @@
+#include "KeyFixture.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+class CodeEditorInputMethodTest : public KeyFixture {
+protected:
+    // Sends what an input method sends: a committed text, then a preedit with its cursor.
+    void compose(const QString& commit, const QString& preedit = {}, int cursor = -1)
+    {
+        QList<QInputMethodEvent::Attribute> attributes;
+        if (cursor >= 0)
+            attributes.append({QInputMethodEvent::Cursor, cursor, 1, QVariant()});
+        QInputMethodEvent event(preedit, attributes);
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(editor.get(), &event);
+    }
+
+    // Keys that type the characters, one each, as a keyboard with such keys would send them.
+    void typeKeys(const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(editor.get(), &press);
+        }
+    }
+
+    QRect caretForInputMethod() const { return editor->inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
+};
+} // namespace
+
+TEST_F(CodeEditorInputMethodTest, CommittedTextIsTypedAtTheCaretOrOverTheSelectionAndOneUndoTakesItBack)
+{
+    struct Case {
+        const char* what;
+        int start;
+        int length;
+        QString commit;
+        std::u32string result;
+    };
+    const Case cases[] = {
+        {"a dead key's letter", 4, 0, QStringLiteral("é"), U"x = éab cd"},
+        {"a dead key and a blank", 4, 0, QStringLiteral("^"), U"x = ^ab cd"},
+        {"a word of an input method", 4, 0, QStringLiteral("日本語"), U"x = 日本語ab cd"},
+        {"a letter and its accent", 4, 0, QStringLiteral("e\u0301"), U"x = e\u0301ab cd"},
+        {"a character beyond the basic plane", 4, 0, QStringLiteral("😀"), U"x = 😀ab cd"},
+        {"control characters are no keys", 4, 0, QStringLiteral("a\b\x1B\rb"), U"x = abab cd"},
+        {"a dead key's letter over a selection", 4, 2, QStringLiteral("é"), U"x = é cd"},
+        {"a dead key and a blank over a selection", 4, 2, QStringLiteral("^"), U"x = ^ cd"},
+        {"a word over a selection", 4, 2, QStringLiteral("日本語"), U"x = 日本語 cd"},
+    };
+    for (const Case& c : cases) {
+        load(U"x = ab cd");
+        editor->changeSelection(c.start, c.length, false);
+        compose(c.commit);
+        EXPECT_EQ(editor->Text(), c.result) << c.what;
+        // After the text typed, before what followed the caret or the selection.
+        const int after = 9 - c.start - c.length;
+        EXPECT_EQ(editor->CaretPos(), static_cast<int>(c.result.size()) - after) << c.what;
+        EXPECT_EQ(undoSteps(), 1) << c.what;
+        EXPECT_EQ(editor->Text(), U"x = ab cd") << c.what;
+    }
+
+    // Alt or Ctrl still held from the keys that composed it neither refuses the text nor moves by words.
+    ModifierKeys::setSource([] { return Qt::ControlModifier | Qt::AltModifier; });
+    load(U"x = ab cd");
+    editor->setSelStart(4);
+    compose(QStringLiteral("é"));
+    EXPECT_EQ(editor->Text(), U"x = éab cd");
+}
+
+TEST_F(CodeEditorInputMethodTest, CommittedTextDoesWhatTypingItsKeysDoes)
+{
+    struct Case {
+        const char* what;
+        std::u32string text;
+        int caret;
+        bool autoClose;
+        QString keys;
+    };
+    const Case cases[] = {
+        {"an opening bracket gets its partner", U"f", 1, true, QStringLiteral("(")},
+        {"a block's end is indented as its line", U"{\n\tx\n\t", 6, false, QStringLiteral("}")},
+        {"each character is a key to the owner", U"x = ", 4, false, QStringLiteral("日本")},
+    };
+    for (const Case& c : cases) {
+        struct Outcome {
+            std::u32string text;
+            int caret = 0;
+            std::vector<std::u32string> keysSeen;
+            int undoSteps = 0;
+        };
+        const auto run = [&](bool composed) {
+            Outcome outcome;
+            editor->AutoCloseBrackets = c.autoClose;
+            editor->events.KeyDown = [&outcome](CodeEditor&, const std::u32string& key) {
+                outcome.keysSeen.push_back(key);
+                return false;
+            };
+            loadHighlighted(c.text);
+            editor->setSelStart(c.caret);
+            if (composed)
+                compose(c.keys);
+            else
+                typeKeys(c.keys);
+            outcome.text = editor->Text();
+            outcome.caret = editor->CaretPos();
+            outcome.undoSteps = undoSteps();
+            editor->events.KeyDown = nullptr;
+            return outcome;
+        };
+        const Outcome typed = run(false);
+        const Outcome composed = run(true);
+        EXPECT_NE(typed.text, c.text) << c.what;
+        EXPECT_EQ(composed.text, typed.text) << c.what;
+        EXPECT_EQ(composed.caret, typed.caret) << c.what;
+        EXPECT_EQ(composed.keysSeen, typed.keysSeen) << c.what;
+        EXPECT_EQ(composed.undoSteps, typed.undoSteps) << c.what;
+    }
+}
+
+TEST_F(CodeEditorInputMethodTest, APreeditChangesNeitherTextNorUndoAndItsCommitGoesInOnce)
+{
+    load(U"ab cd");
+    editor->setSelStart(2);
+    compose({}, QStringLiteral("に"), 1);
+    compose({}, QStringLiteral("にほ"), 2);
+    EXPECT_EQ(editor->Text(), U"ab cd");
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(editor->CaretPos(), 2);
+
+    compose(QStringLiteral("日本"));
+    EXPECT_EQ(editor->Text(), U"ab日本 cd");
+    EXPECT_EQ(editor->CaretPos(), 4);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(editor->Text(), U"ab cd");
+
+    // Cancelled, it leaves nothing behind.
+    compose({}, QStringLiteral("に"), 1);
+    compose({});
+    EXPECT_EQ(editor->Text(), U"ab cd");
+    EXPECT_FALSE(editor->CanUndo());
+}
+
+TEST_F(CodeEditorInputMethodTest, ThePreeditIsDrawnUnderlinedAtTheCaretWithTheRestOfTheLineAfterIt)
+{
+    // Each picture is taken in the caret's dark phase, so that its blink cannot tell them apart.
+    const auto picture = [this](const std::u32string& text, int caret, const QString& preedit) {
+        load(text);
+        editor->setSelStart(caret);
+        compose({}, preedit, static_cast<int>(preedit.size()));
+        editor->CaretState = false;
+        const QImage image = grab();
+        compose({});
+        return image;
+    };
+    const QImage plain = picture(U"ab cd\nef", 2, {});
+    const QImage composing = picture(U"ab cd\nef", 2, QStringLiteral("xo"));
+    // Its twin: the same letters typed.
+    const QImage typed = picture(U"abxo cd\nef", 4, {});
+    EXPECT_EQ(editor->Text(), U"abxo cd\nef");
+
+    int start = 0;
+    int end = 0;
+    int y = 0;
+    editor->XYAtCharPos(2, start, y);
+    editor->XYAtCharPos(4, end, y);
+    const int rows = 2 * editor->TextHeight();
+    const auto columnsEqual = [&](const QImage& a, int xa, const QImage& b, int xb) {
+        for (int row = 0; row < rows; ++row) {
+            if (a.pixel(xa, row) != b.pixel(xb, row))
+                return false;
+        }
+        return true;
+    };
+    // Before the caret the row is as it was.
+    for (int x = 0; x < start; ++x)
+        EXPECT_TRUE(columnsEqual(composing, x, plain, x)) << "column " << x;
+    // After it, the rest of the line as it was, moved right by the letters' width.
+    const int shift = end - start;
+    int unmatched = 0;
+    for (int x = end + 1; x < Width; ++x) {
+        if (!columnsEqual(composing, x, plain, x - shift) && !columnsEqual(composing, x, plain, x - shift - 1)
+            && !columnsEqual(composing, x, plain, x - shift + 1))
+            ++unmatched;
+    }
+    EXPECT_EQ(unmatched, 0);
+    // Between, the letters as typed, with a line of ink under them that the typed ones lack.
+    std::set<int> underlineRows;
+    for (int x = start + 1; x < end - 1; ++x) {
+        for (int row = 0; row < rows; ++row) {
+            if (composing.pixel(x, row) == typed.pixel(x, row))
+                continue;
+            EXPECT_EQ(at(composing, x, row), Ink) << x << "," << row;
+            EXPECT_EQ(at(typed, x, row), Back) << x << "," << row;
+            underlineRows.insert(row);
+        }
+    }
+    EXPECT_EQ(underlineRows.size(), 1u);
+    if (!underlineRows.empty()) {
+        const int underline = *underlineRows.begin();
+        EXPECT_LT(underline, editor->TextHeight()) << "not in the caret's row";
+        int inked = 0;
+        for (int x = start + 1; x < end - 1; ++x)
+            inked += at(composing, x, underline) == Ink ? 1 : 0;
+        EXPECT_EQ(inked, end - start - 2) << "the line runs under every letter";
+    }
+}
+
+TEST_F(CodeEditorInputMethodTest, TheCaretTheInputMethodIsToldOfMovesAlongALineDownAndIntoThePreedit)
+{
+    load(U"ab\ncd");
+    editor->setSelStart(0);
+    const QRect start = caretForInputMethod();
+    editor->setSelStart(1);
+    const QRect along = caretForInputMethod();
+    editor->setSelStart(4);
+    const QRect below = caretForInputMethod();
+    EXPECT_GT(along.x(), start.x());
+    EXPECT_EQ(along.y(), start.y());
+    EXPECT_EQ(below.x(), along.x());
+    EXPECT_EQ(below.y(), start.y() + editor->TextHeight());
+    EXPECT_EQ(start.height(), editor->TextHeight() - 1);
+
+    // Inside a preedit, where the input method put its cursor.
+    compose({}, QStringLiteral("xo"), 1);
+    const QRect inPreedit = caretForInputMethod();
+    compose({}, QStringLiteral("xo"), 2);
+    const QRect afterPreedit = caretForInputMethod();
+    EXPECT_GT(inPreedit.x(), below.x());
+    EXPECT_GT(afterPreedit.x(), inPreedit.x());
+    EXPECT_EQ(afterPreedit.y(), below.y());
+
+    // The input method hears of a move once the event loop turns, not before.
+    compose({});
+    editor->activateWindow();
+    editor->setFocus();
+    if (!QTest::qWaitForWindowActive(editor.get()) || QGuiApplication::focusObject() != editor.get())
+        GTEST_SKIP() << "the platform gives no window the focus";
+    QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    editor->setSelStart(1);
+    EXPECT_TRUE(moved.wait(1000));
+    EXPECT_EQ(QGuiApplication::inputMethod()->cursorRectangle().toRect(), along);
+}
