@@ -21,6 +21,7 @@
 #include "textmodel/TextLine.h"
 
 #include <QBackingStore>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -284,7 +285,8 @@ void CodeEditor::paintRowAroundPreedit(QPainter& g, const PaintRow& row, const C
     // that its letters keep their look) to make room for the preedit. The cuts run the control's
     // whole height: glyphs reach into the rows beside.
     const double caretX = std::max(row.xText + XposForOffset(*row.line, CaretPos()), double(row.gutterWidth));
-    const int cut = static_cast<int>(std::ceil(caretX));
+    // Glyphs stand on the pixel nearest their place: the character after the caret begins there.
+    const int cut = static_cast<int>(std::lround(caretX));
     const int shift = static_cast<int>(std::lround(preeditWidth(static_cast<int>(mPreedit.size()))));
     const int height = g.device()->height();
     g.save();
@@ -297,17 +299,21 @@ void CodeEditor::paintRowAroundPreedit(QPainter& g, const PaintRow& row, const C
     paintRowText(g, row, selection);
     g.restore();
 
-    // Underlined in the text's colour, as a text field shows what is being composed. Text is drawn
-    // from whole pixels: the caret's fraction is moved first, so that the letters stand where the
-    // same letters typed will.
+    // Underlined in the text's colour, as a text field shows what is being composed. The line is
+    // drawn apart: shaped glyphs carry no underline, and an underlined font may pick other fallback
+    // glyphs than the ones the preedit was measured in. Text is drawn from whole pixels: the caret's
+    // fraction is moved first, so that the letters stand where the same letters typed will.
     fill(g, cut, row.top, shift, row.lineHeight, background);
+    const double baseline = row.y - (row.fontHeight - row.fontAscent);
+    const QFontMetricsF metrics(g.font(), g.device());
+    const double underline = std::max(1.0, std::round(metrics.lineWidth()));
+    g.fillRect(QRectF(cut, std::round(baseline + metrics.underlinePos()), shift, underline), toQColor(TextColor()));
     g.save();
     const double left = std::floor(caretX);
     g.translate(caretX - left, 0);
     LineGraphics graphics(&g);
     graphics.setColor(TextColor());
-    graphics.setStyles(false, false, true);
-    graphics.drawText(left, row.y - (row.fontHeight - row.fontAscent), mPreedit);
+    graphics.drawText(left, baseline, mPreedit);
     g.restore();
 }
 

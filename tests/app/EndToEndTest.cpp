@@ -1811,6 +1811,8 @@ TEST_F(EndToEndTest, DeadKeysOnAGermanThenAFrenchLayoutTypeTheLettersTheyCompose
     click(window, lineStartX, rowMiddle(0));
     keys({"apostrophe", "space", "C", "a", "f", "dead_acute", "e", "space", "h", "dead_circumflex", "o", "t", "e",
           "l", "space", "2", "dead_circumflex", "space", "3"});
+    // Keys that compose nothing type and delete as before.
+    keys({"x", "BackSpace"});
     setLayout(QStringLiteral("fr"));
     keys({"space", "N", "o", "dead_diaeresis", "e", "l"});
     const QByteArray expected = "' Caf\xC3\xA9 h\xC3\xB4tel 2^3 No\xC3\xABl";

@@ -148,6 +148,8 @@ TEST_F(CodeEditorInputMethodTest, APreeditChangesNeitherTextNorUndoAndItsCommitG
     EXPECT_FALSE(editor->CanUndo());
 }
 
+// The caret stands at a fraction of a pixel below one half: the letter after it begins on the
+// pixel before its place rounded up, and moves with the rest of the line.
 TEST_F(CodeEditorInputMethodTest, ThePreeditIsDrawnUnderlinedAtTheCaretWithTheRestOfTheLineAfterIt)
 {
     // Each picture is taken in the caret's dark phase, so that its blink cannot tell them apart.
@@ -160,17 +162,17 @@ TEST_F(CodeEditorInputMethodTest, ThePreeditIsDrawnUnderlinedAtTheCaretWithTheRe
         compose({});
         return image;
     };
-    const QImage plain = picture(U"ab cd\nef", 2, {});
-    const QImage composing = picture(U"ab cd\nef", 2, QStringLiteral("xo"));
+    const QImage plain = picture(U"abcde\nef", 3, {});
+    const QImage composing = picture(U"abcde\nef", 3, QStringLiteral("xo"));
     // Its twin: the same letters typed.
-    const QImage typed = picture(U"abxo cd\nef", 4, {});
-    EXPECT_EQ(editor->Text(), U"abxo cd\nef");
+    const QImage typed = picture(U"abcxode\nef", 5, {});
+    EXPECT_EQ(editor->Text(), U"abcxode\nef");
 
     int start = 0;
     int end = 0;
     int y = 0;
-    editor->XYAtCharPos(2, start, y);
-    editor->XYAtCharPos(4, end, y);
+    editor->XYAtCharPos(3, start, y);
+    editor->XYAtCharPos(5, end, y);
     const int rows = 2 * editor->TextHeight();
     const auto columnsEqual = [&](const QImage& a, int xa, const QImage& b, int xb) {
         for (int row = 0; row < rows; ++row) {
@@ -182,15 +184,17 @@ TEST_F(CodeEditorInputMethodTest, ThePreeditIsDrawnUnderlinedAtTheCaretWithTheRe
     // Before the caret the row is as it was.
     for (int x = 0; x < start; ++x)
         EXPECT_TRUE(columnsEqual(composing, x, plain, x)) << "column " << x;
-    // After it, the rest of the line as it was, moved right by the letters' width.
-    const int shift = end - start;
-    int unmatched = 0;
-    for (int x = end + 1; x < Width; ++x) {
-        if (!columnsEqual(composing, x, plain, x - shift) && !columnsEqual(composing, x, plain, x - shift - 1)
-            && !columnsEqual(composing, x, plain, x - shift + 1))
-            ++unmatched;
+    // From the caret on, the rest of the line as it was, every column of it moved right by the
+    // letters' width, give or take the pixel that rounding gives.
+    const int width = end - start;
+    bool moved = false;
+    for (const int shift : {width, width - 1, width + 1}) {
+        bool all = true;
+        for (int x = start; x + shift < Width && all; ++x)
+            all = columnsEqual(composing, x + shift, plain, x);
+        moved = moved || all;
     }
-    EXPECT_EQ(unmatched, 0);
+    EXPECT_TRUE(moved) << "the rest of the line is not the line after the caret moved right";
     // Between, the letters as typed, with a line of ink under them that the typed ones lack.
     std::set<int> underlineRows;
     for (int x = start + 1; x < end - 1; ++x) {
