@@ -7,7 +7,8 @@
 //   length byte     then that many bytes: the first text, one Latin-1 character each
 //   keys            one byte each, low four bits the key (Key below), the others Shift (0x10),
 //                   Ctrl (0x20), Alt (0x40) and the key's other variant (0x80); Char and Word
-//                   take the next byte too, and so does Pause with the variant (a Command)
+//                   take the next byte too, and so does Pause with the variant (a Command);
+//                   OtherChar with the variant is the character as an input method commits it
 //
 // Each key is one tick after the last; Pause lets four seconds pass (a new undo group) and the
 // highlighter finish. Pause with Shift folds or unfolds at the caret as a click in the gutter does
@@ -53,6 +54,7 @@
 #include "textmodel/MessageCenter.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
@@ -84,7 +86,7 @@ enum Key {
     Redo,      // refuses Ctrl+Z: the menus take it)
     Pause,     // with Shift: fold toggle; with Ctrl: Fold All; with Alt: Unfold All; variant: Command
     Word,      // next byte: a word the syntax definition knows, typed key by key
-    OtherChar, // as Char: typing is most of what users do
+    OtherChar, // as Char: typing is most of what users do; variant: composed by an input method
     KeyCount
 };
 constexpr int kShift = 0x10;
@@ -235,7 +237,10 @@ public:
                 const int c = bytes.byte();
                 const QString text = c < 0x20 ? TextConvert::toQString(kBeyondLatin1[c % 4])
                                               : QString(QChar(static_cast<char16_t>(c)));
-                press(keyOf(text), modifiers, text);
+                if (variant && (code & 0x0F) == OtherChar)
+                    compose(text);
+                else
+                    press(keyOf(text), modifiers, text);
                 break;
             }
             case Return:
@@ -527,6 +532,18 @@ private:
         if (kind == Kind::ShiftMove && editor().private_lines()->invisibleLines() > 0)
             mUnfolded = unfoldedMove(key, modifiers);
         perform(kind, "key", [&] { sendKey(editor(), key, modifiers, text); });
+    }
+
+    // What an input method sends: the character committed, and the same character being composed
+    // after it, shown at the caret while the next keys come, until the next composed text.
+    void compose(const QString& text)
+    {
+        mUnfolded.reset();
+        perform(Kind::Key, "composed text", [&] {
+            QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()}});
+            event.setCommitString(text);
+            QApplication::sendEvent(&editor(), &event);
+        });
     }
 
     static void sendKey(CodeEditor& control, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
