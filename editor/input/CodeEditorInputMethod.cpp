@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <algorithm>
 
 namespace {
 // Where the input method puts the caret in its preedit; at its end where it says nothing.
