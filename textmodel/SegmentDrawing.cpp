@@ -2,6 +2,7 @@
 
 #include "platform/SystemColors.h"
 #include "platform/TextConvert.h"
+#include "textmodel/CharacterStretch.h"
 #include "textmodel/EditorGlobals.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
@@ -182,12 +183,21 @@ void SegmentDrawing::drawCells(const TextSegment& segment, double x, double y) c
     const double cell = segment.Width / length;
     const int first = std::clamp(static_cast<int>(std::floor(-x / cell)), 0, length);
     const int last = std::clamp(static_cast<int>(std::ceil((mDeviceWidth - x) / cell)) + 1, first, length);
-    const std::u32string shown =
-        mLine.storage.getText(mLine.lineOffset + segment.Offset() + first, last - first);
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const char32_t c = shown[k];
-        if (c != U' ' && c != U'\t')
-            mGraphics.drawText(x + (first + static_cast<double>(k)) * cell, y, std::u32string(1, c));
+    // Each character whole from its first cell: a flag, an emoji sequence or a letter with its marks
+    // shaped alone in their cells would be drawn as their parts. One that begins left of the view or
+    // runs on past it is drawn whole too.
+    const int start = mLine.lineOffset + segment.Offset();
+    const CharacterStretch characters =
+        CharacterStretch::window(mLine.storage, start, start + first, start + last, start + length);
+    const int from = characters.around(start + first).first;
+    const int to = characters.around(start + last).second;
+    const std::u32string shown = mLine.storage.getText(from, to - from);
+    for (int at = from; at < to;) {
+        const int next = std::max(characters.around(at + 1).second, at + 1);
+        const std::u32string_view character(shown.data() + (at - from), static_cast<std::size_t>(next - at));
+        if (character != U" " && character != U"\t")
+            mGraphics.drawText(x + (at - start) * cell, y, std::u32string(character));
+        at = next;
     }
 }
 

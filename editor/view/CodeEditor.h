@@ -692,15 +692,16 @@ protected:
     // Whether pattern (default search options) matches anywhere in text.
     static bool matchesRegex(const std::u32string& pattern, const std::u32string& text);
     static bool IsWhitespace(const std::u32string& text);
-    // Whether the character at offset belongs to a word: a combining mark or a joiner does where
-    // the character before it does.
+    // Whether the character at offset, whole, belongs to a word: it does where its base does, and a
+    // combining mark or a joiner that opens it where the character before it does.
     bool isWordCharacterAt(int offset);
     // The edge of the character (a letter with its marks, a flag, an emoji sequence) that offset
     // lies inside: its end when forward, else its start; offset itself at an edge.
     int characterEdge(int offset, bool forward);
     // Forward scans look at pos + 1 onwards and answer the offset of the first character that
     // fits, or the text length (limit for nextNonWhitespace; a negative limit is the text length).
-    // The word scans (Alpha, NonAlpha) answer the edges of whole characters, backward ones too.
+    // The word scans (Alpha, NonAlpha) step over whole characters, the one pos lies inside of
+    // passed over whole, and answer their edges.
     int nextAlpha(int pos);
     int nextNonAlpha(int pos);
     int nextCharInSet(int pos, const std::u32string& pattern);

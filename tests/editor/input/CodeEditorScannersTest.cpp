@@ -303,8 +303,9 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
          Qt::AltModifier, U"' ok ", 5},
         {"Alt+Delete between a flag's halves", U"\U0001f1eb\U0001f1f7 ok", 1, Qt::Key_Delete, Qt::AltModifier,
          U" ok", 0},
-        {"Alt+Delete before an accented blank", U"ab \u0301cd", 2, Qt::Key_Delete, Qt::AltModifier, U"abcd", 2},
-        {"Alt+Right before an accented blank", U"ab \u0301cd", 2, Qt::Key_Right, Qt::AltModifier, U"ab \u0301cd", 4},
+        // The blank with its accent is passed over as one character, as a plain blank is.
+        {"Alt+Delete before an accented blank", U"ab \u0301cd", 2, Qt::Key_Delete, Qt::AltModifier, U"ab", 2},
+        {"Alt+Right before an accented blank", U"ab \u0301cd", 2, Qt::Key_Right, Qt::AltModifier, U"ab \u0301cd", 6},
         {"Backspace after a flag", U"' ok \U0001f1eb\U0001f1f7", 7, Qt::Key_Backspace, Qt::NoModifier,
          U"' ok \U0001f1eb", 6},
         {"Delete before a flag", U"\U0001f1eb\U0001f1f7", 0, Qt::Key_Delete, Qt::NoModifier, U"\U0001f1f7", 0},
