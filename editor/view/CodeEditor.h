@@ -561,8 +561,10 @@ protected:
     // from fixed, the end that stays, to where the moving end goes from `from` on its way to `to`.
     // Fixed is the caret, which nothing but the last step moves (a hidden caret goes to an edge of
     // its fold, once); only where a one-step sideways key shrinks a selection around the caret is
-    // it the other end. The keys call it also where the moving end has nowhere to go.
-    void moveSelectionEnd(int fixed, int from, int to);
+    // it the other end. The keys call it also where the moving end has nowhere to go. A word key
+    // (wholeCharacters) takes whole characters: a fixed end inside one goes out to its edge away
+    // from the moving end, the caret with it.
+    void moveSelectionEnd(int fixed, int from, int to, bool wholeCharacters = false);
     // A key with Shift that has nowhere to go and keeps the selection as it is (Shift+Command-Left
     // at a line's start, Shift+Command-Right at its end): only the last step of every move.
     void keepSelectionEnds();
