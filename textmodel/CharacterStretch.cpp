@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -12,12 +13,31 @@ bool isRegionalIndicator(char32_t c)
     return c >= 0x1F1E6 && c <= 0x1F1FF;
 }
 
-// Whether the characters either side of offset are both regional indicators.
-bool insideIndicators(const GapBuffer& storage, int offset)
+// Where the run of regional indicators that offset lies inside (one on either side of it) begins,
+// floor at most; offset where it lies inside none. Read a block at a time: a generated line of a
+// million flags is walked in a few milliseconds.
+int runOfIndicatorsStart(const GapBuffer& storage, int floor, int offset)
 {
     std::array<char32_t, 2> beside{};
-    return storage.copyText(offset - 1, 2, beside.data()) == 2 && isRegionalIndicator(beside[0])
-        && isRegionalIndicator(beside[1]);
+    if (offset <= floor || storage.copyText(offset - 1, 2, beside.data()) != 2 || !isRegionalIndicator(beside[0])
+        || !isRegionalIndicator(beside[1]))
+        return offset;
+    constexpr int block = 4096;
+    std::array<char32_t, block> read{};
+    int start = offset - 1;
+    while (start > floor) {
+        const int count = std::min(block, start - floor);
+        storage.copyText(start - count, count, read.data());
+        const char32_t* const first = read.data();
+        const char32_t* const end = first + count;
+        const char32_t* const other =
+            std::find_if_not(std::make_reverse_iterator(end), std::make_reverse_iterator(first), isRegionalIndicator)
+                .base();
+        start -= static_cast<int>(end - other);
+        if (other != first)
+            break;
+    }
+    return start;
 }
 } // namespace
 
@@ -41,9 +61,7 @@ CharacterStretch::CharacterStretch(int first, std::u32string_view text)
 
 CharacterStretch CharacterStretch::window(const GapBuffer& storage, int floor, int from, int to, int ceiling)
 {
-    int textFirst = std::max(floor, from - 2 * reach);
-    while (textFirst > floor && insideIndicators(storage, textFirst))
-        --textFirst;
+    const int textFirst = runOfIndicatorsStart(storage, floor, std::max(floor, from - 2 * reach));
     const int textLast = std::min(ceiling, to + 2 * reach);
     std::u32string text;
     storage.readText(textFirst, textLast - textFirst, text);
