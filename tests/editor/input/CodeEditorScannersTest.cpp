@@ -206,6 +206,26 @@ protected:
         outcome.forwardDelete = fromTheCaret(Qt::Key_Delete, Qt::AltModifier);
         return outcome;
     }
+
+    static void expectAlike(const Outcome& outcome, const Outcome& expected)
+    {
+        EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
+        EXPECT_EQ(outcome.right, expected.right);
+        EXPECT_EQ(outcome.left, expected.left);
+        EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
+        EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
+        EXPECT_EQ(outcome.backspace, expected.backspace);
+        EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+    }
+
+    // Both ends of the selection and the caret stand where characters begin.
+    void expectOnEdges(const GraphemeClusters& characters, const std::string& what)
+    {
+        const int start = editor->SelStart();
+        const int end = start + editor->SelLength();
+        EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
+            << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
+    }
 };
 } // namespace
 
@@ -227,15 +247,7 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
             if (!characters.beginsAt(offset))
                 continue;
             SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
-            const Outcome expected = outcomeAt(twin, offset);
-            const Outcome outcome = outcomeAt(line, offset);
-            EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
-            EXPECT_EQ(outcome.right, expected.right);
-            EXPECT_EQ(outcome.left, expected.left);
-            EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
-            EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
-            EXPECT_EQ(outcome.backspace, expected.backspace);
-            EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+            expectAlike(outcomeAt(line, offset), outcomeAt(twin, offset));
         }
     }
 
@@ -278,12 +290,6 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
     };
     for (const std::u32string& line : lines) {
         const GraphemeClusters characters(line);
-        const auto onEdges = [&](const char* what) {
-            const int start = editor->SelStart();
-            const int end = start + editor->SelLength();
-            EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
-                << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
-        };
         for (int offset = 0; offset <= static_cast<int>(line.size()); ++offset) {
             SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
             const auto fromTheCaret = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
@@ -291,7 +297,7 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
                 editor->changeSelection(offset, 0, false);
                 for (const auto& [k, modifiers] : keys) {
                     QTest::keyClick(editor.get(), k, modifiers);
-                    onEdges(QKeySequence(k | modifiers).toString().toUtf8().constData());
+                    expectOnEdges(characters, QKeySequence(k | modifiers).toString().toStdString());
                 }
             };
             const Qt::KeyboardModifiers extend = Qt::AltModifier | Qt::ShiftModifier;
@@ -412,15 +418,7 @@ TEST_F(CodeEditorWordsOfAnyScript, ACharacterOfSeveralCodePointsIsEditedAsOneOfO
             if (!characters.beginsAt(offset))
                 continue;
             SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(c.line) << ", caret " << offset);
-            const Outcome expected = outcomeAt(c.twin, twinOffset++, true);
-            const Outcome outcome = outcomeAt(c.line, offset, true);
-            EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
-            EXPECT_EQ(outcome.right, expected.right);
-            EXPECT_EQ(outcome.left, expected.left);
-            EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
-            EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
-            EXPECT_EQ(outcome.backspace, expected.backspace);
-            EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+            expectAlike(outcomeAt(c.line, offset, true), outcomeAt(c.twin, twinOffset++, true));
         }
         ASSERT_EQ(twinOffset, static_cast<int>(c.twin.size()) + 1) << "the twin has a character for each";
     }
@@ -435,8 +433,9 @@ TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOn
     constexpr int head = TextLine::longLineHead;
     const std::u32string flag = U"\U0001f1eb\U0001f1f7";
     const std::u32string coder = U"\U0001f469\U0001f3fd\u200d\U0001f4bb";
-    const auto flags = [&](int count) {
-        std::u32string run;
+    // A run of count flags after first.
+    const auto flags = [&](std::u32string first, int count) {
+        std::u32string run = std::move(first);
         for (int i = 0; i < count; ++i)
             run += flag;
         return run;
@@ -454,19 +453,13 @@ TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOn
          filled(std::u32string(head - 1, U'x') + flag + U" ab", 4998) + flag + U"cd " + coder},
         {"an emoji sequence across the head's end",
          filled(std::u32string(head - 2, U'x') + coder + U"ab", 4999) + coder + U" x" + flag},
-        {"flags from an even offset", flags(3000)},
-        {"flags from an odd offset", U"x" + flags(3000)},
+        {"flags from an even offset", flags(U"", 3000)},
+        {"flags from an odd offset", flags(U"x", 3000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const GraphemeClusters characters(c.line);
         const int length = static_cast<int>(c.line.size());
-        const auto onEdges = [&](const char* what) {
-            const int start = editor->SelStart();
-            const int end = start + editor->SelLength();
-            EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
-                << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
-        };
         std::vector<int> places;
         for (const int near : {head, 5000, length}) {
             for (int offset = std::max(near - 5, 0); offset <= std::min(near + 5, length); ++offset) {
@@ -484,7 +477,7 @@ TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOn
                 editor->setText(c.line);
                 editor->changeSelection(offset, 0, false);
                 QTest::keyClick(editor.get(), k, modifiers);
-                onEdges(QKeySequence(k | modifiers).toString().toUtf8().constData());
+                expectOnEdges(characters, QKeySequence(k | modifiers).toString().toStdString());
             }
             for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete}) {
                 editor->setText(c.line);
@@ -498,7 +491,7 @@ TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOn
             editor->setText(c.line);
             editor->changeSelection(offset, 0, false);
             mouse->handleDoubleClick();
-            onEdges("a double click");
+            expectOnEdges(characters, "a double click");
         }
 
         // A point anywhere across the cells near each place lands on an edge.
