@@ -1,7 +1,9 @@
 #include "textmodel/SegmentDrawing.h"
 
+#include "platform/GraphemeClusters.h"
 #include "platform/SystemColors.h"
 #include "platform/TextConvert.h"
+#include "textmodel/CharacterStretch.h"
 #include "textmodel/EditorGlobals.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -182,12 +185,31 @@ void SegmentDrawing::drawCells(const TextSegment& segment, double x, double y) c
     const double cell = segment.Width / length;
     const int first = std::clamp(static_cast<int>(std::floor(-x / cell)), 0, length);
     const int last = std::clamp(static_cast<int>(std::ceil((mDeviceWidth - x) / cell)) + 1, first, length);
+    // Each character whole from its first cell: a flag, an emoji sequence or a letter with its marks
+    // shaped alone in their cells would be drawn as their parts. One that begins left of the view or
+    // runs on past it is drawn whole too. Nearly always every code point in view is a character of
+    // its own, which the characters beside each tell (any two ASCII characters): no window of the
+    // tail's characters is read then.
+    const int start = mLine.lineOffset + segment.Offset();
+    const int before = first > 0 ? 1 : 0;
+    const int after = last < length ? 1 : 0;
+    const std::u32string near = mLine.storage.getText(start + first - before, last - first + before + after);
+    bool whole = true;
+    for (std::size_t k = 1; k < near.size() && whole; ++k)
+        whole = !GraphemeClusters::mayCarryOn(near[k - 1], near[k]);
+    const std::optional<CharacterStretch> characters =
+        whole ? std::nullopt
+              : std::optional(CharacterStretch::window(mLine.storage, start, start + first, start + last, start + length));
+    const int from = characters ? characters->around(start + first).first : start + first;
+    const int to = characters ? characters->around(start + last).second : start + last;
     const std::u32string shown =
-        mLine.storage.getText(mLine.lineOffset + segment.Offset() + first, last - first);
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const char32_t c = shown[k];
-        if (c != U' ' && c != U'\t')
-            mGraphics.drawText(x + (first + static_cast<double>(k)) * cell, y, std::u32string(1, c));
+        characters ? mLine.storage.getText(from, to - from) : near.substr(static_cast<std::size_t>(before), static_cast<std::size_t>(to - from));
+    for (int at = from; at < to;) {
+        const int next = characters ? std::max(characters->around(at + 1).second, at + 1) : at + 1;
+        const std::u32string_view character(shown.data() + (at - from), static_cast<std::size_t>(next - at));
+        if (character != U" " && character != U"\t")
+            mGraphics.drawText(x + (at - start) * cell, y, std::u32string(character));
+        at = next;
     }
 }
 

@@ -49,7 +49,8 @@ public:
     const QString& textOf(const TextSegment& segment) const;
 
 private:
-    // A long line's tail: the characters in view, each in its cell.
+    // A long line's tail: the characters in view, each code point in its cell and a character of
+    // several drawn whole from its first cell.
     void drawCells(const TextSegment& segment, double x, double y) const;
     // Characters of the line into the room for text.
     const QString& readText(int offset, int length) const;

@@ -145,7 +145,8 @@ void TextLine::ParseLine(const GapBuffer& buffer, Color textColor)
 SegmentList TextLine::plainSplit(const GapBuffer& buffer, Color textColor) const
 {
     SegmentList split;
-    const std::u32string text = buffer.getText(Offset(), segmentedLength());
+    const int head = headLength(buffer);
+    const std::u32string text = buffer.getText(Offset(), head);
     const int length = static_cast<int>(text.size());
     const auto add = [&](int offset, int count, int type) {
         if (count != 0)
@@ -176,17 +177,17 @@ SegmentList TextLine::plainSplit(const GapBuffer& buffer, Color textColor) const
     }
     if (pos < length)
         add(pos, length - pos, TypeText);
-    appendLongTail(split, textColor);
+    appendLongTail(split, head, textColor);
     return split;
 }
 
-void TextLine::appendLongTail(SegmentList& into, Color textColor) const
+void TextLine::appendLongTail(SegmentList& into, int head, Color textColor) const
 {
     if (!isLong())
         return;
     const int end = Length() - delimiterLength;
-    into.push_back(std::make_shared<TextSegment>(longLineHead, end - longLineHead, TypeLongTail, textColor, 0, false,
-                                                 false, false));
+    into.push_back(
+        std::make_shared<TextSegment>(head, end - head, TypeLongTail, textColor, 0, false, false, false));
     if (delimiterLength > 0)
         into.push_back(
             std::make_shared<TextSegment>(end, delimiterLength, TypeEndOfLine, textColor, 0, false, false, false));

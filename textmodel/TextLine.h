@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textmodel/CharacterStretch.h"
 #include "textmodel/LineColours.h"
 #include "textmodel/LineIndentation.h"
 #include "textmodel/SegmentList.h"
@@ -92,9 +93,13 @@ public:
     // --- characters (TextLineClusters.cpp)
     // The character of several code points (grapheme cluster) that the line offset at lies inside,
     // as its start and end; {at, at} where one begins at at. Placeholders keep their edges, and so
-    // does a long line's head. Costs two characters where a cluster surely begins at at (any two
-    // ASCII characters), else at most a long line's head, or a fixed window around at in its tail.
+    // does a long line's head (headLength). Costs two characters where a cluster surely begins at
+    // at (any two ASCII characters), else at most a long line's head, or a fixed window around at
+    // in its tail, read back to the start of a run of flags at at.
     std::pair<int, int> ClusterAround(const GapBuffer& storage, int at) const;
+    // The stretch of the line that ClusterAround reads for at, in document offsets: where the
+    // characters around at begin, for a caller that steps over several of them.
+    CharacterStretch charactersAround(const GapBuffer& storage, int at) const;
 
     // --- widths and indentation
     int TotalWidth() const { return static_cast<int>(Width); }
@@ -104,14 +109,17 @@ public:
 
     // --- long lines
     // A line longer than this, its ending aside, is a long line: only its first longLineHead
-    // characters are split into segments, highlighted and measured glyph by glyph. The rest (the
-    // tail) is one segment in the plain text colour whose characters stand in cells of one
-    // advance, so that measuring, hit-testing and painting it cost what the view shows, not what
-    // the line holds. A minified or generated file of one line opens and types like any other.
+    // characters (its head) are split into segments, highlighted and measured glyph by glyph. The
+    // rest (the tail) is one segment in the plain text colour whose code points stand in cells of
+    // one advance, a character of several drawn whole across its cells, so that measuring,
+    // hit-testing and painting it cost what the view shows, not what the line holds. A minified or
+    // generated file of one line opens and types like any other.
     static constexpr int longLineHead = 4096;
     bool isLong() const { return Length() - delimiterLength > longLineHead; }
-    // The characters that segments are made of glyph by glyph: a long line's head, or all.
-    int segmentedLength() const { return isLong() ? longLineHead : Length(); }
+    // The characters that segments are made of glyph by glyph: a long line's head, or all. The
+    // head ends at longLineHead, or at the start of a character that runs across it, which the
+    // tail then draws and edits whole (TextLineClusters.cpp).
+    int headLength(const GapBuffer& storage) const;
 
     // --- painting, measuring and printing (TextLinePaint.cpp, TextLineMeasure.cpp, TextLinePrint.cpp)
     // Draws the line with its baseline at y and its text from x in g's font; refreshes the
@@ -213,8 +221,9 @@ protected:
     void ParseLine(const GapBuffer& buffer, Color textColor);
     // The same into a list of its own, leaving the line's segments as they are.
     SegmentList plainSplit(const GapBuffer& buffer, Color textColor) const;
-    // After the segments of a long line's head: its tail in textColor and its ending.
-    void appendLongTail(SegmentList& into, Color textColor) const;
+    // After the segments of a long line's head (head characters): its tail in textColor and its
+    // ending.
+    void appendLongTail(SegmentList& into, int head, Color textColor) const;
 
     bool highlighted = false;
     bool showInvisible = false;

@@ -127,8 +127,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         return nullptr;
     }
     // A long line is coloured in its head; its tail is plain text (see longLineHead).
+    const int head = headLength(buffer);
     const SegmentList* const made =
-        highlightText(*definition, buffer, Offset(), segmentedLength(), context, placeholders, LineSymbols, Context);
+        highlightText(*definition, buffer, Offset(), head, context, placeholders, LineSymbols, Context);
     if (!made) {
         // Only a definition built in code can hold a pattern that does not compile (a file with one
         // is refused). The caret line is highlighted on the main thread in the middle of an edit,
@@ -138,7 +139,7 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(const HighlightDefinition*
         return Context;
     }
     words.assignCompact(*made);
-    appendLongTail(words, textColor);
+    appendLongTail(words, head, textColor);
     // A long line's Context is its head's here: the highlighter works out what its whole text
     // leaves open away from the baton (LineHighlighter::walkLongLine), since the line may hold
     // tens of millions of characters and be typed in.
@@ -176,7 +177,7 @@ std::shared_ptr<HighlightContext> TextLine::EndContextOf(const HighlightDefiniti
     std::shared_ptr<SymbolTable> symbols;
     std::shared_ptr<HighlightContext> open;
     const bool isLong = length - delimiterLength > longLineHead;
-    // Only a long line's head is highlighted (see segmentedLength), but its whole text decides
+    // Only a long line's head is highlighted (see headLength), but its whole text decides
     // what it leaves open. A definition that raised leaves the line in its plain split, which
     // opens nothing.
     if (!highlightText(definition, buffer, offset, isLong ? longLineHead : length, context, placeholders, symbols, open,

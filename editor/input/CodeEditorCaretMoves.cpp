@@ -2,8 +2,10 @@
 // end that is not the caret, which stays as the anchor); Option moves by words sideways and by
 // pages up and down; Command to the ends of the line sideways and far up and down, and wins
 // over Option. The keys only work out where the caret or the moving end goes; moveCaretTo and
-// moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders. A key with
-// Shift that has nowhere to go still ends as every move with Shift does (keepSelectionEnds).
+// moveSelectionEnd keep the result out of folds, CR+LF line ends and placeholders. A word move
+// with Shift selects whole characters at both ends, also from an anchor the plain keys, which move
+// by code points, left inside one. A key with Shift that has nowhere to go still ends as every
+// move with Shift does (keepSelectionEnds).
 #include "editor/view/CodeEditor.h"
 
 #include "editor/input/FoldEdges.h"
@@ -70,7 +72,7 @@ void CodeEditor::moveCaretLeft(bool command)
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(previousNonAlpha(end), false);
-            moveSelectionEnd(caret, end, p);
+            moveSelectionEnd(caret, end, p, true);
             ViewToCharPos(p);
         } else {
             moveSelectionEnd(start, end, sidewaysTarget(end - 1, false));
@@ -86,7 +88,7 @@ void CodeEditor::moveCaretLeft(bool command)
                 keepSelectionEnds();
             ViewToCharPos(SelStart());
         } else if (option) {
-            moveSelectionEnd(caret, start, sidewaysTarget(previousNonAlpha(start), false));
+            moveSelectionEnd(caret, start, sidewaysTarget(previousNonAlpha(start), false), true);
             ViewToCharPos(SelStart());
         } else {
             moveSelectionEnd(end, start, sidewaysTarget(start - 1, false));
@@ -130,7 +132,7 @@ void CodeEditor::moveCaretRight(bool command)
             ViewToCharPos(SelStart());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(start), true);
-            moveSelectionEnd(caret, start, p);
+            moveSelectionEnd(caret, start, p, true);
             ViewToCharPos(p);
         } else {
             moveSelectionEnd(end, start, sidewaysTarget(start + 1, true));
@@ -147,7 +149,7 @@ void CodeEditor::moveCaretRight(bool command)
             ViewToCharPos(SelStart() + SelLength());
         } else if (option) {
             const int p = sidewaysTarget(nextNonAlpha(end), true);
-            moveSelectionEnd(caret, end, p);
+            moveSelectionEnd(caret, end, p, true);
             ViewToCharPos(p);
         } else {
             moveSelectionEnd(start, end, sidewaysTarget(end + 1, true));

@@ -5,7 +5,8 @@
 //
 // Both directions pass over the character next to pos (a CR+LF counting as one): a forward scan
 // starts at pos + 1, a backward one looks first at pos - 2 (answering the offset just after what it
-// finds). Callers that want that character looked at pass pos - 1 or pos + 1, as CurrentWord does.
+// finds). Callers that want that character looked at pass pos - 1 or pos + 1; CurrentWord looks at
+// the characters either side of the caret.
 // A scan for a class that holds CR and LF alike never stops between the two, so a word-wise move or
 // deletion takes a line ending whole.
 //
@@ -16,10 +17,12 @@
 // many plain letters. The white-space class and the patterns of nextCharInSet and
 // previousCharInSet keep the regular-expression engine's meaning.
 //
-// The word scans answer whole characters: a flag, an emoji sequence, a blank with an accent on it
-// are several code points, and a word move or deletion that ended between them would leave a
-// broken character behind. Each answers the edge, on the side it scans to, of the character its
-// offset lies inside, as the line's layout keeps characters together.
+// The word scans step over whole characters: a flag, an emoji sequence, a blank with an accent on
+// it are several code points, and a word move or deletion that ended between them would leave a
+// broken character behind, or that counted each of them would take a flag where it takes an emoji
+// of one. The character passed over next to pos is the whole one pos lies inside of or beside, so
+// that from inside a character a scan goes as from the edge it moves away from; the characters
+// are those the line's layout keeps together (TextLine::charactersAround).
 #include "editor/view/CodeEditor.h"
 
 #include "platform/CoopThread.h"
@@ -100,37 +103,82 @@ bool endsDottedWord(char32_t c)
     return !WordCharacters::isWordBase(c) && c != U'.';
 }
 
-// As scanForward, each character classified by its base: the marks after a letter carry its class.
-int scanWordsForward(const GapBuffer& text, int pos, int end, bool (*fits)(char32_t base))
+// Steps over whole characters, as the lines find them (TextLine::charactersAround): the stretch of
+// a line read for one step serves the steps after it, so that a scan over a run of flags or of
+// letters with marks reads it once, not once a character. A line ending is one character, CR+LF
+// included.
+class CharacterSteps {
+public:
+    CharacterSteps(const LineManager& table, const GapBuffer& text)
+        : mTable(table)
+        , mText(text)
+    {
+    }
+
+    // The character that offset lies inside, as its start and end; {offset, offset} where one
+    // begins there.
+    std::pair<int, int> around(int offset)
+    {
+        offset = std::clamp(offset, 0, mText.Length());
+        if (mKnown.holds(offset))
+            return mKnown.around(offset);
+        const LineManager::LinePtr line = mTable.getLine(mTable.getLineNumberForOffset(offset, 0));
+        if (!line)
+            return {offset, offset};
+        if (offset > line->textEnd() && offset < line->Offset() + line->Length())
+            return {line->textEnd(), line->Offset() + line->Length()};
+        mKnown = line->charactersAround(mText, offset - line->Offset());
+        return mKnown.around(offset);
+    }
+    // Where the character that begins at offset ends; the text's length at its end.
+    int after(int offset) { return std::max(around(offset + 1).second, std::min(offset + 1, mText.Length())); }
+    // Where the character that ends at offset begins; 0 at the text's start.
+    int before(int offset) { return std::min(around(offset - 1).first, std::max(offset - 1, 0)); }
+
+private:
+    const LineManager& mTable;
+    const GapBuffer& mText;
+    CharacterStretch mKnown{0};
+};
+
+// The first character from the one at from on, up to end, whose base fits: where it begins, else
+// end. A character is classified by its base: a letter with its marks, a flag, an emoji with its
+// skin tone or a keycap each count as one character of their first code point's class.
+int scanWordsForward(CharacterSteps& steps, const GapBuffer& text, int from, int end, bool (*fits)(char32_t base))
 {
-    const int from = pos + (text.holdsAt(pos, U"\r\n") ? 2 : 1);
-    if (from > end - 1)
-        return end;
-    // The first character looked at may be a mark on one passed over.
-    char32_t base = baseAt(text, from);
-    for (int i = from; i <= end - 1; ++i) {
-        if (const char32_t c = charAt(text, i); !WordCharacters::belongsToPrevious(c))
-            base = c;
-        if (fits(base))
+    for (int i = from; i < end; i = steps.after(i)) {
+        if (fits(baseAt(text, i)))
             return i;
         CoopThread::yield();
     }
     return end;
 }
 
-// As scanBackward, each character classified by its base. A letter and the marks after it share a
-// class, so the scan goes on from before the letter once it has looked at the last of them.
-int scanWordsBackward(const GapBuffer& text, int pos, bool (*fits)(char32_t base))
+// The nearest character from the one that ends at from back whose base fits: where it ends, else 0.
+int scanWordsBackward(CharacterSteps& steps, const GapBuffer& text, int from, bool (*fits)(char32_t base))
 {
-    const int passed = text.holdsAt(pos - 2, U"\r\n") ? 2 : 1;
-    for (int a = pos - passed; a >= 1;) {
-        const int base = baseOffset(text, a - 1);
-        if (fits(baseCharacter(text, base)))
-            return a;
+    for (int i = from; i > 0;) {
+        const int start = steps.before(i);
+        if (fits(baseAt(text, start)))
+            return i;
         CoopThread::yield();
-        a = base;
+        i = start;
     }
     return 0;
+}
+
+// The word scans pass over the character next to pos, whole: from inside a character, as from its
+// edge they move away from.
+int nextWordScan(const LineManager& table, const GapBuffer& text, int pos, bool (*fits)(char32_t base))
+{
+    CharacterSteps steps(table, text);
+    return scanWordsForward(steps, text, steps.after(steps.around(pos).first), text.Length(), fits);
+}
+
+int previousWordScan(const LineManager& table, const GapBuffer& text, int pos, bool (*fits)(char32_t base))
+{
+    CharacterSteps steps(table, text);
+    return scanWordsBackward(steps, text, steps.before(steps.around(pos).second), fits);
 }
 } // namespace
 
@@ -142,18 +190,16 @@ bool CodeEditor::matchesRegex(const std::u32string& pattern, const std::u32strin
 
 int CodeEditor::characterEdge(int offset, bool forward)
 {
-    const std::shared_ptr<LineManager> table = lines();
-    const LineManager::LinePtr line = table->getLine(table->getLineNumberForOffset(offset, 0));
-    if (!line)
-        return offset;
-    const auto [first, last] = line->ClusterAround(*TextStorage(), offset - line->Offset());
-    return line->Offset() + (forward ? last : first);
+    CharacterSteps steps(*lines(), *TextStorage());
+    const auto [first, last] = steps.around(offset);
+    return forward ? last : first;
 }
 
 bool CodeEditor::isWordCharacterAt(int offset)
 {
     const GapBuffer& text = *TextStorage();
-    return offset >= 0 && offset < text.Length() && WordCharacters::isWordBase(baseAt(text, offset));
+    return offset >= 0 && offset < text.Length()
+        && WordCharacters::isWordBase(baseAt(text, characterEdge(offset, false)));
 }
 
 bool CodeEditor::IsWhitespace(const std::u32string& text)
@@ -163,14 +209,12 @@ bool CodeEditor::IsWhitespace(const std::u32string& text)
 
 int CodeEditor::nextAlpha(int pos)
 {
-    const GapBuffer& text = *TextStorage();
-    return characterEdge(scanWordsForward(text, pos, text.Length(), WordCharacters::isWordBase), true);
+    return nextWordScan(*lines(), *TextStorage(), pos, WordCharacters::isWordBase);
 }
 
 int CodeEditor::nextNonAlpha(int pos)
 {
-    const GapBuffer& text = *TextStorage();
-    return characterEdge(scanWordsForward(text, pos, text.Length(), isNoWordBase), true);
+    return nextWordScan(*lines(), *TextStorage(), pos, isNoWordBase);
 }
 
 int CodeEditor::nextCharInSet(int pos, const std::u32string& pattern)
@@ -190,12 +234,12 @@ int CodeEditor::nextNonWhitespace(int pos, int limit)
 
 int CodeEditor::previousAlpha(int pos)
 {
-    return characterEdge(scanWordsBackward(*TextStorage(), pos, WordCharacters::isWordBase), false);
+    return previousWordScan(*lines(), *TextStorage(), pos, WordCharacters::isWordBase);
 }
 
 int CodeEditor::previousNonAlpha(int pos)
 {
-    return characterEdge(scanWordsBackward(*TextStorage(), pos, isNoWordBase), false);
+    return previousWordScan(*lines(), *TextStorage(), pos, isNoWordBase);
 }
 
 int CodeEditor::previousNonWhitespace(int pos)
@@ -217,9 +261,12 @@ int CodeEditor::previousLineDelimiter(int pos)
 
 TextSegment CodeEditor::CurrentWord()
 {
+    // The characters on both sides of the caret are looked at, the one it lies inside of whole.
     const GapBuffer& text = *TextStorage();
-    const int start = scanWordsBackward(text, CaretPos() + 1, endsDottedWord);
-    const int end = scanWordsForward(text, CaretPos() - 1, text.Length(), endsDottedWord);
+    CharacterSteps steps(*lines(), text);
+    const auto [before, after] = steps.around(CaretPos());
+    const int start = scanWordsBackward(steps, text, after, endsDottedWord);
+    const int end = scanWordsForward(steps, text, before, text.Length(), endsDottedWord);
     TextSegment word;
     word.setOffset(start);
     word.setLength(end - start);

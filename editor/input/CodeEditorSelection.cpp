@@ -126,7 +126,7 @@ void CodeEditor::changeSelection(int offset, int length, bool doubleClick, bool 
     storeSelection(offset, length, caretToStart ? offset : caret, caretToStart, selectedPlaceholder, doubleClick);
 }
 
-void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
+void CodeEditor::moveSelectionEnd(int fixed, int from, int to, bool wholeCharacters)
 {
     followCaretLine();
     const std::shared_ptr<GapBuffer> storage = TextStorage();
@@ -147,6 +147,12 @@ void CodeEditor::moveSelectionEnd(int fixed, int from, int to)
     if (EnableLineFoldings() && table->invisibleLines() > 0)
         moving = shownPlaceOfMovedEnd(moving, forward);
     moving = pastPlaceholder(*table, moving, forward);
+    // The moving end of a word key stands on a character's edge; an anchor that the plain keys,
+    // which move by code points, left inside a character would leave part of it out of what is
+    // drawn selected, and a key typed over the selection would take that part along. The anchor
+    // goes out to the edge away from the moving end, so the whole character is selected.
+    if (wholeCharacters)
+        fixed = characterEdge(fixed, moving < fixed);
 
     finishShiftMove(std::min(fixed, moving), std::max(fixed, moving), caretAnchors ? fixed : caretWas, moving);
 }

@@ -584,8 +584,10 @@ protected:
     // from fixed, the end that stays, to where the moving end goes from `from` on its way to `to`.
     // Fixed is the caret, which nothing but the last step moves (a hidden caret goes to an edge of
     // its fold, once); only where a one-step sideways key shrinks a selection around the caret is
-    // it the other end. The keys call it also where the moving end has nowhere to go.
-    void moveSelectionEnd(int fixed, int from, int to);
+    // it the other end. The keys call it also where the moving end has nowhere to go. A word key
+    // (wholeCharacters) takes whole characters: a fixed end inside one goes out to its edge away
+    // from the moving end, the caret with it.
+    void moveSelectionEnd(int fixed, int from, int to, bool wholeCharacters = false);
     // A key with Shift that has nowhere to go and keeps the selection as it is (Shift+Command-Left
     // at a line's start, Shift+Command-Right at its end): only the last step of every move.
     void keepSelectionEnds();
@@ -716,15 +718,16 @@ protected:
     // Whether pattern (default search options) matches anywhere in text.
     static bool matchesRegex(const std::u32string& pattern, const std::u32string& text);
     static bool IsWhitespace(const std::u32string& text);
-    // Whether the character at offset belongs to a word: a combining mark or a joiner does where
-    // the character before it does.
+    // Whether the character at offset, whole, belongs to a word: it does where its base does, and a
+    // combining mark or a joiner that opens it where the character before it does.
     bool isWordCharacterAt(int offset);
     // The edge of the character (a letter with its marks, a flag, an emoji sequence) that offset
     // lies inside: its end when forward, else its start; offset itself at an edge.
     int characterEdge(int offset, bool forward);
     // Forward scans look at pos + 1 onwards and answer the offset of the first character that
     // fits, or the text length (limit for nextNonWhitespace; a negative limit is the text length).
-    // The word scans (Alpha, NonAlpha) answer the edges of whole characters, backward ones too.
+    // The word scans (Alpha, NonAlpha) step over whole characters, the one pos lies inside of
+    // passed over whole, and answer their edges.
     int nextAlpha(int pos);
     int nextNonAlpha(int pos);
     int nextCharInSet(int pos, const std::u32string& pattern);

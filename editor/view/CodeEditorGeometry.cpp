@@ -79,11 +79,14 @@ int CodeEditor::offsetForXPos(TextLine& line, int x)
     };
 
     // A long line's tail stands in cells of one advance: the nearest cell boundary, found without
-    // a walk over its characters.
+    // a walk over its characters, or the nearer edge of a character drawn across several cells.
     if (const std::optional<TailCells> tail = tailCells(line); tail && target >= tail->left) {
         const int cells = line.Length() - line.delimiterLength - TextLine::longLineHead;
-        const long inTail = tail->cell > 0 ? std::lround((target - tail->left) / tail->cell) : 0;
-        return line.Offset() + TextLine::longLineHead + static_cast<int>(std::clamp<long>(inTail, 0, cells));
+        const double inTail = tail->cell > 0 ? (target - tail->left) / tail->cell : 0;
+        const int at = TextLine::longLineHead + static_cast<int>(std::clamp<long>(std::lround(inTail), 0, cells));
+        const auto [first, last] = line.ClusterAround(*storage, at);
+        const double middle = (first + last) / 2.0 - TextLine::longLineHead;
+        return line.Offset() + (first == last || inTail < middle ? first : last);
     }
 
     const std::shared_ptr<TextSegment> segment = line.LocalSegmentForXPos(target);

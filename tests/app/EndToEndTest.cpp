@@ -38,9 +38,11 @@
 // of an e with its accent after it puts a typed letter after the accent; a double click selects a
 // word of letters with accents written after them, of accented Latin or of Greek letters whole;
 // Alt+Backspace after a flag takes the flag whole, and Alt+Delete a Persian word with the
-// non-joiner inside it; the completion hint is drawn after the letters typed; dead keys pressed on a
-// German and then a French layout type the letters they compose; with a print queue
-// as the default printer, A5 chosen in Page Setup is the paper Ctrl+P prints on; under a window
+// non-joiner inside it; Shift+Alt+Right from between a flag's halves selects the flag whole with
+// the word after it, and Alt+Backspace at the end of a line of 5,000 flags takes its last flag;
+// the completion hint is drawn after the letters typed; dead keys pressed on a German and then a
+// French layout type the letters they compose; with a print queue as the default printer, A5
+// chosen in Page Setup is the paper Ctrl+P prints on; under a window
 // manager, a document window maximized and then minimized comes back maximized and active when
 // another window's Window menu chooses it, the find and reference windows minimized come back
 // active with Ctrl+F and Ctrl+R, and a changed window minimized is shown again while a quit asks
@@ -1791,6 +1793,39 @@ TEST_F(EndToEndTest, AltBackspaceTakesAFlagWholeAndAltDeleteAPersianWordWithItsN
     key(QStringLiteral("alt+Delete"));
     const QByteArray expected = "' ok \n x\n";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// The word keys take whole characters from anywhere: after plain Right keys leave the caret between
+// a flag's halves, Shift+Alt+Right selects the flag with the word after it, and a typed # replaces
+// them both, leaving no half of the flag; on a line of 5,000 flags, Alt+Backspace at its end takes
+// the last flag whole, far past the line's first 4096 characters.
+TEST_F(EndToEndTest, AShiftAltSelectionFromInsideAFlagAndAltBackspaceOnALongLineOfFlagsTakeWholeFlags)
+{
+    const QString path = config.filePath(QStringLiteral("flags.bas"));
+    const QByteArray flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+    QByteArray flags;
+    for (int i = 0; i < 5000; ++i)
+        flags += flag;
+    const QByteArray coder = "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB";
+    const QString window =
+        startOnFile(QStringLiteral("flags.bas"), "s = \"ab \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA" "cd " + coder + "ef\"\n" + flags + "\n");
+    ASSERT_FALSE(window.isEmpty()) << "no window for flags.bas";
+    click(window, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+Left"));
+    for (int i = 0; i < 9; ++i)
+        key(QStringLiteral("Right"));
+    key(QStringLiteral("shift+alt+Right"));
+    type(QStringLiteral("#"));
+    click(window, lineStartX, rowMiddle(1));
+    key(QStringLiteral("ctrl+Right"));
+    key(QStringLiteral("alt+BackSpace"));
+    const QByteArray firstLine = "s = \"ab # " + coder + "ef\"";
+    const QByteArray expected = firstLine + "\n" + flags.left(flags.size() - flag.size()) + "\n";
+    // Compared in parts: a failure shows the first line and the lengths, not 40,000 bytes of flags.
+    const std::string saved = savedAs(path, expected);
+    EXPECT_EQ(saved.substr(0, saved.find('\n')), firstLine.toStdString());
+    EXPECT_EQ(saved.size(), static_cast<std::size_t>(expected.size()));
+    EXPECT_TRUE(saved == expected.toStdString()) << "the line of flags is not the line less its last flag";
 }
 
 // Dead keys pressed as keys type what they compose: a dead accent and a letter the accented

@@ -6,6 +6,7 @@
 #include "highlight/HighlightDefinition.h"
 #include "highlight/SymbolsDefinition.h"
 #include "textmodel/LineManager.h"
+#include "tests/editor/view/RecordedPages.h"
 
 
 namespace {
@@ -143,6 +144,43 @@ TEST_F(TextLineLong, TheTailMeasuresInCellsAndPaintsTheCellsInView)
     EXPECT_LT(first, 2 * cell());
     EXPECT_GT(last, image.width() - 2 * cell());
     EXPECT_NEAR(line->TotalWidth(), headWidth + tailLength * cell(), 1.0);
+}
+
+// A flag is drawn whole wherever it stands: across the head's end, where the tail takes it, and in
+// a run of flags deep in the tail, which pairs from the run's start as a short line's does.
+TEST_F(TextLineLong, TheTailDrawsEachCharacterWholeAFlagAcrossTheHeadsEndToo)
+{
+    const std::string france = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+    const std::string germany = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+    std::string flags = "x"; // from an odd offset
+    for (int i = 0; i < 3000; ++i)
+        flags += france;
+    const struct {
+        const char* what;
+        std::string text;
+        int shown; // the first offset in view
+    } cases[] = {
+        {"a flag across the head's end", std::string(head - 1, 'x') + germany + " ab " + repeated("cd ", 300), head - 20},
+        {"a run of flags from an odd offset", flags, 5002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto line = makeLine(c.text);
+        RecordedPages page(image.width(), image.height());
+        QPainter onPage(&page);
+        onPage.setFont(painter->font());
+        const double shift = line->TextWidth(&buffer, &onPage, false, c.shown);
+        line->Paint(&buffer, &onPage, -shift, 20, Ink, false, 0, 0, true, false);
+        int drawnFlags = 0;
+        for (const RecordedPages::DrawnText& drawn : page.drawn()) {
+            const std::string text = drawn.text.toStdString();
+            if (text.find("\xF0\x9F\x87") == std::string::npos)
+                continue;
+            EXPECT_TRUE(text == france || text == germany) << "drawn as " << text;
+            ++drawnFlags;
+        }
+        EXPECT_GT(drawnFlags, 0) << "no flag in view";
+    }
 }
 
 TEST_F(TextLineLong, TheContextLeftOpenComesFromTheWholeLine)

@@ -8,7 +8,9 @@
 #include "editor/view/CodeEditor.h"
 #include "platform/GraphemeClusters.h"
 #include "platform/TextConvert.h"
+#include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
+#include "textmodel/TextLine.h"
 #include "textmodel/TextSegment.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,21 +163,41 @@ protected:
 
     static std::string place(int start, int length) { return std::to_string(start) + "+" + std::to_string(length); }
 
-    // What each word-wise operation does from the caret at offset in text.
-    Outcome outcomeAt(const std::u32string& text, int offset)
+    // An offset in the control's text, or with byCharacters the number of whole characters before
+    // it (a "+" after the number where it lies inside one).
+    std::string placeOf(int offset, bool byCharacters)
+    {
+        if (!byCharacters)
+            return std::to_string(offset);
+        const std::u32string text = editor->Text(0, editor->TextLength());
+        const GraphemeClusters characters(text);
+        int before = 0;
+        for (int at = 0; at < offset; ++at)
+            before += characters.beginsAt(at) ? 1 : 0;
+        return std::to_string(before) + (characters.beginsAt(offset) ? "" : "+");
+    }
+    std::string selectionPlace(bool byCharacters)
+    {
+        return placeOf(editor->SelStart(), byCharacters) + " to "
+            + placeOf(editor->SelStart() + editor->SelLength(), byCharacters);
+    }
+
+    // What each word-wise operation does from the caret at offset in text, its places counted in
+    // code points or in whole characters.
+    Outcome outcomeAt(const std::u32string& text, int offset, bool byCharacters = false)
     {
         Outcome outcome;
         const auto fromTheCaret = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
             editor->setText(text);
             editor->changeSelection(offset, 0, false);
             QTest::keyClick(editor.get(), k, modifiers);
-            return place(editor->SelStart(), editor->SelLength()) + " caret " + std::to_string(editor->CaretPos())
-                + " of " + std::to_string(editor->TextLength());
+            return selectionPlace(byCharacters) + " caret " + placeOf(editor->CaretPos(), byCharacters) + " of "
+                + placeOf(editor->TextLength(), byCharacters);
         };
         editor->setText(text);
         editor->changeSelection(offset, 0, false);
         mouse->handleDoubleClick();
-        outcome.doubleClick = place(editor->SelStart(), editor->SelLength());
+        outcome.doubleClick = selectionPlace(byCharacters);
         outcome.right = fromTheCaret(Qt::Key_Right, Qt::AltModifier);
         outcome.left = fromTheCaret(Qt::Key_Left, Qt::AltModifier);
         outcome.shiftRight = fromTheCaret(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
@@ -181,6 +205,26 @@ protected:
         outcome.backspace = fromTheCaret(Qt::Key_Backspace, Qt::AltModifier);
         outcome.forwardDelete = fromTheCaret(Qt::Key_Delete, Qt::AltModifier);
         return outcome;
+    }
+
+    static void expectAlike(const Outcome& outcome, const Outcome& expected)
+    {
+        EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
+        EXPECT_EQ(outcome.right, expected.right);
+        EXPECT_EQ(outcome.left, expected.left);
+        EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
+        EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
+        EXPECT_EQ(outcome.backspace, expected.backspace);
+        EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+    }
+
+    // Both ends of the selection and the caret stand where characters begin.
+    void expectOnEdges(const GraphemeClusters& characters, const std::string& what)
+    {
+        const int start = editor->SelStart();
+        const int end = start + editor->SelLength();
+        EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
+            << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
     }
 };
 } // namespace
@@ -203,15 +247,7 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
             if (!characters.beginsAt(offset))
                 continue;
             SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
-            const Outcome expected = outcomeAt(twin, offset);
-            const Outcome outcome = outcomeAt(line, offset);
-            EXPECT_EQ(outcome.doubleClick, expected.doubleClick);
-            EXPECT_EQ(outcome.right, expected.right);
-            EXPECT_EQ(outcome.left, expected.left);
-            EXPECT_EQ(outcome.shiftRight, expected.shiftRight);
-            EXPECT_EQ(outcome.shiftLeft, expected.shiftLeft);
-            EXPECT_EQ(outcome.backspace, expected.backspace);
-            EXPECT_EQ(outcome.forwardDelete, expected.forwardDelete);
+            expectAlike(outcomeAt(line, offset), outcomeAt(twin, offset));
         }
     }
 
@@ -235,7 +271,9 @@ TEST_F(CodeEditorWordsOfAnyScript, AWordOfOtherLettersIsEditedAsOneOfAsManyAscii
 }
 
 // Characters of several code points: a word move or deletion never ends inside one, moving outward
-// to its edge as a double click does, and a character the caret stands inside of goes whole.
+// to its edge as a double click does, and a character the caret stands inside of goes whole. From
+// every place, also inside a character, where the plain keys (which move by code points) can leave
+// the caret: a word move with Shift selects whole characters at both ends.
 TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeCharacters)
 {
     const std::u32string lines[] = {
@@ -244,25 +282,22 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
         U"' ok \U0001f44d\U0001f3fd",                                 // a thumb with its skin tone
         U"' \u2764\ufe0f ok",                                         // a heart with its emoji selector
         U"ab \u0301cd ab\t\u0301cd",                                  // a blank and a tab with an accent
+        // A flag, and a woman at a computer with a skin tone, joined by a joiner.
+        U"s = \"ab \U0001f1e9\U0001f1eacd \U0001f469\U0001f3fd\u200d\U0001f4bbef\"",
+        U"s = \"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645\"", // Persian, a non-joiner inside
+        U"' Tie\u0302\u0301ng Vie\u0323\u0302t ok",                   // Vietnamese, its marks written after the e's
+        U"k = \"1\ufe0f\u20e3 #\ufe0f\u20e3\" ' ok",                  // keycaps
     };
     for (const std::u32string& line : lines) {
         const GraphemeClusters characters(line);
-        const auto onEdges = [&](const char* what) {
-            const int start = editor->SelStart();
-            const int end = start + editor->SelLength();
-            EXPECT_TRUE(characters.beginsAt(start) && characters.beginsAt(end) && characters.beginsAt(editor->CaretPos()))
-                << what << " ends at " << place(start, end - start) << ", caret " << editor->CaretPos();
-        };
         for (int offset = 0; offset <= static_cast<int>(line.size()); ++offset) {
-            if (!characters.beginsAt(offset))
-                continue;
             SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(line) << ", caret " << offset);
             const auto fromTheCaret = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
                 editor->setText(line);
                 editor->changeSelection(offset, 0, false);
                 for (const auto& [k, modifiers] : keys) {
                     QTest::keyClick(editor.get(), k, modifiers);
-                    onEdges(QKeySequence(k | modifiers).toString().toUtf8().constData());
+                    expectOnEdges(characters, QKeySequence(k | modifiers).toString().toStdString());
                 }
             };
             const Qt::KeyboardModifiers extend = Qt::AltModifier | Qt::ShiftModifier;
@@ -303,8 +338,9 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
          Qt::AltModifier, U"' ok ", 5},
         {"Alt+Delete between a flag's halves", U"\U0001f1eb\U0001f1f7 ok", 1, Qt::Key_Delete, Qt::AltModifier,
          U" ok", 0},
-        {"Alt+Delete before an accented blank", U"ab \u0301cd", 2, Qt::Key_Delete, Qt::AltModifier, U"abcd", 2},
-        {"Alt+Right before an accented blank", U"ab \u0301cd", 2, Qt::Key_Right, Qt::AltModifier, U"ab \u0301cd", 4},
+        // The blank with its accent is passed over as one character, as a plain blank is.
+        {"Alt+Delete before an accented blank", U"ab \u0301cd", 2, Qt::Key_Delete, Qt::AltModifier, U"ab", 2},
+        {"Alt+Right before an accented blank", U"ab \u0301cd", 2, Qt::Key_Right, Qt::AltModifier, U"ab \u0301cd", 6},
         {"Backspace after a flag", U"' ok \U0001f1eb\U0001f1f7", 7, Qt::Key_Backspace, Qt::NoModifier,
          U"' ok \U0001f1eb", 6},
         {"Delete before a flag", U"\U0001f1eb\U0001f1f7", 0, Qt::Key_Delete, Qt::NoModifier, U"\U0001f1f7", 0},
@@ -317,5 +353,157 @@ TEST_F(CodeEditorWordsOfAnyScript, WordMovesAndDeletionsEndOnTheEdgesOfWholeChar
         QTest::keyClick(editor.get(), c.key, c.modifiers);
         EXPECT_EQ(TextConvert::toUtf8(editor->Text(0, editor->TextLength())), TextConvert::toUtf8(c.left)) << c.what;
         EXPECT_EQ(editor->CaretPos(), c.caretAfter) << c.what;
+    }
+}
+
+// The plain keys move by code points and can leave the caret inside a character; a word move with
+// Shift from there selects the whole character with the word, so that what is drawn selected is
+// what a typed key replaces, and no broken half of it is left behind.
+TEST_F(CodeEditorWordsOfAnyScript, AWordMoveWithShiftFromInsideACharacterSelectsItWhole)
+{
+    const std::u32string flagAndCoder = U"s = \"ab \U0001f1e9\U0001f1eacd \U0001f469\U0001f3fd\u200d\U0001f4bbef\"";
+    const std::u32string persian = U"s = \"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u0628\"";
+    const struct {
+        const char* what;
+        std::u32string text;
+        int caret; // inside a character
+        Qt::Key key;
+        std::u32string selected;
+        std::u32string afterHash; // once # is typed over the selection
+    } cases[] = {
+        {"between a flag's halves, right", flagAndCoder, 9, Qt::Key_Right, U"\U0001f1e9\U0001f1eacd",
+         U"s = \"ab # \U0001f469\U0001f3fd\u200d\U0001f4bbef\""},
+        {"between a skin tone and its joiner, left", flagAndCoder, 15, Qt::Key_Left,
+         U"\U0001f469\U0001f3fd\u200d\U0001f4bb", U"s = \"ab \U0001f1e9\U0001f1eacd #ef\""},
+        {"between a Persian letter and its non-joiner, right", persian, 7, Qt::Key_Right,
+         U"\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", U"s = \"\u0645# \u0628\""},
+        {"between a Persian letter and its non-joiner, left", persian, 7, Qt::Key_Left, U"\u0645\u06cc\u200c",
+         U"s = \"#\u062e\u0648\u0627\u0647\u0645 \u0628\""},
+        {"between an e and its marks, left", U"' Vie\u0323\u0302t ok", 5, Qt::Key_Left, U"Vie\u0323\u0302", U"' #t ok"},
+        {"inside a keycap, right", U"k = 1\ufe0f\u20e3 + 2", 5, Qt::Key_Right, U"1\ufe0f\u20e3", U"k = # + 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.text);
+        editor->changeSelection(c.caret, 0, false);
+        QTest::keyClick(editor.get(), c.key, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(TextConvert::toUtf8(editor->SelText()), TextConvert::toUtf8(c.selected));
+        const int caret = editor->CaretPos();
+        EXPECT_TRUE(caret == editor->SelStart() || caret == editor->SelStart() + editor->SelLength());
+        QTest::keyClicks(editor.get(), QStringLiteral("#"));
+        EXPECT_EQ(TextConvert::toUtf8(editor->Text(0, editor->TextLength())), TextConvert::toUtf8(c.afterHash));
+    }
+}
+
+// A character of several code points is one character of its base's class to the word keys and the
+// double click: each line is edited as its twin with one code point of that class in its place,
+// every place counted in whole characters.
+TEST_F(CodeEditorWordsOfAnyScript, ACharacterOfSeveralCodePointsIsEditedAsOneOfOneCodePoint)
+{
+    const struct {
+        std::u32string line;
+        std::u32string twin;
+    } cases[] = {
+        {U"' cd\U0001f44d\U0001f3ff ab \U0001f44d\U0001f3ffcd", U"' cd\U0001f600 ab \U0001f600cd"}, // skin tones
+        {U"x = \"\U0001f1e9\U0001f1eacd ab\" ' cd\U0001f1eb\U0001f1f7", U"x = \"\U0001f600cd ab\" ' cd\U0001f600"}, // flags
+        {U"' \U0001f469\U0001f3fd\u200d\U0001f4bbb \U0001f468\u200d\U0001f469\u200d\U0001f467 ok",
+         U"' \U0001f600b \U0001f600 ok"}, // a joined sequence with a skin tone, a family
+        {U"x ab\u2764\ufe0f cd\u2764\ufe0f", U"x ab\u2764 cd\u2764"},           // a heart with its emoji selector
+        {U"f(a,\u0301b) ' x,\u0301 y,\u0301", U"f(a,b) ' x, y,"},             // a comma with an accent
+    };
+    for (const auto& c : cases) {
+        const GraphemeClusters characters(c.line);
+        int twinOffset = 0;
+        for (int offset = 0; offset <= static_cast<int>(c.line.size()); ++offset) {
+            if (!characters.beginsAt(offset))
+                continue;
+            SCOPED_TRACE(testing::Message() << TextConvert::toUtf8(c.line) << ", caret " << offset);
+            expectAlike(outcomeAt(c.line, offset, true), outcomeAt(c.twin, twinOffset++, true));
+        }
+        ASSERT_EQ(twinOffset, static_cast<int>(c.twin.size()) + 1) << "the twin has a character for each";
+    }
+}
+
+// Past a long line's head the characters are those of a short line: a flag or an emoji sequence
+// across the head's end is one character, and a run of flags pairs from its start however far back
+// it begins. From places near the head's end, in the tail and at the line's end, the word keys, the
+// double click and a point end on the edges of the line's characters, found over the whole line.
+TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOnTheEdgesOfWholeCharacters)
+{
+    constexpr int head = TextLine::longLineHead;
+    const std::u32string flag = U"\U0001f1eb\U0001f1f7";
+    const std::u32string coder = U"\U0001f469\U0001f3fd\u200d\U0001f4bb";
+    // A run of count flags after first.
+    const auto flags = [&](std::u32string first, int count) {
+        std::u32string run = std::move(first);
+        for (int i = 0; i < count; ++i)
+            run += flag;
+        return run;
+    };
+    const auto filled = [](std::u32string text, std::size_t length) {
+        while (text.size() < length)
+            text += U" ab";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::u32string line;
+    } cases[] = {
+        {"a flag across the head's end",
+         filled(std::u32string(head - 1, U'x') + flag + U" ab", 4998) + flag + U"cd " + coder},
+        {"an emoji sequence across the head's end",
+         filled(std::u32string(head - 2, U'x') + coder + U"ab", 4999) + coder + U" x" + flag},
+        {"flags from an even offset", flags(U"", 3000)},
+        {"flags from an odd offset", flags(U"x", 3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GraphemeClusters characters(c.line);
+        const int length = static_cast<int>(c.line.size());
+        std::vector<int> places;
+        for (const int near : {head, 5000, length}) {
+            for (int offset = std::max(near - 5, 0); offset <= std::min(near + 5, length); ++offset) {
+                if (characters.beginsAt(offset))
+                    places.push_back(offset);
+            }
+        }
+        const Qt::KeyboardModifiers extend = Qt::AltModifier | Qt::ShiftModifier;
+        for (const int offset : places) {
+            SCOPED_TRACE(testing::Message() << "caret " << offset);
+            for (const auto& [k, modifiers] : {std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)},
+                                               {Qt::Key_Right, Qt::AltModifier},
+                                               {Qt::Key_Left, extend},
+                                               {Qt::Key_Right, extend}}) {
+                editor->setText(c.line);
+                editor->changeSelection(offset, 0, false);
+                QTest::keyClick(editor.get(), k, modifiers);
+                expectOnEdges(characters, QKeySequence(k | modifiers).toString().toStdString());
+            }
+            for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete}) {
+                editor->setText(c.line);
+                editor->changeSelection(offset, 0, false);
+                QTest::keyClick(editor.get(), k, Qt::AltModifier);
+                const int from = editor->CaretPos();
+                const int to = from + length - editor->TextLength();
+                EXPECT_TRUE(characters.beginsAt(from) && characters.beginsAt(to))
+                    << (k == Qt::Key_Delete ? "Alt+Delete" : "Alt+Backspace") << " took " << place(from, to - from);
+            }
+            editor->setText(c.line);
+            editor->changeSelection(offset, 0, false);
+            mouse->handleDoubleClick();
+            expectOnEdges(characters, "a double click");
+        }
+
+        // A point anywhere across the cells near each place lands on an edge.
+        load(c.line);
+        TextLine& line = *editor->lines()->getLine(0);
+        for (const int near : {head, 5000, length - 4}) {
+            const int left = static_cast<int>(editor->XposForOffset(line, near - 4));
+            const int right = static_cast<int>(editor->XposForOffset(line, std::min(near + 4, length)));
+            for (int x = left; x <= right; ++x) {
+                const int offset = mouse->offsetForXPos(line, x);
+                EXPECT_TRUE(characters.beginsAt(offset)) << "x " << x << ": " << offset;
+            }
+        }
     }
 }
