@@ -4,20 +4,20 @@
 // started without a file, its untitled document takes two lines and saves them through the save
 // dialog; the toolbar's Open gives a file a window of its own when the document was emptied by
 // editing, which keeps its undo, and loads a file into the empty window it starts with, whose
-// Window-menu entry then names the file; a file of one 5 MB line opens and takes keys; the toolbar's
-// "References" brings an open help window to the front; a block copied and pasted folds with Fold
-// All; Fold All and Unfold All chosen from the menu while the find field has the focus show their
-// rows at once, and a key typed after a click on a row goes into the line that row shows; with the
-// whole text kept indented, the first keys after start-up go in, and a paste undone and redone is
-// saved as pasted and undone again as loaded; the last page of a large file shows its colours once
-// the highlighter gets there; a join into a folded loop, undone, leaves the line below it shown,
-// and a cut of the fold keeps that line; keys typed after Fold All at a caret the fold hid all go
-// into the caret's line; a hit that Find Next opens in a folded block below the view is shown
-// before a key replaces it; Replace All under Fold All of a term that runs into a fold's hidden
-// lines replaces the hit alone; in a document of mixed line endings, Replace All of a term that
-// begins with a line break replaces every hit whole, whatever ending it begins with; Shift+Left
-// from a caret that Fold All hid selects the folded block, and a key replaces only it; where that
-// block ends the text, Shift+Down selects only what it moves over; after Select All,
+// Window-menu entry then names the file; a file of one 5 MB line opens and takes keys; the
+// toolbar's "References" brings an open help window to the front; a block copied and pasted folds
+// with Fold All; Fold All and Unfold All chosen from the menu while the find field has the focus
+// show their rows at once, and a key typed after a click on a row goes into the line that row
+// shows; with the whole text kept indented, the first keys after start-up go in, and a paste undone
+// and redone is saved as pasted and undone again as loaded; the last page of a large file shows its
+// colours once the highlighter gets there; a join into a folded loop, undone, leaves the line below
+// it shown, and a cut of the fold keeps that line; keys typed after Fold All at a caret the fold
+// hid all go into the caret's line; a hit that Find Next opens in a folded block below the view is
+// shown before a key replaces it; Replace All under Fold All of a term that runs into a fold's
+// hidden lines replaces the hit alone; in a document of mixed line endings, Replace All of a term
+// that begins with a line break replaces every hit whole, whatever ending it begins with;
+// Shift+Left from a caret that Fold All hid selects the folded block, and a key replaces only it;
+// where that block ends the text, Shift+Down selects only what it moves over; after Select All,
 // Shift+Option+Right from such a caret moves only the selection's start; Unindent over a folded
 // block whose first line ends in a lone CR leaves it folded; keys sent in one burst measure a line
 // by the text a key before them left; and a file with a second hard link, saved with Ctrl+S, reads
@@ -39,15 +39,15 @@
 // word of letters with accents written after them, of accented Latin or of Greek letters whole;
 // Alt+Backspace after a flag takes the flag whole, and Alt+Delete a Persian word with the
 // non-joiner inside it; Shift+Alt+Right from between a flag's halves selects the flag whole with
-// the word after it, and Alt+Backspace at the end of a line of 5,000 flags takes its last flag;
-// the completion hint is drawn after the letters typed; dead keys pressed on a German and then a
-// French layout type the letters they compose; with a print queue as the default printer, A5
-// chosen in Page Setup is the paper Ctrl+P prints on; under a window
-// manager, a document window maximized and then minimized comes back maximized and active when
-// another window's Window menu chooses it, the find and reference windows minimized come back
-// active with Ctrl+F and Ctrl+R, and a changed window minimized is shown again while a quit asks
-// about it. Skipped where Xvfb or xdotool is missing (openbox, for the framed and minimized cases;
-// xprop, for the minimized ones; setxkbmap, for the dead keys).
+// the word after it, and Alt+Backspace at the end of a line of 5,000 flags takes its last flag; the
+// completion hint is drawn after the letters typed; dead keys pressed on a German and then a French
+// layout type the letters they compose; with a print queue as the default printer, A5 chosen in
+// Page Setup is the paper Ctrl+P prints on; under a window manager, a document window maximized and
+// then minimized comes back maximized and active when another window's Window menu chooses it, the
+// find and reference windows minimized come back active with Ctrl+F and Ctrl+R, and a changed
+// window minimized is shown again while a quit asks about it. Skipped where Xvfb or xdotool is
+// missing (openbox, for the framed and minimized cases; xprop, for the minimized ones; setxkbmap,
+// for the dead keys).
 //
 // The screen is read by this test program itself, run a second time on the same display
 // (ScreenCheck below), since a test process here draws offscreen.
