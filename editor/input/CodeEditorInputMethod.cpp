@@ -45,13 +45,15 @@ void CodeEditor::inputMethodEvent(QInputMethodEvent* event)
 
 void CodeEditor::typeComposedText(const QString& commit, const std::u32string& preedit, int cursor)
 {
-    // The committed text takes the place of what was being composed.
-    setPreedit({}, 0);
-    // Composed text carries no modifier: Ctrl or Alt still held from the keys that composed it
-    // would refuse it or turn it into a word move.
-    const ModifierKeys::Scope noModifiers(Qt::NoModifier);
-    for (const std::u32string& key : KeyText::fromComposedText(commit))
-        Event_KeyDown(key);
+    if (!commit.isEmpty()) {
+        // The committed text takes the place of what was being composed.
+        setPreedit({}, 0);
+        // Composed text carries no modifier: Ctrl or Alt still held from the keys that composed it
+        // would refuse it or turn it into a word move.
+        const ModifierKeys::Scope noModifiers(Qt::NoModifier);
+        for (const std::u32string& key : KeyText::fromComposedText(commit))
+            Event_KeyDown(key);
+    }
     setPreedit(preedit, cursor);
 }
 
@@ -104,7 +106,7 @@ QVariant CodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle:
-        return ReportGuard::run([self] { return QVariant(self->inputCaretRect()); }, QVariant());
+        return ReportGuard::run([self] { return QVariant(self->caretRect(self->CaretPos(), 1)); }, QVariant());
     case Qt::ImFont:
         return PixelFont::make(TextFont(), TextSize());
     default:
@@ -112,22 +114,12 @@ QVariant CodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
-QRect CodeEditor::inputCaretRect()
-{
-    int x = 0;
-    int y = 0;
-    XYAtCharPos(CaretPos(), CaretLine(), x, y);
-    x = caretXInPreedit(x);
-    // The caret's own rectangle: one pixel wide, the row's height above y.
-    const int rowHeight = TextHeight();
-    return {x - 1, y - rowHeight + 1, 1, rowHeight - 1};
-}
-
 void CodeEditor::inputCaretMoved()
 {
     // Once per turn of the event loop, however often a key moves the caret: the input method
-    // asks for the place again, and a remote one (over D-Bus) is told each time.
-    if (mInputCaretMoved)
+    // asks for the place again, and a remote one (over D-Bus) is told each time. Only the control
+    // with the focus has an input method to tell; it asks for the place as the focus arrives.
+    if (mInputCaretMoved || !hasFocus)
         return;
     mInputCaretMoved = true;
     QMetaObject::invokeMethod(

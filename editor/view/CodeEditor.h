@@ -521,8 +521,6 @@ protected:
     // The caret's x at x of the caret line, which goes inside the preedit where the input method
     // put its cursor.
     int caretXInPreedit(int x);
-    // The caret as the input method sees it.
-    QRect inputCaretRect();
     // Tells the input method, once the event loop turns, that the caret may stand elsewhere.
     void inputCaretMoved();
 
@@ -652,6 +650,9 @@ protected:
     // Where the caret at pos stands when it shows: none without the focus or a drag, over a
     // selection (a drag's drop point aside), or left of leftLimit.
     std::optional<QRect> caretPlace(int pos, int leftLimit);
+    // The caret's rectangle at pos, width pixels wide, whether or not it shows; the input method is
+    // told the one at the caret.
+    QRect caretRect(int pos, int width);
 
     // --- indentation (editor/input/CodeEditorIndent.cpp; the paint calls it first)
     // Re-indents the lines awaiting it while the whole text is kept indented.

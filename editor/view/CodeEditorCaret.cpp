@@ -40,6 +40,15 @@ std::optional<QRect> CodeEditor::caretPlace(int pos, int leftLimit)
 {
     if ((!hasFocus && !DragSource) || (SelLength() > 0 && !DragTextSelection))
         return std::nullopt;
+    // A thick pen grows to the right.
+    const QRect place = caretRect(pos, ThickInsertionPoint() ? 2 : 1);
+    if (place.x() + 1 < leftLimit || place.bottom() + 1 < 0)
+        return std::nullopt;
+    return place;
+}
+
+QRect CodeEditor::caretRect(int pos, int width)
+{
     int x = 0;
     int y = 0;
     // A caret at the boundary of two lines stands at the end of its own line.
@@ -50,11 +59,7 @@ std::optional<QRect> CodeEditor::caretPlace(int pos, int leftLimit)
     // Inside what an input method is composing, where it puts its cursor; never for a drop point.
     if (pos == CaretPos() && !DragSource)
         x = caretXInPreedit(x);
-    if (x < leftLimit || y < 0)
-        return std::nullopt;
-
-    // The line from (x - 1, y - 1) up to (x - 1, y - TextHeight + 1); a thick pen grows to the right.
-    const int width = ThickInsertionPoint() ? 2 : 1;
+    // The line from (x - 1, y - 1) up to (x - 1, y - TextHeight + 1).
     const int rowHeight = TextHeight();
-    return QRect(x - 1, y - rowHeight + 1, width, rowHeight - 1);
+    return {x - 1, y - rowHeight + 1, width, rowHeight - 1};
 }
