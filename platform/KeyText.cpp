@@ -68,9 +68,18 @@ std::u32string KeyText::fromEvent(const QKeyEvent& event)
 std::vector<std::u32string> KeyText::fromComposedText(const QString& text)
 {
     std::vector<std::u32string> keys;
-    for (const char32_t c : TextConvert::toU32(text)) {
-        if (!isControlCharacter(c))
+    const std::u32string characters = TextConvert::toU32(text);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        if (c == U'\r' || c == U'\n') {
+            // A phrase, a snippet or dictation breaks its lines in any of the three ways: each break
+            // is one Return, a CR+LF too.
+            if (c == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n')
+                ++i;
+            keys.emplace_back(1, returnKey);
+        } else if (c == U'\t' || !isControlCharacter(c)) {
             keys.emplace_back(1, c);
+        }
     }
     return keys;
 }

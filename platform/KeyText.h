@@ -37,6 +37,8 @@ public:
 
     // What an input method committed (a dead key's accented letter, a compose sequence's
     // character, a word of an East Asian input method) as the keys that type it, one character
-    // each. An input method types no key of the list above: a control character is no key here.
+    // each. A line break (LF, CR or CR+LF) is a Return and a tab a tab character, which the
+    // control types as text, never as the completion key; otherwise an input method types no key
+    // of the list above: any other control character is no key here.
     static std::vector<std::u32string> fromComposedText(const QString& text);
 };

@@ -17,54 +17,49 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
-#include <algorithm>
-
-namespace {
-// Where the input method puts the caret in its preedit; at its end where it says nothing.
-int preeditCursor(const QInputMethodEvent& event)
-{
-    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            return attribute.start;
-    }
-    return static_cast<int>(event.preeditString().size());
-}
-} // namespace
+#include <QScopedValueRollback>
 
 void CodeEditor::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    const QString preedit = event->preeditString();
-    // The cursor counts UTF-16 units of the preedit; the preedit is kept in characters.
-    const int cursor = static_cast<int>(TextConvert::toU32(preedit.left(preeditCursor(*event))).size());
-    ReportGuard::run([&] { typeComposedText(commit, TextConvert::toU32(preedit), cursor); });
+    // A read-only control takes no input method; one that sends text anyway has it refused as keys
+    // are, and shows nothing of what it composes.
+    const Preedit preedit = ReadOnly() ? Preedit() : Preedit::fromEvent(*event);
+    ReportGuard::run([&] { typeComposedText(commit, preedit); });
     // As after a key: a failure half-way must not leave the repaints off.
     setIgnoreRepaint(false);
     event->accept();
 }
 
-void CodeEditor::typeComposedText(const QString& commit, const std::u32string& preedit, int cursor)
+void CodeEditor::typeComposedText(const QString& commit, const Preedit& preedit)
 {
     if (!commit.isEmpty()) {
         // The committed text takes the place of what was being composed.
-        setPreedit({}, 0);
+        setPreedit({});
         // Composed text carries no modifier: Ctrl or Alt still held from the keys that composed it
         // would refuse it or turn it into a word move.
         const ModifierKeys::Scope noModifiers(Qt::NoModifier);
+        // A tab in it is text, never the key that asks for completion.
+        const QScopedValueRollback typingComposed(mTypingComposedText, true);
         for (const std::u32string& key : KeyText::fromComposedText(commit))
             Event_KeyDown(key);
     }
-    setPreedit(preedit, cursor);
+    setPreedit(preedit);
 }
 
-void CodeEditor::setPreedit(const std::u32string& text, int cursor)
+void CodeEditor::setPreedit(const Preedit& preedit)
 {
-    cursor = std::clamp(cursor, 0, static_cast<int>(text.size()));
-    if (text == mPreedit && cursor == mPreeditCursor)
+    if (preedit == mPreedit)
         return;
-    mPreedit = text;
-    mPreeditCursor = cursor;
+    mPreedit = preedit;
     InvalidateLine(CaretLine());
+    // Room to scroll past the line's end to the preedit's end, and the caret inside it brought into
+    // view, as a key typed there would.
+    const LineManager::LinePtr line = mPreedit.empty() ? nullptr : lines()->getLine(CaretLine());
+    mPreeditReach = line ? XposForOffset(*line, CaretPos()) + preeditWidth(mPreedit.length()) : 0;
+    CalculateMaxHorizontalSB();
+    if (line)
+        ViewToCharPos(CaretLine(), CaretPos());
     redrawChangedRows();
     inputCaretMoved();
 }
@@ -76,7 +71,7 @@ void CodeEditor::commitPreedit()
     // The input method sends what it composed, typed where the caret still stands; one that keeps
     // it to itself has it dropped from the view.
     QGuiApplication::inputMethod()->commit();
-    setPreedit({}, 0);
+    setPreedit({});
 }
 
 double CodeEditor::preeditWidth(int characters)
@@ -84,7 +79,7 @@ double CodeEditor::preeditWidth(int characters)
     if (mPreedit.empty() || characters <= 0)
         return 0;
     const LineGraphics graphics(&tmpPicture());
-    return graphics.textWidth(mPreedit.substr(0, static_cast<std::size_t>(characters)));
+    return graphics.textWidth(mPreedit.text().substr(0, static_cast<std::size_t>(characters)));
 }
 
 int CodeEditor::caretXInPreedit(int x)
@@ -95,7 +90,7 @@ int CodeEditor::caretXInPreedit(int x)
     if (!line)
         return x;
     // From the caret's own fractions of a pixel, as the preedit is drawn.
-    return xInLine(*line, CaretPos(), preeditWidth(mPreeditCursor));
+    return xInLine(*line, CaretPos(), preeditWidth(mPreedit.cursor()));
 }
 
 QVariant CodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -104,7 +99,7 @@ QVariant CodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     auto* const self = const_cast<CodeEditor*>(this);
     switch (query) {
     case Qt::ImEnabled:
-        return true;
+        return !ReadOnly();
     case Qt::ImCursorRectangle:
         return ReportGuard::run([self] { return QVariant(self->caretRect(self->CaretPos(), 1)); }, QVariant());
     case Qt::ImFont:

@@ -100,8 +100,9 @@ bool CodeEditor::HandleKeyDown(const std::u32string& key)
         ScrollEnd();
         break;
     default:
-        // The owner may make the key start completion instead, refused keys included.
-        if (EnableAutocomplete && events.ShouldTriggerAutocomplete) {
+        // The owner may make the key start completion instead, refused keys included; a tab an
+        // input method committed is text.
+        if (EnableAutocomplete && events.ShouldTriggerAutocomplete && !(mTypingComposedText && code == KeyText::tab)) {
             const bool hasOptions = fetchAutocompleteOptions();
             if (raiseEvent(events.ShouldTriggerAutocomplete, key, hasOptions)) {
                 AutocompleteManual();
@@ -260,7 +261,7 @@ void CodeEditor::Event_LostFocus()
 {
     // Losing the focus closes the open undo group, and ends what an input method was composing.
     CurrentEventID = 0;
-    setPreedit({}, 0);
+    setPreedit({});
     hasFocus = false;
     raiseEvent(events.LostFocus);
     enableBlinker(false);

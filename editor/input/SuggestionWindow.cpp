@@ -135,8 +135,16 @@ bool SuggestionWindow::eventFilter(QObject* watched, QEvent* event)
             if (!key.empty() && optionList_KeyDown(key))
                 return true;
         } else if (event->type() == QEvent::InputMethod) {
-            // Composed text is typed on as its keys would be, not searched for in the list.
-            typeComposedText(static_cast<QInputMethodEvent*>(event)->commitString());
+            // Composed text is typed on as its keys would be, not searched for in the list; what is
+            // still being composed shows at the opener's caret, where the text will go.
+            const auto* composed = static_cast<QInputMethodEvent*>(event);
+            typeComposedText(composed->commitString(), composed->preeditString(), composed->attributes());
+            return true;
+        } else if (event->type() == QEvent::InputMethodQuery) {
+            // The list has the keys while it is open, and dead keys, a compose key and input methods
+            // compose only for a widget that says it takes input methods; an item view says so only
+            // while it edits an item.
+            answerInputMethod(*static_cast<QInputMethodQueryEvent*>(event));
             return true;
         } else if (event->type() == QEvent::FocusOut) {
             optionList_LostFocus();
@@ -145,24 +153,64 @@ bool SuggestionWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SuggestionWindow::typeComposedText(const QString& text)
+void SuggestionWindow::typeComposedText(const QString& text, const QString& preedit,
+                                        const QList<QInputMethodEvent::Attribute>& attributes)
 {
+    // What is left for the opener: the commit's rest once a key of it ended the pop-up's life and
+    // gave the focus back to the control that opened it (the rest goes there, as the next keys
+    // would), and the preedit.
+    QInputMethodEvent forOpener(preedit, attributes);
     const std::vector<std::u32string> keys = KeyText::fromComposedText(text);
     for (auto key = keys.begin(); key != keys.end(); ++key) {
-        // A key that ended the pop-up's life gave the focus back to the control that opened it:
-        // the rest goes there, as the next keys would.
+        // A tab an input method commits is text: it ends the choice and goes into the document.
+        if (!optionSubmitted && key->front() == KeyText::tab)
+            cancel(true);
         if (optionSubmitted) {
             std::u32string rest;
             for (; key != keys.end(); ++key)
-                rest += *key;
-            QInputMethodEvent restEvent;
-            restEvent.setCommitString(TextConvert::toQString(rest));
-            if (parentWidget())
-                QCoreApplication::sendEvent(parentWidget(), &restEvent);
-            return;
+                rest += *key == std::u32string(1, KeyText::returnKey) ? U"\n" : *key;
+            forOpener.setCommitString(TextConvert::toQString(rest));
+            break;
         }
         optionList_KeyDown(*key);
     }
+    showPreedit(forOpener);
+}
+
+void SuggestionWindow::showPreedit(QInputMethodEvent& event)
+{
+    if (event.commitString().isEmpty() && event.preeditString().isEmpty() && !mPreeditShown)
+        return;
+    mPreeditShown = !event.preeditString().isEmpty() && !optionSubmitted;
+    if (parentWidget())
+        QCoreApplication::sendEvent(parentWidget(), &event);
+    // The caret the input method is told of has moved into the preedit.
+    if (!optionSubmitted)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void SuggestionWindow::answerInputMethod(QInputMethodQueryEvent& query) const
+{
+    // The input method places its candidate list at the opener's caret, where the text goes.
+    QWidget* const opener = parentWidget();
+    for (unsigned bit = 1; bit != 0; bit <<= 1) {
+        const auto asked = static_cast<Qt::InputMethodQuery>(bit);
+        if (!(query.queries() & asked))
+            continue;
+        QVariant value;
+        if (asked == Qt::ImEnabled) {
+            value = true;
+        } else if (opener && (asked == Qt::ImCursorRectangle || asked == Qt::ImAnchorRectangle)) {
+            const QPoint openerCorner = mOptionList->mapFromGlobal(opener->mapToGlobal(QPoint(0, 0)));
+            value = opener->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(openerCorner);
+        } else if (opener && asked == Qt::ImFont) {
+            value = opener->inputMethodQuery(Qt::ImFont);
+        } else {
+            value = mOptionList->inputMethodQuery(asked);
+        }
+        query.setValue(asked, value);
+    }
+    query.accept();
 }
 
 bool SuggestionWindow::optionList_KeyDown(const std::u32string& key)
@@ -212,6 +260,7 @@ void SuggestionWindow::cancel(bool refocus)
     if (optionSubmitted)
         return;
     optionSubmitted = true;
+    dropPreedit();
     send(Cancelled, Variant(refocus));
     StartTimer();
 }
@@ -221,6 +270,7 @@ void SuggestionWindow::submit(const std::u32string& text)
     if (optionSubmitted)
         return;
     optionSubmitted = true;
+    dropPreedit();
     std::u32string chosen = text;
     if (chosen.empty()) {
         if (const QListWidgetItem* item = mOptionList->currentItem(); item && item->isSelected())
@@ -228,6 +278,17 @@ void SuggestionWindow::submit(const std::u32string& text)
     }
     send(OptionChosen, Variant(chosen));
     StartTimer();
+}
+
+void SuggestionWindow::dropPreedit()
+{
+    // The pop-up's end ends what was being composed in it, as losing the focus does in a text field.
+    if (!mPreeditShown)
+        return;
+    mPreeditShown = false;
+    QInputMethodEvent cleared;
+    if (parentWidget())
+        QCoreApplication::sendEvent(parentWidget(), &cleared);
 }
 
 void SuggestionWindow::StartTimer()

@@ -3,6 +3,7 @@
 #include "platform/Object.h"
 #include "platform/Variant.h"
 
+#include <QInputMethodEvent>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -49,8 +50,16 @@ protected:
 private:
     bool optionList_CellClick(int row);
     bool optionList_KeyDown(const std::u32string& key);
-    // What an input method committed in the list, typed on character by character.
-    void typeComposedText(const QString& text);
+    // What an input method committed in the list, typed on character by character; what it is
+    // composing is shown at the opener's caret.
+    void typeComposedText(const QString& text, const QString& preedit,
+                          const QList<QInputMethodEvent::Attribute>& attributes);
+    // Hands the opener what is left of an input method's event: a rest of its commit, its preedit.
+    void showPreedit(QInputMethodEvent& event);
+    // Clears a preedit shown at the opener's caret.
+    void dropPreedit();
+    // The list takes input methods for the opener: it answers with the opener's caret and font.
+    void answerInputMethod(QInputMethodQueryEvent& query) const;
     void optionList_LostFocus();
     void Timer1_Action();
 
@@ -67,5 +76,7 @@ private:
     QListWidget* mOptionList = nullptr;
     QTimer* mTimer1 = nullptr;
     bool optionSubmitted = false;
+    // A preedit of the list's is shown at the opener's caret.
+    bool mPreeditShown = false;
     static inline std::optional<QRect> testScreen;
 };

@@ -414,6 +414,10 @@ void CodeEditor::setReadOnly(bool value)
     mReadOnly = value;
     // A read-only control shows no blinking caret; a writable one blinks again where it would.
     enableBlinker(!value && hasFocus && SelLength() == 0);
+    // Nor does it take what an input method composes: the input method hears of the change at once.
+    setAttribute(Qt::WA_InputMethodEnabled, !value);
+    if (value)
+        setPreedit({});
 }
 
 int CodeEditor::RightMarginAtPixel()

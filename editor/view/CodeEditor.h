@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/input/Preedit.h"
 #include "editor/view/CaretPicture.h"
 #include "editor/view/CodeEditorEvents.h"
 #include "editor/view/SymbolLineSet.h"
@@ -459,6 +460,9 @@ public:
     // The owner's bars (either may be null); their value changes come back through the setters.
     void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
     void CalculateMaxHorizontalSB();
+    // How wide the text may be scrolled: its longest line, or the caret line with what an input
+    // method composes at its caret, where that reaches further.
+    double scrollableWidth() const;
     void CalculateMaxVerticalSB();
     void ViewToCharPos(int offset);
     void ViewToCharPos(int lineIndex, int offset);
@@ -511,9 +515,9 @@ protected:
     // --- input methods (editor/input/CodeEditorInputMethod.cpp)
     // What a dead key, a compose key or an input method composed, and what it is composing.
     void inputMethodEvent(QInputMethodEvent* event) override;
-    // Types the committed text as keys, then shows the preedit (cursor counts its characters).
-    void typeComposedText(const QString& commit, const std::u32string& preedit, int cursor);
-    void setPreedit(const std::u32string& text, int cursor);
+    // Types the committed text as keys, then shows the preedit.
+    void typeComposedText(const QString& commit, const Preedit& preedit);
+    void setPreedit(const Preedit& preedit);
     // Has the input method commit what it is composing, before a click moves the caret.
     void commitPreedit();
     // The width of the preedit's first characters, in the text font.
@@ -819,9 +823,13 @@ protected:
     int blockBeginPosY = -1;
 
     // --- input methods
-    // The text an input method is composing, shown at the caret, and its cursor in characters.
-    std::u32string mPreedit;
-    int mPreeditCursor = 0;
+    // The text an input method is composing, shown at the caret.
+    Preedit mPreedit;
+    // How far right of the caret line's start the preedit reaches, in pixels of the line: the view
+    // may scroll that far; 0 while nothing is composed.
+    double mPreeditReach = 0;
+    // What an input method committed is being typed: a tab in it is text, not the completion key.
+    bool mTypingComposedText = false;
     // A report of the caret's place to the input method is on its way.
     bool mInputCaretMoved = false;
 

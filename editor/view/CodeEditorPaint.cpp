@@ -279,44 +279,6 @@ void CodeEditor::paintRow(QPainter& g, const PaintRow& row, const CharSelection&
         paintGutterCell(g, row);
 }
 
-void CodeEditor::paintRowAroundPreedit(QPainter& g, const PaintRow& row, const CharSelection& selection)
-{
-    // The row as it is, cut at the caret, its part after the caret moved right by whole pixels (so
-    // that its letters keep their look) to make room for the preedit. The cuts run the control's
-    // whole height: glyphs reach into the rows beside.
-    const double caretX = std::max(row.xText + XposForOffset(*row.line, CaretPos()), double(row.gutterWidth));
-    // Glyphs stand on the pixel nearest their place: the character after the caret begins there.
-    const int cut = static_cast<int>(std::lround(caretX));
-    const int shift = static_cast<int>(std::lround(preeditWidth(static_cast<int>(mPreedit.size()))));
-    const int height = g.device()->height();
-    g.save();
-    g.setClipRect(QRect(row.gutterWidth, 0, cut - row.gutterWidth, height), Qt::IntersectClip);
-    const Color background = paintRowText(g, row, selection);
-    g.restore();
-    g.save();
-    g.setClipRect(QRect(cut + shift, 0, row.width - cut - shift, height), Qt::IntersectClip);
-    g.translate(shift, 0);
-    paintRowText(g, row, selection);
-    g.restore();
-
-    // Underlined in the text's colour, as a text field shows what is being composed. The line is
-    // drawn apart: shaped glyphs carry no underline, and an underlined font may pick other fallback
-    // glyphs than the ones the preedit was measured in. Text is drawn from whole pixels: the caret's
-    // fraction is moved first, so that the letters stand where the same letters typed will.
-    fill(g, cut, row.top, shift, row.lineHeight, background);
-    const double baseline = row.y - (row.fontHeight - row.fontAscent);
-    const QFontMetricsF metrics(g.font(), g.device());
-    const double underline = std::max(1.0, std::round(metrics.lineWidth()));
-    g.fillRect(QRectF(cut, std::round(baseline + metrics.underlinePos()), shift, underline), toQColor(TextColor()));
-    g.save();
-    const double left = std::floor(caretX);
-    g.translate(caretX - left, 0);
-    LineGraphics graphics(&g);
-    graphics.setColor(TextColor());
-    graphics.drawText(left, baseline, mPreedit);
-    g.restore();
-}
-
 Color CodeEditor::paintRowText(QPainter& g, const PaintRow& row, const CharSelection& selection)
 {
     const int W = row.gutterWidth;

@@ -25,7 +25,7 @@ void CodeEditor::changeScrollValues(int x, int row)
     bool repaint = false;
 
     if (x != ScrollPositionX()) {
-        const double widest = lastLongestLinePixels - width() + LineNumOffset() + RightScrollMargin;
+        const double widest = scrollableWidth() - width() + LineNumOffset() + RightScrollMargin;
         const int clamped = static_cast<int>(std::max(std::min(static_cast<double>(x), widest), 0.0));
         if (clamped != ScrollPositionX())
             InvalidateAllLines();
@@ -72,6 +72,11 @@ void CodeEditor::setScrollPositionX(int x)
     Redraw(false);
 }
 
+double CodeEditor::scrollableWidth() const
+{
+    return std::max(static_cast<double>(lastLongestLinePixels), mPreeditReach);
+}
+
 void CodeEditor::SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical)
 {
     horizontalSB = horizontal;
@@ -82,7 +87,7 @@ void CodeEditor::CalculateMaxHorizontalSB()
 {
     if (!horizontalSB)
         return;
-    const int range = static_cast<int>(lastLongestLinePixels + LineNumOffset() + RightScrollMargin) - width();
+    const int range = static_cast<int>(scrollableWidth() + LineNumOffset() + RightScrollMargin) - width();
     if (range <= 0) {
         horizontalSB->setEnabled(false);
         horizontalSB->setMaximum(0);
@@ -160,8 +165,10 @@ void CodeEditor::ViewToCharPos(int lineIndex, int offset)
     int newX = ScrollPositionX();
     const int newRow = topRowShowing(row);
 
-    // The row is known: only x is measured.
-    const int x = XAtCharPos(offset, lineIndex);
+    // The row is known: only x is measured. The caret stands inside what an input method composes.
+    int x = XAtCharPos(offset, lineIndex);
+    if (lineIndex == CaretLine() && offset == CaretPos())
+        x = caretXInPreedit(x);
     if (x < LineNumOffset() || x >= width())
         newX = ScrollPositionX() + x - (width() - RightScrollMargin);
     changeScrollValues(newX, newRow);

@@ -268,12 +268,20 @@ protected:
             arguments << QLatin1String(name);
         xdotool(arguments);
     }
-    // The display's keyboard layout; a program running takes it at once.
-    void setLayout(const QString& layout) const
+    // The display's keyboard layout, with its variant and options where given; a program running
+    // takes it at once.
+    void setLayout(const QString& layout, const QStringList& more = {}) const
     {
         int exitCode = -1;
-        run(QStringLiteral("setxkbmap"), {layout}, environment, &exitCode);
+        run(QStringLiteral("setxkbmap"), QStringList{layout} + more, environment, &exitCode);
         ASSERT_EQ(exitCode, 0) << "setxkbmap " << layout.toStdString();
+    }
+    // A UTF-8 locale's compose rules, as a desktop has them, and no input method of the machine's.
+    void composeAsADesktopDoes()
+    {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "QT_IM_MODULE", "QT_IM_MODULES", "XMODIFIERS"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     }
     void click(const QString& window, int x, int y, int count = 1) const
     {
@@ -1835,10 +1843,7 @@ TEST_F(EndToEndTest, DeadKeysOnAGermanThenAFrenchLayoutTypeTheLettersTheyCompose
 {
     if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
         GTEST_SKIP() << "setxkbmap is not installed";
-    // A UTF-8 locale's compose rules, as a desktop has them, and no input method of the machine's.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "QT_IM_MODULE", "QT_IM_MODULES", "XMODIFIERS"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    composeAsADesktopDoes();
     setLayout(QStringLiteral("de"));
     const QString path = config.filePath(QStringLiteral("accents.bas"));
     const QString window = startOnFile(QStringLiteral("accents.bas"), "");
@@ -1851,6 +1856,36 @@ TEST_F(EndToEndTest, DeadKeysOnAGermanThenAFrenchLayoutTypeTheLettersTheyCompose
     setLayout(QStringLiteral("fr"));
     keys({"space", "N", "o", "dead_diaeresis", "e", "l"});
     const QByteArray expected = "' Caf\xC3\xA9 h\xC3\xB4tel 2^3 No\xC3\xABl";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// While the completion list has the keys, a dead key and a compose key compose there as they do in
+// the text: on a US international layout with a compose key, each composed letter goes in after
+// the letters typed, and ends the list as a letter typed there would.
+TEST_F(EndToEndTest, WithTheCompletionListOpenADeadKeyAndAComposeKeyTypeTheLettersTheyCompose)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+        GTEST_SKIP() << "setxkbmap is not installed";
+    composeAsADesktopDoes();
+    setLayout(QStringLiteral("us"), {QStringLiteral("-variant"), QStringLiteral("intl"), QStringLiteral("-option"),
+                                     QStringLiteral("compose:ralt")});
+    const QString path = config.filePath(QStringLiteral("composed.bas"));
+    const QString window = startOnFile(QStringLiteral("composed.bas"), "");
+    ASSERT_FALSE(window.isEmpty()) << "no window for composed.bas";
+    click(window, lineStartX, rowMiddle(0));
+    // "Di" has several keywords: Tab opens the list.
+    type(QStringLiteral("Di"));
+    key(QStringLiteral("Tab"));
+    QThread::msleep(500);
+    keys({"dead_acute", "e", "space"});
+    type(QStringLiteral("Di"));
+    key(QStringLiteral("Tab"));
+    QThread::msleep(500);
+    keys({"Multi_key", "o", "e"});
+    // The list, gone, left its window to the window manager this display lacks: a click gives the
+    // document window the keys back, shortcuts included.
+    click(window, lineStartX, rowMiddle(3));
+    const QByteArray expected = "Di\xC3\xA9 Di\xC5\x93";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

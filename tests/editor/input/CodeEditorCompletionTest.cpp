@@ -219,3 +219,84 @@ TEST_F(CodeEditorCompletionTest, TextComposedInThePopUpIsTypedOnAsItsKeysWouldBe
     EXPECT_EQ(editor->Text(), U"x = PRIVAé日本");
     EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr);
 }
+
+// While the pop-up has the keys it takes input methods for the control: dead keys and compose keys
+// compose there, the candidate list opens at the control's caret, what is being composed shows at
+// that caret and changes no text, and it goes when the pop-up goes.
+TEST_F(CodeEditorCompletionTest, ThePopUpTakesInputMethodsAndShowsWhatIsComposedAtTheCaret)
+{
+    typed(U"x = PRI");
+    editor->AutocompleteManual();
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    QListWidget* const list = editor->CurrentSuggestionWindow()->optionList();
+    const auto ask = [list](Qt::InputMethodQuery query) {
+        QInputMethodQueryEvent asked(query);
+        QCoreApplication::sendEvent(list, &asked);
+        return asked.value(query);
+    };
+    const auto caretOnScreen = [&] {
+        return ask(Qt::ImCursorRectangle).toRect().translated(list->mapToGlobal(QPoint(0, 0)));
+    };
+    const auto editorCaretOnScreen = [this] {
+        return editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(editor->mapToGlobal(QPoint(0, 0)));
+    };
+    EXPECT_TRUE(ask(Qt::ImEnabled).toBool());
+    const QRect before = caretOnScreen();
+    EXPECT_EQ(before, editorCaretOnScreen());
+    EXPECT_EQ(ask(Qt::ImFont).value<QFont>(), editor->inputMethodQuery(Qt::ImFont).value<QFont>());
+
+    const auto send = [list](const QString& commit, const QString& preedit) {
+        QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(list, &event);
+    };
+    send({}, QStringLiteral("한"));
+    EXPECT_EQ(editor->Text(), U"x = PRI");
+    const QRect composing = caretOnScreen();
+    EXPECT_GT(composing.x(), before.x()) << "the caret the input method is told of is not after the preedit";
+    EXPECT_EQ(composing, editorCaretOnScreen());
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+
+    // A commit with the next preedit: typed on, the preedit after it.
+    send(QStringLiteral("V"), QStringLiteral("A"));
+    EXPECT_EQ(editor->Text(), U"x = PRIV");
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    EXPECT_EQ(list->count(), 1);
+    const auto caretX = [this] {
+        int x = 0;
+        int y = 0;
+        editor->XYAtCharPos(editor->CaretPos(), editor->CaretLine(), x, y);
+        return x;
+    };
+    EXPECT_GT(editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caretX()) << "no preedit after the commit";
+
+    // Escape ends the pop-up: what it was composing no longer shows.
+    keyInPopUp(Qt::Key_Escape, {});
+    EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr);
+    EXPECT_EQ(editor->Text(), U"x = PRIV");
+    EXPECT_EQ(editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caretX() - 1) << "a preedit is still shown";
+}
+
+// A line break committed in the pop-up is its Return, which takes the option chosen; a tab is text,
+// which ends the choice and goes in; the rest goes into the control after either.
+TEST_F(CodeEditorCompletionTest, ALineBreakCommittedInThePopUpChoosesAndATabGoesIntoTheText)
+{
+    const auto commit = [this](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(editor->CurrentSuggestionWindow()->optionList(), &event);
+    };
+    typed(U"x = PRI");
+    editor->AutocompleteManual();
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    commit(QStringLiteral("\nz"));
+    EXPECT_EQ(editor->Text(), U"x = PRINTz");
+    EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr);
+
+    typed(U"x = PRI");
+    editor->AutocompleteManual();
+    ASSERT_NE(editor->CurrentSuggestionWindow(), nullptr);
+    commit(QStringLiteral("V\tz"));
+    EXPECT_EQ(editor->Text(), U"x = PRIV\tz");
+    EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr);
+}

@@ -1,8 +1,13 @@
 #include "KeyFixture.h"
 
+#include "editor/input/AutocompleteOptions.h"
+#include "editor/input/SuggestionWindow.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCharFormat>
 
 #include <set>
 #include <string>
@@ -11,10 +16,11 @@
 namespace {
 class CodeEditorInputMethodTest : public KeyFixture {
 protected:
-    // Sends what an input method sends: a committed text, then a preedit with its cursor.
-    void compose(const QString& commit, const QString& preedit = {}, int cursor = -1)
+    // Sends what an input method sends: a committed text, then a preedit with its cursor and the
+    // looks of its parts.
+    void compose(const QString& commit, const QString& preedit = {}, int cursor = -1,
+                 QList<QInputMethodEvent::Attribute> attributes = {})
     {
-        QList<QInputMethodEvent::Attribute> attributes;
         if (cursor >= 0)
             attributes.append({QInputMethodEvent::Cursor, cursor, 1, QVariant()});
         QInputMethodEvent event(preedit, attributes);
@@ -50,7 +56,7 @@ TEST_F(CodeEditorInputMethodTest, CommittedTextIsTypedAtTheCaretOrOverTheSelecti
         {"a word of an input method", 4, 0, QStringLiteral("日本語"), U"x = 日本語ab cd"},
         {"a letter and its accent", 4, 0, QStringLiteral("e\u0301"), U"x = e\u0301ab cd"},
         {"a character beyond the basic plane", 4, 0, QStringLiteral("😀"), U"x = 😀ab cd"},
-        {"control characters are no keys", 4, 0, QStringLiteral("a\b\x1B\rb"), U"x = abab cd"},
+        {"control characters are no keys", 4, 0, QStringLiteral("a\b\x1B\x7F\x01" "b"), U"x = abab cd"},
         {"a dead key's letter over a selection", 4, 2, QStringLiteral("é"), U"x = é cd"},
         {"a dead key and a blank over a selection", 4, 2, QStringLiteral("^"), U"x = ^ cd"},
         {"a word over a selection", 4, 2, QStringLiteral("日本語"), U"x = 日本語 cd"},
@@ -251,4 +257,179 @@ TEST_F(CodeEditorInputMethodTest, TheCaretTheInputMethodIsToldOfMovesAlongALineD
     editor->setSelStart(1);
     EXPECT_TRUE(moved.wait(1000));
     EXPECT_EQ(QGuiApplication::inputMethod()->cursorRectangle().toRect(), along);
+}
+
+// Phrases, snippets, on-screen keyboards and dictation commit line breaks and tabs: a break of any
+// kind is the Return key, indented as typing indents; a tab goes in as a tab, even where the owner
+// takes the Tab key for completion.
+TEST_F(CodeEditorInputMethodTest, ALineBreakInACommitIsTypedAsReturnAndATabAsATab)
+{
+    editor->EnableAutocomplete = true;
+    editor->events.ShouldTriggerAutocomplete = [](CodeEditor&, const std::u32string& key, bool) {
+        return key == U"\t";
+    };
+    editor->events.AutocompleteOptionsForPrefix = [](CodeEditor&, const std::u32string&) {
+        auto options = std::make_shared<AutocompleteOptions>();
+        options->Options = {U"xylophone", U"xenon"};
+        return options;
+    };
+    // The twin: the keys typed, a Return among them, which indents the line it opens in the block.
+    loadHighlighted(U"{ab\n}");
+    editor->setSelStart(2);
+    typeKeys(QStringLiteral("x"));
+    key(Qt::Key_Return);
+    typeKeys(QStringLiteral("y"));
+    const std::u32string withReturn = editor->Text();
+    const int caretAfter = editor->CaretPos();
+    const int stepsTyped = undoSteps();
+    ASSERT_EQ(withReturn.substr(withReturn.size() - 5), U"\tyb\n}");
+    for (const QString& commit : {QStringLiteral("x\ny"), QStringLiteral("x\r\ny"), QStringLiteral("x\ry")}) {
+        loadHighlighted(U"{ab\n}");
+        editor->setSelStart(2);
+        compose(commit);
+        EXPECT_EQ(editor->Text(), withReturn) << commit.toStdString();
+        EXPECT_EQ(editor->CaretPos(), caretAfter) << commit.toStdString();
+        EXPECT_EQ(undoSteps(), stepsTyped) << commit.toStdString();
+    }
+
+    loadHighlighted(U"ab");
+    editor->setSelStart(1);
+    compose(QStringLiteral("x\ty"));
+    EXPECT_EQ(editor->Text(), U"ax\tyb");
+    EXPECT_EQ(editor->CurrentSuggestionWindow(), nullptr) << "the tab opened the completion list";
+    // The Tab key itself still asks for completion.
+    editor->setSelStart(2);
+    key(Qt::Key_Tab);
+    EXPECT_NE(editor->CurrentSuggestionWindow(), nullptr);
+}
+
+// Nothing is composed in a control the user cannot type into: it says it takes no input method,
+// and what one sends anyway shows nothing.
+TEST_F(CodeEditorInputMethodTest, AReadOnlyControlTakesNoInputMethodAndShowsNoPreedit)
+{
+    load(U"ab cd");
+    editor->setSelStart(2);
+    const auto enabled = [this] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(editor.get(), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    EXPECT_TRUE(enabled());
+    editor->setReadOnly(true);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    editor->CaretState = false;
+    const QImage plain = grab();
+    const QRect caret = caretForInputMethod();
+    compose({}, QStringLiteral("xo"), 2);
+    editor->CaretState = false;
+    EXPECT_EQ(grab(), plain) << "a preedit is drawn";
+    EXPECT_EQ(caretForInputMethod(), caret);
+    EXPECT_EQ(editor->Text(), U"ab cd");
+
+    editor->setReadOnly(false);
+    EXPECT_TRUE(enabled());
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// A preedit brings the caret into view as a typed key does, down to a line scrolled away and out
+// to a long line's end, and the candidate list the input method opens at the caret rectangle it is
+// told of stands beside the control's text, not over something else on the screen.
+TEST_F(CodeEditorInputMethodTest, APreeditOutOfViewScrollsItsCursorIntoTheControl)
+{
+    // Bars as a document window has them: a value they cannot hold would come back and scroll.
+    QScrollBar horizontal(Qt::Horizontal);
+    QScrollBar vertical(Qt::Vertical);
+    editor->SetScrollbars(&horizontal, &vertical);
+    QObject::connect(&vertical, &QScrollBar::valueChanged, editor.get(), &CodeEditor::setScrollPosition);
+    QObject::connect(&horizontal, &QScrollBar::valueChanged, editor.get(), &CodeEditor::setScrollPositionX);
+    const auto inside = [this](const QRect& place) { return editor->rect().contains(place.center()); };
+
+    load(numberedLines(200));
+    editor->setSelStart(3);
+    editor->setScrollPosition(120);
+    editor->CalculateMaxVerticalSB();
+    ASSERT_FALSE(inside(caretForInputMethod()));
+    compose({}, QStringLiteral("にほ"), 1);
+    EXPECT_TRUE(inside(caretForInputMethod())) << "scrolled to row " << editor->ScrollPosition();
+    EXPECT_EQ(editor->Text(), numberedLines(200));
+
+    // The end of the longest line, then the cursor at the end of a preedit wider than the control.
+    const std::u32string line(60, U'x');
+    load(line + U"\nshort");
+    editor->setSelStart(static_cast<int>(line.size()));
+    ASSERT_TRUE(inside(caretForInputMethod()));
+    const QString wide = QStringLiteral("日本語の文章を入力しています");
+    for (const int cursor : {0, 4, static_cast<int>(wide.size())}) {
+        compose({}, wide, cursor);
+        EXPECT_TRUE(inside(caretForInputMethod()))
+            << "cursor " << cursor << " at x " << caretForInputMethod().x() << " scrolled to " << editor->ScrollPositionX();
+    }
+    // Committed, the text is the line's own and the view keeps the caret in it.
+    compose(wide);
+    EXPECT_EQ(editor->Text(), line + wide.toStdU32String() + U"\nshort");
+    EXPECT_TRUE(inside(caretForInputMethod()));
+}
+
+// The input method marks the clause it converts (a background, a colour, a kind of underline) as a
+// text field shows it; a part it gives no look keeps the plain underline in the text's colour.
+TEST_F(CodeEditorInputMethodTest, APreeditsPartsAreDrawnInTheLooksTheInputMethodGivesThem)
+{
+    constexpr Color Mark = 0xFF0000;
+    QTextCharFormat background;
+    background.setBackground(toQColor(Mark));
+    QTextCharFormat foreground;
+    foreground.setForeground(toQColor(Mark));
+    foreground.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat wave;
+    wave.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    wave.setUnderlineColor(toQColor(Mark));
+    const std::pair<const char*, QTextCharFormat> cases[] = {
+        {"a background", background},
+        {"a text colour, underlined", foreground},
+        {"a wavy underline of its own colour", wave},
+    };
+    for (const auto& [what, look] : cases) {
+        load(U"ab\ncd");
+        editor->setSelStart(2);
+        // Three letters, the middle one in the case's look; the edges of the letters are where the
+        // input method's cursor stands before each.
+        const QList<QInputMethodEvent::Attribute> clause = {
+            {QInputMethodEvent::TextFormat, 1, 1, QVariant(QTextFormat(look))}};
+        std::vector<int> edges;
+        for (int cursor = 0; cursor <= 3; ++cursor) {
+            compose({}, QStringLiteral("xox"), cursor, clause);
+            edges.push_back(caretForInputMethod().x() + 1);
+        }
+        editor->CaretState = false;
+        const QImage image = grab();
+        compose({});
+
+        const int rows = editor->TextHeight();
+        int marked = 0;
+        int markedOutside = 0;
+        for (int x = 0; x < Width; ++x) {
+            for (int row = 0; row < rows; ++row) {
+                if (at(image, x, row) == Mark)
+                    ++(x >= edges[1] - 1 && x <= edges[2] ? marked : markedOutside);
+            }
+        }
+        EXPECT_GT(marked, 0) << what;
+        EXPECT_EQ(markedOutside, 0) << what;
+        // The letters around the clause are underlined in ink along one row; under the clause that row
+        // holds no ink: the clause is drawn in its own look, underlined only where the look says so.
+        int underline = -1;
+        for (int row = 0; row < rows && underline < 0; ++row) {
+            bool all = true;
+            for (int x = edges[0] + 1; x < edges[1] - 1 && all; ++x)
+                all = at(image, x, row) == Ink;
+            if (all)
+                underline = row;
+        }
+        ASSERT_GE(underline, 0) << what << ": the letter before the clause has no underline";
+        for (int x = edges[2] + 1; x < edges[3] - 1; ++x)
+            EXPECT_EQ(at(image, x, underline), Ink) << what << ": the letter after the clause, column " << x;
+        for (int x = edges[1] + 1; x < edges[2] - 1; ++x)
+            EXPECT_NE(at(image, x, underline), Ink) << what << ": the clause, column " << x;
+    }
 }
