@@ -359,8 +359,9 @@ TEST_F(CodeEditorInputMethodTest, APreeditOutOfViewScrollsItsCursorIntoTheContro
     load(line + U"\nshort");
     editor->setSelStart(static_cast<int>(line.size()));
     ASSERT_TRUE(inside(caretForInputMethod()));
-    const QString wide = QStringLiteral("日本語の文章を入力しています");
-    for (const int cursor : {0, 4, static_cast<int>(wide.size())}) {
+    // Pinyin being typed, wider than the control.
+    const QString wide = QStringLiteral("zhongguorenmin").repeated(4);
+    for (const int cursor : {0, 30, static_cast<int>(wide.size())}) {
         compose({}, wide, cursor);
         EXPECT_TRUE(inside(caretForInputMethod()))
             << "cursor " << cursor << " at x " << caretForInputMethod().x() << " scrolled to " << editor->ScrollPositionX();
