@@ -138,15 +138,24 @@ void CodeEditor::AutocompleteOptionSelected(const std::u32string& option)
                 InvalidateLine(CaretLine());
         }
     }
-    setFocus(Qt::OtherFocusReason);
+    takeFocusBack();
     Redraw(false);
 }
 
 void CodeEditor::AutocompleteCancelled(bool refocus)
 {
     if (refocus)
-        setFocus(Qt::OtherFocusReason);
+        takeFocusBack();
     forgetSuggestionWindow();
+}
+
+void CodeEditor::takeFocusBack()
+{
+    // The pop-up is a window of its own: the keys come back to the control's window at once, before
+    // the pop-up goes, so that no moment passes with no window having them. An input method ends
+    // what it was composing there, and hands it to whoever has the keys.
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CodeEditor::forgetSuggestionWindow()

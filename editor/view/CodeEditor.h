@@ -102,6 +102,8 @@ public:
     void AutocompleteOptionSelected(const std::u32string& option);
     // Forgets a pop-up closed without a choice.
     void AutocompleteCancelled(bool refocus);
+    // The keyboard focus back from the pop-up, to this control in its window.
+    void takeFocusBack();
     SuggestionWindow* CurrentSuggestionWindow() const;
 
     // --- printing (CodeEditorPrinting.cpp)

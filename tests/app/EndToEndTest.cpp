@@ -1882,9 +1882,6 @@ TEST_F(EndToEndTest, WithTheCompletionListOpenADeadKeyAndAComposeKeyTypeTheLette
     key(QStringLiteral("Tab"));
     QThread::msleep(500);
     keys({"Multi_key", "o", "e"});
-    // The list, gone, left its window to the window manager this display lacks: a click gives the
-    // document window the keys back, shortcuts included.
-    click(window, lineStartX, rowMiddle(3));
     const QByteArray expected = "Di\xC3\xA9 Di\xC5\x93";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
