@@ -24,6 +24,15 @@ protected:
     int rowTop(int row) const { return static_cast<int>(Baseline - ascent() + row * textHeight()); }
     int rowBottom(int row) const { return rowTop(row + 1); }
     std::pair<int, int> rowInk(int row) const { return inkColumns(rowTop(row), rowBottom(row)); }
+
+    // Letters of several widths, accents placed on their letters and Arabic letters that join.
+    static QFont proportionalFont()
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(FontPixels);
+        font.setStyleStrategy(QFont::NoAntialias);
+        return font;
+    }
 };
 
 TEST_F(TextLinePrint, EmptyLineTakesOneRowAndDrawsNothing)
@@ -220,9 +229,7 @@ TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
 // and narrow ones fill it: ten letters a row of ten and a half, whichever the letter.
 TEST_F(TextLinePrint, OnPaperALongLinesTailTakesEachLettersOwnWidth)
 {
-    QFont proportional(QStringLiteral("DejaVu Sans"));
-    proportional.setPixelSize(FontPixels);
-    proportional.setStyleStrategy(QFont::NoAntialias);
+    const QFont proportional = proportionalFont();
     for (const char letter : {'W', 'i', 'm'}) {
         SCOPED_TRACE(std::string(1, letter));
         painter.reset();
@@ -262,9 +269,7 @@ TEST_F(TextLinePrint, PastItsHeadALongLinePrintsWordsAsAShortLineDoes)
         {"Persian letters that join", "\u06A9\u062A\u0627\u0628\u062E\u0627\u0646\u0647 \u0641\u0627\u0631\u0633\u06CC"},
         {"Arabic letters with their vowel signs", "\u0645\u064E\u062F\u0652\u0631\u064E\u0633\u064E\u0629"},
     };
-    QFont proportional(QStringLiteral("DejaVu Sans"));
-    proportional.setPixelSize(FontPixels);
-    proportional.setStyleStrategy(QFont::NoAntialias);
+    const QFont proportional = proportionalFont();
     constexpr int maxWidth = 400;
     // The picture of the row that a line's text from `from` makes.
     const auto firstRow = [&](const std::string& text, int from) {
@@ -309,9 +314,7 @@ TEST_F(TextLinePrint, NoRowOfALongLinesTailEndsInsideACharacter)
         {"a long run of flags that begins at an odd place",
          std::string(TextLine::longLineHead + 1, 'x') + "\U0001F1E9" + longRun + characters},
     };
-    QFont proportional(QStringLiteral("DejaVu Sans"));
-    proportional.setPixelSize(FontPixels);
-    proportional.setStyleStrategy(QFont::NoAntialias);
+    const QFont proportional = proportionalFont();
     // A page no wider than the widest row and a margin, where a row's ink is looked for.
     painter.reset();
     image = QImage(2 * Left + 7 * FontPixels, 2 * static_cast<int>(Baseline), QImage::Format_RGB32);
