@@ -8,11 +8,11 @@
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
 #include "textmodel/SegmentDrawing.h"
+#include "textmodel/TailGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
@@ -27,80 +27,6 @@ int fittingPrefixLength(const std::u32string& text, int maxWidth, const LineGrap
     }
     return length;
 }
-
-// A long line's tail on paper. On screen its characters stand in cells of the font's average
-// advance, so that the view costs what it shows; in a proportional font a wide letter then runs
-// into the next cell, and past the page's edge at a row's end. On paper each character takes its
-// own width instead, and a row holds the characters whose widths fit. A blank (space or tab)
-// takes a space's width and, as on screen, shows no mark.
-class TailGlyphs {
-public:
-    TailGlyphs(const GapBuffer& storage, int lineOffset, LineGraphics& graphics)
-        : mStorage(storage)
-        , mLineOffset(lineOffset)
-        , mGraphics(graphics)
-    {
-    }
-
-    struct Fit {
-        int count = 0;
-        double width = 0;
-    };
-    // The leading characters of the piece of the tail whose widths fit into room (at least
-    // atLeast of them, where the piece has as many), in the styles applied now. Reads no further
-    // into the tail than the room takes.
-    Fit fit(const TextSegment& piece, double room, int atLeast)
-    {
-        Fit fit;
-        const int length = piece.Length();
-        while (fit.count < length) {
-            const int chunk = std::min(length - fit.count, charactersPerRead);
-            const std::u32string text = mStorage.getText(mLineOffset + piece.Offset() + fit.count, chunk);
-            if (text.empty())
-                return fit;
-            for (const char32_t c : text) {
-                const double next = fit.width + widthOf(c);
-                if (next > room && fit.count >= atLeast)
-                    return fit;
-                fit.width = next;
-                ++fit.count;
-            }
-        }
-        return fit;
-    }
-
-    void draw(const TextSegment& piece, double x, double y)
-    {
-        const std::u32string text = mStorage.getText(mLineOffset + piece.Offset(), piece.Length());
-        for (const char32_t c : text) {
-            if (!isBlank(c))
-                mGraphics.drawText(x, y, std::u32string(1, c));
-            x += widthOf(c);
-        }
-    }
-
-private:
-    static constexpr int charactersPerRead = 256;
-
-    static bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
-
-    // A row's characters are mostly a few letters over and over: each is measured once.
-    double widthOf(char32_t c)
-    {
-        const char32_t measured = isBlank(c) ? U' ' : c;
-        const auto known = mWidths.find(measured);
-        if (known != mWidths.end())
-            return known->second;
-        const double width = mGraphics.textWidth(std::u32string(1, measured));
-        mWidths.emplace(measured, width);
-        return width;
-    }
-
-    const GapBuffer& mStorage;
-    int mLineOffset;
-    LineGraphics& mGraphics;
-    std::unordered_map<char32_t, double> mWidths;
-};
 
 } // namespace
 
@@ -182,7 +108,7 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         bool clipToRow = false;
         if (copy.Type == TypeLongTail) {
             // The tail fills the row the head left off in, then as many rows as it needs.
-            TailGlyphs::Fit fit = tail.fit(copy, right - x, 0);
+            TailGlyphs::Fit fit = tail.fit(copy, right - x, false);
             if (fit.count == 0) {
                 if (x > left) {
                     if (!wrap)
@@ -192,7 +118,7 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
                     continue;
                 }
                 // A row narrower than one character still takes one, clipped.
-                fit = tail.fit(copy, right - x, 1);
+                fit = tail.fit(copy, right - x, true);
                 clipToRow = true;
             }
             if (fit.count < copy.Length()) {

@@ -6,6 +6,10 @@
 //   again, so a page should cost the same at the line's end as at its start: the figures are the
 //   page count, the whole time, and the median and longest page among the first, the middle and
 //   the last hundred pages.
+// - A document of one line of words in several scripts (letters with accents written after them,
+//   joining Persian letters) around a run of a million flags, shaped on paper character by
+//   character: the same figures, the middle pages lying inside the run of flags, which pairs from
+//   its start without a page reading back to it.
 // - A document of 60,000 short lines, highlighted as the background highlighter leaves a loaded
 //   file (its lines' colours kept in the line table, no line made). Printing should leave the
 //   lines as it found them: the figures are the time, the resident memory before, after and
@@ -13,7 +17,7 @@
 //
 // Asserts nothing.
 //
-// Usage: bench_print [megabytes] [lines]   (default 50 and 60000)
+// Usage: bench_print [megabytes] [lines] [flags]   (default 50, 60000 and 1000000)
 #include "app/vuveZIZED.h"
 #include "bench/Figures.h"
 #include "editor/view/CodeEditorPrinter.h"
@@ -63,11 +67,27 @@ std::u32string oneLineOfWords(std::size_t characters)
     return text + U'"';
 }
 
-void pageFigures(const char* where, const std::vector<double>& pages, std::size_t from)
+// Words of letters with accents written after them and of Persian letters, a million code points,
+// then the flags, then the words again.
+std::u32string wordsAroundFlags(int flags)
+{
+    constexpr std::size_t wordsLength = 1000000;
+    const std::u32string pattern =
+        U"cafe\u0301 Vie\u0323\u0302t \u06A9\u062A\u0627\u0628\u062E\u0627\u0646\u0647 \u0641\u0627\u0631\u0633\u06CC ";
+    std::u32string words;
+    while (words.size() < wordsLength)
+        words += pattern;
+    std::u32string text = words;
+    for (int i = 0; i < flags; ++i)
+        text += U"\U0001F1E9\U0001F1EA";
+    return text + U' ' + words;
+}
+
+void pageFigures(const std::string& prefix, const char* where, const std::vector<double>& pages, std::size_t from)
 {
     const std::vector<double> sample(pages.begin() + static_cast<std::ptrdiff_t>(from),
                                      pages.begin() + static_cast<std::ptrdiff_t>(std::min(from + Sample, pages.size())));
-    const std::string name = std::string("page, ") + where;
+    const std::string name = prefix + "page, " + where;
     figure((name + " (median)").c_str(), percentile(sample, 0.5), "ms");
     figure((name + " (max)").c_str(), percentile(sample, 1.0), "ms");
 }
@@ -92,12 +112,12 @@ std::vector<double> printEveryPage(CodeEditorPrinter& printer, QImage& page, con
     return pages;
 }
 
-void printOneLongLine(double megabytes, QImage& page, QPainter& g)
+// Prints a document of one line of the text, its figures named after prefix.
+void printOneLongLine(const std::string& prefix, const std::u32string& text, QImage& page, QPainter& g)
 {
-    const auto characters = static_cast<std::size_t>(megabytes * 1024 * 1024);
     auto buffer = std::make_shared<GapBuffer>();
     auto lines = std::make_shared<LineManager>(*buffer, 4);
-    buffer->setText(oneLineOfWords(characters));
+    buffer->setText(text);
     lines->setText(buffer->Length());
     CodeEditorPrinter printer(&g, buffer, lines, 0x000000, false, false);
 
@@ -105,12 +125,12 @@ void printOneLongLine(double megabytes, QImage& page, QPainter& g)
     const std::vector<double> pages = printEveryPage(printer, page, *lines);
     const double total = millisecondsSince(start);
 
-    figure("line length", static_cast<double>(characters), "characters");
-    figure("pages", static_cast<double>(pages.size()), "pages");
-    figure("printing", total, "ms");
-    pageFigures("first pages", pages, 0);
-    pageFigures("middle pages", pages, pages.size() / 2);
-    pageFigures("last pages", pages, pages.size() > Sample ? pages.size() - Sample : 0);
+    figure((prefix + "line length").c_str(), static_cast<double>(text.size()), "characters");
+    figure((prefix + "pages").c_str(), static_cast<double>(pages.size()), "pages");
+    figure((prefix + "printing").c_str(), total, "ms");
+    pageFigures(prefix, "first pages", pages, 0);
+    pageFigures(prefix, "middle pages", pages, pages.size() / 2);
+    pageFigures(prefix, "last pages", pages, pages.size() > Sample ? pages.size() - Sample : 0);
 }
 
 void printManyLines(int count, QImage& page, QPainter& g)
@@ -170,6 +190,7 @@ int main(int argc, char** argv)
     Baton::install();
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 50;
     const int lineCount = argc > 2 ? std::atoi(argv[2]) : 60000;
+    const int flags = argc > 3 ? std::atoi(argv[3]) : 1000000;
 
     QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -181,7 +202,9 @@ int main(int argc, char** argv)
     // The short lines first, so that the memory they keep is not hidden among what the long line
     // leaves to the allocator.
     printManyLines(lineCount, page, g);
-    printOneLongLine(megabytes, page, g);
+    printOneLongLine("", oneLineOfWords(static_cast<std::size_t>(megabytes * 1024 * 1024)), page, g);
+    page.fill(Qt::white);
+    printOneLongLine("flags and words, ", wordsAroundFlags(flags), page, g);
     g.end();
     return 0;
 }

@@ -115,6 +115,37 @@ TEST_F(EditorWinPrintTest, ALineOfSeveralPagesPrintsEveryWordOnceInOrder)
     }
 }
 
+// Past the first 4,096 characters of a long line, words reach a PDF file as the same words on a
+// short line do, whole: poppler reads an accent with its letter and the forms that Persian letters
+// take when joined, in the rows of the tail that hold a word whole.
+TEST_F(EditorWinPrintTest, ALongLinesTailReachesAPdfAsTheSameWordsOnAShortLine)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "the pages are read through pdftotext (poppler-utils), which is missing";
+    const std::u32string words = U"cafe\u0301 Vie\u0323\u0302t \u06A9\u062A\u0627\u0628\u062E\u0627\u0646\u0647";
+    std::u32string tail;
+    for (int i = 0; i < 20; ++i) {
+        tail += U' ';
+        tail += words;
+    }
+    field().setDisplayLineNumbers(false);
+    load(words + U"\n" + std::u32string(TextLine::longLineHead, U'x') + tail);
+    ASSERT_TRUE(field().private_lines()->lineApart(1)->isLong());
+    PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
+    win->print();
+
+    // The marks poppler puts around right-to-left letters aside.
+    QString text = pdfText(pdfPath);
+    text.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    ASSERT_GT(firstLineEnd, 0);
+    const QStringList shortLine = text.left(firstLineEnd).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(shortLine.size(), 3) << text.left(firstLineEnd).toStdString();
+    const QString longLine = text.mid(firstLineEnd);
+    for (const QString& word : shortLine)
+        EXPECT_TRUE(longLine.contains(word)) << word.toStdString();
+}
+
 TEST_F(EditorWinPrintTest, LineNumbersArePrintedWhenTheControlShowsThem)
 {
     load(numberedLines(30));

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a printed PDF file shows, as poppler renders its pages: for the tests that look at the
-// colours that reach a page.
+// What a printed PDF file shows, as poppler renders its pages and reads its text: for the tests
+// that look at the colours and the characters that reach a page.
 
 #include "tests/platform/TestTime.h"
 
@@ -29,6 +29,19 @@ inline std::vector<QImage> renderedPages(const QString& pdf)
     for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
         pages.emplace_back(folder.filePath(name));
     return pages;
+}
+
+// The text of a PDF file as poppler's pdftotext reads it in the order drawn, a printed row a line;
+// empty where it fails.
+inline QString pdfText(const QString& pdf)
+{
+    QProcess read;
+    read.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                             QStringLiteral("-")});
+    if (!read.waitForFinished(TestTime::scaled(60000)) || read.exitStatus() != QProcess::NormalExit
+        || read.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(read.readAllStandardOutput());
 }
 
 // Whether a picture has a pixel whose red, green and blue differ: one that is not a grey.

@@ -24,6 +24,15 @@ protected:
     int rowTop(int row) const { return static_cast<int>(Baseline - ascent() + row * textHeight()); }
     int rowBottom(int row) const { return rowTop(row + 1); }
     std::pair<int, int> rowInk(int row) const { return inkColumns(rowTop(row), rowBottom(row)); }
+
+    // Letters of several widths, accents placed on their letters and Arabic letters that join.
+    static QFont proportionalFont()
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(FontPixels);
+        font.setStyleStrategy(QFont::NoAntialias);
+        return font;
+    }
 };
 
 TEST_F(TextLinePrint, EmptyLineTakesOneRowAndDrawsNothing)
@@ -220,9 +229,7 @@ TEST_F(TextLinePrint, ALongLinesTailRunsOnFromItsHeadAndWrapsToItsLastCharacter)
 // and narrow ones fill it: ten letters a row of ten and a half, whichever the letter.
 TEST_F(TextLinePrint, OnPaperALongLinesTailTakesEachLettersOwnWidth)
 {
-    QFont proportional(QStringLiteral("DejaVu Sans"));
-    proportional.setPixelSize(FontPixels);
-    proportional.setStyleStrategy(QFont::NoAntialias);
+    const QFont proportional = proportionalFont();
     for (const char letter : {'W', 'i', 'm'}) {
         SCOPED_TRACE(std::string(1, letter));
         painter.reset();
@@ -245,6 +252,96 @@ TEST_F(TextLinePrint, OnPaperALongLinesTailTakesEachLettersOwnWidth)
             EXPECT_GE(first, Left) << row;
             EXPECT_LT(last, Left + maxWidth) << row;
             EXPECT_GT(last, Left + 9 * widthOf(std::u32string(1, char32_t(letter)))) << row;
+        }
+    }
+}
+
+// Past its head a long line prints as its head and a short line do, where on screen its code points
+// stand in cells: the characters between two blanks shaped together, so that an accent stands on
+// its letter and letters that join are joined.
+TEST_F(TextLinePrint, PastItsHeadALongLinePrintsWordsAsAShortLineDoes)
+{
+    const struct {
+        const char* what;
+        std::string words;
+    } cases[] = {
+        {"accents written after their letters", "cafe\u0301 Vie\u0323\u0302t"},
+        {"Persian letters that join", "\u06A9\u062A\u0627\u0628\u062E\u0627\u0646\u0647 \u0641\u0627\u0631\u0633\u06CC"},
+        {"Arabic letters with their vowel signs", "\u0645\u064E\u062F\u0652\u0631\u064E\u0633\u064E\u0629"},
+    };
+    const QFont proportional = proportionalFont();
+    constexpr int maxWidth = 400;
+    // The picture of the row that a line's text from `from` makes.
+    const auto firstRow = [&](const std::string& text, int from) {
+        painter.reset();
+        image = QImage(Left + maxWidth, 40, QImage::Format_RGB32);
+        image.fill(toQColor(White));
+        painter = std::make_unique<QPainter>(&image);
+        painter->setFont(proportional);
+        auto line = makeLine(text);
+        const TextLine::PrintedRows printed =
+            line->PrinterPaint(&buffer, painter.get(), Left, Baseline, maxWidth, Ink, false, true, false, from, 1);
+        EXPECT_EQ(printed.nextRowStart, -1) << "a row holds the words";
+        return image.copy();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage shortLine = firstRow(c.words, 0);
+        EXPECT_TRUE(hasInk());
+        const QImage tail = firstRow(std::string(TextLine::longLineHead, 'x') + c.words + "\n", TextLine::longLineHead);
+        EXPECT_TRUE(tail == shortLine);
+    }
+}
+
+// However narrow the rows, each of a long line's tail ends where a character does: a letter keeps
+// the marks written after it, a flag its two halves, a run of flags pairs from its start, wherever
+// the run begins; and a row holds no more than its width takes, or one character clipped to it.
+TEST_F(TextLinePrint, NoRowOfALongLinesTailEndsInsideACharacter)
+{
+    const std::string flags = "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1EE\U0001F1F9";
+    std::string characters;
+    for (int i = 0; i < 4; ++i)
+        characters += "e\u0301e\u0323\u0302 " + flags + "x\u0915\u094D\u0937\u093F \u06A9\u062A\u0627\u0628\ta\u0308\u0304";
+    std::string longRun;
+    for (int i = 0; i < 50; ++i)
+        longRun += flags;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"after a head of letters", std::string(TextLine::longLineHead, 'x') + characters + "\n"},
+        {"a run of flags across the head's end", std::string(TextLine::longLineHead - 1, 'x') + flags + flags + characters},
+        {"a long run of flags that begins at an odd place",
+         std::string(TextLine::longLineHead + 1, 'x') + "\U0001F1E9" + longRun + characters},
+    };
+    const QFont proportional = proportionalFont();
+    // A page no wider than the widest row and a margin, where a row's ink is looked for.
+    painter.reset();
+    image = QImage(2 * Left + 7 * FontPixels, 2 * static_cast<int>(Baseline), QImage::Format_RGB32);
+    painter = std::make_unique<QPainter>(&image);
+    painter->setFont(proportional);
+    for (const auto& c : cases) {
+        auto line = makeLine(c.text);
+        for (const double columns : {1.5, 2.5, 6.5}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows of " + std::to_string(columns) + " letters");
+            const double maxWidth = columns * widthOf(U"x");
+            int from = line->headLength(buffer);
+            for (int rows = 0; from >= 0 && rows < 10000; ++rows) {
+                image.fill(toQColor(White));
+                const TextLine::PrintedRows printed =
+                    line->PrinterPaint(&buffer, painter.get(), Left, Baseline, static_cast<int>(maxWidth), Ink, false,
+                                       true, false, from, 1);
+                ASSERT_TRUE(printed.nextRowStart < 0 || printed.nextRowStart > from);
+                from = printed.nextRowStart;
+                if (from >= 0) {
+                    EXPECT_EQ(line->ClusterAround(buffer, from), std::make_pair(from, from)) << "row " << rows;
+                }
+                if (hasInk()) {
+                    EXPECT_GE(inkColumns().first, Left) << "row " << rows;
+                    EXPECT_LE(inkColumns().second, Left + static_cast<int>(maxWidth)) << "row " << rows;
+                }
+            }
+            EXPECT_LT(from, 0) << "the rows go on to the line's end";
         }
     }
 }
