@@ -9,6 +9,7 @@
 //                   Ctrl (0x20), Alt (0x40) and the key's other variant (0x80); Char and Word
 //                   take the next byte too, and so does Pause with the variant (a Command);
 //                   OtherChar with the variant is the character as an input method commits it
+//                   (a line break or a tab for some control characters), with Shift marked
 //
 // Each key is one tick after the last; Pause lets four seconds pass (a new undo group) and the
 // highlighter finish. Pause with Shift folds or unfolds at the caret as a click in the gutter does
@@ -55,6 +56,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QTextCharFormat>
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
@@ -119,6 +121,8 @@ constexpr int kHeight = 320;
 constexpr std::int64_t kPauseTicks = 4 * Ticks::perSecond;
 
 const char32_t* const kBeyondLatin1[] = {U"\u20AC", U"\u4E2D", U"\U0001F600", U"\u0301"};
+// What phrases, snippets and dictation commit besides letters: line breaks of every kind and a tab.
+const char* const kCommittedBreaks[] = {"\n", "\r\n", "\r", "a\tb"};
 
 const char* const kWords[] = {
     "If a Then", "End If", "Else", "ElseIf b Then", "Sub main()", "End Sub", "Function f() As Integer",
@@ -238,7 +242,8 @@ public:
                 const QString text = c < 0x20 ? TextConvert::toQString(kBeyondLatin1[c % 4])
                                               : QString(QChar(static_cast<char16_t>(c)));
                 if (variant && (code & 0x0F) == OtherChar)
-                    compose(text);
+                    compose(c < 0x20 && (c & 4) ? QString::fromLatin1(kCommittedBreaks[c % 4]) : text,
+                            modifiers & Qt::ShiftModifier);
                 else
                     press(keyOf(text), modifiers, text);
                 break;
@@ -534,13 +539,22 @@ private:
         perform(kind, "key", [&] { sendKey(editor(), key, modifiers, text); });
     }
 
-    // What an input method sends: the character committed, and the same character being composed
-    // after it, shown at the caret while the next keys come, until the next composed text.
-    void compose(const QString& text)
+    // What an input method sends: the text committed, and the same text being composed after it,
+    // shown at the caret while the next keys come, until the next composed text; marked, its first
+    // character in a look of its own, as a clause being converted is.
+    void compose(const QString& text, bool marked)
     {
         mUnfolded.reset();
         perform(Kind::Key, "composed text", [&] {
-            QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()}});
+            QList<QInputMethodEvent::Attribute> attributes = {
+                {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()}};
+            if (marked) {
+                QTextCharFormat clause;
+                clause.setBackground(Qt::yellow);
+                clause.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+                attributes.append({QInputMethodEvent::TextFormat, 0, 1, QVariant(QTextFormat(clause))});
+            }
+            QInputMethodEvent event(text, attributes);
             event.setCommitString(text);
             QApplication::sendEvent(&editor(), &event);
         });
