@@ -1,7 +1,6 @@
 #include "textmodel/IndicatorRuns.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 std::optional<IndicatorRuns::Stretch> IndicatorRuns::holdingBefore(int offset) const
@@ -28,19 +27,20 @@ void IndicatorRuns::add(Stretch stretch)
     if (stretch.first >= stretch.last)
         return;
     // Stretches that overlap or touch join: both hold regional indicators alone, and so does their
-    // span. It opens its run where its first part does.
-    const auto joins = [&stretch](const Stretch& known) {
-        return known.first <= stretch.last && stretch.first <= known.last;
-    };
-    for (const Stretch& known : mKnown) {
-        if (!joins(known))
+    // span. It opens its run where its first part does. A joined stretch may reach others, and
+    // those join too.
+    for (auto known = mKnown.begin(); known != mKnown.end();) {
+        if (known->first > stretch.last || stretch.first > known->last) {
+            ++known;
             continue;
-        const bool opens = known.first < stretch.first   ? known.opens
-                           : stretch.first < known.first ? stretch.opens
-                                                         : known.opens || stretch.opens;
-        stretch = {std::min(stretch.first, known.first), std::max(stretch.last, known.last), opens};
+        }
+        const bool opens = known->first < stretch.first   ? known->opens
+                           : stretch.first < known->first ? stretch.opens
+                                                          : known->opens || stretch.opens;
+        stretch = {std::min(stretch.first, known->first), std::max(stretch.last, known->last), opens};
+        mKnown.erase(known);
+        known = mKnown.begin();
     }
-    std::erase_if(mKnown, joins);
     while (mKnown.size() >= capacity)
         mKnown.erase(mKnown.begin());
     mKnown.push_back(stretch);

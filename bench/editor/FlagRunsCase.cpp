@@ -27,7 +27,7 @@ constexpr int doubleClickPluses = 400000;
 constexpr int keyFlags = 1000000;
 constexpr int keyLetters = 2000000;
 constexpr int doubleClicks = 5;
-constexpr int leftKeys = 40;
+constexpr int keysAtEnd = 40;
 
 const std::u32string flag = U"\U0001F1E9\U0001F1EA";
 
@@ -94,8 +94,8 @@ double doubleClickInTheMiddle(const std::u32string& line)
     return percentile(times, 0.5);
 }
 
-// The median of Left keys, each with its paint, from the end of the line, in ms.
-double leftKeyAtTheEnd(const std::u32string& line)
+// The median of keys k, each with its paint, from the end of the line, in ms.
+double keysAtTheEnd(const std::u32string& line, Qt::Key k)
 {
     CodeEditor editor;
     showAsUsual(editor);
@@ -105,13 +105,12 @@ double leftKeyAtTheEnd(const std::u32string& line)
     editor.setSelStart(end);
     paint(editor, target);
     std::vector<double> times;
-    for (int i = 0; i < leftKeys; ++i) {
+    for (int i = 0; i < keysAtEnd; ++i) {
         const Clock::time_point start = Clock::now();
-        QTest::keyClick(&editor, Qt::Key_Left);
+        QTest::keyClick(&editor, k);
         paint(editor, target);
         times.push_back(millisecondsSince(start));
     }
-    std::printf("  caret %d before the end\n", end - editor.CaretPos());
     return percentile(times, 0.5);
 }
 
@@ -133,9 +132,14 @@ void benchmarkFlagRuns()
     figure("double click in the middle of 400,000 '+'", pluses, "ms");
     compare("double click in the middle of 200,000 flags", doubleClickInTheMiddle(flags(doubleClickFlags)), pluses);
 
-    const double letters = leftKeyAtTheEnd(std::u32string(keyLetters, U'x'));
-    figure("Left and paint at the end of 2,000,000 'x'", letters, "ms");
-    compare("Left and paint at the end of 1,000,000 flags", leftKeyAtTheEnd(flags(keyFlags)), letters);
+    const std::u32string letters(keyLetters, U'x');
+    const std::u32string manyFlags = flags(keyFlags);
+    const double left = keysAtTheEnd(letters, Qt::Key_Left);
+    figure("Left and paint at the end of 2,000,000 'x'", left, "ms");
+    compare("Left and paint at the end of 1,000,000 flags", keysAtTheEnd(manyFlags, Qt::Key_Left), left);
+    const double typed = keysAtTheEnd(letters, Qt::Key_A);
+    figure("a letter typed and paint at the end of 2,000,000 'x'", typed, "ms");
+    compare("a letter typed and paint at the end of 1,000,000 flags", keysAtTheEnd(manyFlags, Qt::Key_A), typed);
 
     DoubleClickTime::setSource(nullptr);
     Ticks::resetSource();
