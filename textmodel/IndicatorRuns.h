@@ -29,15 +29,15 @@ public:
     void add(Stretch stretch);
 
     // After count code points from offset were replaced by inserted others: what the change left
-    // alone of each stretch is kept, moved with the text behind it; a part after the change no
-    // longer knows that it opens its run.
+    // alone of each stretch is kept, moved with the text behind it; a part that begins right behind
+    // the change no longer knows whether it opens its run.
     void changed(int offset, int count, int inserted);
     // The text was replaced whole.
     void clear() { mKnown.clear(); }
 
 private:
-    // Enough for the long runs in view and a scan's: past it the one used least lately goes.
+    // Enough for the long runs in view and a scan's: past it the one recorded longest ago goes.
     static constexpr std::size_t capacity = 16;
-    // The one used last at the back.
+    // The one recorded last at the back.
     std::vector<Stretch> mKnown;
 };
