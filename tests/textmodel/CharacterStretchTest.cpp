@@ -61,9 +61,11 @@ TEST(CharacterStretch, WindowsPairFlagsAsTheWholeTextDoesThroughChangesToTheirRu
                     const int from = floor + below(length - floor + 1);
                     const int to = std::min(length, from + below(3 * reach));
                     const CharacterStretch window = CharacterStretch::window(storage, floor, from, to, length);
-                    ASSERT_TRUE(agreesWithTheWhole(window, text, floor)) << "step " << step << ", " << from << ".." << to;
+                    ASSERT_TRUE(agreesWithTheWhole(window, text, floor))
+                        << "step " << step << ", " << from << ".." << to;
                 }
-                // A change inside the run, the pairs after it moved by an indicator put in or taken out.
+                // A change past the floor: an indicator, a flag, a letter with or without a mark or a
+                // line break put in, up to two code points taken out.
                 const int offset = floor + below(length - floor);
                 const int count = below(3);
                 const std::u32string& inserted = pieces[below(static_cast<int>(std::size(pieces)))];
