@@ -2,6 +2,7 @@
 
 #include "platform/GraphemeClusters.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -22,7 +23,9 @@ public:
     // A stretch of a long line's tail from from to to, as far as floor and ceiling (document offsets
     // where characters surely begin), its characters found in a window that reaches further either
     // way. A run of regional indicators pairs from its start: a window that would begin inside one
-    // is read from the run's start, however far back, so that every window agrees on its flags.
+    // is read from the pair boundary before that place, counted from the run's start (or the floor),
+    // so that every window agrees on its flags. The run is walked back to its start once, not once a
+    // window: what a walk finds is kept with the storage until the run changes (IndicatorRuns).
     // Elsewhere a window agrees with the whole tail from the first place in it where a character
     // surely begins (no rule looks back past such a place), and a character longer than the reach
     // is cut where the window ends.
@@ -30,6 +33,9 @@ public:
     // How far a window reaches past its stretch either way, and past that again to find the
     // characters near the stretch's ends: far past any character a text writes.
     static constexpr int reach = 256;
+    // How many code points windows have read so far, their walks back over runs of flags included:
+    // what a scan, a key or a paint cost in text read is the difference across it.
+    static std::int64_t textRead();
 
     int first() const { return mFirst; }
     int last() const { return mLast; }

@@ -227,6 +227,7 @@ void GapBuffer::replace(int offset, int count, const std::u32string& text)
     checkBounds(offset);
     mLineEndsOfLoad.reset();
     const int n = static_cast<int>(text.size());
+    const int removed = std::clamp(count, 0, Length() - offset);
     placeGap(offset);
     ensureBufferSize(n);
     // The characters behind the gap join it; a count past the end removes up to the end. A
@@ -237,11 +238,13 @@ void GapBuffer::replace(int offset, int count, const std::u32string& text)
     gapStart += n;
     mUnchangedFront = std::min(mUnchangedFront, offset);
     mUnchangedBack = std::min(mUnchangedBack, Length() - (offset + n));
+    mIndicatorRuns.changed(offset, removed, n);
 }
 
 void GapBuffer::setText(const std::u32string& text)
 {
     mLineEndsOfLoad.reset();
+    mIndicatorRuns.clear();
     forgetBaseline();
     const int n = static_cast<int>(text.size());
     buffer->setSizeForOverwrite(n);
@@ -255,6 +258,7 @@ void GapBuffer::setTextForEditing(const std::u32string& text)
     if (text.size() > longestText)
         throw OutOfBoundsException("A text of " + std::to_string(text.size()) + " characters is too long for the buffer.");
     mLineEndsOfLoad.reset();
+    mIndicatorRuns.clear();
     forgetBaseline();
     const int n = static_cast<int>(text.size());
     const int gap = grownGapSize(n);
@@ -276,6 +280,7 @@ void GapBuffer::setTextFromUtf8(std::string_view utf8)
 
     // The old text goes first, so that it and the new one are never held at once.
     forgetBaseline();
+    mIndicatorRuns.clear();
     buffer = getBufferStorage(0);
     gapStart = 0;
     setGapEnd(0);

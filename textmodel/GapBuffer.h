@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textmodel/IBufferStorage.h"
+#include "textmodel/IndicatorRuns.h"
 
 #include <QString>
 #include <algorithm>
@@ -113,6 +114,11 @@ public:
     // text without reading it all again; nothing once the text has changed since.
     std::optional<std::vector<std::uint32_t>> takeLineEndsOfLoad();
 
+    // What the readers of flags found out about the text's runs of regional indicators, brought
+    // along every change here: the readers fill it in as they read (it is no part of the text, so
+    // a const buffer hands it out for that).
+    IndicatorRuns& indicatorRuns() const { return mIndicatorRuns; }
+
 protected:
     // A new gap normally holds this many units; a smaller gap is widened before a change ...
     static constexpr int defaultGapSize = 256;
@@ -153,4 +159,5 @@ private:
     int mUnchangedFront = 0;
     int mUnchangedBack = 0;
     std::optional<std::vector<std::uint32_t>> mLineEndsOfLoad;
+    mutable IndicatorRuns mIndicatorRuns;
 };

@@ -26,11 +26,14 @@
 //        against the same rows plain (RowPaintCase.h)
 //        bench_editor --cluster-points: only points and drag moves on lines of a million marks,
 //        flags or jamo against an ASCII line of the same length (ClusterPointsCase.h)
+//        bench_editor --flag-runs: only a double click in the middle of a long run of flags and a
+//        Left key at the end of one, against lines of as many other characters (FlagRunsCase.h)
 #include "ClusterPointsCase.h"
 #include "CompanionsCase.h"
 #include "bench/Figures.h"
 #include "bench/RepeatedBlock.h"
 #include "DragCase.h"
+#include "FlagRunsCase.h"
 #include "FoldedBlockCase.h"
 #include "FoldedChangesCase.h"
 #include "FoldedRowsCase.h"
@@ -131,6 +134,10 @@ int main(int argc, char** argv)
     }
     if (argc > 1 && std::string(argv[1]) == "--cluster-points") {
         benchmarkClusterPoints();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--flag-runs") {
+        benchmarkFlagRuns();
         return 0;
     }
     auto definition = std::make_shared<HighlightDefinition>();

@@ -5,6 +5,7 @@
 #include "highlight/HighlightContext.h"
 #include "highlight/HighlightDefinition.h"
 #include "highlight/SymbolsDefinition.h"
+#include "platform/GraphemeClusters.h"
 #include "textmodel/LineManager.h"
 #include "tests/editor/view/RecordedPages.h"
 
@@ -180,6 +181,58 @@ TEST_F(TextLineLong, TheTailDrawsEachCharacterWholeAFlagAcrossTheHeadsEndToo)
             ++drawnFlags;
         }
         EXPECT_GT(drawnFlags, 0) << "no flag in view";
+    }
+}
+
+// Where a run of flags pairs is kept with the text only until it changes: after a letter put into
+// the run (a run of its own begins after it, an odd distance from the tail's start), an indicator
+// put in before what is in view, and each taken out again, the very next paint draws the flags in
+// view as the changed line pairs them.
+TEST_F(TextLineLong, TheTailDrawsARunsFlagsAsTheyPairAfterEachChangeInsideIt)
+{
+    std::string flags = "x";
+    for (int i = 0; i < 4000; ++i)
+        flags += "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"; // France
+    auto line = makeLine(flags);
+    constexpr int shown = 7000;
+    const struct {
+        const char* what;
+        int offset;
+        int count;
+        std::u32string inserted;
+    } changes[] = {
+        {"as made", 0, 0, U""},
+        {"a letter put in", 5001, 0, U"x"},
+        {"an indicator put in", 5500, 0, U"\U0001F1EB"},
+        {"the letter taken out", 5001, 1, U""},
+        {"the indicator taken out", 5499, 1, U""},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        // The line over the changed text, as the line table would have it: the storage goes on.
+        buffer.replace(c.offset, c.count, c.inserted);
+        line = std::make_shared<PaintedLine>(0, buffer.Length(), 0, 4, 0, -1);
+        const std::u32string text = buffer.getText(0, buffer.Length());
+        const GraphemeClusters whole(text);
+        int flagStart = shown;
+        while (!whole.beginsAt(flagStart))
+            ++flagStart;
+        const QString pair = TextConvert::toQString(text.substr(static_cast<std::size_t>(flagStart), 2));
+
+        RecordedPages page(image.width(), image.height());
+        QPainter onPage(&page);
+        onPage.setFont(painter->font());
+        const double shift = line->TextWidth(&buffer, &onPage, false, shown);
+        line->Paint(&buffer, &onPage, -shift, 20, Ink, false, 0, 0, true, false);
+        int drawnFlags = 0;
+        for (const RecordedPages::DrawnText& drawn : page.drawn()) {
+            const std::u32string drawnText = drawn.text.toStdU32String();
+            if (drawnText.empty() || drawnText.front() < U'\U0001F1E6' || drawnText.front() > U'\U0001F1FF')
+                continue;
+            EXPECT_EQ(drawn.text, pair) << "drawn as " << drawn.text.toStdString();
+            ++drawnFlags;
+        }
+        EXPECT_GT(drawnFlags, 10) << "no flags in view";
     }
 }
 

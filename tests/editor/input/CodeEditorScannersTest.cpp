@@ -8,6 +8,7 @@
 #include "editor/view/CodeEditor.h"
 #include "platform/GraphemeClusters.h"
 #include "platform/TextConvert.h"
+#include "textmodel/CharacterStretch.h"
 #include "textmodel/LineManager.h"
 #include "textmodel/MessageCenter.h"
 #include "textmodel/TextLine.h"
@@ -506,4 +507,110 @@ TEST_F(CodeEditorWordsOfAnyScript, InALongLineWordKeysDoubleClicksAndPointsEndOn
             }
         }
     }
+}
+
+// A scan steps over a long run of flags a window at a time, each read from a pair boundary near
+// where it is, and the run is walked back to its start once until it changes: a double click in the
+// run reads in proportion to what it covers, and a word key there, which steps over one flag, reads
+// as much however long the run, where reading each window from the run's start made a double click
+// on 400,000 flags take as long as a minute and each word key at the end of a million cost a tenth
+// of a second.
+TEST_F(CodeEditorWordsOfAnyScript, InALongRunOfFlagsADoubleClickOrAWordKeyReadsInProportionToWhatItCovers)
+{
+    const std::u32string flag = U"\U0001f1e9\U0001f1ea";
+    for (const int count : {20000, 60000}) {
+        SCOPED_TRACE(testing::Message() << count << " flags");
+        std::u32string line;
+        for (int i = 0; i < count; ++i)
+            line += flag;
+        const std::u32string text = U"x = 1\n" + line + U"\ny = 2";
+        const int middle = 6 + count; // between two flags
+        const int end = 6 + 2 * count;
+
+        editor->setText(text);
+        editor->changeSelection(middle, 0, false);
+        std::int64_t before = CharacterStretch::textRead();
+        mouse->handleDoubleClick();
+        EXPECT_EQ(editor->SelLength(), 2 * count + 2) << "the run with the line's ends";
+        EXPECT_LE(CharacterStretch::textRead() - before, 16 * editor->SelLength()) << "a double click in the middle";
+
+        for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Right}) {
+            editor->setText(text);
+            const int from = k == Qt::Key_Left ? end - 20 : middle;
+            editor->changeSelection(from, 0, false);
+            QTest::keyClick(editor.get(), k, Qt::AltModifier); // walks the run once
+            for (int i = 0; i < 5; ++i) {
+                before = CharacterStretch::textRead();
+                const int caret = editor->CaretPos();
+                QTest::keyClick(editor.get(), k, Qt::AltModifier);
+                EXPECT_EQ(std::abs(editor->CaretPos() - caret), 2) << "a flag";
+                EXPECT_LE(CharacterStretch::textRead() - before, 16 * CharacterStretch::reach)
+                    << QKeySequence(k | Qt::AltModifier).toString().toStdString();
+            }
+        }
+    }
+}
+
+// Where flags pair is kept with the text only until it changes: after an indicator put into a long
+// run and undone, a letter put into it (a run of its own begins after it) and taken out, a line
+// break put in before it and taken out, and all of it undone, the very next word keys from either
+// half of each flag near the run's end, and double clicks there, end on the edges of the flags as
+// the changed text pairs them.
+TEST_F(CodeEditorWordsOfAnyScript, AChangeInsideALongRunOfFlagsPairsItsFlagsAnewForTheVeryNextScan)
+{
+    const std::u32string flag = U"\U0001f1eb\U0001f1f7";
+    std::u32string line = U"x"; // from an odd offset
+    for (int i = 0; i < 5000; ++i)
+        line += flag;
+    loadHighlighted(U"x = 1\n" + line + U"\ny = 2");
+    const int lineStart = 6;
+    // The head ends at 4,095, before the flag across 4,096: a run begun after a letter here pairs
+    // from an odd distance to the tail's start.
+    const int inTheTail = lineStart + 7001;
+    const int nearTheStart = lineStart + 1001; // a break there leaves a long line after it
+    int changeId = 1;
+    const auto change = [&](int offset, int length, const std::u32string& text) {
+        return [=, this, &changeId] { editor->setTextOfRange(offset, length, text, changeId++); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"as loaded", [] {}},
+        {"an indicator put in", change(inTheTail, 0, U"\U0001f1eb")},
+        {"undone", [&] { editor->Undo(); }},
+        {"a letter put in", change(inTheTail, 0, U"x")},
+        {"the letter taken out", change(inTheTail, 1, U"")},
+        {"an indicator taken out", change(inTheTail, 1, U"")},
+        {"a line break put in", change(nearTheStart, 0, U"\n")},
+        {"a letter put in after the break", change(inTheTail, 0, U"x")},
+        {"the line break taken out", change(nearTheStart, 1, U"")},
+        {"all undone", [&] {
+             while (editor->CanUndo())
+                 editor->Undo();
+         }},
+    };
+    const Qt::KeyboardModifiers extend = Qt::AltModifier | Qt::ShiftModifier;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(waitForHighlighting()); // else each step of a scan hands its turn to it
+        const std::u32string text = editor->Text(0, editor->TextLength());
+        const GraphemeClusters characters(text);
+        const int end = static_cast<int>(text.find(U"\ny = 2"));
+        for (int offset = end - 7; offset <= end; ++offset) {
+            SCOPED_TRACE(testing::Message() << "caret " << offset);
+            for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Right}) {
+                editor->changeSelection(offset, 0, false);
+                QTest::keyClick(editor.get(), k, extend);
+                expectOnEdges(characters, QKeySequence(k | extend).toString().toStdString());
+            }
+            if (!characters.beginsAt(offset))
+                continue; // where no click puts the caret
+            editor->changeSelection(offset, 0, false);
+            mouse->handleDoubleClick();
+            expectOnEdges(characters, "a double click");
+        }
+    }
+    EXPECT_EQ(editor->Text(0, editor->TextLength()), U"x = 1\n" + line + U"\ny = 2");
 }

@@ -1,6 +1,7 @@
 #include "HighlightFixture.h"
 
 #include "textmodel/CharSelection.h"
+#include "textmodel/CharacterStretch.h"
 #include "textmodel/EditorGlobals.h"
 #include "textmodel/SegmentList.h"
 
@@ -288,6 +289,43 @@ TEST_F(CodeEditorPaintTest, AKeyRepaintsTheRowsBelowWithTheWidthsTheyHadAndMeasu
     for (int x = W(); x < Width && !inked; ++x)
         inked = at(image, x, rowTop(4) + editor->TextHeight() / 2) == Ink;
     EXPECT_TRUE(inked) << "the moved row is drawn in its new place";
+}
+
+// The paint draws a long run of flags from a window near what is in view, the run walked back to
+// its start once: at the end of a run a key and its paint read as much however long the run, where
+// reading the window from the run's start cost each paint at the end of a million flags a tenth of a
+// second. A letter typed after the run leaves what the paint knows of it.
+TEST_F(CodeEditorPaintTest, AKeyAndItsPaintAtTheEndOfALongRunOfFlagsReadAsMuchHoweverLongTheRun)
+{
+    const std::u32string flag = U"\U0001F1E9\U0001F1EA";
+    for (const int count : {20000, 80000}) {
+        SCOPED_TRACE(testing::Message() << count << " flags");
+        std::u32string line;
+        for (int i = 0; i < count; ++i)
+            line += flag;
+        load(U"x = 1\n" + line + U"\ny = 2");
+        editor->setSelStart(6 + 2 * count); // the caret at the run's end shows it
+        std::int64_t before = CharacterStretch::textRead();
+        grab();
+        EXPECT_GE(CharacterStretch::textRead() - before, count) << "the first paint walks the run";
+        const struct {
+            const char* what;
+            Qt::Key k;
+        } keys[] = {
+            {"Left", Qt::Key_Left},
+            {"a letter typed", Qt::Key_A},
+            {"Backspace", Qt::Key_Backspace},
+            {"Right", Qt::Key_Right},
+        };
+        for (const auto& key : keys) {
+            before = CharacterStretch::textRead();
+            QTest::keyClick(editor.get(), key.k);
+            grab();
+            const std::int64_t read = CharacterStretch::textRead() - before;
+            EXPECT_GT(read, 0) << key.what << ": the paint drew no flag";
+            EXPECT_LE(read, 16 * CharacterStretch::reach) << key.what;
+        }
+    }
 }
 
 namespace {
