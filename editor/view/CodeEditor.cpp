@@ -411,13 +411,17 @@ void CodeEditor::setLineNumbersTextSize(int value)
 
 void CodeEditor::setReadOnly(bool value)
 {
+    // Nor does a read-only control take what an input method composes, and the input method hears
+    // of the change at once: what it is composing goes in first, while the text still takes it.
+    if (value)
+        setAttribute(Qt::WA_InputMethodEnabled, false);
     mReadOnly = value;
-    // A read-only control shows no blinking caret; a writable one blinks again where it would.
-    enableBlinker(!value && hasFocus && SelLength() == 0);
-    // Nor does it take what an input method composes: the input method hears of the change at once.
-    setAttribute(Qt::WA_InputMethodEnabled, !value);
     if (value)
         setPreedit({});
+    else
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+    // A read-only control shows no blinking caret; a writable one blinks again where it would.
+    enableBlinker(!value && hasFocus && SelLength() == 0);
 }
 
 int CodeEditor::RightMarginAtPixel()
