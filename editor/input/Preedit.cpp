@@ -15,21 +15,27 @@ int charactersIn(const QString& text, int units)
 }
 } // namespace
 
-Preedit::Preedit(std::u32string text, int cursor, std::vector<Part> formats)
+Preedit::Preedit(std::u32string text, int cursor, const std::vector<Part>& formats)
     : mText(std::move(text))
     , mCursor(std::clamp(cursor, 0, static_cast<int>(mText.size())))
 {
-    for (Part& part : formats) {
-        if (!part.format)
+    // Each character's look, the later format where two cover it; then runs of one look.
+    std::vector<int> lookOf(mText.size(), noLook);
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (!formats[i].format)
             continue;
-        const int first = std::clamp(part.start, 0, length());
-        const int last = std::clamp(part.start + part.length, first, length());
-        if (first == last)
-            continue;
-        if (mLookOf.empty())
-            mLookOf.assign(mText.size(), noLook);
-        mLooks.push_back(std::move(*part.format));
-        std::fill(mLookOf.begin() + first, mLookOf.begin() + last, static_cast<int>(mLooks.size()) - 1);
+        const int first = std::clamp(formats[i].start, 0, length());
+        const int last = std::clamp(formats[i].start + formats[i].length, first, length());
+        std::fill(lookOf.begin() + first, lookOf.begin() + last, static_cast<int>(i));
+    }
+    for (int start = 0; start < length();) {
+        const int look = lookOf[static_cast<std::size_t>(start)];
+        int end = start + 1;
+        while (end < length() && lookOf[static_cast<std::size_t>(end)] == look)
+            ++end;
+        mParts.push_back({start, end - start,
+                          look == noLook ? std::nullopt : formats[static_cast<std::size_t>(look)].format});
+        start = end;
     }
 }
 
@@ -49,27 +55,10 @@ Preedit Preedit::fromEvent(const QInputMethodEvent& event)
             formats.push_back({start, charactersIn(preedit, attribute.start + attribute.length) - start, format});
         }
     }
-    return Preedit(TextConvert::toU32(preedit), charactersIn(preedit, cursor), std::move(formats));
-}
-
-std::vector<Preedit::Part> Preedit::parts() const
-{
-    std::vector<Part> parts;
-    for (int start = 0; start < length();) {
-        const int look = mLookOf.empty() ? noLook : mLookOf[static_cast<std::size_t>(start)];
-        int end = start + 1;
-        while (end < length() && !mLookOf.empty() && mLookOf[static_cast<std::size_t>(end)] == look)
-            ++end;
-        if (mLookOf.empty())
-            end = length();
-        parts.push_back({start, end - start,
-                         look == noLook ? std::nullopt : std::optional(mLooks[static_cast<std::size_t>(look)])});
-        start = end;
-    }
-    return parts;
+    return Preedit(TextConvert::toU32(preedit), charactersIn(preedit, cursor), formats);
 }
 
 bool Preedit::operator==(const Preedit& other) const
 {
-    return mText == other.mText && mCursor == other.mCursor && parts() == other.parts();
+    return mText == other.mText && mCursor == other.mCursor && mParts == other.mParts;
 }

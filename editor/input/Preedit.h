@@ -24,7 +24,7 @@ public:
 
     Preedit() = default;
     // Where the input method says nothing of its cursor, the cursor stands after the text.
-    Preedit(std::u32string text, int cursor, std::vector<Part> formats = {});
+    Preedit(std::u32string text, int cursor, const std::vector<Part>& formats = {});
     // The preedit of an input-method event; where the event's formats overlap, the later one holds.
     static Preedit fromEvent(const QInputMethodEvent& event);
 
@@ -33,14 +33,13 @@ public:
     int length() const { return static_cast<int>(mText.size()); }
     int cursor() const { return mCursor; }
     // The whole text from its start in parts, each as long as it can be in one look.
-    std::vector<Part> parts() const;
+    const std::vector<Part>& parts() const { return mParts; }
 
     bool operator==(const Preedit& other) const;
 
 private:
     std::u32string mText;
     int mCursor = 0;
-    // One entry a character, or empty where no character has a look of its own: indexes into mLooks.
-    std::vector<int> mLookOf;
-    std::vector<QTextCharFormat> mLooks;
+    // Made once from the formats given: every paint draws them.
+    std::vector<Part> mParts;
 };

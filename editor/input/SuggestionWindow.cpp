@@ -137,8 +137,7 @@ bool SuggestionWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::InputMethod) {
             // Composed text is typed on as its keys would be, not searched for in the list; what is
             // still being composed shows at the opener's caret, where the text will go.
-            const auto* composed = static_cast<QInputMethodEvent*>(event);
-            typeComposedText(composed->commitString(), composed->preeditString(), composed->attributes());
+            typeComposedText(*static_cast<QInputMethodEvent*>(event));
             return true;
         } else if (event->type() == QEvent::InputMethodQuery) {
             // The list has the keys while it is open, and dead keys, a compose key and input methods
@@ -153,14 +152,13 @@ bool SuggestionWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SuggestionWindow::typeComposedText(const QString& text, const QString& preedit,
-                                        const QList<QInputMethodEvent::Attribute>& attributes)
+void SuggestionWindow::typeComposedText(const QInputMethodEvent& composed)
 {
     // What is left for the opener: the commit's rest once a key of it ended the pop-up's life and
     // gave the focus back to the control that opened it (the rest goes there, as the next keys
     // would), and the preedit.
-    QInputMethodEvent forOpener(preedit, attributes);
-    const std::vector<std::u32string> keys = KeyText::fromComposedText(text);
+    QInputMethodEvent forOpener(composed.preeditString(), composed.attributes());
+    const std::vector<std::u32string> keys = KeyText::fromComposedText(composed.commitString());
     for (auto key = keys.begin(); key != keys.end(); ++key) {
         // A tab an input method commits is text: it ends the choice and goes into the document.
         if (!optionSubmitted && key->front() == KeyText::tab)

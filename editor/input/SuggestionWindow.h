@@ -52,8 +52,7 @@ private:
     bool optionList_KeyDown(const std::u32string& key);
     // What an input method committed in the list, typed on character by character; what it is
     // composing is shown at the opener's caret.
-    void typeComposedText(const QString& text, const QString& preedit,
-                          const QList<QInputMethodEvent::Attribute>& attributes);
+    void typeComposedText(const QInputMethodEvent& composed);
     // Hands the opener what is left of an input method's event: a rest of its commit, its preedit.
     void showPreedit(QInputMethodEvent& event);
     // Clears a preedit shown at the opener's caret.
