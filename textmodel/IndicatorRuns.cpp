@@ -46,10 +46,8 @@ void IndicatorRuns::add(Stretch stretch)
     mKnown.push_back(stretch);
 }
 
-void IndicatorRuns::changed(int offset, int count, int inserted)
+void IndicatorRuns::carryThrough(int offset, int count, int inserted)
 {
-    if (mKnown.empty())
-        return; // a text without long runs of flags, nearly every one: nothing to do on each key
     const int changeEnd = offset + count;
     const int shift = inserted - count;
     std::vector<Stretch> kept;

@@ -31,11 +31,18 @@ public:
     // After count code points from offset were replaced by inserted others: what the change left
     // alone of each stretch is kept, moved with the text behind it; a part that begins right behind
     // the change no longer knows whether it opens its run.
-    void changed(int offset, int count, int inserted);
+    void changed(int offset, int count, int inserted)
+    {
+        // A text without long runs of flags, nearly every one: nothing to do on each key.
+        if (!mKnown.empty())
+            carryThrough(offset, count, inserted);
+    }
     // The text was replaced whole.
     void clear() { mKnown.clear(); }
 
 private:
+    void carryThrough(int offset, int count, int inserted);
+
     // Enough for the long runs in view and a scan's: past it the one recorded longest ago goes.
     static constexpr std::size_t capacity = 16;
     // The one recorded last at the back.
