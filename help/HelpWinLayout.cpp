@@ -6,6 +6,7 @@
 #include "help/HelpList.h"
 #include "help/HelpWin.h"
 #include "help/PictureLabel.h"
+#include "help/ReferenceText.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -14,7 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextEdit>
 #include <QTimer>
 
 #include "platform/BundlePicture.h"
@@ -122,7 +122,7 @@ void HelpWin::CreateControls0()
     mDlb->setFrameShape(QFrame::StyledPanel);
     mDlb->setMinimumWidth(splitterMinimum);
 
-    mDtf = new QTextEdit(mContent);
+    mDtf = new ReferenceText(mContent);
     mDtf->setReadOnly(true);
     mDtf->setFont(systemFont());
     mDtf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -41,7 +41,8 @@
 // non-joiner inside it; Shift+Alt+Right from between a flag's halves selects the flag whole with
 // the word after it, and Alt+Backspace at the end of a line of 5,000 flags takes its last flag; the
 // completion hint is drawn after the letters typed; dead keys pressed on a German and then a French
-// layout type the letters they compose; with a print queue as the default printer, A5 chosen in
+// layout type the letters they compose; the reference text takes no composed letters, which its
+// search field takes; with a print queue as the default printer, A5 chosen in
 // Page Setup is the paper Ctrl+P prints on; under a window manager, a document window maximized and
 // then minimized comes back maximized and active when another window's Window menu chooses it, the
 // find and reference windows minimized come back active with Ctrl+F and Ctrl+R, and a changed
@@ -164,6 +165,12 @@ constexpr int windowMenuX = 170;
 constexpr int windowMenuTextX = 150;
 constexpr int windowMenuFirstEntryTop = 21;
 constexpr int windowMenuEntryHeight = 21;
+// In the help window, with the menu bar above its design: the first row of its list, the entry's
+// text area within its frame and a point in it, and the search field.
+constexpr QPoint helpFirstRow(50, 88);
+constexpr QRect referenceArea(185, 82, 312, 314);
+constexpr QPoint intoTheReference(300, 200);
+constexpr QPoint helpSearchField(395, 39);
 // The whole rows of text in a document window of its first size.
 constexpr int wholeRows = 37;
 
@@ -1883,6 +1890,44 @@ TEST_F(EndToEndTest, WithTheCompletionListOpenADeadKeyAndAComposeKeyTypeTheLette
     QThread::msleep(500);
     keys({"Multi_key", "o", "e"});
     const QByteArray expected = "Di\xC3\xA9 Di\xC5\x93";
+    EXPECT_EQ(savedAs(path, expected), expected.toStdString());
+}
+
+// The reference text is read, not written: on a US international layout with a compose key, a dead
+// key and a compose sequence typed into an entry's text leave it as it was, while in the search
+// field above it they compose as anywhere else (copied from there, they are pasted and saved).
+TEST_F(EndToEndTest, TheReferenceTextTakesNoComposedLettersWhileItsSearchFieldDoes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+        GTEST_SKIP() << "setxkbmap is not installed";
+    composeAsADesktopDoes();
+    setLayout(QStringLiteral("us"), {QStringLiteral("-variant"), QStringLiteral("intl"), QStringLiteral("-option"),
+                                     QStringLiteral("compose:ralt")});
+    const QString path = config.filePath(QStringLiteral("found.bas"));
+    const QString document = startOnFile(QStringLiteral("found.bas"), "");
+    ASSERT_FALSE(document.isEmpty()) << "no window for found.bas";
+    key(QStringLiteral("ctrl+r"));
+    const QString help = windowNamed(QStringLiteral("^References$"));
+    ASSERT_FALSE(help.isEmpty()) << "Ctrl+R opened no help window";
+    QThread::msleep(500);
+    // The first entry's text, then a click into it.
+    click(help, helpFirstRow.x(), helpFirstRow.y());
+    QThread::msleep(300);
+    click(help, intoTheReference.x(), intoTheReference.y());
+    QThread::msleep(300);
+    const int shown = darkPixelsIn(help, referenceArea);
+    ASSERT_GT(shown, 0) << "the entry shows no text";
+    keys({"dead_acute", "e", "Multi_key", "o", "e"});
+    QThread::msleep(500);
+    EXPECT_EQ(darkPixelsIn(help, referenceArea), shown) << "composed letters went into the reference text";
+
+    click(help, helpSearchField.x(), helpSearchField.y());
+    QThread::msleep(300);
+    keys({"dead_acute", "e", "Multi_key", "o", "e", "ctrl+a", "ctrl+c"});
+    bringForward(document);
+    click(document, lineStartX, rowMiddle(0));
+    key(QStringLiteral("ctrl+v"));
+    const QByteArray expected = "\xC3\xA9\xC5\x93";
     EXPECT_EQ(savedAs(path, expected), expected.toStdString());
 }
 

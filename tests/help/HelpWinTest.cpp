@@ -11,6 +11,9 @@
 #include "platform/Resources.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -254,6 +257,52 @@ TEST_F(HelpWinTest, TypingSearchesOnce400msAfterTheLastChange)
     QTest::qWait(500);
     EXPECT_EQ(searches.count(), 1);
     EXPECT_EQ(w.dlv()->text(), "Button > width") << "the first hit is shown";
+}
+
+// The entry's text is read, not written: it tells an input method that it takes none, and neither a
+// preedit nor a commit sent to it shows or goes in, as a typed key does not; it stays selectable. The
+// search field beside it takes the same commit.
+TEST_F(HelpWinTest, TheEntrysTextTakesNoComposedTextAndTheSearchFieldDoes)
+{
+    HelpWin& w = open();
+    choose("Functions");
+    choose("LEN");
+    QTextEdit* const text = w.dtf();
+    const QString shown = text->toPlainText();
+    ASSERT_TRUE(shown.startsWith("LEN(s AS STRING)"));
+    text->setFocus();
+    // At the end, where a replacing commit would take the letter before it.
+    text->moveCursor(QTextCursor::End);
+
+    const auto takesInputMethods = [](QWidget* widget) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(widget, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    const auto preeditShown = [text] {
+        return text->textCursor().block().layout()->preeditAreaText();
+    };
+    EXPECT_FALSE(takesInputMethods(text));
+    EXPECT_TRUE(text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+    const QString pinyin = QStringLiteral("\u4F60\u597D");
+    QInputMethodEvent composing(QStringLiteral("nihao"),
+                                {{QInputMethodEvent::Cursor, 5, 1, {}}, {QInputMethodEvent::TextFormat, 0, 5, {}}});
+    QInputMethodEvent committed;
+    committed.setCommitString(pinyin);
+    QInputMethodEvent replacing;
+    replacing.setCommitString(QStringLiteral("\u00E9"), -1, 1);
+    for (QInputMethodEvent* event : {&composing, &committed, &replacing}) {
+        QCoreApplication::sendEvent(text, event);
+        EXPECT_EQ(text->toPlainText().toStdString(), shown.toStdString());
+        EXPECT_EQ(preeditShown().toStdString(), "");
+    }
+    QTest::keyClick(text, Qt::Key_X);
+    EXPECT_EQ(text->toPlainText().toStdString(), shown.toStdString()) << "a typed key goes in no more than a composed one";
+
+    EXPECT_TRUE(takesInputMethods(w.ftf()));
+    QCoreApplication::sendEvent(w.ftf(), &committed);
+    EXPECT_EQ(w.ftf()->text().toStdString(), pinyin.toStdString());
 }
 
 TEST_F(HelpWinTest, TheClearPictureEmptiesTheSearchAndSearchesAgainWhenTheFieldHeldText)
