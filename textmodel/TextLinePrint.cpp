@@ -5,6 +5,7 @@
 #include "textmodel/TextLine.h"
 
 #include "platform/Exceptions.h"
+#include "platform/GraphemeClusters.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
 #include "textmodel/SegmentDrawing.h"
@@ -26,6 +27,35 @@ int fittingPrefixLength(const std::u32string& text, int maxWidth, const LineGrap
             return std::max(count - 1, 1);
     }
     return length;
+}
+
+// Where the word that a long line's head ends in runs on to in its tail, from tailFirst to tailEnd
+// (document offsets, tailFirst where a character begins): at the first blank the tail holds, or at
+// its end. A run longer than a short line could hold stops where a character begins within that
+// reach, so that a line without blanks costs a read of no more. Reads what it looks at, and twice
+// as much again while no blank turns up.
+int wordEndInTail(const GapBuffer& storage, int tailFirst, int tailEnd)
+{
+    const int tailLength = tailEnd - tailFirst;
+    const int reach = std::min(tailLength, TextLine::longLineHead);
+    constexpr int firstRead = 64;
+    std::u32string text;
+    for (int count = std::min(reach, firstRead);; count = std::min(reach, 2 * count)) {
+        storage.readText(tailFirst, count, text);
+        const int length = static_cast<int>(text.size());
+        // Where the text read ends a character may still carry on, unless the tail ends there.
+        const bool whole = length >= tailLength;
+        const GraphemeClusters clusters(text);
+        for (int at = 0; at < length; at = clusters.nextBeginning(at + 1)) {
+            const char32_t c = text[static_cast<std::size_t>(at)];
+            if ((c == U' ' || c == U'\t') && (at + 1 < length || whole) && clusters.beginsAt(at + 1))
+                return tailFirst + at;
+        }
+        if (whole)
+            return tailEnd;
+        if (count >= reach || length < count)
+            return tailFirst + (length > 0 ? clusters.previousBeginning(length - 1) : 0);
+    }
 }
 
 } // namespace
@@ -62,14 +92,33 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         segments = plainSplit(*storage, textColor);
     else
         segments.assignCompact(words);
+    // A long line's head ends inside a word where the tail begins with no blank. On paper that word is
+    // one, shaped whole as on a short line, so that its letters join and its marks stand on them: the
+    // head's last segment takes the tail's part of it, in the segment's look, and is set by whole
+    // characters as the tail is (TailGlyphs). Only a page that may hold the word reads its end.
+    const int head = isLong() ? headLength(*storage) : std::numeric_limits<int>::max();
+    const int wordEnd = isLong() && from < head + longLineHead
+        ? wordEndInTail(*storage, Offset() + head, textEnd()) - Offset()
+        : head;
+    bool wordAcrossHeadEnd = false;
     // The page has a font and resolution of its own: every copy is measured afresh. A row that
     // starts inside a segment starts with the segment's rest, as the cut that made the row did.
     std::vector<std::shared_ptr<TextSegment>> work;
     work.reserve(segments.size());
     segments.forEachSegment([&](const TextSegment& segment) {
-        if (segment.Offset() + segment.Length() <= from)
+        std::shared_ptr<TextSegment> copy;
+        if (wordEnd > head && segment.Type == TypeText && segment.EndOffset() == head) {
+            copy = segment.Clone();
+            copy->setLength(wordEnd - copy->Offset());
+            wordAcrossHeadEnd = true;
+        } else if (wordAcrossHeadEnd && segment.Type == TypeLongTail && segment.Offset() == head) {
+            copy = segment.Clone()->SplitAtLength(wordEnd - head);
+        }
+        const int end = copy ? copy->EndOffset() : segment.EndOffset();
+        if (end <= from || (copy && copy->Length() == 0))
             return true;
-        std::shared_ptr<TextSegment> copy = segment.Clone();
+        if (!copy)
+            copy = segment.Clone();
         if (copy->Offset() < from)
             copy = copy->SplitAtLength(from - copy->Offset());
         copy->Width = -1;
@@ -106,7 +155,22 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
         drawing.applyStyles(copy);
 
         bool clipToRow = false;
-        if (copy.Type == TypeLongTail) {
+        const bool byCharacters = copy.Type == TypeLongTail || copy.EndOffset() > head;
+        if (byCharacters && copy.Offset() < head && x > left) {
+            // The word across the head's end begins the next row where its head's part, alone, would
+            // have: rows break around it as they did while that part was printed apart.
+            TextSegment headPart(copy);
+            headPart.setLength(head - copy.Offset());
+            headPart.Width = -1;
+            drawing.measure(headPart);
+            if (x + headPart.Width > right && headPart.Width <= rowWidth) {
+                if (!wrap)
+                    return printed;
+                if (!startRow(copy))
+                    break;
+            }
+        }
+        if (byCharacters) {
             // The tail fills the row the head left off in, then as many rows as it needs.
             TailGlyphs::Fit fit = tail.fit(copy, right - x, false);
             if (fit.count == 0) {
@@ -131,7 +195,7 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
             drawing.measure(copy);
         }
 
-        if (copy.Type != TypeLongTail && x + copy.Width > right) {
+        if (!byCharacters && x + copy.Width > right) {
             if (copy.Width > rowWidth) {
                 // Too wide for any row: text is cut after the longest prefix that fits.
                 if (copy.Type == TypeText && copy.Length() > 1) {
@@ -170,7 +234,7 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
             graphics.setColor(drawingColour);
         }
         if (drawing.isInView(copy, x, y)) {
-            if (copy.Type == TypeLongTail)
+            if (byCharacters)
                 tail.draw(copy, x, y);
             else
                 drawing.draw(copy, x, y, false);

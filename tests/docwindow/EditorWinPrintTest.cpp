@@ -146,6 +146,33 @@ TEST_F(EditorWinPrintTest, ALongLinesTailReachesAPdfAsTheSameWordsOnAShortLine)
         EXPECT_TRUE(longLine.contains(word)) << word.toStdString();
 }
 
+// A word that crosses the end of a long line's first 4,096 characters reaches a PDF file whole, as
+// on a short line: a Persian word whose non-joiner stands at 4,096, and one whose kasra does.
+TEST_F(EditorWinPrintTest, AWordAcrossALongLinesHeadEndReachesAPdfAsOnAShortLine)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "the pages are read through pdftotext (poppler-utils), which is missing";
+    const std::u32string words[] = {U"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645", U"\u0633\u0628\u0650\u0631"};
+    // Each word's second letter at 4,095.
+    const std::u32string before = std::u32string(TextLine::longLineHead - 3, U'x') + U' ';
+    field().setDisplayLineNumbers(false);
+    load(words[0] + U" " + words[1] + U"\n" + before + words[0] + U" end\n" + before + words[1] + U" end\n");
+    for (const int line : {1, 2})
+        ASSERT_TRUE(field().private_lines()->lineApart(line)->isLong());
+    PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
+    win->print();
+
+    QString text = pdfText(pdfPath);
+    text.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    ASSERT_GT(firstLineEnd, 0);
+    const QStringList shortLine = text.left(firstLineEnd).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(shortLine.size(), 2) << text.left(firstLineEnd).toStdString();
+    const QString longLines = text.mid(firstLineEnd);
+    for (const QString& word : shortLine)
+        EXPECT_TRUE(longLines.contains(word)) << word.toStdString();
+}
+
 TEST_F(EditorWinPrintTest, LineNumbersArePrintedWhenTheControlShowsThem)
 {
     load(numberedLines(30));

@@ -33,6 +33,39 @@ protected:
         font.setStyleStrategy(QFont::NoAntialias);
         return font;
     }
+
+    // Words of joining letters with a non-joiner and vowel signs, the first of 15 code points with a
+    // kasra as its tenth, each of the others a syllable longer. Placed after
+    // longLineHead - 10 characters, the first crosses the head's end with that kasra.
+    static std::string persianWords(int count)
+    {
+        std::string words;
+        for (int i = 0; i < count; ++i) {
+            words += i > 0 ? " \u0645\u06CC\u200C" : "\u0645\u06CC\u200C";
+            for (int syllable = 0; syllable < i + 3; ++syllable)
+                words += "\u0633\u0628\u0650\u0631";
+        }
+        return words;
+    }
+
+    static constexpr int wordsRowWidth = 400;
+    // The picture of the row of a line that printing from `from` makes, in the proportional font, on
+    // a page of its own; the line is made of text, unless one is given. The row holds all that
+    // follows `from`.
+    QImage firstRowPrinted(const std::string& text, int from, std::shared_ptr<PaintedLine> line = nullptr)
+    {
+        painter.reset();
+        image = QImage(Left + wordsRowWidth, 40, QImage::Format_RGB32);
+        image.fill(toQColor(White));
+        painter = std::make_unique<QPainter>(&image);
+        painter->setFont(proportionalFont());
+        if (!line)
+            line = makeLine(text);
+        const TextLine::PrintedRows printed = line->PrinterPaint(&buffer, painter.get(), Left, Baseline,
+                                                                 wordsRowWidth, Ink, false, true, false, from, 1);
+        EXPECT_EQ(printed.nextRowStart, -1) << "a row holds the words";
+        return image.copy();
+    }
 };
 
 TEST_F(TextLinePrint, EmptyLineTakesOneRowAndDrawsNothing)
@@ -269,28 +302,84 @@ TEST_F(TextLinePrint, PastItsHeadALongLinePrintsWordsAsAShortLineDoes)
         {"Persian letters that join", "\u06A9\u062A\u0627\u0628\u062E\u0627\u0646\u0647 \u0641\u0627\u0631\u0633\u06CC"},
         {"Arabic letters with their vowel signs", "\u0645\u064E\u062F\u0652\u0631\u064E\u0633\u064E\u0629"},
     };
-    const QFont proportional = proportionalFont();
-    constexpr int maxWidth = 400;
-    // The picture of the row that a line's text from `from` makes.
-    const auto firstRow = [&](const std::string& text, int from) {
-        painter.reset();
-        image = QImage(Left + maxWidth, 40, QImage::Format_RGB32);
-        image.fill(toQColor(White));
-        painter = std::make_unique<QPainter>(&image);
-        painter->setFont(proportional);
-        auto line = makeLine(text);
-        const TextLine::PrintedRows printed =
-            line->PrinterPaint(&buffer, painter.get(), Left, Baseline, maxWidth, Ink, false, true, false, from, 1);
-        EXPECT_EQ(printed.nextRowStart, -1) << "a row holds the words";
-        return image.copy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage shortLine = firstRowPrinted(c.words, 0);
+        EXPECT_TRUE(hasInk());
+        const QImage tail =
+            firstRowPrinted(std::string(TextLine::longLineHead, 'x') + c.words + "\n", TextLine::longLineHead);
+        EXPECT_TRUE(tail == shortLine);
+    }
+}
+
+// A word that begins in a long line's head and ends in its tail prints as one word, shaped whole as
+// on a short line: its letters join and its marks stand on them, whether a vowel sign, a zero-width
+// non-joiner or the next letter stands first in the tail.
+TEST_F(TextLinePrint, AWordAcrossALongLinesHeadEndPrintsAsOnAShortLine)
+{
+    const struct {
+        const char* what;
+        std::string before; // the words' text before the code point that stands at 4095
+        std::string rest;
+    } cases[] = {
+        {"a kasra at 4096", "\u06A9\u062A\u0627\u0628 \u0633", "\u0628\u0650\u0631 \u0641\u0627\u0631\u0633\u06CC"},
+        {"a non-joiner at 4096", "\u0645\u0646 \u0645", "\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645"},
+        {"a joining letter at 4096", "\u0633\u0644", "\u0627\u0645 \u062F\u0646\u06CC\u0627"},
+        {"vowel signs on both sides of 4096", "\u0645\u064E\u062F", "\u0652\u0631\u064E\u0633\u064E\u0629"},
+        {"an accent at 4096", "le caf", "e\u0301 noir"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage shortLine = firstRow(c.words, 0);
-        EXPECT_TRUE(hasInk());
-        const QImage tail = firstRow(std::string(TextLine::longLineHead, 'x') + c.words + "\n", TextLine::longLineHead);
-        EXPECT_TRUE(tail == shortLine);
+        const int wordsFirst = TextLine::longLineHead - 1 - static_cast<int>(QString::fromStdString(c.before).toUcs4().size());
+        const std::string longLine = std::string(static_cast<std::size_t>(wordsFirst) - 1, 'x') + " " + c.before + c.rest + "\n";
+        const QImage shortLine = firstRowPrinted(c.before + c.rest, 0);
+        ASSERT_TRUE(hasInk());
+        EXPECT_TRUE(firstRowPrinted(longLine, wordsFirst) == shortLine);
+        // The same from the row before, where the words follow the head's last word.
+        auto line = makeLine(longLine);
+        ASSERT_TRUE(line->isLong());
+        EXPECT_TRUE(firstRowPrinted(longLine, wordsFirst - 2) == firstRowPrinted("x " + c.before + c.rest, 0));
     }
+}
+
+// The word across the head's end takes the look of the head's segment it begins in, as a word of a
+// short line coloured as a comment is coloured whole; the tail's words after it keep the text colour.
+TEST_F(TextLinePrint, AWordAcrossALongLinesHeadEndTakesTheLookItBeginsIn)
+{
+    constexpr Color Green = 0x3C8A2E;
+    const std::string before = "\u0645\u0646 \u0645";
+    const std::string rest = "\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645";
+    constexpr int wordLength = 8; // the word that crosses, all of its code points
+    constexpr int wordsFirst = TextLine::longLineHead - 5;
+    const auto styled = [](int offset, int length, int type, Color colour) {
+        return std::make_shared<TextSegment>(offset, length, type, colour, 0, false, true, false);
+    };
+    auto longLine = makeLine(std::string(wordsFirst - 1, 'x') + " " + before + rest + "\n");
+    const int head = longLine->headLength(buffer);
+    ASSERT_EQ(head, TextLine::longLineHead - 1) << "the non-joiner goes to the tail with its letter";
+    longLine->highlighted = true;
+    longLine->words = {styled(0, wordsFirst - 1, TextSegment::TypeText, Green),
+                       styled(wordsFirst - 1, 1, TextSegment::TypeSpace, Green),
+                       styled(wordsFirst, 2, TextSegment::TypeText, Green),
+                       styled(wordsFirst + 2, 1, TextSegment::TypeSpace, Green),
+                       styled(wordsFirst + 3, head - wordsFirst - 3, TextSegment::TypeText, Green),
+                       std::make_shared<TextSegment>(head, longLine->Length() - 1 - head, TextSegment::TypeLongTail,
+                                                     Ink, 0, false, false, false),
+                       std::make_shared<TextSegment>(longLine->Length() - 1, 1, TextSegment::TypeEndOfLine, Ink, 0,
+                                                     false, false, false)};
+    const QImage printed = firstRowPrinted({}, wordsFirst, longLine);
+
+    auto shortLine = makeLine(before + rest);
+    shortLine->highlighted = true;
+    shortLine->words = {styled(0, 2, TextSegment::TypeText, Green), styled(2, 1, TextSegment::TypeSpace, Green),
+                        styled(3, wordLength, TextSegment::TypeText, Green),
+                        std::make_shared<TextSegment>(3 + wordLength, 1, TextSegment::TypeSpace, Ink, 0, false, false,
+                                                      false),
+                        std::make_shared<TextSegment>(4 + wordLength, 4, TextSegment::TypeText, Ink, 0, false, false,
+                                                      false)};
+    EXPECT_TRUE(printed == firstRowPrinted({}, 0, shortLine));
+    EXPECT_TRUE(hasColour(Green));
+    EXPECT_TRUE(hasColour(Ink));
 }
 
 // However narrow the rows, each of a long line's tail ends where a character does: a letter keeps
@@ -313,6 +402,8 @@ TEST_F(TextLinePrint, NoRowOfALongLinesTailEndsInsideACharacter)
         {"a run of flags across the head's end", std::string(TextLine::longLineHead - 1, 'x') + flags + flags + characters},
         {"a long run of flags that begins at an odd place",
          std::string(TextLine::longLineHead + 1, 'x') + "\U0001F1E9" + longRun + characters},
+        {"a word across the head's end, its accent at 4096",
+         std::string(TextLine::longLineHead - 5, 'x') + " cafe\u0301e\u0301e\u0301 " + characters},
     };
     const QFont proportional = proportionalFont();
     // A page no wider than the widest row and a margin, where a row's ink is looked for.
@@ -362,6 +453,11 @@ TEST_F(TextLinePrint, PrintedAFewRowsAtATimeALineLooksAsPrintedInOneCall)
         {"a tab and a word wider than a row", "x\tyyyyyyyyyyyy z", 5.5, true},
         {"a long line's head and tail",
          std::string(TextLine::longLineHead - 50, 'h') + " " + std::string(450, 't') + "\n", 100.5, false},
+        // The word that crosses the head's end begins eight columns before a row's end: its head's
+        // part fits there, the whole word does not.
+        {"a word across a long line's head end, cut into rows",
+         std::string(TextLine::longLineHead - 102, 'h') + " " + std::string(91, 'h') + " " + persianWords(12) + "\n",
+         100.5, false},
     };
     const auto freshPage = [this](double maxWidth) {
         painter.reset();
