@@ -122,6 +122,19 @@ protected:
         printer->setPageLayout(layout);
         return printer;
     }
+    // The document printed to a PDF file without line numbers and read back through pdftotext: the
+    // words of its first row, and the text after that row. The marks poppler puts around right-to-left
+    // letters are left out.
+    std::pair<QStringList, QString> printedFirstRowAndRest()
+    {
+        field().setDisplayLineNumbers(false);
+        PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
+        win->print();
+        QString text = pdfText(pdfPath);
+        text.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
+        const qsizetype firstRowEnd = std::max<qsizetype>(text.indexOf(u'\n'), 0);
+        return {text.left(firstRowEnd).split(u' ', Qt::SkipEmptyParts), text.mid(firstRowEnd)};
+    }
     int pdfPageCount() const
     {
         QFile file(pdfPath);

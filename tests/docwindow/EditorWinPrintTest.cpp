@@ -128,20 +128,10 @@ TEST_F(EditorWinPrintTest, ALongLinesTailReachesAPdfAsTheSameWordsOnAShortLine)
         tail += U' ';
         tail += words;
     }
-    field().setDisplayLineNumbers(false);
     load(words + U"\n" + std::u32string(TextLine::longLineHead, U'x') + tail);
     ASSERT_TRUE(field().private_lines()->lineApart(1)->isLong());
-    PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
-    win->print();
-
-    // The marks poppler puts around right-to-left letters aside.
-    QString text = pdfText(pdfPath);
-    text.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
-    const qsizetype firstLineEnd = text.indexOf(u'\n');
-    ASSERT_GT(firstLineEnd, 0);
-    const QStringList shortLine = text.left(firstLineEnd).split(u' ', Qt::SkipEmptyParts);
-    ASSERT_EQ(shortLine.size(), 3) << text.left(firstLineEnd).toStdString();
-    const QString longLine = text.mid(firstLineEnd);
+    const auto [shortLine, longLine] = printedFirstRowAndRest();
+    ASSERT_EQ(shortLine.size(), 3) << shortLine.join(u' ').toStdString();
     for (const QString& word : shortLine)
         EXPECT_TRUE(longLine.contains(word)) << word.toStdString();
 }
@@ -155,20 +145,11 @@ TEST_F(EditorWinPrintTest, AWordAcrossALongLinesHeadEndReachesAPdfAsOnAShortLine
     const std::u32string words[] = {U"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645", U"\u0633\u0628\u0650\u0631"};
     // Each word's second letter at 4,095.
     const std::u32string before = std::u32string(TextLine::longLineHead - 3, U'x') + U' ';
-    field().setDisplayLineNumbers(false);
     load(words[0] + U" " + words[1] + U"\n" + before + words[0] + U" end\n" + before + words[1] + U" end\n");
     for (const int line : {1, 2})
         ASSERT_TRUE(field().private_lines()->lineApart(line)->isLong());
-    PrintDialog::setHandler([this](const QPageLayout& layout) { return pdfPrinter(layout); });
-    win->print();
-
-    QString text = pdfText(pdfPath);
-    text.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
-    const qsizetype firstLineEnd = text.indexOf(u'\n');
-    ASSERT_GT(firstLineEnd, 0);
-    const QStringList shortLine = text.left(firstLineEnd).split(u' ', Qt::SkipEmptyParts);
-    ASSERT_EQ(shortLine.size(), 2) << text.left(firstLineEnd).toStdString();
-    const QString longLines = text.mid(firstLineEnd);
+    const auto [shortLine, longLines] = printedFirstRowAndRest();
+    ASSERT_EQ(shortLine.size(), 2) << shortLine.join(u' ').toStdString();
     for (const QString& word : shortLine)
         EXPECT_TRUE(longLines.contains(word)) << word.toStdString();
 }
