@@ -23,9 +23,8 @@ class TextSegment;
 // The characters are the grapheme clusters the screen draws whole (CharacterStretch), found from the
 // start of the piece handed over, which is where the tail, the word that runs across the head's end
 // into it, or one of their rows begins: a character surely begins there, and a run of regional
-// indicators pairs from there as from its own start. A
-// row reads what it holds and a little more, so that a page costs its rows wherever in the tail it
-// begins.
+// indicators pairs from there as from its own start. A row reads what it holds and a little more,
+// so that a page costs its rows wherever in the tail it begins.
 //
 // One per printing of a line; the pieces handed to it are the word across the head's end, the tail
 // and the rests of them that the rows leave, in order.
