@@ -82,6 +82,24 @@ TailGlyphs::Fit TailGlyphs::fit(const TextSegment& piece, double room, bool take
     return {at - first, x};
 }
 
+int TailGlyphs::blankAfter(int at, int limit, int end)
+{
+    if (end != mEnd) {
+        mEnd = end;
+        mText.clear();
+    }
+    while (at < mEnd && at < limit) {
+        const int next = characterEnd(at);
+        if (next < 0)
+            readFrom(at);
+        else if (isBlank(at, next))
+            return at;
+        else
+            at = next;
+    }
+    return std::min(at, mEnd);
+}
+
 void TailGlyphs::draw(const TextSegment& piece, double x, double y)
 {
     const int first = mLineOffset + piece.Offset();

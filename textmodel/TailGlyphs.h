@@ -39,6 +39,9 @@ public:
     // The leading characters of the piece of the tail that fit into room, in the styles applied now;
     // with takeOne at least one character, where the piece has one.
     Fit fit(const TextSegment& piece, double room, bool takeOne);
+    // Where the characters from at (where one begins) up to the tail's end run on to before the first
+    // blank: the blank's place, the end, or the end of the first character that reaches limit.
+    int blankAfter(int at, int limit, int end);
     // Draws the piece as fit laid it out when it last measured a piece that began where this one
     // does, and as far as this one goes.
     void draw(const TextSegment& piece, double x, double y);

@@ -5,7 +5,6 @@
 #include "textmodel/TextLine.h"
 
 #include "platform/Exceptions.h"
-#include "platform/GraphemeClusters.h"
 #include "textmodel/GapBuffer.h"
 #include "textmodel/LineGraphics.h"
 #include "textmodel/SegmentDrawing.h"
@@ -27,35 +26,6 @@ int fittingPrefixLength(const std::u32string& text, int maxWidth, const LineGrap
             return std::max(count - 1, 1);
     }
     return length;
-}
-
-// Where the word that a long line's head ends in runs on to in its tail, from tailFirst to tailEnd
-// (document offsets, tailFirst where a character begins): at the first blank the tail holds, or at
-// its end. A run longer than a short line could hold stops where a character begins within that
-// reach, so that a line without blanks costs a read of no more. Reads what it looks at, and twice
-// as much again while no blank turns up.
-int wordEndInTail(const GapBuffer& storage, int tailFirst, int tailEnd)
-{
-    const int tailLength = tailEnd - tailFirst;
-    const int reach = std::min(tailLength, TextLine::longLineHead);
-    constexpr int firstRead = 64;
-    std::u32string text;
-    for (int count = std::min(reach, firstRead);; count = std::min(reach, 2 * count)) {
-        storage.readText(tailFirst, count, text);
-        const int length = static_cast<int>(text.size());
-        // Where the text read ends a character may still carry on, unless the tail ends there.
-        const bool whole = length >= tailLength;
-        const GraphemeClusters clusters(text);
-        for (int at = 0; at < length; at = clusters.nextBeginning(at + 1)) {
-            const char32_t c = text[static_cast<std::size_t>(at)];
-            if ((c == U' ' || c == U'\t') && (at + 1 < length || whole) && clusters.beginsAt(at + 1))
-                return tailFirst + at;
-        }
-        if (whole)
-            return tailEnd;
-        if (count >= reach || length < count)
-            return tailFirst + (length > 0 ? clusters.previousBeginning(length - 1) : 0);
-    }
 }
 
 } // namespace
@@ -95,10 +65,12 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
     // A long line's head ends inside a word where the tail begins with no blank. On paper that word is
     // one, shaped whole as on a short line, so that its letters join and its marks stand on them: the
     // head's last segment takes the tail's part of it, in the segment's look, and is set by whole
-    // characters as the tail is (TailGlyphs). Only a page that may hold the word reads its end.
+    // characters as the tail is (TailGlyphs). Only a page that may hold the word reads its end, and
+    // a run without blanks longer than a short line could hold stops within that reach.
+    TailGlyphs tail(*storage, Offset(), graphics);
     const int head = isLong() ? headLength(*storage) : std::numeric_limits<int>::max();
     const int wordEnd = isLong() && from < head + longLineHead
-        ? wordEndInTail(*storage, Offset() + head, textEnd()) - Offset()
+        ? tail.blankAfter(Offset() + head, Offset() + head + longLineHead, textEnd()) - Offset()
         : head;
     bool wordAcrossHeadEnd = false;
     // The page has a font and resolution of its own: every copy is measured afresh. A row that
@@ -146,7 +118,6 @@ TextLine::PrintedRows TextLine::PrinterPaint(const GapBuffer* storage, QPainter*
     const SegmentDrawing::LineFacts line{*storage, Offset(), highlighted, *TABCHAR, Bold, Italic, Underline,
                                          showInvisibles, textColor};
     const SegmentDrawing drawing(line, graphics);
-    TailGlyphs tail(*storage, Offset(), graphics);
 
     // Entries are inserted while the list is walked, so its size is read before every step.
     for (std::size_t i = 0; i < work.size();) {

@@ -290,6 +290,13 @@ protected:
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     }
+    // A US international layout with the compose key on right Alt, composed as a desktop does.
+    void composeOnUsInternational()
+    {
+        composeAsADesktopDoes();
+        setLayout(QStringLiteral("us"), {QStringLiteral("-variant"), QStringLiteral("intl"), QStringLiteral("-option"),
+                                         QStringLiteral("compose:ralt")});
+    }
     void click(const QString& window, int x, int y, int count = 1) const
     {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
@@ -1873,9 +1880,7 @@ TEST_F(EndToEndTest, WithTheCompletionListOpenADeadKeyAndAComposeKeyTypeTheLette
 {
     if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
         GTEST_SKIP() << "setxkbmap is not installed";
-    composeAsADesktopDoes();
-    setLayout(QStringLiteral("us"), {QStringLiteral("-variant"), QStringLiteral("intl"), QStringLiteral("-option"),
-                                     QStringLiteral("compose:ralt")});
+    composeOnUsInternational();
     const QString path = config.filePath(QStringLiteral("composed.bas"));
     const QString window = startOnFile(QStringLiteral("composed.bas"), "");
     ASSERT_FALSE(window.isEmpty()) << "no window for composed.bas";
@@ -1900,9 +1905,7 @@ TEST_F(EndToEndTest, TheReferenceTextTakesNoComposedLettersWhileItsSearchFieldDo
 {
     if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
         GTEST_SKIP() << "setxkbmap is not installed";
-    composeAsADesktopDoes();
-    setLayout(QStringLiteral("us"), {QStringLiteral("-variant"), QStringLiteral("intl"), QStringLiteral("-option"),
-                                     QStringLiteral("compose:ralt")});
+    composeOnUsInternational();
     const QString path = config.filePath(QStringLiteral("found.bas"));
     const QString document = startOnFile(QStringLiteral("found.bas"), "");
     ASSERT_FALSE(document.isEmpty()) << "no window for found.bas";

@@ -298,7 +298,8 @@ TEST_F(HelpWinTest, TheEntrysTextTakesNoComposedTextAndTheSearchFieldDoes)
         EXPECT_EQ(preeditShown().toStdString(), "");
     }
     QTest::keyClick(text, Qt::Key_X);
-    EXPECT_EQ(text->toPlainText().toStdString(), shown.toStdString()) << "a typed key goes in no more than a composed one";
+    EXPECT_EQ(text->toPlainText().toStdString(), shown.toStdString())
+        << "a typed key goes in no more than a composed one";
 
     EXPECT_TRUE(takesInputMethods(w.ftf()));
     QCoreApplication::sendEvent(w.ftf(), &committed);

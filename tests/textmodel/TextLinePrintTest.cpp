@@ -49,20 +49,17 @@ protected:
     }
 
     static constexpr int wordsRowWidth = 400;
-    // The picture of the row of a line that printing from `from` makes, in the proportional font, on
-    // a page of its own; the line is made of text, unless one is given. The row holds all that
-    // follows `from`.
-    QImage firstRowPrinted(const std::string& text, int from, std::shared_ptr<PaintedLine> line = nullptr)
+    // The picture of the row of the line that printing from `from` makes, in the proportional font,
+    // on a page of its own. The row holds all that follows `from`.
+    QImage firstRowPrinted(PaintedLine& line, int from)
     {
         painter.reset();
         image = QImage(Left + wordsRowWidth, 40, QImage::Format_RGB32);
         image.fill(toQColor(White));
         painter = std::make_unique<QPainter>(&image);
         painter->setFont(proportionalFont());
-        if (!line)
-            line = makeLine(text);
-        const TextLine::PrintedRows printed = line->PrinterPaint(&buffer, painter.get(), Left, Baseline,
-                                                                 wordsRowWidth, Ink, false, true, false, from, 1);
+        const TextLine::PrintedRows printed = line.PrinterPaint(&buffer, painter.get(), Left, Baseline,
+                                                                wordsRowWidth, Ink, false, true, false, from, 1);
         EXPECT_EQ(printed.nextRowStart, -1) << "a row holds the words";
         return image.copy();
     }
@@ -304,10 +301,10 @@ TEST_F(TextLinePrint, PastItsHeadALongLinePrintsWordsAsAShortLineDoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage shortLine = firstRowPrinted(c.words, 0);
+        const QImage shortLine = firstRowPrinted(*makeLine(c.words), 0);
         EXPECT_TRUE(hasInk());
-        const QImage tail =
-            firstRowPrinted(std::string(TextLine::longLineHead, 'x') + c.words + "\n", TextLine::longLineHead);
+        const QImage tail = firstRowPrinted(*makeLine(std::string(TextLine::longLineHead, 'x') + c.words + "\n"),
+                                            TextLine::longLineHead);
         EXPECT_TRUE(tail == shortLine);
     }
 }
@@ -323,22 +320,26 @@ TEST_F(TextLinePrint, AWordAcrossALongLinesHeadEndPrintsAsOnAShortLine)
         std::string rest;
     } cases[] = {
         {"a kasra at 4096", "\u06A9\u062A\u0627\u0628 \u0633", "\u0628\u0650\u0631 \u0641\u0627\u0631\u0633\u06CC"},
-        {"a non-joiner at 4096", "\u0645\u0646 \u0645", "\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645"},
+        {"a non-joiner at 4096", "\u0645\u0646 \u0645",
+         "\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645"},
         {"a joining letter at 4096", "\u0633\u0644", "\u0627\u0645 \u062F\u0646\u06CC\u0627"},
         {"vowel signs on both sides of 4096", "\u0645\u064E\u062F", "\u0652\u0631\u064E\u0633\u064E\u0629"},
         {"an accent at 4096", "le caf", "e\u0301 noir"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int wordsFirst = TextLine::longLineHead - 1 - static_cast<int>(QString::fromStdString(c.before).toUcs4().size());
-        const std::string longLine = std::string(static_cast<std::size_t>(wordsFirst) - 1, 'x') + " " + c.before + c.rest + "\n";
-        const QImage shortLine = firstRowPrinted(c.before + c.rest, 0);
+        const int beforeLength = static_cast<int>(QString::fromStdString(c.before).toUcs4().size());
+        const int wordsFirst = TextLine::longLineHead - 1 - beforeLength;
+        const std::string longLine =
+            std::string(static_cast<std::size_t>(wordsFirst) - 1, 'x') + " " + c.before + c.rest + "\n";
+        const QImage shortLine = firstRowPrinted(*makeLine(c.before + c.rest), 0);
         ASSERT_TRUE(hasInk());
-        EXPECT_TRUE(firstRowPrinted(longLine, wordsFirst) == shortLine);
-        // The same from the row before, where the words follow the head's last word.
         auto line = makeLine(longLine);
         ASSERT_TRUE(line->isLong());
-        EXPECT_TRUE(firstRowPrinted(longLine, wordsFirst - 2) == firstRowPrinted("x " + c.before + c.rest, 0));
+        EXPECT_TRUE(firstRowPrinted(*line, wordsFirst) == shortLine);
+        // The same from the row before, where the words follow the head's last word.
+        const QImage fromTheRowBefore = firstRowPrinted(*line, wordsFirst - 2);
+        EXPECT_TRUE(fromTheRowBefore == firstRowPrinted(*makeLine("x " + c.before + c.rest), 0));
     }
 }
 
@@ -367,7 +368,7 @@ TEST_F(TextLinePrint, AWordAcrossALongLinesHeadEndTakesTheLookItBeginsIn)
                                                      Ink, 0, false, false, false),
                        std::make_shared<TextSegment>(longLine->Length() - 1, 1, TextSegment::TypeEndOfLine, Ink, 0,
                                                      false, false, false)};
-    const QImage printed = firstRowPrinted({}, wordsFirst, longLine);
+    const QImage printed = firstRowPrinted(*longLine, wordsFirst);
 
     auto shortLine = makeLine(before + rest);
     shortLine->highlighted = true;
@@ -377,7 +378,7 @@ TEST_F(TextLinePrint, AWordAcrossALongLinesHeadEndTakesTheLookItBeginsIn)
                                                       false),
                         std::make_shared<TextSegment>(4 + wordLength, 4, TextSegment::TypeText, Ink, 0, false, false,
                                                       false)};
-    EXPECT_TRUE(printed == firstRowPrinted({}, 0, shortLine));
+    EXPECT_TRUE(printed == firstRowPrinted(*shortLine, 0));
     EXPECT_TRUE(hasColour(Green));
     EXPECT_TRUE(hasColour(Ink));
 }
